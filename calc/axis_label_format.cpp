@@ -1,0 +1,1 @@
+#include "calc/axis_label_format.h"

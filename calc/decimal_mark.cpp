@@ -1,0 +1,1 @@
+#include "calc/decimal_mark.h"

@@ -1,0 +1,1 @@
+#include "calc/float_parse.h"

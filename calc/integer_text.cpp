@@ -1,0 +1,1 @@
+#include "calc/integer_text.h"

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace stepatt {
+
+// Value with `decimals` (0..18) decimals; "INF", "-INF", "NAN"; scientific from 10^18 up.
+std::string FixedText(long double value, int decimals);
+
+// Shortest general form with at most 15 significant digits.
+std::string GeneralText(long double value);
+
+// Fills the f/F directives ("%10f", "%6.2f", ...) and "%%" of `pattern` with `values` in order.
+std::string FormatPattern(std::string_view pattern, std::span<const long double> values);
+
+} // namespace stepatt

@@ -1,0 +1,1 @@
+#include "calc/series_rounding.h"

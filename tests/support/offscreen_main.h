@@ -1,0 +1,24 @@
+#pragma once
+
+#include "tests/support/modal_dialog_guard.h"
+
+#include <QApplication>
+#include <QTest>
+
+namespace stepatt::test {
+
+template <typename TestObject> int runOffscreen(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ModalDialogGuard guard;
+    TestObject test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+} // namespace stepatt::test
+
+// Replaces QTEST_MAIN for every widget test: offscreen, under the modal-dialog guard.
+#define STEPATT_QTEST_MAIN(TestObject)                                                             \
+    int main(int argc, char** argv) { return stepatt::test::runOffscreen<TestObject>(argc, argv); }
