@@ -1,1 +1,56 @@
 #include "calc/series_rounding.h"
+
+#include "calc/extended_math.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace stepatt {
+
+const std::array<long double, 25> E24Table = {
+    1.0L, 1.1L, 1.2L, 1.3L, 1.5L, 1.6L, 1.8L, 2.0L, 2.2L, 2.4L, 2.7L, 3.0L,  3.3L,
+    3.6L, 3.9L, 4.3L, 4.7L, 5.1L, 5.6L, 6.2L, 6.8L, 7.5L, 8.2L, 9.1L, 10.0L,
+};
+
+const std::array<long double, 97> E96Table = {
+    1.00L, 1.02L, 1.05L, 1.07L, 1.10L, 1.13L, 1.15L, 1.18L, 1.21L, 1.24L, 1.27L, 1.30L, 1.33L,
+    1.37L, 1.40L, 1.43L, 1.47L, 1.50L, 1.54L, 1.58L, 1.62L, 1.65L, 1.69L, 1.74L, 1.78L, 1.82L,
+    1.87L, 1.91L, 1.96L, 2.00L, 2.05L, 2.10L, 2.15L, 2.21L, 2.26L, 2.32L, 2.37L, 2.43L, 2.49L,
+    2.55L, 2.61L, 2.67L, 2.74L, 2.80L, 2.87L, 2.94L, 3.01L, 3.09L, 3.16L, 3.24L, 3.32L, 3.40L,
+    3.48L, 3.57L, 3.65L, 3.74L, 3.83L, 3.92L, 4.02L, 4.12L, 4.22L, 4.32L, 4.42L, 4.53L, 4.64L,
+    4.75L, 4.87L, 4.99L, 5.11L, 5.23L, 5.36L, 5.49L, 5.62L, 5.76L, 5.90L, 6.04L, 6.19L, 6.34L,
+    6.49L, 6.65L, 6.81L, 6.98L, 7.15L, 7.32L, 7.50L, 7.68L, 7.87L, 8.06L, 8.25L, 8.45L, 8.66L,
+    8.87L, 9.09L, 9.31L, 9.53L, 9.76L, 10.0L,
+};
+
+namespace {
+
+template <std::size_t N>
+long double nearestEntry(long double mantissa, const std::array<long double, N>& table) {
+    long double bestDistance = 100.0L;
+    long double chosen = 0.0L;
+    for (const long double entry : table) {
+        const long double distance = std::fabs(mantissa - entry);
+        if (bestDistance > distance) {
+            bestDistance = distance;
+            chosen = entry;
+        }
+    }
+    return chosen;
+}
+
+} // namespace
+
+long double RoundToSeries(long double x, Series series) {
+    if (!(x >= 1.0L) || std::isinf(x)) {
+        return x;
+    }
+    const auto decade = static_cast<std::int64_t>(std::trunc(log10Extended(x)));
+    const long double scale = decadeScale(decade);
+    const long double mantissa = x / scale;
+    const long double chosen =
+        series == Series::E96 ? nearestEntry(mantissa, E96Table) : nearestEntry(mantissa, E24Table);
+    return chosen * scale;
+}
+
+} // namespace stepatt

@@ -1,0 +1,22 @@
+#pragma once
+
+namespace stepatt {
+
+// Largest n for which 10^n is a finite extended value.
+inline constexpr int kMaxDecimalPower = 4932;
+// Largest n for which 10^-n is not zero in extended.
+inline constexpr int kMinDecimalPower = -4951;
+// Largest n of scaledPowerOfTen.
+inline constexpr int kMaxScaledDecimalPower = 4951;
+// Factor of scaledPowerOfTen: 2^64.
+inline constexpr long double kPowerScale = 0x1p64L;
+
+// The extended value nearest to 10^n, for kMinDecimalPower <= n <= kMaxDecimalPower.
+// Exact for 0 <= n <= 27.
+long double powerOfTen(int n) noexcept;
+
+// The extended value nearest to 10^n / 2^64, for kMaxDecimalPower < n <= kMaxScaledDecimalPower:
+// x * 10^n rounds like (x * 2^64) * scaledPowerOfTen(n) for every x small enough.
+long double scaledPowerOfTen(int n) noexcept;
+
+} // namespace stepatt
