@@ -1,6 +1,5 @@
 #include "tests/print/pdf_text.h"
 #include "tests/support/offscreen_main.h"
-#include "ui/chart/result_chart.h"
 #include "ui/print/print_report.h"
 #include "ui/print/report_heading.h"
 #include "ui/print/report_printer.h"
@@ -9,9 +8,9 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <qcustomplot.h>
 
 using stepatt::ReportContent;
-using stepatt::ResultChart;
 using stepatt::Series;
 
 namespace {
@@ -28,15 +27,18 @@ ReportContent reportFor(int steps) {
     return content;
 }
 
-void fillChart(ResultChart& chart, int steps) {
-    // Shown, so that the chart has the geometry it has in the window.
+// A chart with three graphs like the window's, shown so that it has a window's geometry.
+void fillChart(QCustomPlot& chart, int steps) {
     chart.resize(409, 246);
     chart.show();
     chart.xAxis->setLabel(QStringLiteral("Step"));
+    QCPGraph* desired = chart.addGraph(chart.xAxis2, chart.yAxis);
+    QCPGraph* standard = chart.addGraph(chart.xAxis, chart.yAxis);
+    QCPGraph* error = chart.addGraph(chart.xAxis2, chart.yAxis2);
     for (int i = 0; i <= steps; ++i) {
-        chart.appendPoint(ResultChart::DesiredSeries, i, 100.0 + i * i);
-        chart.appendPoint(ResultChart::StandardSeries, i, 100.0 + i * i);
-        chart.appendPoint(ResultChart::ErrorSeries, i, 0.01 * i);
+        desired->addData(i, 100.0 + i * i);
+        standard->addData(i, 100.0 + i * i);
+        error->addData(i, 0.01 * i);
     }
     chart.rescaleAxes();
     chart.replot();
@@ -72,7 +74,11 @@ RowPosition findRow(const QList<QStringList>& pages, const QString& row,
 class PrintReportTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { QVERIFY(m_dir.isValid()); }
+    void init() {
+        QVERIFY(m_dir.isValid());
+        m_dir.setAutoRemove(false);
+        qDebug() << m_dir.path();
+    }
 
     void heading_data();
     void heading();
@@ -131,7 +137,7 @@ void PrintReportTest::printsHeadingChartAndEveryLineInOrder() {
     QFETCH(ReportContent, content);
     QFETCH(bool, severalPages);
 
-    ResultChart chart;
+    QCustomPlot chart;
     fillChart(chart, 27);
     QPrinter printer(QPrinter::HighResolution);
     preparePdf(printer, pdfPath("report.pdf"));
@@ -176,7 +182,7 @@ void PrintReportTest::printsOnlyTheChosenPages() {
 }
 
 void PrintReportTest::printingLeavesTheChartAsItWas() {
-    ResultChart chart;
+    QCustomPlot chart;
     fillChart(chart, 27);
     // As the user left it after zooming.
     chart.xAxis->setRange(3, 11);
@@ -195,8 +201,8 @@ void PrintReportTest::printingLeavesTheChartAsItWas() {
     QCOMPARE(chart.yAxis2->range(), QCPRange(-1, 0.5));
     QCOMPARE(chart.viewport(), viewport);
     QCOMPARE(chart.axisRect()->rect(), plotArea);
-    for (int series = 0; series < 3; ++series)
-        QCOMPARE(chart.series(series)->dataCount(), 28);
+    for (int graph = 0; graph < chart.graphCount(); ++graph)
+        QCOMPARE(chart.graph(graph)->dataCount(), 28);
 }
 
 void PrintReportTest::unwritableFileIsAFailure() {
@@ -206,7 +212,7 @@ void PrintReportTest::unwritableFileIsAFailure() {
 }
 
 void PrintReportTest::cancelledDialogPrintsNothing() {
-    ResultChart chart;
+    QCustomPlot chart;
     fillChart(chart, 27);
     stepatt::ReportPrinter reportPrinter;
     preparePdf(reportPrinter.printer(), pdfPath("cancelled.pdf"));
