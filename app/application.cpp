@@ -1,0 +1,18 @@
+#include "app/application.h"
+
+#include "app/exception_report.h"
+
+namespace stepatt {
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        HandleException(std::current_exception());
+        return false;
+    }
+}
+
+} // namespace stepatt

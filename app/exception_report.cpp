@@ -1,0 +1,66 @@
+#include "app/exception_report.h"
+
+#include "calc/float_faults.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <string>
+#include <utility>
+
+namespace stepatt {
+
+namespace {
+
+ExceptionReportHook& reportHook() {
+    static ExceptionReportHook hook;
+    return hook;
+}
+
+void showMessageBox(const QString& caption, const QString& text) {
+    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+} // namespace
+
+QString ApplicationTitle(const QString& programFilePath) {
+    QString title = QFileInfo(programFilePath).fileName();
+    const qsizetype stop = title.indexOf(QLatin1Char('.'));
+    if (stop >= 0)
+        title.truncate(stop);
+    if (title.size() > 1)
+        title = title.left(1) + title.mid(1).toLower();
+    return title;
+}
+
+QString ApplicationTitle() {
+    return ApplicationTitle(QCoreApplication::applicationFilePath());
+}
+
+QString ExceptionReportText(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(std::move(error));
+    } catch (const std::exception& e) {
+        return QString::fromStdString(withFullStop(e.what()));
+    } catch (...) {
+        return QString::fromStdString(withFullStop("Unknown exception"));
+    }
+}
+
+ExceptionReportHook SetExceptionReportHook(ExceptionReportHook hook) {
+    return std::exchange(reportHook(), std::move(hook));
+}
+
+void HandleException(std::exception_ptr error) {
+    clearFloatFaults();
+    const QString text = ExceptionReportText(std::move(error));
+    const QString caption = ApplicationTitle();
+    if (const ExceptionReportHook& hook = reportHook())
+        hook(caption, text);
+    else
+        showMessageBox(caption, text);
+}
+
+} // namespace stepatt

@@ -1,0 +1,284 @@
+#include "ui/Unit1.h"
+
+#include "app/exception_report.h"
+#include "calc/decimal_mark.h"
+#include "calc/number_text.h"
+#include "ui/chart/result_chart.h"
+#include "ui/docking/dockable_panel.h"
+#include "ui/paged_scroll_bar.h"
+#include "ui/pictograms.h"
+#include "ui/recalc_output.h"
+#include "ui/series_radio_button.h"
+#include "ui/spin_edit.h"
+#include "ui/splitter_bar.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <string>
+
+namespace stepatt {
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+// The designed layout at 96 dots per inch.
+constexpr QSize ClientSize(409, 546);
+constexpr int MinimumOuterWidth = 400;
+constexpr int Panel1Height = 73;
+constexpr int Memo1Height = 223;
+constexpr int Splitter1Height = 4;
+constexpr int SplitterMinSize = 50;
+constexpr int StatusBar1Height = 18;
+constexpr int SpeedButtonGlyph = 16;
+const QColor MemoBackground(255, 254, 238);
+
+void readDecimalMark() {
+    SetDecimalMark(QLocale::system().decimalPoint().toStdString());
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent), m_metrics(screen()) {
+    if (!Form1)
+        Form1 = this; // the creation handler may already need it
+    readDecimalMark();
+    createComponents();
+    arrangeLayout();
+    setTabOrders();
+    // Every setting is in place before a handler is attached, so none of them fired.
+    connectHandlers();
+    RunReportingExceptions([this] { FormCreate(); });
+    Memo1->setFocus();
+}
+
+TForm1::~TForm1() {
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
+void TForm1::createComponents() {
+    setWindowTitle(QStringLiteral("Form1"));
+    setWindowIcon(ProgramIcon());
+    setFont(m_metrics.formFont());
+    resize(m_metrics.px(ClientSize.width()), m_metrics.px(ClientSize.height()));
+    keepMinimumOuterWidth();
+
+    createReport();
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setSizeGripEnabled(true);
+    StatusBar1->setFixedHeight(m_metrics.px(StatusBar1Height));
+    createInputs();
+    createChartArea();
+}
+
+void TForm1::createReport() {
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setReadOnly(true);
+    Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    Memo1->setUndoRedoEnabled(false);
+    Memo1->setTabChangesFocus(true);
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setFont(m_metrics.memoFont());
+    QPalette colours = Memo1->palette();
+    colours.setColor(QPalette::Base, MemoBackground);
+    colours.setColor(QPalette::Text, colours.color(QPalette::WindowText));
+    Memo1->setPalette(colours);
+    Memo1->setFixedHeight(m_metrics.px(Memo1Height));
+}
+
+void TForm1::createInputs() {
+    const auto place = [this](QWidget* control, QRect designed) {
+        control->setGeometry(m_metrics.px(designed));
+    };
+    // A label is as wide as its caption, at least its designed width.
+    const auto label = [this](const QString& caption, QRect designed) {
+        auto* created = new QLabel(caption, Panel1);
+        QRect geometry = m_metrics.px(designed);
+        geometry.setWidth(qMax(geometry.width(), created->sizeHint().width()));
+        created->setGeometry(geometry);
+        return created;
+    };
+
+    Panel1 = new QFrame(this);
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel1->setLineWidth(1);
+    Panel1->setFixedHeight(m_metrics.px(Panel1Height));
+
+    SpinEdit1 = new SpinEdit(Panel1);
+    SpinEdit1->setRange(1, 9999);
+    SpinEdit1->setMaxLength(4);
+    SpinEdit1->setValue(100);
+    place(SpinEdit1, {44, 8, 49, 22});
+    Label1 = label(QStringLiteral("Total"), {8, 12, 24, 13});
+    Label2 = label(QStringLiteral("K Ohm"), {100, 12, 32, 13});
+
+    SpinEdit2 = new SpinEdit(Panel1);
+    SpinEdit2->setRange(5, 999);
+    SpinEdit2->setMaxLength(3);
+    SpinEdit2->setValue(27);
+    place(SpinEdit2, {148, 8, 49, 22});
+    Label3 = label(QStringLiteral("Steps"), {200, 12, 27, 13});
+
+    Edit1 = new QLineEdit(QStringLiteral("Edit1"), Panel1);
+    Edit1->setReadOnly(true);
+    Edit1->setLayoutDirection(Qt::LeftToRight);
+    place(Edit1, {120, 44, 45, 21});
+
+    ScrollBar1 = new PagedScrollBar(Qt::Horizontal, Panel1);
+    ScrollBar1->setLimits(1, 100, 5);
+    ScrollBar1->setChanges(1, 5);
+    ScrollBar1->setPosition(20);
+    place(ScrollBar1, {16, 44, 101, 21});
+
+    RadioButtonE96 = new SeriesRadioButton(QStringLiteral("E96"), Panel1);
+    place(RadioButtonE96, {236, 48, 69, 17});
+    RadioButtonE24 = new SeriesRadioButton(QStringLiteral("E24"), Panel1);
+    RadioButtonE24->setChecked(true);
+    place(RadioButtonE24, {236, 28, 65, 17});
+    const QList<QWidget*> panelOrder{SpinEdit1,  SpinEdit2,      Edit1,
+                                     ScrollBar1, RadioButtonE96, RadioButtonE24};
+    RadioButtonE96->setArrowKeyOrder(panelOrder);
+    RadioButtonE24->setArrowKeyOrder(panelOrder);
+
+    Label4 = label(QStringLiteral("dB / step"), {168, 48, 44, 13});
+}
+
+void TForm1::createChartArea() {
+    m_clientArea = new QWidget(this);
+    auto* clientLayout = new QVBoxLayout(m_clientArea);
+    clientLayout->setContentsMargins(0, 0, 0, 0);
+    clientLayout->setSpacing(0);
+
+    Panel2 = new DockablePanel(m_clientArea);
+    clientLayout->addWidget(Panel2);
+
+    Splitter1 = new SplitterBar(this);
+    Splitter1->setFixedHeight(m_metrics.px(Splitter1Height));
+    Splitter1->setSizedControl(Memo1);
+    Splitter1->setMinimumSize(m_metrics.px(SplitterMinSize));
+    Splitter1->setStackedControls({Panel1, Memo1, Splitter1, StatusBar1});
+
+    Chart1 = new ResultChart(Panel2);
+    Panel2->setContent(Chart1);
+    Series1 = Chart1->series(ResultChart::DesiredSeries);
+    Series2 = Chart1->series(ResultChart::StandardSeries);
+    Series3 = Chart1->series(ResultChart::ErrorSeries);
+
+    SpeedButton1 = new QToolButton(Panel1);
+    SpeedButton1->setAutoRaise(true);
+    SpeedButton1->setFocusPolicy(Qt::NoFocus);
+    SpeedButton1->setIcon(PrinterGlyph());
+    SpeedButton1->setIconSize(
+        QSize(m_metrics.px(SpeedButtonGlyph), m_metrics.px(SpeedButtonGlyph)));
+    SpeedButton1->setAccessibleName(QStringLiteral("Print!")); // its hint; hints are not shown
+    SpeedButton1->setGeometry(m_metrics.px(QRect(304, 12, 69, 25)));
+}
+
+void TForm1::arrangeLayout() {
+    // Top to bottom: Panel1, Memo1 and Splitter1 keep their heights, the client area takes the
+    // rest above the status bar.
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Panel1);
+    layout->addWidget(Memo1);
+    layout->addWidget(Splitter1);
+    layout->addWidget(m_clientArea, 1);
+    layout->addWidget(StatusBar1);
+}
+
+void TForm1::setTabOrders() {
+    const QList<QWidget*> order{Memo1,      SpinEdit1,      SpinEdit2,     Edit1,
+                                ScrollBar1, RadioButtonE96, RadioButtonE24};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+void TForm1::connectHandlers() {
+    const auto reporting = [this](void (TForm1::*handler)()) {
+        return [this, handler] { RunReportingExceptions([this, handler] { (this->*handler)(); }); };
+    };
+    const auto onChecked = [reporting](void (TForm1::*handler)()) {
+        return [run = reporting(handler)](bool checked) {
+            if (checked)
+                run();
+        };
+    };
+    connect(SpinEdit1, &QLineEdit::textChanged, this, reporting(&TForm1::SpinEdit1Change));
+    connect(SpinEdit2, &QLineEdit::textChanged, this, reporting(&TForm1::SpinEdit1Change));
+    connect(Edit1, &QLineEdit::textChanged, this, reporting(&TForm1::SpinEdit1Change));
+    connect(RadioButtonE96, &QAbstractButton::toggled, this, onChecked(&TForm1::SpinEdit1Change));
+    connect(RadioButtonE24, &QAbstractButton::toggled, this, onChecked(&TForm1::SpinEdit1Change));
+    connect(ScrollBar1, &PagedScrollBar::positionChanged, this,
+            reporting(&TForm1::ScrollBar1Change));
+    connect(Panel2, &DockablePanel::endDock, this, reporting(&TForm1::Panel2EndDock));
+}
+
+void TForm1::SpinEdit1Change() {
+    const QString dbText = Edit1->text();
+    const std::string dbBytes = dbText.toStdString();
+    const bool e96 = RadioButtonE96->isChecked();
+    const RecalcInputs inputs{SpinEdit1->value(), SpinEdit2->value(), dbBytes,
+                              e96 ? Series::E96 : Series::E24};
+    emit recalculating(inputs.total, inputs.steps, dbText, e96);
+    RecalcOutput(Memo1, Chart1).run(inputs);
+}
+
+void TForm1::FormCreate() {
+    ScrollBar1Change();
+}
+
+void TForm1::ScrollBar1Change() {
+    Edit1->setText(QString::fromStdString(GeneralText(ScrollBar1->position() / 10.0L)));
+}
+
+void TForm1::Panel2EndDock() {
+    // The panel fills whatever holds it now.
+    QWidget* host = Panel2->parentWidget();
+    if (!host)
+        return;
+    if (QLayout* hostLayout = host->layout()) {
+        if (hostLayout->indexOf(Panel2) < 0)
+            hostLayout->addWidget(Panel2);
+    } else {
+        Panel2->setGeometry(host->rect());
+    }
+}
+
+void TForm1::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LocaleChange) {
+        // Rewrites the dB text in the new mark, so that it keeps parsing.
+        RunReportingExceptions([this] {
+            readDecimalMark();
+            ScrollBar1Change();
+        });
+    }
+}
+
+void TForm1::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    keepMinimumOuterWidth();
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    keepMinimumOuterWidth();
+}
+
+void TForm1::keepMinimumOuterWidth() {
+    // The limit holds for the outer width; the frame is known once the window is shown.
+    const int frame = qMax(0, frameGeometry().width() - width());
+    setMinimumWidth(qMax(0, m_metrics.px(MinimumOuterWidth) - frame));
+}
+
+} // namespace stepatt

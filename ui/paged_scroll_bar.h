@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QScrollBar>
+
+namespace stepatt {
+
+// A scroll bar whose position runs over the whole range min..max while its thumb, one page
+// long, can be dragged only over min..(max - page + 1): the last positions are reached with
+// the arrows, the track or the keys, and the thumb then stays at its right end.
+class PagedScrollBar : public QScrollBar {
+    Q_OBJECT
+public:
+    explicit PagedScrollBar(Qt::Orientation orientation, QWidget* parent = nullptr);
+
+    // Positions min..max, a thumb of `page` positions; small and large steps per action.
+    void setLimits(int min, int max, int page);
+    void setChanges(int smallChange, int largeChange);
+
+    int position() const { return m_position; }
+    // Brought into range; positionChanged when it differs from the current position.
+    void setPosition(int position);
+
+    int minimumPosition() const { return m_min; }
+    int maximumPosition() const { return m_max; }
+    // The last position the thumb can be dragged to.
+    int dragLimit() const { return maximum(); }
+
+signals:
+    void positionChanged(int position);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void sliderChange(SliderChange change) override;
+
+private:
+    void applyAction(int action);
+    int thumbPosition(int position) const { return qMin(position, dragLimit()); }
+
+    int m_min = 1;
+    int m_max = 100;
+    int m_position = 1;
+    int m_smallChange = 1;
+    int m_largeChange = 5;
+    int m_wheelDelta = 0;
+};
+
+} // namespace stepatt

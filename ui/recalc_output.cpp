@@ -1,0 +1,59 @@
+#include "ui/recalc_output.h"
+
+#include "ui/chart/result_chart.h"
+
+#include <QPlainTextEdit>
+#include <QScrollBar>
+
+namespace stepatt {
+
+RecalcOutput::RecalcOutput(QPlainTextEdit* memo, ResultChart* chart)
+    : m_memo(memo), m_chart(chart) {}
+
+void RecalcOutput::run(const RecalcInputs& inputs) {
+    try {
+        Recalculate(inputs, *this);
+    } catch (...) {
+        showReport();
+        throw;
+    }
+    showReport();
+}
+
+void RecalcOutput::clearReport() {
+    m_lines.clear();
+    m_replacesReport = true;
+}
+
+void RecalcOutput::clearSeries(int series) {
+    m_chart->clearSeries(series);
+}
+
+void RecalcOutput::showChart() {
+    m_chart->makeVisible();
+}
+
+void RecalcOutput::appendLine(std::string_view line) {
+    m_lines.append(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+}
+
+void RecalcOutput::appendPoint(int series, double x, double y) {
+    m_chart->appendPoint(series, x, y);
+}
+
+void RecalcOutput::showReport() {
+    const QString text = m_lines.join(QLatin1Char('\n'));
+    if (m_replacesReport)
+        m_memo->setPlainText(text);
+    else if (!m_lines.isEmpty())
+        m_memo->appendPlainText(text);
+    else
+        return;
+    // Appending line by line leaves the view at the last line, so does this.
+    QScrollBar* bar = m_memo->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    m_lines.clear();
+    m_replacesReport = false;
+}
+
+} // namespace stepatt

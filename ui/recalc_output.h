@@ -1,0 +1,38 @@
+#pragma once
+
+#include "calc/recalculation.h"
+
+#include <QStringList>
+
+class QPlainTextEdit;
+
+namespace stepatt {
+
+class ResultChart;
+
+// Carries one recalculation's effects to the report memo and the chart. The report's lines
+// are gathered and shown at once when the run ends, also when it fails, which looks the same
+// as appending them one by one since nothing repaints during a run.
+class RecalcOutput : public RecalcReceiver {
+public:
+    RecalcOutput(QPlainTextEdit* memo, ResultChart* chart);
+
+    // Runs the recalculation; its exception, if any, leaves after the report is shown.
+    void run(const RecalcInputs& inputs);
+
+    void clearReport() override;
+    void clearSeries(int series) override;
+    void showChart() override;
+    void appendLine(std::string_view line) override;
+    void appendPoint(int series, double x, double y) override;
+
+private:
+    void showReport();
+
+    QPlainTextEdit* m_memo;
+    ResultChart* m_chart;
+    QStringList m_lines;
+    bool m_replacesReport = false;
+};
+
+} // namespace stepatt

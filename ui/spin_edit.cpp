@@ -1,0 +1,132 @@
+#include "ui/spin_edit.h"
+
+#include "calc/decimal_mark.h"
+#include "calc/integer_text.h"
+#include "ui/spin_button.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <algorithm>
+
+namespace stepatt {
+
+namespace {
+
+constexpr int ButtonWidth = 15;
+
+bool isTypedControlCharacter(QChar c) {
+    return c.category() == QChar::Other_Control;
+}
+
+} // namespace
+
+SpinEdit::SpinEdit(QWidget* parent)
+    : QLineEdit(parent), m_up(new SpinButton(Qt::UpArrow, this)),
+      m_down(new SpinButton(Qt::DownArrow, this)) {
+    // Typed text only comes through the key filter below.
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    for (SpinButton* button : {m_up, m_down}) {
+        button->setCursor(Qt::ArrowCursor);
+        connect(button, &QAbstractButton::pressed, this, &SpinEdit::enterFromButton);
+    }
+    connect(m_up, &SpinButton::step, this, &SpinEdit::stepUp);
+    connect(m_down, &SpinButton::step, this, &SpinEdit::stepDown);
+}
+
+void SpinEdit::setRange(int minValue, int maxValue) {
+    m_min = minValue;
+    m_max = maxValue;
+}
+
+std::int32_t SpinEdit::value() const {
+    return ParseIntegerText(text().toStdString()).value_or(m_min);
+}
+
+void SpinEdit::setValue(std::int64_t value) {
+    setText(QString::number(std::clamp<std::int64_t>(value, m_min, m_max)));
+}
+
+void SpinEdit::stepBy(int direction) {
+    setValue(std::int64_t{value()} + std::int64_t{direction} * m_increment);
+    if (hasFocus())
+        selectAll();
+}
+
+void SpinEdit::enterFromButton() {
+    if (hasFocus())
+        return;
+    setFocus(Qt::OtherFocusReason); // the box left behind corrects itself first
+    selectAll();
+}
+
+void SpinEdit::bringIntoRange() {
+    const std::int32_t current = value();
+    if (current < m_min || current > m_max)
+        setValue(current);
+}
+
+bool SpinEdit::acceptsTypedText(const QString& text) const {
+    if (text == QString::fromStdString(DecimalMark()))
+        return true;
+    return std::all_of(text.begin(), text.end(), [](QChar c) {
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            return false;
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+') ||
+               c == QLatin1Char('-') || isTypedControlCharacter(c);
+    });
+}
+
+void SpinEdit::rejectKey() {
+    QApplication::beep();
+    emit inputRejected();
+}
+
+void SpinEdit::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Up:
+        stepUp();
+        return;
+    case Qt::Key_Down:
+        stepDown();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        rejectKey();
+        return;
+    default:
+        break;
+    }
+    if (!event->text().isEmpty() && !acceptsTypedText(event->text())) {
+        rejectKey();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void SpinEdit::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    // Only a move of the focus to another control counts as leaving the box; the window
+    // losing the focus, or a context menu opening, does not.
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        bringIntoRange();
+}
+
+void SpinEdit::resizeEvent(QResizeEvent* event) {
+    QLineEdit::resizeEvent(event);
+    placeButtons();
+}
+
+void SpinEdit::placeButtons() {
+    // The pair sits inside the frame at the right, the text stops short of it.
+    const int frame = 1;
+    const int width = qRound(ButtonWidth * height() / 22.0);
+    const QRect inner = rect().adjusted(frame, frame, -frame, -frame);
+    const int upHeight = inner.height() / 2;
+    m_up->setGeometry(inner.right() + 1 - width, inner.top(), width, upHeight);
+    m_down->setGeometry(inner.right() + 1 - width, inner.top() + upHeight, width,
+                        inner.height() - upHeight);
+    setTextMargins(0, 0, width, 0);
+}
+
+} // namespace stepatt

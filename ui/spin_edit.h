@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QLineEdit>
+#include <cstdint>
+
+namespace stepatt {
+
+class SpinButton;
+
+// An integer box with a pair of step buttons. Its value is its text read as an integer (the
+// minimum when the text does not convert) and is never clamped while the user types; a step
+// or leaving the box brings it into range. Every change of the text emits textChanged once.
+class SpinEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit SpinEdit(QWidget* parent = nullptr);
+
+    void setRange(int minValue, int maxValue);
+    int minValue() const { return m_min; }
+    int maxValue() const { return m_max; }
+    void setIncrement(int increment) { m_increment = increment; }
+
+    std::int32_t value() const;
+    // Writes `value`, brought into range, as plain decimal text.
+    void setValue(std::int64_t value);
+
+    void stepUp() { stepBy(1); }
+    void stepDown() { stepBy(-1); }
+
+    SpinButton* upButton() const { return m_up; }
+    SpinButton* downButton() const { return m_down; }
+
+signals:
+    // A typed character was refused with a beep.
+    void inputRejected();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    bool acceptsTypedText(const QString& text) const;
+    void rejectKey();
+    void stepBy(int direction);
+    void enterFromButton();
+    void bringIntoRange();
+    void placeButtons();
+
+    int m_min = 0;
+    int m_max = 100;
+    int m_increment = 1;
+    SpinButton* m_up = nullptr;
+    SpinButton* m_down = nullptr;
+};
+
+} // namespace stepatt
