@@ -1,0 +1,93 @@
+#include "calc/number_text.h"
+#include "calc/series_rounding.h"
+
+#include <algorithm>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace stepatt {
+namespace {
+
+struct RoundingCase {
+    long double x;
+    long double e24;
+    long double e96;
+};
+
+class RoundToSeriesCase : public ::testing::TestWithParam<RoundingCase> {};
+
+// The result is a table entry times a computed power of ten: it matches the decimal product
+// up to the last bits (more of them in high decades), and reads as that product.
+void expectStandardValue(long double actual, long double expected) {
+    EXPECT_LE(std::fabs(actual - expected), std::fabs(expected) * 1e-16L)
+        << FixedText(actual, 18) << " vs " << FixedText(expected, 18);
+    if (expected < 1e15L) {
+        EXPECT_EQ(FixedText(actual, 2), FixedText(expected, 2));
+    }
+}
+
+TEST_P(RoundToSeriesCase, NearestEntryOfEachSeries) {
+    expectStandardValue(RoundToSeries(GetParam().x, Series::E24), GetParam().e24);
+    expectStandardValue(RoundToSeries(GetParam().x, Series::E96), GetParam().e96);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, RoundToSeriesCase,
+    ::testing::Values(
+        RoundingCase{1.0L, 1.0L, 1.0L}, RoundingCase{1.04L, 1.0L, 1.05L},
+        RoundingCase{1.06L, 1.1L, 1.05L}, RoundingCase{4.4L, 4.3L, 4.42L},
+        RoundingCase{47.9L, 47.0L, 47.5L}, RoundingCase{1234.0L, 1200.0L, 1240.0L},
+        RoundingCase{1049.0L, 1000.0L, 1050.0L}, RoundingCase{15841.823472L, 16000.0L, 15800.0L},
+        RoundingCase{9.6L, 10.0L, 9.53L}, RoundingCase{9.9L, 10.0L, 10.0L},
+        RoundingCase{98.0L, 100.0L, 97.6L}, RoundingCase{999.99L, 1000.0L, 1000.0L},
+        RoundingCase{9999000.0L, 10000000.0L, 10000000.0L}, RoundingCase{1000.0L, 1000.0L, 1000.0L},
+        RoundingCase{100000.0L, 100000.0L, 100000.0L}, RoundingCase{4700.0L, 4700.0L, 4750.0L},
+        RoundingCase{51.1L, 51.0L, 51.1L}, RoundingCase{3.21e300L, 3.3e300L, 3.24e300L}));
+
+TEST(RoundToSeries, ValuesBelowOneComeBackUnchanged) {
+    for (const long double x : {0.5L, 0.0L, -0.0L, -3.0L, 0.9999L, -1e300L, 1e-4940L}) {
+        EXPECT_EQ(RoundToSeries(x, Series::E24), x);
+        EXPECT_EQ(std::signbit(RoundToSeries(x, Series::E96)), std::signbit(x));
+    }
+    EXPECT_EQ(RoundToSeries(1.0L, Series::E24), 1.0L);
+}
+
+template <std::size_t N> int checkTies(const std::array<long double, N>& table, Series series) {
+    int ties = 0;
+    for (std::size_t i = 0; i + 1 < N; ++i) {
+        // In decade 0 the mantissa is x itself.
+        const long double mid = (table[i] + table[i + 1]) / 2;
+        if (std::fabs(mid - table[i]) == std::fabs(mid - table[i + 1])) {
+            EXPECT_EQ(RoundToSeries(mid, series), table[i]) << FixedText(mid, 18);
+            ++ties;
+        }
+        EXPECT_EQ(RoundToSeries(std::nextafter(mid, 11.0L), series), table[i + 1]);
+    }
+    return ties;
+}
+
+TEST(RoundToSeries, ExactTieKeepsTheEarlierEntry) {
+    EXPECT_GT(checkTies(E24Table, Series::E24) + checkTies(E96Table, Series::E96), 0);
+}
+
+TEST(RoundToSeries, ClosingTenIsAFullMember) {
+    EXPECT_EQ(E24Table.back(), 10.0L);
+    EXPECT_EQ(E96Table.back(), 10.0L);
+    EXPECT_EQ(E24Table.front(), 1.0L);
+    EXPECT_EQ(E24Table[16], 4.7L);
+    EXPECT_EQ(E96Table[68], 5.11L);
+    EXPECT_TRUE(std::is_sorted(E24Table.begin(), E24Table.end()));
+    EXPECT_TRUE(std::is_sorted(E96Table.begin(), E96Table.end()));
+    // Just above the midpoint of 9.1 and 10 rounds up into the next decade.
+    EXPECT_EQ(FixedText(RoundToSeries(9.56L, Series::E24), 2), "10.00");
+    EXPECT_EQ(FixedText(RoundToSeries(9.54L, Series::E24), 2), "9.10");
+}
+
+TEST(RoundToSeries, SeriesChoiceTakesEffectAtTheNextCall) {
+    EXPECT_EQ(FixedText(RoundToSeries(4.4L, Series::E24), 2), "4.30");
+    EXPECT_EQ(FixedText(RoundToSeries(4.4L, Series::E96), 2), "4.42");
+    EXPECT_EQ(FixedText(RoundToSeries(4.4L, Series::E24), 2), "4.30");
+}
+
+} // namespace
+} // namespace stepatt

@@ -1,0 +1,221 @@
+#include "calc/decimal_mark.h"
+#include "calc/recalculation.h"
+#include "tests/calc/recording_receiver.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace stepatt {
+namespace {
+
+struct ToolResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string slurp(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Runs the tool with `args` and collects both streams through temporary files.
+ToolResult runTool(const std::vector<std::string>& args) {
+    char outPath[] = "/tmp/stepatt-report-out-XXXXXX";
+    char errPath[] = "/tmp/stepatt-report-err-XXXXXX";
+    const int outFd = mkstemp(outPath);
+    const int errFd = mkstemp(errPath);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, errFd, STDERR_FILENO);
+
+    std::vector<char*> argv;
+    std::string program = STEPATT_REPORT_PATH;
+    argv.push_back(program.data());
+    std::vector<std::string> copies = args;
+    for (std::string& arg : copies) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+
+    ToolResult result;
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    close(outFd);
+    close(errFd);
+    result.out = slurp(outPath);
+    result.err = slurp(errPath);
+    std::remove(outPath);
+    std::remove(errPath);
+    return result;
+}
+
+std::string joinLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line;
+        text += '\n';
+    }
+    return text;
+}
+
+// What the core itself delivers for the same inputs, as the tool should print it.
+test::RecordingReceiver coreRun(const RecalcInputs& inputs, std::string_view mark = ".") {
+    SetDecimalMark(mark);
+    test::RecordingReceiver receiver;
+    Recalculate(inputs, receiver);
+    SetDecimalMark(".");
+    return receiver;
+}
+
+std::string pointsCsv(const std::vector<test::ChartPoint>& points) {
+    std::string text;
+    char line[96];
+    for (const test::ChartPoint& p : points) {
+        std::snprintf(line, sizeof line, "%d,%.17g,%.17g\n", p.series, p.x, p.y);
+        text += line;
+    }
+    return text;
+}
+
+TEST(StepattReport, PrintsTheWorkedExample) {
+    const ToolResult r = runTool({"100", "27", "2"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.rfind("    199.53;  E24:     200.00,   0.24%;   -54.0dB\n", 0), 0u);
+    EXPECT_NE(r.out.find("\n\nMax Error:   4.49%\nFact Total:   99591.00\n"), std::string::npos);
+    EXPECT_EQ(r.out, joinLines(coreRun({100, 27, "2", Series::E24}).lines));
+}
+
+struct ReportArgs {
+    const char* name;
+    std::vector<std::string> args;
+    RecalcInputs inputs;
+    const char* mark;
+};
+
+class StepattReportMatchesCore : public ::testing::TestWithParam<ReportArgs> {};
+
+TEST_P(StepattReportMatchesCore, Lines) {
+    const ReportArgs& c = GetParam();
+    const ToolResult r = runTool(c.args);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, joinLines(coreRun(c.inputs, c.mark).lines));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, StepattReportMatchesCore,
+    ::testing::Values(
+        ReportArgs{"E96", {"--e96", "100", "27", "2"}, {100, 27, "2", Series::E96}, "."},
+        ReportArgs{"CommaMark",
+                   {"--decimal-mark", ",", "100", "27", "1,5"},
+                   {100, 27, "1,5", Series::E24},
+                   ","},
+        ReportArgs{"AllOptions",
+                   {"--decimal-mark", ",", "--e96", "--", "-5", "5", "-2"},
+                   {-5, 5, "-2", Series::E96},
+                   ","},
+        ReportArgs{"SpacesInTheText", {"100", "5", " 2.5 "}, {100, 5, " 2.5 ", Series::E24}, "."},
+        ReportArgs{"NegativeStepsAfterTotal", {"100", "-3", "x"}, {100, -3, "x", Series::E24}, "."},
+        ReportArgs{"ZeroTotal", {"0", "5", "2"}, {0, 5, "2", Series::E24}, "."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StepattReport, ZeroTotalPrintsOnlyTheSummary) {
+    const ToolResult r = runTool({"0", "5", "2"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "\nMax Error:   0.00%\nFact Total:       0.00\n");
+}
+
+TEST(StepattReport, PointsAreCsvInTheOrderAppended) {
+    const ToolResult r = runTool({"--points", "100", "27", "2"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out.rfind("0,0,199.52623149688796\n1,0,200\n2,0,0.23744672545445", 0), 0u);
+    EXPECT_EQ(r.out, pointsCsv(coreRun({100, 27, "2", Series::E24}).points));
+}
+
+struct FailureCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* message;
+};
+
+class StepattReportFailure : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(StepattReportFailure, ExitsOneWithTheMessage) {
+    const ToolResult r = runTool(GetParam().args);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, std::string(GetParam().message) + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, StepattReportFailure,
+    ::testing::Values(
+        FailureCase{"Unparsable", {"100", "27", "x"}, "'x' is not a valid floating point value."},
+        FailureCase{"Empty", {"100", "27", ""}, "'' is not a valid floating point value."},
+        FailureCase{
+            "LoneMinus", {"--", "100", "27", "-"}, "'-' is not a valid floating point value."},
+        FailureCase{"PointWithCommaMark",
+                    {"--decimal-mark", ",", "100", "27", "1.5"},
+                    "'1.5' is not a valid floating point value."},
+        FailureCase{"Overflow", {"100", "5", "-1e30"}, "Floating point overflow."},
+        FailureCase{
+            "PointsOverflow", {"--points", "100", "5", "-1e30"}, "Floating point overflow."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class StepattReportUsage : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(StepattReportUsage, ExitsTwoWithOneLineOnStandardError) {
+    const ToolResult r = runTool(GetParam());
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "");
+    ASSERT_FALSE(r.err.empty());
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1);
+    EXPECT_NE(r.err.find("usage: stepatt-report"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, StepattReportUsage,
+    ::testing::Values(
+        std::vector<std::string>{}, std::vector<std::string>{"100", "27"},
+        std::vector<std::string>{"100", "27", "2", "3"}, std::vector<std::string>{"abc", "27", "2"},
+        std::vector<std::string>{"2147483648", "27", "2"},
+        std::vector<std::string>{"100", "-2147483649", "2"},
+        std::vector<std::string>{"100", "1.5", "2"}, std::vector<std::string>{"100", " 27", "2"},
+        std::vector<std::string>{"", "27", "2"},
+        std::vector<std::string>{"--bogus", "100", "27", "2"},
+        std::vector<std::string>{"-5", "5", "2"}, std::vector<std::string>{"--decimal-mark"},
+        std::vector<std::string>{"--decimal-mark", "ab", "100", "27", "2"},
+        std::vector<std::string>{"--decimal-mark", "", "100", "27", "2"},
+        std::vector<std::string>{"--decimal-mark", "\xC3", "100", "27", "2"},
+        std::vector<std::string>{"100", "27", "2", "--e96"}));
+
+TEST(StepattReport, IntegerLimitsAreAccepted) {
+    const ToolResult r = runTool({"--", "-2147483648", "-1", "2"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "\nMax Error:   0.00%\nFact Total:       0.00\n");
+    const ToolResult big = runTool({"+2147483647", "0", "2"});
+    EXPECT_EQ(big.exitCode, 0);
+    EXPECT_EQ(big.out.rfind("2147483647000.00;  E24: 2200000000000.00,   2.45%;     0.2dB\n", 0),
+              0u);
+}
+
+} // namespace
+} // namespace stepatt
