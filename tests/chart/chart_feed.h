@@ -1,0 +1,43 @@
+#pragma once
+
+#include "calc/recalculation.h"
+#include "ui/chart/result_chart.h"
+
+#include <QTest>
+
+namespace stepatt::test {
+
+// Runs the recalculation straight into a chart, as the window does, leaving out the report.
+class ChartFeed : public RecalcReceiver {
+public:
+    explicit ChartFeed(ResultChart& chart) : m_chart(chart) {}
+
+    void clearReport() override {}
+    void clearSeries(int series) override { m_chart.clearSeries(series); }
+    void showChart() override { m_chart.makeVisible(); }
+    void appendLine(std::string_view) override {}
+    void appendPoint(int series, double x, double y) override { m_chart.appendPoint(series, x, y); }
+
+private:
+    ResultChart& m_chart;
+};
+
+inline void recalculate(ResultChart& chart, RecalcInputs inputs = {}) {
+    ChartFeed feed(chart);
+    Recalculate(inputs, feed);
+}
+
+// Lets the queued repaint run.
+inline bool settle(const ResultChart& chart) {
+    return QTest::qWaitFor([&] { return !chart.isReplotPending(); });
+}
+
+// A chart of a fixed size on the offscreen screen, laid out and painted once.
+inline void showChart(ResultChart& chart) {
+    chart.resize(640, 480);
+    chart.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    QVERIFY(settle(chart));
+}
+
+} // namespace stepatt::test
