@@ -21,6 +21,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <string>
+#include <utility>
 
 namespace stepatt {
 
@@ -50,6 +51,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), m_metrics(screen()) {
         Form1 = this; // the creation handler may already need it
     readDecimalMark();
     createComponents();
+    nameComponents();
     arrangeLayout();
     setTabOrders();
     // Every setting is in place before a handler is attached, so none of them fired.
@@ -183,6 +185,32 @@ void TForm1::createChartArea() {
     SpeedButton1->setGeometry(m_metrics.px(QRect(304, 12, 69, 25)));
 }
 
+void TForm1::nameComponents() {
+    const std::pair<QObject*, const char*> names[] = {{Memo1, "Memo1"},
+                                                      {StatusBar1, "StatusBar1"},
+                                                      {Panel1, "Panel1"},
+                                                      {SpinEdit1, "SpinEdit1"},
+                                                      {Label1, "Label1"},
+                                                      {Label2, "Label2"},
+                                                      {SpinEdit2, "SpinEdit2"},
+                                                      {Label3, "Label3"},
+                                                      {Edit1, "Edit1"},
+                                                      {ScrollBar1, "ScrollBar1"},
+                                                      {RadioButtonE96, "RadioButtonE96"},
+                                                      {RadioButtonE24, "RadioButtonE24"},
+                                                      {Label4, "Label4"},
+                                                      {Panel2, "Panel2"},
+                                                      {Splitter1, "Splitter1"},
+                                                      {Chart1, "Chart1"},
+                                                      {Series1, "Series1"},
+                                                      {Series2, "Series2"},
+                                                      {Series3, "Series3"},
+                                                      {SpeedButton1, "SpeedButton1"}};
+    setObjectName(QStringLiteral("Form1"));
+    for (const auto& [component, name] : names)
+        component->setObjectName(QLatin1String(name));
+}
+
 void TForm1::arrangeLayout() {
     // Top to bottom: Panel1, Memo1 and Splitter1 keep their heights, the client area takes the
     // rest above the status bar.
@@ -229,6 +257,7 @@ void TForm1::SpinEdit1Change() {
     const bool e96 = RadioButtonE96->isChecked();
     const RecalcInputs inputs{SpinEdit1->value(), SpinEdit2->value(), dbBytes,
                               e96 ? Series::E96 : Series::E24};
+    ++m_recalculations;
     emit recalculating(inputs.total, inputs.steps, dbText, e96);
     RecalcOutput(Memo1, Chart1).run(inputs);
 }

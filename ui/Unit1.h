@@ -62,6 +62,8 @@ public:
     QWidget* clientArea() const { return m_clientArea; }
 
     const FormMetrics& metrics() const { return m_metrics; }
+    // How many recalculations have started since the window was created.
+    int recalculationCount() const { return m_recalculations; }
 
 signals:
     // At the start of every recalculation, with the inputs it reads.
@@ -74,6 +76,7 @@ protected:
 
 private:
     void createComponents();
+    void nameComponents();
     void createInputs();
     void createReport();
     void createChartArea();
@@ -84,6 +87,7 @@ private:
 
     FormMetrics m_metrics;
     QWidget* m_clientArea = nullptr;
+    int m_recalculations = 0;
 };
 
 // The one main window, from its creation on.

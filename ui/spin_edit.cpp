@@ -54,7 +54,10 @@ void SpinEdit::stepBy(int direction) {
 }
 
 void SpinEdit::enterFromButton() {
-    if (hasFocus())
+    // The press on the button has usually given the box the focus already, just before.
+    const bool entering = !hasFocus() || m_focusedByPress;
+    m_focusedByPress = false;
+    if (!entering)
         return;
     setFocus(Qt::OtherFocusReason); // the box left behind corrects itself first
     selectAll();
@@ -102,6 +105,16 @@ void SpinEdit::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QLineEdit::keyPressEvent(event);
+}
+
+void SpinEdit::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    m_focusedByPress = event->reason() == Qt::MouseFocusReason;
+}
+
+void SpinEdit::mousePressEvent(QMouseEvent* event) {
+    m_focusedByPress = false; // a click into the text enters without selecting
+    QLineEdit::mousePressEvent(event);
 }
 
 void SpinEdit::focusOutEvent(QFocusEvent* event) {

@@ -36,6 +36,8 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -50,6 +52,7 @@ private:
     int m_min = 0;
     int m_max = 100;
     int m_increment = 1;
+    bool m_focusedByPress = false;
     SpinButton* m_up = nullptr;
     SpinButton* m_down = nullptr;
 };
