@@ -1,0 +1,63 @@
+#include "calc/recalculation.h"
+
+#include <benchmark/benchmark.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Keeps what a window would keep: the report text and the points, in reused buffers.
+class CollectingReceiver : public stepatt::RecalcReceiver {
+public:
+    struct Point {
+        int series;
+        double x;
+        double y;
+    };
+
+    std::string report;
+    std::vector<Point> points;
+
+    void clearReport() override { report.clear(); }
+    void clearSeries(int) override { points.clear(); }
+    void showChart() override {}
+    void appendLine(std::string_view line) override {
+        report.append(line);
+        report.push_back('\n');
+    }
+    void appendPoint(int series, double x, double y) override { points.push_back({series, x, y}); }
+};
+
+void runRecalculation(benchmark::State& state, const stepatt::RecalcInputs& inputs) {
+    CollectingReceiver receiver;
+    for (auto _ : state) {
+        stepatt::Recalculate(inputs, receiver);
+        benchmark::DoNotOptimize(receiver.report.data());
+        benchmark::ClobberMemory();
+    }
+    const auto resistors = static_cast<double>(inputs.steps + 1);
+    state.counters["resistors"] = resistors;
+    state.counters["per_resistor"] =
+        benchmark::Counter(resistors * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_DefaultInputs(benchmark::State& state) {
+    runRecalculation(state, {100, 27, "2", stepatt::Series::E24});
+}
+
+void BM_Total100Steps999(benchmark::State& state) {
+    runRecalculation(state, {100, 999, "2", stepatt::Series::E24});
+}
+
+void BM_Total9999Steps999TenthE96(benchmark::State& state) {
+    runRecalculation(state, {9999, 999, "0.1", stepatt::Series::E96});
+}
+
+BENCHMARK(BM_DefaultInputs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Total100Steps999)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Total9999Steps999TenthE96)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
