@@ -1,0 +1,146 @@
+// The chart panel's docking inside the program's own window.
+#include "tests/support/offscreen_main.h"
+#include "ui/Unit1.h"
+#include "ui/chart/result_chart.h"
+#include "ui/docking/dock_caption_bar.h"
+#include "ui/docking/dockable_panel.h"
+#include "ui/docking/floating_dock_window.h"
+#include "ui/spin_edit.h"
+#include "ui/splitter_bar.h"
+
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QStatusBar>
+#include <QToolButton>
+#include <memory>
+#include <qcustomplot.h>
+
+using stepatt::DockablePanel;
+using State = stepatt::DockablePanel::State;
+
+namespace {
+
+const QPoint FrameGrab(2, 40);
+const QPoint CaptionGrab(10, 5);
+
+QtMessageHandler previousHandler = nullptr;
+
+// The offscreen platform warns about every window-system feature it lacks.
+void dropPlatformGaps(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    previousHandler(type, context, message);
+}
+
+void dragTo(QWidget* source, QPoint localPress, QPoint globalRelease) {
+    QTest::mousePress(source, Qt::LeftButton, {}, localPress);
+    QMouseEvent move(QEvent::MouseMove, source->mapFromGlobal(globalRelease), globalRelease,
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(source, &move);
+    QTest::mouseRelease(source, Qt::LeftButton, {}, source->mapFromGlobal(globalRelease));
+}
+
+} // namespace
+
+class FormDockingTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { previousHandler = qInstallMessageHandler(dropPlatformGaps); }
+    void init();
+    void cleanup() { m_form.reset(); }
+
+    void panelLeavesAndReturnsToTheAreaBelowTheSplitter();
+    void hiddenChartIsStillFedByTheRecalculation();
+    void splitterWorksInEveryState_data();
+    void splitterWorksInEveryState();
+
+private:
+    DockablePanel* panel() const { return m_form->Panel2; }
+    QPoint outsideForm() const { return m_form->frameGeometry().topRight() + QPoint(150, 200); }
+    void floatOutside() { dragTo(panel(), FrameGrab, outsideForm()); }
+    void dockByCaption() {
+        dragTo(panel()->floatingWindow()->captionBar(), CaptionGrab,
+               m_form->frameGeometry().center());
+    }
+
+    std::unique_ptr<stepatt::TForm1> m_form;
+};
+
+void FormDockingTest::init() {
+    m_form = std::make_unique<stepatt::TForm1>();
+    m_form->move(60, 30);
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+}
+
+void FormDockingTest::panelLeavesAndReturnsToTheAreaBelowTheSplitter() {
+    QCOMPARE(panel()->geometry(), m_form->clientArea()->rect());
+    const QRect placed(panel()->mapToGlobal(QPoint(0, 0)), panel()->size());
+
+    QTest::mouseClick(panel(), Qt::LeftButton, {}, FrameGrab);
+    QCOMPARE(panel()->state(), State::Docked);
+    QTest::mouseClick(panel(), Qt::LeftButton, {}, FrameGrab);
+    QCOMPARE(panel()->state(), State::Floating);
+    QCOMPARE(panel()->floatingWindow()->frameGeometry().topLeft(), placed.topLeft());
+    QCOMPARE(panel()->size(), placed.size());
+    QVERIFY(!m_form->isAncestorOf(panel()));
+
+    QPointer<stepatt::FloatingDockWindow> floating = panel()->floatingWindow();
+    dockByCaption();
+    QCOMPARE(panel()->state(), State::Docked);
+    QTRY_VERIFY(floating.isNull());
+    QCOMPARE(panel()->parentWidget(), m_form->clientArea());
+    QTRY_COMPARE(panel()->geometry(), m_form->clientArea()->rect());
+}
+
+void FormDockingTest::hiddenChartIsStillFedByTheRecalculation() {
+    floatOutside();
+    QTest::mouseClick(panel()->floatingWindow()->captionBar()->closeBox(), Qt::LeftButton);
+    QCOMPARE(panel()->state(), State::Hidden);
+    QVERIFY(!m_form->Chart1->isVisible());
+
+    m_form->SpinEdit2->setText(QStringLiteral("12"));
+
+    // Twelve steps: thirteen resistors, in the memo and in each series.
+    QCOMPARE(m_form->Series1->dataCount(), 13);
+    QCOMPARE(m_form->Series2->dataCount(), 13);
+    QCOMPARE(m_form->Series3->dataCount(), 13);
+    QCOMPARE(m_form->Memo1->document()->blockCount(), 13 + 3);
+    QCOMPARE(panel()->state(), State::Hidden);
+}
+
+void FormDockingTest::splitterWorksInEveryState_data() {
+    QTest::addColumn<State>("state");
+    QTest::newRow("placed") << State::Placed;
+    QTest::newRow("floating") << State::Floating;
+    QTest::newRow("docked after floating") << State::Docked;
+    QTest::newRow("hidden") << State::Hidden;
+}
+
+void FormDockingTest::splitterWorksInEveryState() {
+    QFETCH(State, state);
+    if (state != State::Placed)
+        floatOutside();
+    if (state == State::Docked)
+        dockByCaption();
+    if (state == State::Hidden)
+        panel()->floatingWindow()->close();
+    QCOMPARE(panel()->state(), state);
+    const int memoHeight = m_form->Memo1->height();
+    const int areaHeight = m_form->clientArea()->height();
+
+    QWidget* splitter = m_form->Splitter1;
+    QTest::mousePress(splitter, Qt::LeftButton, {}, QPoint(200, 1));
+    QTest::mouseMove(splitter, QPoint(200, 41));
+    QTest::mouseRelease(splitter, Qt::LeftButton, {}, QPoint(200, 41));
+
+    QTRY_COMPARE(m_form->Memo1->height(), memoHeight + 40);
+    QTRY_COMPARE(m_form->clientArea()->height(), areaHeight - 40);
+    QCOMPARE(m_form->StatusBar1->geometry().bottom(), m_form->height() - 1);
+    if (state == State::Placed || state == State::Docked)
+        QTRY_COMPARE(panel()->geometry(), m_form->clientArea()->rect());
+}
+
+STEPATT_QTEST_MAIN(FormDockingTest)
+#include "form_docking_test.moc"
