@@ -70,7 +70,8 @@ void DockablePanel::fillHost() {
 }
 
 bool DockablePanel::isOnFrame(QPoint pos) const {
-    const QRect inner = rect().adjusted(FrameWidth, FrameWidth, -FrameWidth, -FrameWidth);
+    // The bevel and the layout's margins make the frame, whatever they are scaled to.
+    const QRect inner = contentsRect().marginsRemoved(layout()->contentsMargins());
     return rect().contains(pos) && !inner.contains(pos);
 }
 

@@ -17,7 +17,6 @@ class DockablePanel : public QFrame {
     Q_OBJECT
 public:
     static constexpr int BorderWidth = 5;
-    static constexpr int FrameWidth = BorderWidth + 1;
 
     enum class State {
         Placed,   // in the main window where it started, not recorded as docked
