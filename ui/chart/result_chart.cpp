@@ -174,6 +174,10 @@ void ResultChart::replotNow() {
 // Every replot spans the axes afresh (unless a zoom holds them). Marker room and label steps
 // depend on the plot area, which the layout itself may move: repeat until it stands still.
 void ResultChart::updateLayout() {
+    if (!m_series[ErrorSeries]) {
+        QCustomPlot::updateLayout();
+        return;
+    }
     updateNonPositivePlacement();
     for (int pass = 0; pass < kMaxLayoutPasses; ++pass) {
         const QRect area = axisRect()->rect();

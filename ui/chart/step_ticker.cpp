@@ -13,6 +13,8 @@ namespace {
 constexpr double kStepTolerance = 1e-9;
 // No axis is ever asked to carry more ticks than this.
 constexpr double kMaxTicks = 10000;
+// Enough widenings to reach any step a finite double range can need.
+constexpr int kMaxWidenings = 1000;
 
 double firstMultiple(double step, const QCPRange& range) {
     return std::ceil(range.lower / step - kStepTolerance);
@@ -58,7 +60,7 @@ double StepTicker::chooseStep(const QCPRange& range) const {
     double step = m_settings.increment > 0 ? m_settings.increment : 1;
     if (!std::isfinite(range.lower) || !std::isfinite(range.upper))
         return step;
-    for (int widening = 0; widening < 400 && !labelsFit(range, step); ++widening)
+    for (int widening = 0; widening < kMaxWidenings && !labelsFit(range, step); ++widening)
         step = nextStep(step);
     return step;
 }
