@@ -1,3 +1,4 @@
+#include "tests/docking/docking_gestures.h"
 #include "tests/docking/docking_test_host.h"
 #include "tests/support/offscreen_main.h"
 #include "ui/docking/dock_caption_bar.h"
@@ -18,31 +19,12 @@ using stepatt::DockablePanel;
 using stepatt::FloatingDockWindow;
 using State = stepatt::DockablePanel::State;
 
-namespace {
+using namespace stepatt::test;
 
-// Where a press on the panel's left frame grabs it, in the panel's coordinates.
-const QPoint FrameGrab(2, 40);
-// Where a press on the floating window's caption grabs it, in the caption's coordinates.
-const QPoint CaptionGrab(10, 5);
+namespace {
 
 QRect globalRect(const QWidget* widget) {
     return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
-}
-
-// A move with the left button held, as the window system delivers it to the widget that holds
-// the mouse; QTest's own moves carry no modifiers.
-void moveHeld(QWidget* receiver, QPoint globalPos, Qt::KeyboardModifiers modifiers = {}) {
-    QMouseEvent move(QEvent::MouseMove, receiver->mapFromGlobal(globalPos), globalPos, Qt::NoButton,
-                     Qt::LeftButton, modifiers);
-    QApplication::sendEvent(receiver, &move);
-}
-
-// Presses at `localPress` on `source`, moves to `globalRelease` and releases there.
-void dragTo(QWidget* source, QPoint localPress, QPoint globalRelease,
-            Qt::KeyboardModifiers modifiers = {}) {
-    QTest::mousePress(source, Qt::LeftButton, {}, localPress);
-    moveHeld(source, globalRelease, modifiers);
-    QTest::mouseRelease(source, Qt::LeftButton, modifiers, source->mapFromGlobal(globalRelease));
 }
 
 QList<stepatt::DragOutline*> visibleOutlines() {
@@ -52,16 +34,6 @@ QList<stepatt::DragOutline*> visibleOutlines() {
             outline && outline->isVisible())
             outlines << outline;
     return outlines;
-}
-
-QtMessageHandler previousHandler = nullptr;
-
-// The offscreen platform warns about every window-system feature it lacks (raise, masks,
-// keyboard grabs); the docking layer uses them on a real display, so that is no news here.
-void dropPlatformGaps(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (message.startsWith(QLatin1String("This plugin does not support")))
-        return;
-    previousHandler(type, context, message);
 }
 
 } // namespace
@@ -98,7 +70,7 @@ private:
 };
 
 void DockablePanelTest::initTestCase() {
-    previousHandler = qInstallMessageHandler(dropPlatformGaps);
+    silencePlatformGaps();
 }
 
 void DockablePanelTest::init() {

@@ -1,4 +1,5 @@
 // The chart panel's docking inside the program's own window.
+#include "tests/docking/docking_gestures.h"
 #include "tests/support/offscreen_main.h"
 #include "ui/Unit1.h"
 #include "ui/chart/result_chart.h"
@@ -18,35 +19,13 @@
 using stepatt::DockablePanel;
 using State = stepatt::DockablePanel::State;
 
-namespace {
-
-const QPoint FrameGrab(2, 40);
-const QPoint CaptionGrab(10, 5);
-
-QtMessageHandler previousHandler = nullptr;
-
-// The offscreen platform warns about every window-system feature it lacks.
-void dropPlatformGaps(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (message.startsWith(QLatin1String("This plugin does not support")))
-        return;
-    previousHandler(type, context, message);
-}
-
-void dragTo(QWidget* source, QPoint localPress, QPoint globalRelease) {
-    QTest::mousePress(source, Qt::LeftButton, {}, localPress);
-    QMouseEvent move(QEvent::MouseMove, source->mapFromGlobal(globalRelease), globalRelease,
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(source, &move);
-    QTest::mouseRelease(source, Qt::LeftButton, {}, source->mapFromGlobal(globalRelease));
-}
-
-} // namespace
+using namespace stepatt::test;
 
 class FormDockingTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { previousHandler = qInstallMessageHandler(dropPlatformGaps); }
+    void initTestCase() { silencePlatformGaps(); }
     void init();
     void cleanup() { m_form.reset(); }
 
