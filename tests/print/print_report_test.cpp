@@ -1,3 +1,4 @@
+#include "calc/recalculation.h"
 #include "tests/print/pdf_text.h"
 #include "tests/support/offscreen_main.h"
 #include "ui/print/print_report.h"
@@ -15,30 +16,46 @@ using stepatt::Series;
 
 namespace {
 
-// Report lines shaped like the real ones: one per resistor, an empty line, two summary lines.
-ReportContent reportFor(int steps) {
-    ReportContent content;
-    content.heading = stepatt::reportHeading(100, steps, QStringLiteral("2"), Series::E24);
-    for (int i = 0; i <= steps; ++i)
-        content.lines << QString::asprintf("%10.3f;  E24: %10.3f, %6.2f%%;  %6.1fdB", 100.0 + i,
-                                           100.0 + i, 0.01 * i, -2.0 * i);
-    content.lines << QString() << QStringLiteral("Max Error:   4.49%")
-                  << QStringLiteral("Fact Total:  100100.00");
-    return content;
+// What one recalculation writes: the report lines, and the points for a chart.
+class ReportCollector : public stepatt::RecalcReceiver {
+public:
+    QStringList lines;
+    QList<QPointF> points[3];
+
+    void clearReport() override { lines.clear(); }
+    void clearSeries(int series) override { points[series].clear(); }
+    void showChart() override {}
+    void appendLine(std::string_view line) override {
+        lines << QString::fromUtf8(line.data(), qsizetype(line.size()));
+    }
+    void appendPoint(int series, double x, double y) override { points[series] << QPointF(x, y); }
+};
+
+ReportCollector recalculated(int steps) {
+    ReportCollector collector;
+    stepatt::Recalculate({100, steps, "2", Series::E24}, collector);
+    return collector;
 }
 
-// A chart with three graphs like the window's, shown so that it has a window's geometry.
-void fillChart(QCustomPlot& chart, int steps) {
+ReportContent reportFor(int steps) {
+    return {stepatt::reportHeading(100, steps, QStringLiteral("2"), Series::E24),
+            recalculated(steps).lines};
+}
+
+// A chart with the window's three graphs and the default report's points, shown so that it
+// has a window's geometry.
+void fillChart(QCustomPlot& chart) {
     chart.resize(409, 246);
     chart.show();
     chart.xAxis->setLabel(QStringLiteral("Step"));
-    QCPGraph* desired = chart.addGraph(chart.xAxis2, chart.yAxis);
-    QCPGraph* standard = chart.addGraph(chart.xAxis, chart.yAxis);
-    QCPGraph* error = chart.addGraph(chart.xAxis2, chart.yAxis2);
-    for (int i = 0; i <= steps; ++i) {
-        desired->addData(i, 100.0 + i * i);
-        standard->addData(i, 100.0 + i * i);
-        error->addData(i, 0.01 * i);
+    chart.yAxis->setScaleType(QCPAxis::stLogarithmic);
+    const ReportCollector collector = recalculated(27);
+    QCPAxis* valueAxes[3] = {chart.yAxis, chart.yAxis, chart.yAxis2};
+    QCPAxis* stepAxes[3] = {chart.xAxis2, chart.xAxis, chart.xAxis2};
+    for (int series = 0; series < 3; ++series) {
+        QCPGraph* graph = chart.addGraph(stepAxes[series], valueAxes[series]);
+        for (const QPointF& point : collector.points[series])
+            graph->addData(point.x(), point.y());
     }
     chart.rescaleAxes();
     chart.replot();
@@ -138,7 +155,7 @@ void PrintReportTest::printsHeadingChartAndEveryLineInOrder() {
     QFETCH(bool, severalPages);
 
     QCustomPlot chart;
-    fillChart(chart, 27);
+    fillChart(chart);
     QPrinter printer(QPrinter::HighResolution);
     preparePdf(printer, pdfPath("report.pdf"));
     QVERIFY(stepatt::printReportTo(printer, content, &chart));
@@ -183,10 +200,10 @@ void PrintReportTest::printsOnlyTheChosenPages() {
 
 void PrintReportTest::printingLeavesTheChartAsItWas() {
     QCustomPlot chart;
-    fillChart(chart, 27);
+    fillChart(chart);
     // As the user left it after zooming.
     chart.xAxis->setRange(3, 11);
-    chart.yAxis->setRange(150, 900);
+    chart.yAxis->setRange(150, 9000);
     chart.yAxis2->setRange(-1, 0.5);
     chart.replot();
     const QRect viewport = chart.viewport();
@@ -197,7 +214,7 @@ void PrintReportTest::printingLeavesTheChartAsItWas() {
     QVERIFY(stepatt::printReportTo(printer, reportFor(27), &chart));
 
     QCOMPARE(chart.xAxis->range(), QCPRange(3, 11));
-    QCOMPARE(chart.yAxis->range(), QCPRange(150, 900));
+    QCOMPARE(chart.yAxis->range(), QCPRange(150, 9000));
     QCOMPARE(chart.yAxis2->range(), QCPRange(-1, 0.5));
     QCOMPARE(chart.viewport(), viewport);
     QCOMPARE(chart.axisRect()->rect(), plotArea);
@@ -213,7 +230,7 @@ void PrintReportTest::unwritableFileIsAFailure() {
 
 void PrintReportTest::cancelledDialogPrintsNothing() {
     QCustomPlot chart;
-    fillChart(chart, 27);
+    fillChart(chart);
     stepatt::ReportPrinter reportPrinter;
     preparePdf(reportPrinter.printer(), pdfPath("cancelled.pdf"));
     stepatt::test::ModalDialogGuard::instance()->clearSeen();
