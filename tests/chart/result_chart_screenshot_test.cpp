@@ -70,6 +70,25 @@ private slots:
         QVERIFY(legend.left() > area.right());
         QVERIFY(near(image.pixelColor(legend.right() - 3, legend.center().y()), Qt::white, 3));
     }
+
+    // A resistor below 1 ohm while the scale starts at 1 ohm lands below the plot area and is
+    // drawn there, line and cross.
+    void valuesBelowThePlotAreaAreNotClipped() {
+        ResultChart chart;
+        stepatt::test::showChart(chart);
+        for (const QPointF& p : {QPointF(0, -3), QPointF(0.5, 0.4), QPointF(3, 100000)})
+            chart.appendPoint(ResultChart::StandardSeries, p.x(), p.y());
+        QVERIFY(stepatt::test::settle(chart));
+        QCOMPARE(chart.yAxis->range().lower, 1.0);
+        const QImage image = chart.grab().toImage();
+
+        const QRect area = chart.axisRect()->rect();
+        const int x = int(std::lround(chart.xAxis->coordToPixel(0.5)));
+        const int y = int(std::lround(chart.yAxis->coordToPixel(0.4)));
+        QVERIFY(y > area.bottom() + 15 && y < image.height() - 5);
+        const QRect belowFrame(x - 3, area.bottom() + 8, 7, y - area.bottom() - 5);
+        QVERIFY(countNear(image, belowFrame, Qt::black, 60) >= 6);
+    }
 };
 
 STEPATT_QTEST_MAIN(ResultChartScreenshotTest)
