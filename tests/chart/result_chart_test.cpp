@@ -3,6 +3,7 @@
 #include "tests/support/offscreen_main.h"
 #include "ui/chart/result_chart.h"
 #include "ui/chart/result_graph.h"
+#include "ui/chart/step_ticker.h"
 
 #include <QSignalSpy>
 #include <cmath>
@@ -162,6 +163,40 @@ private slots:
         QVERIFY(std::abs(m_chart->xAxis2->coordToPixel(0) - (area.left() + 3)) < 0.5);
         QVERIFY(labelsOf(m_chart->xAxis, "#,##0").contains("0"));
         QVERIFY(!labelsOf(m_chart->xAxis2, "#,##0.###").isEmpty());
+    }
+
+    void labelStepWidensOnlyAsFarAsTheLabelsNeed_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("large") << QSize(900, 700);
+        QTest::newRow("default test size") << QSize(640, 480);
+        QTest::newRow("small") << QSize(400, 220);
+        QTest::newRow("tiny") << QSize(300, 140);
+    }
+
+    // The right axis's labels fit with their 10-pixel separation at the chosen step of
+    // 0.5, 1, 2, 5, 10, ..., and would not at the step before it.
+    void labelStepWidensOnlyAsFarAsTheLabelsNeed() {
+        QFETCH(QSize, size);
+        m_chart->resize(size);
+        recalculate(*m_chart);
+        QVERIFY(settle(*m_chart));
+        const QCPAxis* right = m_chart->yAxis2;
+        auto* ticker = dynamic_cast<stepatt::StepTicker*>(right->ticker().data());
+        QVERIFY(ticker);
+        const double length = m_chart->axisRect()->height();
+        const double perLabel = QFontMetricsF(right->tickLabelFont()).height() + 10;
+        const auto labelCount = [&](double step) {
+            return std::floor(right->range().upper / step + 1e-9) -
+                   std::ceil(right->range().lower / step - 1e-9) + 1;
+        };
+        QVector<double> sequence = {0.5};
+        while (sequence.back() < ticker->step() * 0.999)
+            sequence.append(stepatt::StepTicker::nextStep(sequence.back()));
+        QVERIFY(std::abs(sequence.back() - ticker->step()) < 1e-12);
+        QVERIFY(labelCount(ticker->step()) * perLabel <= length);
+        if (sequence.size() > 1)
+            QVERIFY(labelCount(sequence[sequence.size() - 2]) * perLabel > length);
+        QCOMPARE(right->tickVector().size(), int(labelCount(ticker->step())));
     }
 
     void negativeStepsLeaveEverySeriesEmptyButTheLegendWhole() {
