@@ -1,0 +1,21 @@
+# Sanitizer build of our own code: AddressSanitizer (with LeakSanitizer) and
+# UndefinedBehaviorSanitizer. Every target of this project gets the flags; prebuilt libraries
+# (Qt, QCustomPlot, GoogleTest) stay as they are. Any finding aborts the program at once, so a
+# test that trips a sanitizer fails.
+#
+#   cmake -S . -B build-san -DSTEPATT_SANITIZE=ON
+#
+# Run the tests through scripts/sanitizer-tests, which sets the runtime options and the
+# suppressions for leaks inside third-party libraries.
+option(STEPATT_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+
+if(STEPATT_SANITIZE)
+    set(STEPATT_SANITIZER_FLAGS
+        -fsanitize=address,undefined
+        -fno-sanitize-recover=all
+        -fno-omit-frame-pointer)
+    add_compile_options(${STEPATT_SANITIZER_FLAGS})
+    add_link_options(-fsanitize=address,undefined)
+    # Lets tests scale down work that the instrumentation makes slow.
+    add_compile_definitions(STEPATT_SANITIZED=1)
+endif()

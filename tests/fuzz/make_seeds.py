@@ -1,0 +1,113 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora of the fuzz targets into corpus/<target>/ beside this script.
+
+Each seed is one input in the target's own layout (see the target's source). Run it again
+after changing a layout; the fuzzers grow their working corpora from these in the build folder.
+"""
+import struct
+from fractions import Fraction
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+MARKS = {".": 0, ",": 1, "\u066b": 2, "\u00b7": 3}
+
+
+def extended(value):
+    """The 10 bytes of the 80-bit extended nearest to `value` (a Fraction, or inf/nan text)."""
+    if value in ("inf", "-inf"):
+        return struct.pack("<QH", 1 << 63, 0x7FFF | (0x8000 if value[0] == "-" else 0))
+    if value == "nan":
+        return struct.pack("<QH", 0xC000000000000000, 0x7FFF)
+    sign = 0x8000 if value < 0 else 0
+    x = abs(Fraction(value))
+    if x == 0:
+        return struct.pack("<QH", 0, sign)
+    e = x.numerator.bit_length() - x.denominator.bit_length()
+    while Fraction(2) ** e > x:
+        e -= 1
+    while Fraction(2) ** (e + 1) <= x:
+        e += 1
+    e = max(e, -16382)
+    scaled = x / Fraction(2) ** (e - 63)
+    significand = round(scaled)  # ties to even, as the hardware rounds
+    if significand >= 1 << 64:
+        significand >>= 1
+        e += 1
+    biased = e + 16383 if significand >> 63 else 0
+    return struct.pack("<QH", significand, biased | sign)
+
+
+def raw(significand, sign_exponent):
+    return struct.pack("<QH", significand, sign_exponent)
+
+
+def write(target, seeds):
+    folder = HERE / "corpus" / target
+    folder.mkdir(parents=True, exist_ok=True)
+    for old in folder.glob("seed-*"):
+        old.unlink()
+    for index, seed in enumerate(seeds):
+        (folder / f"seed-{index:03d}").write_bytes(seed)
+
+
+def parse_seeds():
+    texts = [
+        ("2", "."), ("0.1", "."), ("9.6", "."), ("10", "."), (" 2.5 ", "."), ("+2", "."),
+        ("2e1", "."), ("2E+1", "."), ("1E", "."), ("1e-3", "."), ("", "."), ("-", "."),
+        ("\t1", "."), ("1,000.5", "."), (".", "."), ("-.5e-2", "."), ("1,5", ","),
+        ("1.5", ","), ("1\u066b5", "\u066b"), ("2\u00b75", "\u00b7"), ("1E499", "."),
+        ("1E4999", "."), ("1E5000", "."), ("1.18e4932", "."), ("1.19e4932", "."),
+        ("1e-4950", "."), ("0e4999", "."), ("123456789012345678901234567890", "."),
+        ("9" * 4940, "."), ("0." + "0" * 300 + "1", "."), ("  -0  ", "."),
+    ]
+    return [bytes([MARKS[mark]]) + text.encode() for text, mark in texts]
+
+
+def number_seeds():
+    F = Fraction
+    values = [
+        extended(F(0)), extended(F(1)), extended(F(100000)), extended(F("2.675")),
+        extended(F("9.995")), extended(F("-0.004")), extended(F("-0.125")),
+        extended(F("3981.0717055349725")), extended(F(10) ** 18), extended(F(15) * F(10) ** 18),
+        extended(F("0.00001")), extended(F(123456789012345)), extended(F(-54)),
+        extended("inf"), extended("-inf"), extended("nan"),
+        raw(0, 0x8000),                        # negative zero
+        raw(1, 0),                             # smallest subnormal
+        raw(0x8000000000000000, 0),            # pseudo-denormal
+        raw(0x4000000000000000, 0x3FFF),       # unnormal
+        raw(0, 0x7FFF),                        # pseudo-infinity
+        raw(0x0000000000000001, 0x7FFF),       # pseudo-NaN
+        raw(0x8000000000000001, 0xFFFF),       # signalling NaN with a payload, negative
+        raw(0xFFFFFFFFFFFFFFFF, 0x7FFE),       # largest finite
+        raw(0x8000000000000000, 0x0001),       # smallest normal
+    ]
+    seeds = []
+    for index, value in enumerate(values):
+        decimals = [2, 1, 0, 18][index % 4]
+        seeds.append(value + bytes([decimals, 10, 0, index % 4]))
+    return seeds
+
+
+def recalc_seed(total, steps, text, series="E24", mark=".", fail_at=None):
+    flags = (1 if series == "E96" else 0) | (MARKS[mark] << 1) | (0x08 if fail_at is not None else 0)
+    return struct.pack("<iiBH", total, steps, flags, fail_at or 0) + text.encode()
+
+
+def recalc_seeds():
+    return [
+        recalc_seed(100, 27, "2"), recalc_seed(100, 27, "2", "E96"),
+        recalc_seed(100, 0, "2"), recalc_seed(100, -3, "x"), recalc_seed(0, 5, "2"),
+        recalc_seed(-5, 5, "2"), recalc_seed(1, 10, "8"), recalc_seed(98, 1, "0.1"),
+        recalc_seed(9999, 999, "10"), recalc_seed(9999, 999, "0.1", "E96"),
+        recalc_seed(100, 27, "1,5", mark=","), recalc_seed(100, 27, "1.5", mark=","),
+        recalc_seed(100, 27, "abc"), recalc_seed(2147483647, 5, "2"),
+        recalc_seed(-2147483648, 5, "2"), recalc_seed(100, 27, "-20"),
+        recalc_seed(100, 27, "1e300"), recalc_seed(100, 27, "-1e4000"),
+        recalc_seed(100, 27, "2", fail_at=5), recalc_seed(100, 5, "2", fail_at=26),
+    ]
+
+
+if __name__ == "__main__":
+    write("fuzz_parse_float", parse_seeds())
+    write("fuzz_number_text", number_seeds())
+    write("fuzz_recalculation", recalc_seeds())
