@@ -23,12 +23,15 @@ endif()
 set(CPACK_PACKAGE_NAME stepatt)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
-set(CPACK_PACKAGE_DESCRIPTION
-    "A desktop calculator for the resistor chain of a stepped attenuator. From the total \
-resistance, the number of steps, the attenuation per step and the E24 or E96 series it computes \
-every resistor, rounded to the series with the rounding error carried into the next one, and \
-shows the chain as a printable report and chart. Also contains stepatt-report, which writes the \
-same report on the command line.")
+# Wrapped as the long description of a Debian package wants it.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+    "A desktop calculator for the resistor chain of a stepped attenuator. From"
+    "the total resistance, the number of steps, the attenuation per step and the"
+    "E24 or E96 series it computes every resistor, rounded to the series with the"
+    "rounding error carried into the next one, and shows the chain as a"
+    "printable report and chart."
+    "Also contains stepatt-report, which writes the same report on the command"
+    "line.")
 set(CPACK_PACKAGE_CONTACT "stepatt maintainers <maintainers@stepatt.invalid>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
