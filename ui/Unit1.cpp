@@ -156,6 +156,8 @@ void TForm1::createInputs() {
 
 void TForm1::createChartArea() {
     m_clientArea = new QWidget(this);
+    // The chart area shrinks to nothing before the window stops getting shorter.
+    m_clientArea->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     auto* clientLayout = new QVBoxLayout(m_clientArea);
     clientLayout->setContentsMargins(0, 0, 0, 0);
     clientLayout->setSpacing(0);

@@ -1,0 +1,193 @@
+#include "tests/support/offscreen_main.h"
+#include "tests/ui/window_test_support.h"
+#include "ui/chart/result_chart.h"
+#include "ui/docking/dockable_panel.h"
+#include "ui/splitter_bar.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QToolButton>
+#include <optional>
+
+using namespace stepatt;
+
+// The window's layout at 96 dots per inch and what the splitter lets the user do with it.
+class WindowLayoutTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup() { m_window.reset(); }
+
+    void designedGeometry_data();
+    void designedGeometry();
+    void keepsItsMinimumWidth_data();
+    void keepsItsMinimumWidth();
+    void looks();
+    void splitterLimitsTheMemo_data();
+    void splitterLimitsTheMemo();
+    void escapeEndsTheSizing();
+
+private:
+    TForm1& form() { return *m_window->form; }
+    void dragSplitter(int by, bool release = true);
+
+    std::optional<test::ShownWindow> m_window;
+};
+
+void WindowLayoutTest::init() {
+    m_window.emplace();
+    QVERIFY(m_window->isActive());
+    QCOMPARE(form().metrics().scale(), 1.0); // the designed text height of 13 pixels
+}
+
+void WindowLayoutTest::designedGeometry_data() {
+    QTest::addColumn<QString>("component");
+    QTest::addColumn<QString>("relativeTo");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<bool>("atLeastAsWide"); // labels grow with their captions
+    const auto row = [](const char* component, const char* relativeTo, QRect geometry,
+                        bool atLeastAsWide = false) {
+        QTest::newRow(component) << component << relativeTo << geometry << atLeastAsWide;
+    };
+    row("Form1", "Form1", {0, 0, 409, 546});
+    row("Panel1", "Form1", {0, 0, 409, 73});
+    row("Memo1", "Form1", {0, 73, 409, 223});
+    row("Splitter1", "Form1", {0, 296, 409, 4});
+    row("Panel2", "Form1", {0, 300, 409, 228});
+    row("Chart1", "Panel2", {6, 6, 397, 216});
+    row("StatusBar1", "Form1", {0, 528, 409, 18});
+    row("SpinEdit1", "Panel1", {44, 8, 49, 22});
+    row("SpinEdit2", "Panel1", {148, 8, 49, 22});
+    row("Edit1", "Panel1", {120, 44, 45, 21});
+    row("ScrollBar1", "Panel1", {16, 44, 101, 21});
+    row("RadioButtonE96", "Panel1", {236, 48, 69, 17});
+    row("RadioButtonE24", "Panel1", {236, 28, 65, 17});
+    row("SpeedButton1", "Panel1", {304, 12, 69, 25});
+    row("Label1", "Panel1", {8, 12, 24, 13}, true);
+    row("Label2", "Panel1", {100, 12, 32, 13}, true);
+    row("Label3", "Panel1", {200, 12, 27, 13}, true);
+    row("Label4", "Panel1", {168, 48, 44, 13}, true);
+}
+
+void WindowLayoutTest::designedGeometry() {
+    QFETCH(QString, component);
+    QFETCH(QString, relativeTo);
+    QFETCH(QRect, geometry);
+    QFETCH(bool, atLeastAsWide);
+    QWidget* widget = component == "Form1" ? &form() : form().findChild<QWidget*>(component);
+    QWidget* reference = relativeTo == "Form1" ? &form() : form().findChild<QWidget*>(relativeTo);
+    QVERIFY(widget && reference);
+    const QRect actual(widget == reference ? QPoint(0, 0) : widget->mapTo(reference, QPoint(0, 0)),
+                       widget->size());
+    if (atLeastAsWide) {
+        QCOMPARE(actual.topLeft(), geometry.topLeft());
+        QCOMPARE(actual.height(), geometry.height());
+        QVERIFY2(actual.width() >= geometry.width(), qPrintable(QString::number(actual.width())));
+        // The caption still ends before the next control of its row.
+        QVERIFY(actual.right() < geometry.left() + geometry.width() + 8);
+    } else {
+        QCOMPARE(actual, geometry);
+    }
+}
+
+void WindowLayoutTest::keepsItsMinimumWidth_data() {
+    QTest::addColumn<QSize>("requested");
+    QTest::addColumn<bool>("heldAt400"); // outer width
+    QTest::addColumn<int>("chartAreaHeight");
+    QTest::newRow("narrower than 400") << QSize(200, 546) << true << 228;
+    QTest::newRow("shorter") << QSize(409, 400) << false << 82;
+    QTest::newRow("no room for the chart") << QSize(409, 318) << false << 0;
+}
+
+void WindowLayoutTest::keepsItsMinimumWidth() {
+    QFETCH(QSize, requested);
+    QFETCH(bool, heldAt400);
+    QFETCH(int, chartAreaHeight);
+    form().resize(requested);
+    QTRY_COMPARE(form().height(), requested.height());
+    if (heldAt400)
+        QCOMPARE(form().frameGeometry().width(), 400);
+    else
+        QCOMPARE(form().width(), requested.width());
+    // Only the chart area gives way when the window gets shorter.
+    QCOMPARE(form().Memo1->height(), 223);
+    QCOMPARE(form().StatusBar1->geometry().bottom(), requested.height() - 1);
+    QCOMPARE(form().clientArea()->height(), chartAreaHeight);
+}
+
+void WindowLayoutTest::looks() {
+    QCOMPARE(form().windowTitle(), QStringLiteral("Form1"));
+    QCOMPARE(form().windowIcon().actualSize(QSize(32, 32)), QSize(32, 32));
+    QCOMPARE(form().font().pixelSize(), 11);
+    QCOMPARE(form().Memo1->font().pixelSize(), 11);
+    QVERIFY(QFontInfo(form().Memo1->font()).fixedPitch());
+    QCOMPARE(form().Memo1->palette().color(QPalette::Base), QColor(255, 254, 238));
+    QCOMPARE(form().Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QCOMPARE(form().Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QVERIFY(form().StatusBar1->isSizeGripEnabled());
+    QVERIFY(form().StatusBar1->currentMessage().isEmpty());
+    QVERIFY(form().SpeedButton1->autoRaise());
+    QCOMPARE(form().SpeedButton1->iconSize(), QSize(16, 16));
+    QVERIFY(form().SpeedButton1->toolTip().isEmpty()); // its hint is never shown
+}
+
+void WindowLayoutTest::dragSplitter(int by, bool release) {
+    // The pointer is placed in the window's coordinates, as the bar itself moves while dragged.
+    SplitterBar* bar = form().Splitter1;
+    const QPoint start = bar->geometry().center();
+    const auto onBar = [&](QPoint inWindow) { return bar->mapFrom(&form(), inWindow); };
+    QTest::mousePress(bar, Qt::LeftButton, {}, onBar(start));
+    // In small moves, as a hand would, each one resizing at once.
+    const int step = by < 0 ? -10 : 10;
+    for (int moved = 0; moved != by;) {
+        moved = qAbs(by - moved) < qAbs(step) ? by : moved + step;
+        QTest::mouseMove(bar, onBar(start + QPoint(0, moved)));
+    }
+    if (release)
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, onBar(start + QPoint(0, by)));
+}
+
+void WindowLayoutTest::splitterLimitsTheMemo_data() {
+    QTest::addColumn<bool>("panelAway");
+    QTest::addColumn<int>("by");
+    QTest::addColumn<int>("memoHeight");
+    for (bool away : {false, true}) {
+        const char* where = away ? "panel away" : "panel placed";
+        QTest::addRow("%s, down a little", where) << away << 40 << 263;
+        QTest::addRow("%s, down to the limit", where) << away << 178 << 401;
+        QTest::addRow("%s, down past the limit", where) << away << 400 << 401;
+        QTest::addRow("%s, up a little", where) << away << -23 << 200;
+        QTest::addRow("%s, up past 50", where) << away << -400 << 50;
+    }
+}
+
+void WindowLayoutTest::splitterLimitsTheMemo() {
+    QFETCH(bool, panelAway);
+    QFETCH(int, by);
+    QFETCH(int, memoHeight);
+    if (panelAway)
+        form().Panel2->hide();
+    QCOMPARE(form().Splitter1->maximumControlHeight(), 546 - 145);
+    dragSplitter(by, false);
+    QCOMPARE(form().Memo1->height(), memoHeight); // live, before the release
+    QCOMPARE(form().Splitter1->y(), 73 + memoHeight);
+    QTest::mouseRelease(form().Splitter1, Qt::LeftButton);
+    QCOMPARE(form().Memo1->height(), memoHeight);
+    if (!panelAway)
+        QCOMPARE(form().Panel2->height(), 546 - 73 - 4 - 18 - memoHeight);
+}
+
+void WindowLayoutTest::escapeEndsTheSizing() {
+    dragSplitter(30, false);
+    QTest::keyClick(form().Splitter1, Qt::Key_Escape);
+    const QPoint further = form().Splitter1->mapFrom(&form(), QPoint(5, 420));
+    QTest::mouseMove(form().Splitter1, further);
+    QTest::mouseRelease(form().Splitter1, Qt::LeftButton, {}, further);
+    QCOMPARE(form().Memo1->height(), 253); // the height reached when Escape came
+}
+
+STEPATT_QTEST_MAIN(WindowLayoutTest)
+#include "window_layout_test.moc"
