@@ -104,6 +104,10 @@ void ResultChart::setupLegend() {
     legend->setTextColor(Qt::black);
     legend->setIconSize(20, 10);
     legend->setSelectableParts(QCPLegend::spNone);
+    legend->setMargins(QMargins(4, 3, 6, 3));
+    legend->setRowSpacing(0);
+    for (int row = 0; row < legend->itemCount(); ++row)
+        legend->item(row)->setMargins(QMargins(2, 1, 2, 1));
     axisRect()->insetLayout()->take(legend);
 
     auto* column = new QCPLayoutGrid;
