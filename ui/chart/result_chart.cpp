@@ -170,9 +170,11 @@ void ResultChart::requestReplot() {
     QTimer::singleShot(0, this, &ResultChart::replotNow);
 }
 
+// A chart squeezed to nothing has no picture to paint; the resize that opens it asks again.
 void ResultChart::replotNow() {
     m_replotPending = false;
-    replot();
+    if (!rect().isEmpty())
+        replot();
 }
 
 // Every replot spans the axes afresh (unless a zoom holds them). Marker room and label steps
