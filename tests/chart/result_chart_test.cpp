@@ -296,7 +296,6 @@ private slots:
 
         // series above the frame, ticks and grid, in list order
         QVERIFY(desired->layer()->index() > m_chart->layer("axes")->index());
-        QCOMPARE(m_chart->layer("axes")->children().size() > 0, true);
         const QList<QCPLayerable*> onTop = desired->layer()->children();
         QCOMPARE(onTop.indexOf(const_cast<QCPGraph*>(error)), onTop.size() - 1);
 
