@@ -18,7 +18,7 @@ void clearFloatFaults() noexcept {
     std::feclearexcept(FE_ALL_EXCEPT);
 #if defined(__x86_64__) || defined(__i386__)
     // feclearexcept leaves the x87 stack-fault bit; fnclex clears it with the other flags.
-    asm volatile("fnclex");
+    __asm__ __volatile__("fnclex");
 #endif
 }
 

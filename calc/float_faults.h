@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cfenv>
 #include <stdexcept>
 #include <string>
 
@@ -43,6 +44,38 @@ void clearFloatFaults() noexcept;
 // Throws EInvalidOp, EZeroDivide or EOverflow when the matching flag is raised since the last
 // clear (invalid first), clearing all flags before it throws so no trace is left behind.
 void raiseFloatFaults();
+
+// The raised floating-point status flags (FE_* bits), read without a library call on x86.
+// Both units count: the library's extended functions raise some faults through SSE.
+inline int floatFlags() noexcept {
+#if defined(__x86_64__) && defined(__GNUC__)
+    unsigned short x87Status = 0;
+    unsigned int sseStatus = 0;
+    __asm__ __volatile__("fnstsw %0" : "=am"(x87Status));
+    __asm__ __volatile__("stmxcsr %0" : "=m"(sseStatus));
+    return static_cast<int>((x87Status | sseStatus) & FE_ALL_EXCEPT);
+#else
+    return std::fetestexcept(FE_ALL_EXCEPT);
+#endif
+}
+
+// Makes `value` complete before the next flag read, and keeps later uses of it after that read.
+template <typename T> inline void pinValue(T& value) noexcept {
+#if defined(__GNUC__)
+    __asm__ __volatile__("" : "+m"(value));
+#else
+    (void)value;
+#endif
+}
+
+// Raises the fault of the operations that produced `values`. Passing them through the barrier
+// keeps the compiler from moving those operations after the check, or later ones before it.
+template <typename... Values> inline void checkFloatFaults(Values&... values) {
+    (pinValue(values), ...);
+    if ((floatFlags() & (FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW)) != 0) {
+        raiseFloatFaults();
+    }
+}
 
 // Message with a full stop appended when its last character sorts after '.'.
 std::string withFullStop(const std::string& message);

@@ -121,16 +121,27 @@ long double applyScale(long double mantissa, long long scale) {
 } // namespace
 
 long double ParseFloatText(std::string_view text) {
+    // The usual case: no trap enabled and no fault flag pending, so only the flags that the
+    // parse itself raises need undoing. Otherwise the whole environment is set aside.
+    const int callerFlags = floatFlags();
+    const bool isolate = fegetexcept() != 0 || (callerFlags & (FE_OVERFLOW | FE_INVALID)) != 0;
     std::fenv_t callerState;
-    std::feholdexcept(&callerState);
+    if (isolate) {
+        std::feholdexcept(&callerState);
+    }
     const Scanned scanned = scan(text);
     long double value = 0.0L;
     bool valid = scanned.valid;
     if (valid) {
         value = applyScale(scanned.mantissa, scanned.scale);
-        valid = std::fetestexcept(FE_OVERFLOW | FE_INVALID) == 0;
+        pinValue(value);
+        valid = (floatFlags() & (FE_OVERFLOW | FE_INVALID)) == 0;
     }
-    std::fesetenv(&callerState);
+    if (isolate) {
+        std::fesetenv(&callerState);
+    } else if (const int raised = floatFlags() & ~callerFlags; raised != 0) {
+        std::feclearexcept(raised);
+    }
     if (!valid) {
         throw EConvertError("'" + std::string(text) + "' is not a valid floating point value");
     }

@@ -15,4 +15,8 @@ std::string GeneralText(long double value);
 // Fills the f/F directives ("%10f", "%6.2f", ...) and "%%" of `pattern` with `values` in order.
 std::string FormatPattern(std::string_view pattern, std::span<const long double> values);
 
+// FormatPattern appending to `out`, so that a caller can reuse one buffer for many lines.
+void appendFormatPattern(std::string& out, std::string_view pattern,
+                         std::span<const long double> values);
+
 } // namespace stepatt

@@ -1,5 +1,6 @@
 #include "calc/recalculation.h"
 
+#include "calc/compiled_pattern.h"
 #include "calc/extended_math.h"
 #include "calc/float_faults.h"
 #include "calc/float_parse.h"
@@ -7,6 +8,7 @@
 
 #include <array>
 #include <cmath>
+#include <string>
 
 namespace stepatt {
 
@@ -16,9 +18,14 @@ constexpr std::string_view kLinePatternE24 = "%10f;  E24: %10F, %6.2f%%;  %6.1fd
 constexpr std::string_view kLinePatternE96 = "%10f;  E96: %10F, %6.2f%%;  %6.1fdB";
 
 struct RunState {
+    explicit RunState(Series series)
+        : linePattern(series == Series::E96 ? kLinePatternE96 : kLinePatternE24) {}
+
+    CompiledPattern linePattern;
     long double totalOhms = 0.0L;
     long double factTotal = 0.0L;
     long double maxError = 0.0L;
+    std::string line; // reused for every line of the run
 };
 
 struct Resistor {
@@ -31,18 +38,18 @@ struct Resistor {
 // sum and the largest error. Faults here end the run.
 Resistor computeResistor(RunState& run, std::int32_t stepIndex, long double stepDb, Series series) {
     Resistor r;
-    const long double exponent = -(kLn10 * static_cast<long double>(stepIndex) * stepDb / 20.0L);
-    const long double ratio = std::exp(exponent);
-    raiseFloatFaults();
+    long double ratio = std::exp(-(kLn10 * static_cast<long double>(stepIndex) * stepDb / 20.0L));
+    // Checked on its own: an overflow here followed by 0 x infinity must stay an overflow.
+    checkFloatFaults(ratio);
     r.desired = run.totalOhms * ratio - run.factTotal;
-    raiseFloatFaults();
+    // An overflow of the difference, of the rounding or of the sum turns into an infinity
+    // that the following steps carry on without raising anything else, so one check serves.
     r.real = RoundToSeries(r.desired, series);
-    raiseFloatFaults();
     run.factTotal = run.factTotal + r.real;
-    raiseFloatFaults();
+    checkFloatFaults(r.desired, r.real, run.factTotal);
     // A resistor of exactly 0 ohms is exact: its error is 0, not 0/0.
     r.errorPercent = r.desired == 0.0L ? 0.0L : (r.real - r.desired) / r.desired * 100.0L;
-    raiseFloatFaults();
+    checkFloatFaults(r.errorPercent);
     const long double absError = std::fabs(r.errorPercent);
     if (!(run.maxError >= absError)) {
         run.maxError = absError;
@@ -61,16 +68,28 @@ double chartCoordinate(long double value) {
 }
 
 // The tap's dB figure, the report line and the three points of one pass.
-void emitResistor(const RunState& run, const Resistor& r, double x, Series series,
-                  RecalcReceiver& receiver) {
-    const long double tapDb = log10Extended(run.factTotal / run.totalOhms) * 20.0L;
-    raiseFloatFaults();
+void emitResistor(RunState& run, const Resistor& r, double x, RecalcReceiver& receiver) {
+    long double tapDb = log10Extended(run.factTotal / run.totalOhms) * 20.0L;
+    checkFloatFaults(tapDb);
     const std::array<long double, 4> values = {r.desired, r.real, r.errorPercent, tapDb};
-    const std::string_view pattern = series == Series::E96 ? kLinePatternE96 : kLinePatternE24;
-    receiver.appendLine(FormatPattern(pattern, values));
+    run.line.clear();
+    run.linePattern.appendTo(run.line, values);
+    receiver.appendLine(run.line);
     receiver.appendPoint(0, x, chartCoordinate(r.desired));
     receiver.appendPoint(1, x, chartCoordinate(r.real));
     receiver.appendPoint(2, x, chartCoordinate(r.errorPercent));
+}
+
+void appendSummary(RunState& run, RecalcReceiver& receiver) {
+    receiver.appendLine("");
+    const std::array<long double, 1> maxError = {run.maxError};
+    run.line.clear();
+    appendFormatPattern(run.line, "Max Error: %6.2f%%", maxError);
+    receiver.appendLine(run.line);
+    const std::array<long double, 1> factTotal = {run.factTotal};
+    run.line.clear();
+    appendFormatPattern(run.line, "Fact Total: %10.2f", factTotal);
+    receiver.appendLine(run.line);
 }
 
 } // namespace
@@ -82,7 +101,8 @@ void Recalculate(const RecalcInputs& inputs, RecalcReceiver& receiver) {
     receiver.clearSeries(1);
     receiver.showChart();
 
-    RunState run;
+    RunState run(inputs.series);
+    run.line.reserve(96);
     // Formed in 64 bits, so that no total wraps around; exact in extended.
     run.totalOhms = static_cast<long double>(static_cast<std::int64_t>(inputs.total) * 1000);
 
@@ -91,19 +111,13 @@ void Recalculate(const RecalcInputs& inputs, RecalcReceiver& receiver) {
         const long double stepDb = ParseFloatText(inputs.dbText);
         const Resistor r = computeResistor(run, stepIndex, stepDb, inputs.series);
         try {
-            emitResistor(run, r, static_cast<double>(stepCount - stepIndex), inputs.series,
-                         receiver);
+            emitResistor(run, r, static_cast<double>(stepCount - stepIndex), receiver);
         } catch (...) {
             // A failed output of one resistor is dropped without a word.
             clearFloatFaults();
         }
     }
-
-    receiver.appendLine("");
-    const std::array<long double, 1> maxError = {run.maxError};
-    receiver.appendLine(FormatPattern("Max Error: %6.2f%%", maxError));
-    const std::array<long double, 1> factTotal = {run.factTotal};
-    receiver.appendLine(FormatPattern("Fact Total: %10.2f", factTotal));
+    appendSummary(run, receiver);
 }
 
 } // namespace stepatt

@@ -1,7 +1,11 @@
 #include "calc/series_rounding.h"
 
+#include "calc/decimal_expansion.h"
+#include "calc/decimal_powers.h"
 #include "calc/extended_math.h"
+#include "calc/lazy_table.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -25,18 +29,44 @@ const std::array<long double, 97> E96Table = {
 
 namespace {
 
+// Largest decade of a finite extended value.
+constexpr int kMaxDecade = 4932;
+
+// A relative margin far wider than the error of log10(2) x log2(x) (a few units in the last
+// place of a value below 4933, so below 2e-15 in absolute terms), and far narrower than any
+// gap that matters.
+constexpr long double kDecadeMargin = 0x1p-40L;
+
+LazyTable<kMaxDecade + 1> decadeScales([](int decade) { return decadeScale(decade); });
+
+// trunc(log10(2) x log2(x)) for x >= 1. Away from the decade's ends the truncation is the
+// decade of x; only near a power of ten is the logarithm itself evaluated.
+std::int64_t decadeOf(long double x) {
+    const int decade = decimalExponent(x) - 1; // 10^decade <= x < 10^(decade + 1)
+    const bool clearOfLowerEnd = x >= powerOfTen(decade) * (1.0L + kDecadeMargin);
+    const bool clearOfUpperEnd =
+        decade < kMaxDecade && x <= powerOfTen(decade + 1) * (1.0L - kDecadeMargin);
+    if (clearOfLowerEnd && clearOfUpperEnd) {
+        return decade;
+    }
+    return static_cast<std::int64_t>(std::trunc(log10Extended(x)));
+}
+
+// The entry a scan in table order would choose: the first with the smallest |m - v|, starting
+// from distance 100 and replacing only on a strictly smaller one. The computed distances fall
+// up to the last entry below m and rise from the first entry above it (rounding is monotone,
+// and two entries are never within rounding of each other), so only those two compete.
 template <std::size_t N>
 long double nearestEntry(long double mantissa, const std::array<long double, N>& table) {
-    long double bestDistance = 100.0L;
-    long double chosen = 0.0L;
-    for (const long double entry : table) {
-        const long double distance = std::fabs(mantissa - entry);
-        if (bestDistance > distance) {
-            bestDistance = distance;
-            chosen = entry;
-        }
+    const auto above = std::upper_bound(table.begin(), table.end(), mantissa);
+    if (above == table.begin()) {
+        return *above;
     }
-    return chosen;
+    const auto below = above - 1;
+    if (above == table.end()) {
+        return *below;
+    }
+    return std::fabs(mantissa - *above) < std::fabs(mantissa - *below) ? *above : *below;
 }
 
 } // namespace
@@ -45,8 +75,8 @@ long double RoundToSeries(long double x, Series series) {
     if (!(x >= 1.0L) || std::isinf(x)) {
         return x;
     }
-    const auto decade = static_cast<std::int64_t>(std::trunc(log10Extended(x)));
-    const long double scale = decadeScale(decade);
+    const std::int64_t decade = decadeOf(x);
+    const long double scale = decadeScales[static_cast<int>(decade)];
     const long double mantissa = x / scale;
     const long double chosen =
         series == Series::E96 ? nearestEntry(mantissa, E96Table) : nearestEntry(mantissa, E24Table);

@@ -1,0 +1,144 @@
+#include "calc/compiled_pattern.h"
+
+#include "calc/decimal_mark.h"
+#include "calc/fixed_text.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace stepatt {
+
+namespace {
+
+constexpr std::size_t kLineCapacity = 256;
+constexpr int kDefaultDecimals = 2;
+constexpr int kMaxDecimals = 18;
+
+// Reads decimal digits at `pos`; the value saturates so that absurd widths stay harmless.
+int readNumber(std::string_view pattern, std::size_t& pos) {
+    int number = 0;
+    while (pos < pattern.size() && pattern[pos] >= '0' && pattern[pos] <= '9') {
+        if (number < 100000) {
+            number = number * 10 + (pattern[pos] - '0');
+        }
+        ++pos;
+    }
+    return number;
+}
+
+// Characters, not bytes: a multi-byte decimal mark takes one column.
+std::size_t characterCount(const char* text, std::size_t length, std::size_t markSize) {
+    if (markSize == 1) {
+        return length;
+    }
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        count += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 ? 1 : 0;
+    }
+    return count;
+}
+
+// Writes one field at `out`: spaces up to the width, then the text; returns the end.
+char* writeField(char* out, long double value, int width, int decimals, std::string_view mark) {
+    char text[kFixedTextCapacity];
+    const std::size_t length = writeFixedText(text, value, decimals, mark);
+    const std::size_t characters = characterCount(text, length, mark.size());
+    if (characters < static_cast<std::size_t>(width)) {
+        const std::size_t padding = static_cast<std::size_t>(width) - characters;
+        std::memset(out, ' ', padding);
+        out += padding;
+    }
+    std::memcpy(out, text, length);
+    return out + length;
+}
+
+} // namespace
+
+CompiledPattern::CompiledPattern(std::string_view pattern) : text_(pattern) {
+    const auto addLiteral = [this](std::size_t start, std::size_t length) {
+        if (length == 0) {
+            return;
+        }
+        if (!pieces_.empty() && !pieces_.back().isField &&
+            pieces_.back().textStart + pieces_.back().textLength == start) {
+            pieces_.back().textLength += length;
+        } else {
+            pieces_.push_back({start, length});
+        }
+    };
+    std::size_t pos = 0;
+    while (pos < pattern.size()) {
+        const std::size_t percent = std::min(pattern.find('%', pos), pattern.size());
+        addLiteral(pos, percent - pos);
+        if (percent == pattern.size()) {
+            break;
+        }
+        pos = percent + 1;
+        if (pos < pattern.size() && pattern[pos] == '%') {
+            addLiteral(pos, 1); // "%%" writes the second one
+            ++pos;
+            continue;
+        }
+        Piece field{percent, 0, true};
+        field.width = readNumber(pattern, pos);
+        if (pos < pattern.size() && pattern[pos] == '.') {
+            ++pos;
+            const int precision = readNumber(pattern, pos);
+            field.decimals = precision <= kMaxDecimals ? precision : kDefaultDecimals;
+        }
+        if (pos < pattern.size() && (pattern[pos] == 'f' || pattern[pos] == 'F')) {
+            ++pos;
+            field.textLength = pos - percent;
+            pieces_.push_back(field);
+            longestLine_ += std::max<std::size_t>(field.width, kFixedTextCapacity);
+        } else {
+            // Not a directive of ours: the "%" stays, and copying goes on after it.
+            addLiteral(percent, 1);
+            pos = percent + 1;
+        }
+    }
+    for (const Piece& piece : pieces_) {
+        longestLine_ += piece.textLength;
+    }
+}
+
+void CompiledPattern::appendTo(std::string& out, std::span<const long double> values) const {
+    if (longestLine_ > kLineCapacity) {
+        appendSlowly(out, values);
+        return;
+    }
+    const std::string& mark = DecimalMark();
+    char line[kLineCapacity];
+    char* end = line;
+    std::size_t next = 0;
+    for (const Piece& piece : pieces_) {
+        if (piece.isField && next < values.size()) {
+            end = writeField(end, values[next++], piece.width, piece.decimals, mark);
+        } else {
+            // Literal text, or a directive without a value left, kept as written.
+            std::memcpy(end, text_.data() + piece.textStart, piece.textLength);
+            end += piece.textLength;
+        }
+    }
+    out.append(line, static_cast<std::size_t>(end - line));
+}
+
+void CompiledPattern::appendSlowly(std::string& out, std::span<const long double> values) const {
+    const std::string& mark = DecimalMark();
+    std::size_t next = 0;
+    for (const Piece& piece : pieces_) {
+        if (piece.isField && next < values.size()) {
+            char field[kFixedTextCapacity];
+            const std::size_t length = writeFixedText(field, values[next++], piece.decimals, mark);
+            const std::size_t characters = characterCount(field, length, mark.size());
+            if (characters < static_cast<std::size_t>(piece.width)) {
+                out.append(static_cast<std::size_t>(piece.width) - characters, ' ');
+            }
+            out.append(field, length);
+        } else {
+            out.append(text_, piece.textStart, piece.textLength);
+        }
+    }
+}
+
+} // namespace stepatt

@@ -1,0 +1,124 @@
+#pragma once
+
+// The steps of the 18-digit decimal conversion, inline so that the fixed-text writer keeps its
+// value in registers from start to end.
+
+#include "calc/decimal_powers.h"
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+namespace stepatt {
+
+// The 18-digit decimal expansion of a normal positive extended value m:
+// m ~ 0.D1...D18 x 10^exponent with digits = D1...D18 (10^17 <= digits < 10^18).
+struct DecimalExpansion {
+    std::uint64_t digits = 0;
+    int exponent = 0;
+};
+
+// The first `count` digits of an expansion after rounding half away from zero on the next
+// digit; count 0 means nothing is left (the value rounds to zero).
+struct RoundedDigits {
+    std::uint64_t head = 0;
+    int count = 0;
+    int exponent = 0;
+};
+
+namespace detail {
+
+inline constexpr std::array<std::uint64_t, 19> kIntegerPowersOfTen = [] {
+    std::array<std::uint64_t, 19> powers{};
+    std::uint64_t power = 1;
+    for (std::uint64_t& entry : powers) {
+        entry = power;
+        power *= 10;
+    }
+    return powers;
+}();
+
+// The unbiased binary exponent b of a normal value: 2^b <= |v| < 2^(b+1).
+inline int binaryExponent(long double value) noexcept {
+    // Only the two bytes of sign and exponent are read: a load within the stored value lets
+    // the store forward to it.
+    std::uint16_t signAndExponent = 0;
+    std::memcpy(&signAndExponent, reinterpret_cast<const unsigned char*>(&value) + 8, 2);
+    return static_cast<int>(signAndExponent & 0x7FFFu) - 16383;
+}
+
+// magnitude x 10^n in extended, also where 10^n itself lies beyond the extended range.
+inline long double scaleByPowerOfTen(long double magnitude, int n) noexcept {
+    if (n <= kMaxDecimalPower) {
+        return magnitude * powerOfTen(n);
+    }
+    return (magnitude * kPowerScale) * scaledPowerOfTen(n);
+}
+
+// Nearest integer, ties to even (the rounding mode in force), of 0 <= value < 2^63.
+inline std::uint64_t nearestInteger(long double value) noexcept {
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+    // fistp rounds in the current mode; a cast would switch the mode to truncation and back.
+    std::int64_t integer = 0;
+    __asm__("fistpll %0" : "=m"(integer) : "t"(value) : "st");
+    return static_cast<std::uint64_t>(integer);
+#else
+    return static_cast<std::uint64_t>(std::llrint(value));
+#endif
+}
+
+} // namespace detail
+
+// E with 10^(E-1) <= magnitude < 10^E, for a normal positive magnitude.
+inline int decimalExponent(long double magnitude) noexcept {
+    // floor(b log10 2) by a fixed-point product, exact over the whole extended range.
+    const int b = detail::binaryExponent(magnitude);
+    int exponent = static_cast<int>((static_cast<std::int64_t>(b) * 1292913986LL) >> 32) + 1;
+    // The binade [2^b, 2^(b+1)) holds at most one power of ten.
+    if (exponent <= kMaxDecimalPower && magnitude >= powerOfTen(exponent)) {
+        ++exponent;
+    }
+    return exponent;
+}
+
+// magnitude x 10^(18 - exponent) in extended, rounded to the nearest integer (ties to even);
+// from 10^18 on divided by 10 once more, raising the exponent.
+inline DecimalExpansion expandDecimal(long double magnitude, int exponent) noexcept {
+    constexpr std::uint64_t kTenTo17 = detail::kIntegerPowersOfTen[17];
+    constexpr std::uint64_t kTenTo18 = detail::kIntegerPowersOfTen[18];
+    std::uint64_t digits =
+        detail::nearestInteger(detail::scaleByPowerOfTen(magnitude, 18 - exponent));
+    if (digits >= kTenTo18) {
+        const std::uint64_t quotient = digits / 10;
+        const std::uint64_t remainder = digits % 10;
+        const bool roundUp = remainder > 5 || (remainder == 5 && (quotient & 1) != 0);
+        digits = quotient + (roundUp ? 1 : 0);
+        ++exponent;
+    } else if (digits < kTenTo17) {
+        // Not reached with an exact exponent; kept so that the digit count always holds.
+        --exponent;
+        digits = detail::nearestInteger(detail::scaleByPowerOfTen(magnitude, 18 - exponent));
+    }
+    return {digits, exponent};
+}
+
+// Keeps `kept` digits (0 <= kept < 18 rounds, kept >= 18 keeps all, kept < 0 keeps none).
+inline RoundedDigits roundExpansion(const DecimalExpansion& expansion, int kept) noexcept {
+    if (kept < 0) {
+        return {};
+    }
+    if (kept >= 18) {
+        return {expansion.digits, 18, expansion.exponent};
+    }
+    const std::uint64_t divisor = detail::kIntegerPowersOfTen[static_cast<std::size_t>(18 - kept)];
+    std::uint64_t head = expansion.digits / divisor;
+    if (expansion.digits - head * divisor >= divisor / 2) {
+        ++head;
+    }
+    if (head == detail::kIntegerPowersOfTen[static_cast<std::size_t>(kept)]) {
+        return {1, 1, expansion.exponent + 1}; // carried out of the first digit
+    }
+    return {head, head == 0 ? 0 : kept, expansion.exponent};
+}
+
+} // namespace stepatt
