@@ -3,6 +3,11 @@
 #include <QPainter>
 #include <QPixmap>
 
+// The pictures are linked from a static library, so their resources are registered by hand.
+static void initPictureResources() {
+    Q_INIT_RESOURCE(pictures);
+}
+
 namespace stepatt {
 
 namespace {
@@ -12,9 +17,6 @@ const QColor Black(0, 0, 0);
 const QColor Grey(128, 128, 128);
 const QColor Silver(192, 192, 192);
 const QColor White(255, 255, 255);
-const QColor Yellow(255, 255, 0);
-const QColor Red(255, 0, 0);
-const QColor Navy(0, 0, 128);
 const QColor Lime(0, 255, 0);
 
 QPixmap transparentPixmap(int size) {
@@ -23,34 +25,11 @@ QPixmap transparentPixmap(int size) {
     return pixmap;
 }
 
-void drawResistor(QPainter& painter, int top) {
-    painter.setPen(Black);
-    painter.setBrush(Yellow);
-    painter.drawRect(8, top, 8, 7);
-    painter.setPen(Red);
-    painter.drawLine(9, top + 2, 15, top + 2);
-    painter.drawLine(9, top + 4, 15, top + 4);
-}
-
 } // namespace
 
 QIcon ProgramIcon() {
-    QPixmap pixmap = transparentPixmap(32);
-    QPainter painter(&pixmap);
-    painter.setPen(Black);
-    painter.drawLine(12, 0, 12, 27); // the chain's wire, signal at the top
-    for (int top : {2, 11, 20})
-        drawResistor(painter, top);
-    for (int tap : {10, 19}) // taps between the resistors
-        painter.drawLine(13, tap, 20, tap);
-    painter.drawLine(7, 28, 17, 28); // ground
-    painter.drawLine(9, 30, 15, 30);
-    painter.setPen(Navy);
-    painter.setBrush(Navy);
-    painter.drawLine(23, 19, 30, 19); // the wiper on a tap
-    painter.drawPolygon(QPolygon({QPoint(21, 19), QPoint(25, 16), QPoint(25, 22)}));
-    painter.end();
-    return QIcon(pixmap);
+    initPictureResources();
+    return QIcon(QStringLiteral(":/stepatt/program-icon-32.png"));
 }
 
 QIcon PrinterGlyph() {

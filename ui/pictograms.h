@@ -4,7 +4,7 @@
 
 namespace stepatt {
 
-// The program's own 32 x 32 icon: a chain of resistors with taps and a wiper arrow.
+// The program's own 32 x 32 icon, the one its desktop entry shows too.
 QIcon ProgramIcon();
 
 // The 16 x 16 printer picture of the print button.
