@@ -179,7 +179,8 @@ void PrintReportTest::printsHeadingChartAndEveryLineInOrder() {
     QCOMPARE(pages.size() > 1, severalPages);
     QCOMPARE(at.page, pages.size() - 1);
     if (severalPages)
-        QCOMPARE(pages.last().last(), QStringLiteral("Page %1 of %1").arg(pages.size()));
+        QCOMPARE(pages.last().last(),
+                 content.heading + QStringLiteral(" Page %1 of %1").arg(pages.size()));
 }
 
 void PrintReportTest::printsOnlyTheChosenPages() {

@@ -124,6 +124,24 @@ void paintLines(QPainter& painter, const QStringList& lines, qsizetype first, qs
         painter.drawText(QPointF(0, top + i * lineHeight + ascent), lines.at(first + i));
 }
 
+void paintHeading(QPainter& painter, const ReportLayout& layout, const PageFonts& fonts,
+                  const QString& heading) {
+    painter.setFont(fonts.heading);
+    painter.drawText(QRectF(0, 0, layout.pageWidth, layout.headingHeight),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, heading);
+}
+
+// Pages that come loose from a long printout still say which inputs they belong to.
+void paintFooter(QPainter& painter, const ReportLayout& layout, const PageFonts& fonts,
+                 const QString& heading, int page) {
+    const QRectF footer(0, layout.footerTop, layout.pageWidth,
+                        layout.pageHeight - layout.footerTop);
+    painter.setFont(fonts.footer);
+    painter.drawText(footer, Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine, heading);
+    painter.drawText(footer, Qt::AlignRight | Qt::AlignBottom | Qt::TextSingleLine,
+                     QStringLiteral("Page %1 of %2").arg(page).arg(layout.pageCount));
+}
+
 } // namespace
 
 bool printReportTo(QPrinter& printer, const ReportContent& content, QCustomPlot* chart) {
@@ -157,23 +175,15 @@ bool printReportTo(QPrinter& printer, const ReportContent& content, QCustomPlot*
 
         qreal top = 0;
         if (page == 1) {
-            painter.setFont(fonts.heading);
-            painter.drawText(QRectF(0, 0, layout.pageWidth, layout.headingHeight),
-                             Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                             content.heading);
+            paintHeading(painter, layout, fonts, content.heading);
             if (!layout.chartRect.isEmpty())
                 paintChart(painter, *chart, layout.chartRect);
             top = layout.firstLineTop;
         }
         painter.setFont(fonts.lines);
         paintLines(painter, content.lines, first, count, top, layout.lineHeight, lineAscent);
-        if (layout.pageCount > 1) {
-            painter.setFont(fonts.footer);
-            painter.drawText(
-                QRectF(0, layout.footerTop, layout.pageWidth, layout.pageHeight - layout.footerTop),
-                Qt::AlignRight | Qt::AlignBottom | Qt::TextSingleLine,
-                QStringLiteral("Page %1 of %2").arg(page).arg(layout.pageCount));
-        }
+        if (layout.pageCount > 1)
+            paintFooter(painter, layout, fonts, content.heading, page);
     }
     return painter.end();
 }
