@@ -10,7 +10,22 @@ namespace stepatt {
 
 namespace {
 
-constexpr std::size_t kLineCapacity = 256;
+constexpr std::size_t kLineCapacity = 512;
+// Copies run in whole blocks of this size, past the end of short texts: every source and
+// target below has that much room to spare, and a fixed-size copy needs no library call.
+constexpr std::size_t kBlock = 16;
+
+void copyInBlocks(char* target, const char* source, std::size_t length) {
+    for (std::size_t done = 0; done < length; done += kBlock) {
+        std::memcpy(target + done, source + done, kBlock);
+    }
+}
+
+void fillSpaces(char* target, std::size_t length) {
+    for (std::size_t done = 0; done < length; done += kBlock) {
+        std::memset(target + done, ' ', kBlock);
+    }
+}
 constexpr int kDefaultDecimals = 2;
 constexpr int kMaxDecimals = 18;
 
@@ -40,21 +55,23 @@ std::size_t characterCount(const char* text, std::size_t length, std::size_t mar
 
 // Writes one field at `out`: spaces up to the width, then the text; returns the end.
 char* writeField(char* out, long double value, int width, int decimals, std::string_view mark) {
+    static_assert(kFixedTextCapacity % kBlock == 0);
     char text[kFixedTextCapacity];
     const std::size_t length = writeFixedText(text, value, decimals, mark);
     const std::size_t characters = characterCount(text, length, mark.size());
     if (characters < static_cast<std::size_t>(width)) {
         const std::size_t padding = static_cast<std::size_t>(width) - characters;
-        std::memset(out, ' ', padding);
+        fillSpaces(out, padding);
         out += padding;
     }
-    std::memcpy(out, text, length);
+    copyInBlocks(out, text, length);
     return out + length;
 }
 
 } // namespace
 
 CompiledPattern::CompiledPattern(std::string_view pattern) : text_(pattern) {
+    text_.append(kBlock, '\0'); // room for block copies of the last piece
     const auto addLiteral = [this](std::size_t start, std::size_t length) {
         if (length == 0) {
             return;
@@ -90,7 +107,7 @@ CompiledPattern::CompiledPattern(std::string_view pattern) : text_(pattern) {
             ++pos;
             field.textLength = pos - percent;
             pieces_.push_back(field);
-            longestLine_ += std::max<std::size_t>(field.width, kFixedTextCapacity);
+            longestLine_ += static_cast<std::size_t>(field.width) + kFixedTextCapacity;
         } else {
             // Not a directive of ours: the "%" stays, and copying goes on after it.
             addLiteral(percent, 1);
@@ -108,7 +125,7 @@ void CompiledPattern::appendTo(std::string& out, std::span<const long double> va
         return;
     }
     const std::string& mark = DecimalMark();
-    char line[kLineCapacity];
+    char line[kLineCapacity + kBlock];
     char* end = line;
     std::size_t next = 0;
     for (const Piece& piece : pieces_) {
@@ -116,7 +133,7 @@ void CompiledPattern::appendTo(std::string& out, std::span<const long double> va
             end = writeField(end, values[next++], piece.width, piece.decimals, mark);
         } else {
             // Literal text, or a directive without a value left, kept as written.
-            std::memcpy(end, text_.data() + piece.textStart, piece.textLength);
+            copyInBlocks(end, text_.data() + piece.textStart, piece.textLength);
             end += piece.textLength;
         }
     }

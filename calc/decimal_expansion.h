@@ -38,14 +38,17 @@ inline constexpr std::array<std::uint64_t, 19> kIntegerPowersOfTen = [] {
     return powers;
 }();
 
-// The unbiased binary exponent b of a normal value: 2^b <= |v| < 2^(b+1).
-inline int binaryExponent(long double value) noexcept {
-    // Only the two bytes of sign and exponent are read: a load within the stored value lets
-    // the store forward to it.
-    std::uint16_t signAndExponent = 0;
-    std::memcpy(&signAndExponent, reinterpret_cast<const unsigned char*>(&value) + 8, 2);
-    return static_cast<int>(signAndExponent & 0x7FFFu) - 16383;
+// The sign bit and the 15-bit biased exponent of an extended value. Only these two bytes are
+// read: a load within the stored value lets the store forward to it.
+inline unsigned signAndExponent(const long double& value) noexcept {
+    std::uint16_t bits = 0;
+    std::memcpy(&bits, reinterpret_cast<const unsigned char*>(&value) + 8, 2);
+    return bits;
 }
+
+inline constexpr unsigned kExponentMask = 0x7FFFu;
+inline constexpr unsigned kSignMask = 0x8000u;
+inline constexpr int kExponentBias = 16383;
 
 // magnitude x 10^n in extended, also where 10^n itself lies beyond the extended range.
 inline long double scaleByPowerOfTen(long double magnitude, int n) noexcept {
@@ -69,16 +72,23 @@ inline std::uint64_t nearestInteger(long double value) noexcept {
 
 } // namespace detail
 
-// E with 10^(E-1) <= magnitude < 10^E, for a normal positive magnitude.
-inline int decimalExponent(long double magnitude) noexcept {
+// E with 10^(E-1) <= magnitude < 10^E, for a normal positive magnitude with
+// 2^b <= magnitude < 2^(b+1).
+inline int decimalExponent(long double magnitude, int b) noexcept {
     // floor(b log10 2) by a fixed-point product, exact over the whole extended range.
-    const int b = detail::binaryExponent(magnitude);
     int exponent = static_cast<int>((static_cast<std::int64_t>(b) * 1292913986LL) >> 32) + 1;
     // The binade [2^b, 2^(b+1)) holds at most one power of ten.
     if (exponent <= kMaxDecimalPower && magnitude >= powerOfTen(exponent)) {
         ++exponent;
     }
     return exponent;
+}
+
+// The same for a magnitude held in memory, whose binary exponent is read from its bits.
+inline int decimalExponent(const long double& magnitude) noexcept {
+    const auto biased =
+        static_cast<int>(detail::signAndExponent(magnitude) & detail::kExponentMask);
+    return decimalExponent(magnitude, biased - detail::kExponentBias);
 }
 
 // magnitude x 10^(18 - exponent) in extended, rounded to the nearest integer (ties to even);

@@ -75,13 +75,17 @@ std::size_t writeUnusual(char* text, long double value, int decimals, std::strin
 } // namespace
 
 std::size_t writeFixedText(char* text, long double value, int decimals, std::string_view mark) {
-    if (!std::isfinite(value)) {
-        return writeUnusual(text, value, decimals, mark);
+    // Classified from the bits: the x87 compare and examine sequences stall far longer.
+    const unsigned bits = detail::signAndExponent(value);
+    const unsigned biased = bits & detail::kExponentMask;
+    if (biased == detail::kExponentMask) {
+        return writeUnusual(text, value, decimals, mark); // infinity or not-a-number
     }
     RoundedDigits rounded;
-    if (std::fpclassify(value) == FP_NORMAL) {
+    if (biased != 0) { // zero and subnormal values give no digits
         const long double magnitude = std::fabs(value);
-        const int exponent = decimalExponent(magnitude);
+        const int exponent =
+            decimalExponent(magnitude, static_cast<int>(biased) - detail::kExponentBias);
         // Below that not even a carry into the next decade leaves a digit.
         if (exponent + decimals >= -1) {
             const DecimalExpansion expansion = expandDecimal(magnitude, exponent);
@@ -98,7 +102,7 @@ std::size_t writeFixedText(char* text, long double value, int decimals, std::str
     writeDigits(digits, rounded.head, count);
 
     char* out = text;
-    if (count > 0 && std::signbit(value)) {
+    if (count > 0 && (bits & detail::kSignMask) != 0) {
         *out++ = '-';
     }
     // Integer part: the first `exponent` digits, "0" past the last one; "0" alone below 1.

@@ -59,6 +59,29 @@ inline int floatFlags() noexcept {
 #endif
 }
 
+// The flags that inline extended arithmetic raises (no library call in between): on x86 all
+// long double operations run on the x87 unit, so its status word alone holds them.
+inline int extendedFlags() noexcept {
+#if defined(__x86_64__) && defined(__GNUC__)
+    unsigned short x87Status = 0;
+    __asm__ __volatile__("fnstsw %0" : "=am"(x87Status));
+    return static_cast<int>(x87Status & FE_ALL_EXCEPT);
+#else
+    return std::fetestexcept(FE_ALL_EXCEPT);
+#endif
+}
+
+// True when no floating-point fault traps, so that faults only raise flags.
+inline bool floatTrapsMasked() noexcept {
+#if defined(__x86_64__) && defined(__GNUC__)
+    unsigned short x87Control = 0;
+    __asm__ __volatile__("fnstcw %0" : "=m"(x87Control));
+    return (x87Control & FE_ALL_EXCEPT) == FE_ALL_EXCEPT;
+#else
+    return fegetexcept() == 0;
+#endif
+}
+
 // Makes `value` complete before the next flag read, and keeps later uses of it after that read.
 template <typename T> inline void pinValue(T& value) noexcept {
 #if defined(__GNUC__)
@@ -68,11 +91,21 @@ template <typename T> inline void pinValue(T& value) noexcept {
 #endif
 }
 
+inline constexpr int kFloatFaultFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+
 // Raises the fault of the operations that produced `values`. Passing them through the barrier
 // keeps the compiler from moving those operations after the check, or later ones before it.
 template <typename... Values> inline void checkFloatFaults(Values&... values) {
     (pinValue(values), ...);
-    if ((floatFlags() & (FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW)) != 0) {
+    if ((floatFlags() & kFloatFaultFlags) != 0) {
+        raiseFloatFaults();
+    }
+}
+
+// The same after inline extended arithmetic only (see extendedFlags).
+template <typename... Values> inline void checkExtendedFaults(Values&... values) {
+    (pinValue(values), ...);
+    if ((extendedFlags() & kFloatFaultFlags) != 0) {
         raiseFloatFaults();
     }
 }

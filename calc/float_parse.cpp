@@ -122,9 +122,10 @@ long double applyScale(long double mantissa, long long scale) {
 
 long double ParseFloatText(std::string_view text) {
     // The usual case: no trap enabled and no fault flag pending, so only the flags that the
-    // parse itself raises need undoing. Otherwise the whole environment is set aside.
-    const int callerFlags = floatFlags();
-    const bool isolate = fegetexcept() != 0 || (callerFlags & (FE_OVERFLOW | FE_INVALID)) != 0;
+    // parse itself raises need undoing. Otherwise the whole environment is set aside. The
+    // parse is inline extended arithmetic, so the extended flags tell all.
+    const int callerFlags = extendedFlags();
+    const bool isolate = !floatTrapsMasked() || (callerFlags & (FE_OVERFLOW | FE_INVALID)) != 0;
     std::fenv_t callerState;
     if (isolate) {
         std::feholdexcept(&callerState);
@@ -135,11 +136,11 @@ long double ParseFloatText(std::string_view text) {
     if (valid) {
         value = applyScale(scanned.mantissa, scanned.scale);
         pinValue(value);
-        valid = (floatFlags() & (FE_OVERFLOW | FE_INVALID)) == 0;
+        valid = (extendedFlags() & (FE_OVERFLOW | FE_INVALID)) == 0;
     }
     if (isolate) {
         std::fesetenv(&callerState);
-    } else if (const int raised = floatFlags() & ~callerFlags; raised != 0) {
+    } else if (const int raised = extendedFlags() & ~callerFlags; raised != 0) {
         std::feclearexcept(raised);
     }
     if (!valid) {

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace stepatt {
@@ -39,17 +40,22 @@ struct Resistor {
 Resistor computeResistor(RunState& run, std::int32_t stepIndex, long double stepDb, Series series) {
     Resistor r;
     long double ratio = std::exp(-(kLn10 * static_cast<long double>(stepIndex) * stepDb / 20.0L));
-    // Checked on its own: an overflow here followed by 0 x infinity must stay an overflow.
-    checkFloatFaults(ratio);
+    // An infinite ratio is an overflow, of the exponential or of its argument; caught here,
+    // before 0 x infinity could turn it into an invalid operation.
+    if (ratio > std::numeric_limits<long double>::max()) {
+        clearFloatFaults();
+        throw EOverflow();
+    }
     r.desired = run.totalOhms * ratio - run.factTotal;
-    // An overflow of the difference, of the rounding or of the sum turns into an infinity
-    // that the following steps carry on without raising anything else, so one check serves.
+    // Any other overflow so far (of the argument, the difference, the rounding or the sum)
+    // turns into an infinity or a zero that the following steps carry on without raising
+    // anything else, so one check serves them all.
     r.real = RoundToSeries(r.desired, series);
     run.factTotal = run.factTotal + r.real;
     checkFloatFaults(r.desired, r.real, run.factTotal);
     // A resistor of exactly 0 ohms is exact: its error is 0, not 0/0.
     r.errorPercent = r.desired == 0.0L ? 0.0L : (r.real - r.desired) / r.desired * 100.0L;
-    checkFloatFaults(r.errorPercent);
+    checkExtendedFaults(r.errorPercent);
     const long double absError = std::fabs(r.errorPercent);
     if (!(run.maxError >= absError)) {
         run.maxError = absError;
