@@ -106,6 +106,7 @@ private slots:
     void unwritableFileIsAFailure();
     void cancelledDialogPrintsNothing();
     void acceptedDialogPrintsIntoPdfWithoutAPrinter();
+    void windowKeepsOnePrinterAcrossPrints();
 
 private:
     QString pdfPath(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
@@ -266,6 +267,18 @@ void PrintReportTest::acceptedDialogPrintsIntoPdfWithoutAPrinter() {
     QVERIFY(!pages.isEmpty());
     QCOMPARE(pages.first().first(), content.heading);
     QCOMPARE(pages.last().last(), content.lines.last().simplified());
+}
+
+void PrintReportTest::windowKeepsOnePrinterAcrossPrints() {
+    QWidget window;
+    auto* button = new QWidget(&window);
+    stepatt::test::ModalDialogGuard::instance()->expectModalDialogs(2);
+
+    QVERIFY(!stepatt::printReport(button, reportFor(27), nullptr));
+    const auto printers = window.findChildren<stepatt::ReportPrinter*>();
+    QCOMPARE(printers.size(), 1);
+    QVERIFY(!stepatt::printReport(button, reportFor(27), nullptr));
+    QCOMPARE(window.findChildren<stepatt::ReportPrinter*>(), printers);
 }
 
 STEPATT_QTEST_MAIN(PrintReportTest)
