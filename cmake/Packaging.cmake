@@ -33,6 +33,7 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
     "Also contains stepatt-report, which writes the same report on the command"
     "line.")
 set(CPACK_PACKAGE_CONTACT "stepatt maintainers <maintainers@stepatt.invalid>")
+set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
