@@ -163,6 +163,7 @@ void TForm1::createChartArea() {
     clientLayout->setSpacing(0);
 
     Panel2 = new DockablePanel(m_clientArea);
+    Panel2->setDockSite(this);
     clientLayout->addWidget(Panel2);
 
     Splitter1 = new SplitterBar(this);
@@ -273,16 +274,7 @@ void TForm1::ScrollBar1Change() {
 }
 
 void TForm1::Panel2EndDock() {
-    // The panel fills whatever holds it now.
-    QWidget* host = Panel2->parentWidget();
-    if (!host)
-        return;
-    if (QLayout* hostLayout = host->layout()) {
-        if (hostLayout->indexOf(Panel2) < 0)
-            hostLayout->addWidget(Panel2);
-    } else {
-        Panel2->setGeometry(host->rect());
-    }
+    Panel2->fillHost();
 }
 
 void TForm1::changeEvent(QEvent* event) {
