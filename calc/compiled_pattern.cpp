@@ -21,11 +21,6 @@ void copyInBlocks(char* target, const char* source, std::size_t length) {
     }
 }
 
-void fillSpaces(char* target, std::size_t length) {
-    for (std::size_t done = 0; done < length; done += kBlock) {
-        std::memset(target + done, ' ', kBlock);
-    }
-}
 constexpr int kDefaultDecimals = 2;
 constexpr int kMaxDecimals = 18;
 
@@ -39,33 +34,6 @@ int readNumber(std::string_view pattern, std::size_t& pos) {
         ++pos;
     }
     return number;
-}
-
-// Characters, not bytes: a multi-byte decimal mark takes one column.
-std::size_t characterCount(const char* text, std::size_t length, std::size_t markSize) {
-    if (markSize == 1) {
-        return length;
-    }
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < length; ++i) {
-        count += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 ? 1 : 0;
-    }
-    return count;
-}
-
-// Writes one field at `out`: spaces up to the width, then the text; returns the end.
-char* writeField(char* out, long double value, int width, int decimals, std::string_view mark) {
-    static_assert(kFixedTextCapacity % kBlock == 0);
-    char text[kFixedTextCapacity];
-    const std::size_t length = writeFixedText(text, value, decimals, mark);
-    const std::size_t characters = characterCount(text, length, mark.size());
-    if (characters < static_cast<std::size_t>(width)) {
-        const std::size_t padding = static_cast<std::size_t>(width) - characters;
-        fillSpaces(out, padding);
-        out += padding;
-    }
-    copyInBlocks(out, text, length);
-    return out + length;
 }
 
 } // namespace
@@ -130,7 +98,7 @@ void CompiledPattern::appendTo(std::string& out, std::span<const long double> va
     std::size_t next = 0;
     for (const Piece& piece : pieces_) {
         if (piece.isField && next < values.size()) {
-            end = writeField(end, values[next++], piece.width, piece.decimals, mark);
+            end = writeFixedField(end, values[next++], piece.width, piece.decimals, mark);
         } else {
             // Literal text, or a directive without a value left, kept as written.
             copyInBlocks(end, text_.data() + piece.textStart, piece.textLength);
@@ -143,15 +111,13 @@ void CompiledPattern::appendTo(std::string& out, std::span<const long double> va
 void CompiledPattern::appendSlowly(std::string& out, std::span<const long double> values) const {
     const std::string& mark = DecimalMark();
     std::size_t next = 0;
+    std::string field;
     for (const Piece& piece : pieces_) {
         if (piece.isField && next < values.size()) {
-            char field[kFixedTextCapacity];
-            const std::size_t length = writeFixedText(field, values[next++], piece.decimals, mark);
-            const std::size_t characters = characterCount(field, length, mark.size());
-            if (characters < static_cast<std::size_t>(piece.width)) {
-                out.append(static_cast<std::size_t>(piece.width) - characters, ' ');
-            }
-            out.append(field, length);
+            field.resize(static_cast<std::size_t>(piece.width) + kFixedTextCapacity + kBlock);
+            char* end =
+                writeFixedField(field.data(), values[next++], piece.width, piece.decimals, mark);
+            out.append(field.data(), static_cast<std::size_t>(end - field.data()));
         } else {
             out.append(text_, piece.textStart, piece.textLength);
         }

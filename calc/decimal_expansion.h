@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace stepatt {
 
@@ -112,6 +113,23 @@ inline DecimalExpansion expandDecimal(long double magnitude, int exponent) noexc
     return {digits, exponent};
 }
 
+namespace detail {
+
+template <std::size_t N> std::uint64_t divideByPowerOfTen(std::uint64_t value) noexcept {
+    return value / kIntegerPowersOfTen[N]; // a constant divisor: a multiplication
+}
+
+template <std::size_t... N>
+constexpr std::array<std::uint64_t (*)(std::uint64_t) noexcept, sizeof...(N)>
+makeDividers(std::index_sequence<N...>) {
+    return {&divideByPowerOfTen<N>...};
+}
+
+// value / 10^n for 0 <= n <= 18 without a division instruction.
+inline constexpr auto kDividers = makeDividers(std::make_index_sequence<19>());
+
+} // namespace detail
+
 // Keeps `kept` digits (0 <= kept < 18 rounds, kept >= 18 keeps all, kept < 0 keeps none).
 inline RoundedDigits roundExpansion(const DecimalExpansion& expansion, int kept) noexcept {
     if (kept < 0) {
@@ -120,8 +138,9 @@ inline RoundedDigits roundExpansion(const DecimalExpansion& expansion, int kept)
     if (kept >= 18) {
         return {expansion.digits, 18, expansion.exponent};
     }
-    const std::uint64_t divisor = detail::kIntegerPowersOfTen[static_cast<std::size_t>(18 - kept)];
-    std::uint64_t head = expansion.digits / divisor;
+    const auto dropped = static_cast<std::size_t>(18 - kept);
+    std::uint64_t head = detail::kDividers[dropped](expansion.digits);
+    const std::uint64_t divisor = detail::kIntegerPowersOfTen[dropped];
     if (expansion.digits - head * divisor >= divisor / 2) {
         ++head;
     }

@@ -13,73 +13,85 @@ namespace stepatt {
 namespace {
 
 constexpr int kPrecision = 18;
+constexpr std::size_t kBlock = 16;
 
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233"
-    "34353637383940414243444546474849505152535455565758596061626364656667"
-    "6869707172737475767778798081828384858687888990919293949596979899";
-
-// Writes the `count` digits of `head` to `digits`, two at a time.
-void writeDigits(char* digits, std::uint64_t head, int count) {
-    int end = count;
-    while (end >= 2) {
-        const auto pair = static_cast<std::size_t>(head % 100) * 2;
-        head /= 100;
-        end -= 2;
-        digits[end] = kDigitPairs[pair];
-        digits[end + 1] = kDigitPairs[pair + 1];
+// Characters, not bytes: a multi-byte decimal mark takes one column.
+std::size_t characterCount(const char* text, std::size_t length) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        count += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 ? 1 : 0;
     }
-    if (end == 1) {
-        digits[0] = static_cast<char>('0' + head);
-    }
+    return count;
 }
 
-char* writeZeros(char* out, int count) {
-    if (count <= 0) {
-        return out;
+// Spaces in whole blocks: the bytes past `count` are overwritten by the text that follows.
+char* writeSpaces(char* out, int count) {
+    for (int done = 0; done < count; done += static_cast<int>(kBlock)) {
+        std::memset(out + done, ' ', kBlock);
     }
-    std::memset(out, '0', static_cast<std::size_t>(count));
-    return out + count;
-}
-
-char* writeSome(char* out, const char* digits, int count) {
-    if (count <= 0) {
-        return out;
-    }
-    std::memcpy(out, digits, static_cast<std::size_t>(count));
-    return out + count;
+    return out + std::max(count, 0);
 }
 
 // Infinities, not-a-number and the scientific form of 10^18 and more.
-std::size_t writeUnusual(char* text, long double value, int decimals, std::string_view mark) {
+std::string unusualText(const long double& value, int decimals, std::string_view mark) {
     const DecimalDigits d = toDecimalDigits(value, kPrecision, decimals);
-    std::string out;
     if (d.kind == DecimalDigits::Kind::NaN) {
-        out = "NAN";
-    } else if (d.kind == DecimalDigits::Kind::Infinity) {
-        out = d.negative ? "-INF" : "INF";
-    } else {
-        out = d.negative ? "-" : "";
-        out += d.digits[0];
-        if (d.count > 1) {
-            out += mark;
-            out.append(d.digits + 1, d.count - 1);
-        }
-        out += 'E';
-        out += std::to_string(d.exponent - 1);
+        return "NAN";
     }
-    std::memcpy(text, out.data(), out.size());
-    return out.size();
+    if (d.kind == DecimalDigits::Kind::Infinity) {
+        return d.negative ? "-INF" : "INF";
+    }
+    std::string text = d.negative ? "-" : "";
+    text += d.digits[0];
+    if (d.count > 1) {
+        text += mark;
+        text.append(d.digits + 1, d.count - 1);
+    }
+    text += 'E';
+    text += std::to_string(d.exponent - 1);
+    return text;
 }
+
+char* writeUnusualField(char* out, const long double& value, int width, int decimals,
+                        std::string_view mark) {
+    const std::string text = unusualText(value, decimals, mark);
+    out = writeSpaces(out, width - static_cast<int>(characterCount(text.data(), text.size())));
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+}
+
+// Hands out the digits of a rounded expansion from the last one to the first; positions past
+// the last digit, and before the first, read "0".
+class DigitsFromTheRight {
+public:
+    explicit DigitsFromTheRight(const RoundedDigits& rounded)
+        : rest_(rounded.head), restCount_(rounded.count) {}
+
+    char at(int index) {
+        if (index < 0 || index >= restCount_) {
+            return '0';
+        }
+        // Positions are asked for from right to left, so `index` is the last digit left.
+        const char digit = static_cast<char>('0' + rest_ % 10);
+        rest_ /= 10;
+        --restCount_;
+        return digit;
+    }
+
+private:
+    std::uint64_t rest_;
+    int restCount_;
+};
 
 } // namespace
 
-std::size_t writeFixedText(char* text, long double value, int decimals, std::string_view mark) {
+char* writeFixedField(char* out, const long double& value, int width, int decimals,
+                      std::string_view mark) {
     // Classified from the bits: the x87 compare and examine sequences stall far longer.
     const unsigned bits = detail::signAndExponent(value);
     const unsigned biased = bits & detail::kExponentMask;
     if (biased == detail::kExponentMask) {
-        return writeUnusual(text, value, decimals, mark); // infinity or not-a-number
+        return writeUnusualField(out, value, width, decimals, mark);
     }
     RoundedDigits rounded;
     if (biased != 0) { // zero and subnormal values give no digits
@@ -93,37 +105,41 @@ std::size_t writeFixedText(char* text, long double value, int decimals, std::str
                 roundExpansion(expansion, std::min(expansion.exponent + decimals, kPrecision));
         }
     }
-    const int count = rounded.count;
-    const int exponent = count > 0 ? rounded.exponent : 0;
+    const int exponent = rounded.count > 0 ? rounded.exponent : 0;
     if (exponent > kPrecision) {
-        return writeUnusual(text, value, decimals, mark);
+        return writeUnusualField(out, value, width, decimals, mark);
     }
-    char digits[18];
-    writeDigits(digits, rounded.head, count);
+    const bool negative = rounded.count > 0 && (bits & detail::kSignMask) != 0;
 
-    char* out = text;
-    if (count > 0 && (bits & detail::kSignMask) != 0) {
-        *out++ = '-';
-    }
-    // Integer part: the first `exponent` digits, "0" past the last one; "0" alone below 1.
-    if (exponent <= 0) {
-        *out++ = '0';
-    } else {
-        out = writeSome(out, digits, std::min(exponent, count));
-        out = writeZeros(out, exponent - count);
+    // Sign, integer digits ("0" below 1), then the mark and exactly `decimals` digits.
+    const int integerDigits = std::max(exponent, 1);
+    const int characters = (negative ? 1 : 0) + integerDigits + (decimals > 0 ? 1 + decimals : 0);
+    out = writeSpaces(out, width - characters);
+    const int markBytes = decimals > 0 ? static_cast<int>(mark.size()) : 0;
+    char* const end = out + characters - (decimals > 0 ? 1 : 0) + markBytes;
+
+    // Written from the right, so that the digits come off the integer one by one.
+    DigitsFromTheRight digits(rounded);
+    char* at = end;
+    for (int i = decimals - 1; i >= 0; --i) {
+        *--at = digits.at(exponent + i);
     }
     if (decimals > 0) {
-        std::memcpy(out, mark.data(), mark.size());
-        out += mark.size();
-        // Decimals: -exponent zeros below 0.1, then the digits that follow, then zeros.
-        const int leadingZeros = std::min(std::max(-exponent, 0), decimals);
-        out = writeZeros(out, leadingZeros);
-        const int first = std::max(exponent, 0);
-        const int taken = std::min(count - first, decimals - leadingZeros);
-        out = writeSome(out, digits + first, taken);
-        out = writeZeros(out, decimals - leadingZeros - std::max(taken, 0));
+        at -= markBytes;
+        std::memcpy(at, mark.data(), mark.size());
     }
-    return static_cast<std::size_t>(out - text);
+    for (int i = integerDigits - 1; i >= 0; --i) {
+        *--at = exponent > 0 ? digits.at(i) : '0';
+    }
+    if (negative) {
+        *--at = '-';
+    }
+    return end;
+}
+
+std::size_t writeFixedText(char* text, const long double& value, int decimals,
+                           std::string_view mark) {
+    return static_cast<std::size_t>(writeFixedField(text, value, 0, decimals, mark) - text);
 }
 
 } // namespace stepatt

@@ -5,12 +5,18 @@
 
 namespace stepatt {
 
-// Room for any fixed text below 10^18: sign, 18 integer digits, a mark of up to 4 bytes and
-// 18 decimals, and for the rarer forms as well.
+// Room for any fixed text: sign, 18 integer digits, a mark of up to 4 bytes and 18 decimals
+// below 10^18, and the rarer forms as well.
 inline constexpr std::size_t kFixedTextCapacity = 48;
 
 // Writes the fixed text of `value` with `decimals` (0..18) decimals and `mark` as decimal
-// separator into `text` (kFixedTextCapacity bytes); returns its length in bytes.
-std::size_t writeFixedText(char* text, long double value, int decimals, std::string_view mark);
+// separator, after spaces up to `width` characters, at `out`; returns the end. `out` must have
+// room for width + kFixedTextCapacity + 16 bytes (spaces are written in blocks of 16).
+char* writeFixedField(char* out, const long double& value, int width, int decimals,
+                      std::string_view mark);
+
+// The same without padding, into `text` of kFixedTextCapacity + 16 bytes; returns the length.
+std::size_t writeFixedText(char* text, const long double& value, int decimals,
+                           std::string_view mark);
 
 } // namespace stepatt

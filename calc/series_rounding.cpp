@@ -11,12 +11,14 @@
 
 namespace stepatt {
 
-const std::array<long double, 25> E24Table = {
+namespace {
+
+constexpr std::array<long double, 25> kE24 = {
     1.0L, 1.1L, 1.2L, 1.3L, 1.5L, 1.6L, 1.8L, 2.0L, 2.2L, 2.4L, 2.7L, 3.0L,  3.3L,
     3.6L, 3.9L, 4.3L, 4.7L, 5.1L, 5.6L, 6.2L, 6.8L, 7.5L, 8.2L, 9.1L, 10.0L,
 };
 
-const std::array<long double, 97> E96Table = {
+constexpr std::array<long double, 97> kE96 = {
     1.00L, 1.02L, 1.05L, 1.07L, 1.10L, 1.13L, 1.15L, 1.18L, 1.21L, 1.24L, 1.27L, 1.30L, 1.33L,
     1.37L, 1.40L, 1.43L, 1.47L, 1.50L, 1.54L, 1.58L, 1.62L, 1.65L, 1.69L, 1.74L, 1.78L, 1.82L,
     1.87L, 1.91L, 1.96L, 2.00L, 2.05L, 2.10L, 2.15L, 2.21L, 2.26L, 2.32L, 2.37L, 2.43L, 2.49L,
@@ -27,7 +29,26 @@ const std::array<long double, 97> E96Table = {
     8.87L, 9.09L, 9.31L, 9.53L, 9.76L, 10.0L,
 };
 
-namespace {
+// For n = round(100 m), 0 <= n <= 1001: how many entries lie at or below n / 100. A first
+// guess of the position of m in the table, which a local search then settles.
+constexpr std::size_t kGuessCount = 1002;
+
+template <std::size_t N>
+constexpr std::array<std::uint8_t, kGuessCount>
+positionGuesses(const std::array<long double, N>& table) {
+    std::array<std::uint8_t, kGuessCount> guesses{};
+    for (std::size_t n = 0; n < kGuessCount; ++n) {
+        std::uint8_t count = 0;
+        for (const long double entry : table) {
+            count += entry <= static_cast<long double>(n) / 100.0L ? 1 : 0;
+        }
+        guesses[n] = count;
+    }
+    return guesses;
+}
+
+constexpr auto kE24Guesses = positionGuesses(kE24);
+constexpr auto kE96Guesses = positionGuesses(kE96);
 
 // Largest decade of a finite extended value.
 constexpr int kMaxDecade = 4932;
@@ -57,19 +78,34 @@ std::int64_t decadeOf(long double x) {
 // up to the last entry below m and rise from the first entry above it (rounding is monotone,
 // and two entries are never within rounding of each other), so only those two compete.
 template <std::size_t N>
-long double nearestEntry(long double mantissa, const std::array<long double, N>& table) {
-    const auto above = std::upper_bound(table.begin(), table.end(), mantissa);
-    if (above == table.begin()) {
-        return *above;
+long double nearestEntry(long double mantissa, const std::array<long double, N>& table,
+                         const std::array<std::uint8_t, kGuessCount>& guesses) {
+    const long double hundredths = mantissa * 100.0L;
+    const std::uint64_t n = hundredths < 0.0L              ? 0
+                            : hundredths > kGuessCount - 1 ? kGuessCount - 1
+                                                           : detail::nearestInteger(hundredths);
+    std::size_t above = guesses[n]; // first entry above the mantissa, once settled
+    while (above > 0 && table[above - 1] > mantissa) {
+        --above;
     }
-    const auto below = above - 1;
-    if (above == table.end()) {
-        return *below;
+    while (above < N && table[above] <= mantissa) {
+        ++above;
     }
-    return std::fabs(mantissa - *above) < std::fabs(mantissa - *below) ? *above : *below;
+    if (above == 0) {
+        return table[0];
+    }
+    if (above == N) {
+        return table[N - 1];
+    }
+    const long double lower = table[above - 1];
+    const long double upper = table[above];
+    return std::fabs(mantissa - upper) < std::fabs(mantissa - lower) ? upper : lower;
 }
 
 } // namespace
+
+const std::array<long double, 25> E24Table = kE24;
+const std::array<long double, 97> E96Table = kE96;
 
 long double RoundToSeries(long double x, Series series) {
     if (!(x >= 1.0L) || std::isinf(x)) {
@@ -78,8 +114,8 @@ long double RoundToSeries(long double x, Series series) {
     const std::int64_t decade = decadeOf(x);
     const long double scale = decadeScales[static_cast<int>(decade)];
     const long double mantissa = x / scale;
-    const long double chosen =
-        series == Series::E96 ? nearestEntry(mantissa, E96Table) : nearestEntry(mantissa, E24Table);
+    const long double chosen = series == Series::E96 ? nearestEntry(mantissa, kE96, kE96Guesses)
+                                                     : nearestEntry(mantissa, kE24, kE24Guesses);
     return chosen * scale;
 }
 
