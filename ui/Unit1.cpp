@@ -279,7 +279,7 @@ void TForm1::Panel2EndDock() {
 
 void TForm1::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::LocaleChange) {
+    if (event->type() == QEvent::LocaleChange && ScrollBar1) {
         // Rewrites the dB text in the new mark, so that it keeps parsing.
         RunReportingExceptions([this] {
             readDecimalMark();
