@@ -17,8 +17,9 @@ constexpr int kExponentCap = 500;
 struct Scanned {
     bool valid = false;
     bool negative = false;
-    long double mantissa = 0.0L; // every digit, as one integer
-    long long scale = 0;         // exponent minus the count of fraction digits
+    std::string_view integerDigits;
+    std::string_view fractionDigits;
+    long long scale = 0; // exponent minus the count of fraction digits
 };
 
 bool isDigit(char c) {
@@ -31,15 +32,24 @@ void skipSpaces(std::string_view text, std::size_t& pos) {
     }
 }
 
-// Accumulates the digits at `pos` into `mantissa`; returns how many were taken.
-long long takeDigits(std::string_view text, std::size_t& pos, long double& mantissa) {
-    long long count = 0;
+// The run of decimal digits at `pos`.
+std::string_view takeDigits(std::string_view text, std::size_t& pos) {
+    const std::size_t start = pos;
     while (pos < text.size() && isDigit(text[pos])) {
-        mantissa = mantissa * 10.0L + static_cast<long double>(text[pos] - '0');
         ++pos;
-        ++count;
     }
-    return count;
+    return text.substr(start, pos - start);
+}
+
+// All digits, of the integer and the fraction part alike, as one integer in extended.
+long double accumulate(const Scanned& scanned) {
+    long double mantissa = 0.0L;
+    for (const std::string_view digits : {scanned.integerDigits, scanned.fractionDigits}) {
+        for (const char digit : digits) {
+            mantissa = mantissa * 10.0L + static_cast<long double>(digit - '0');
+        }
+    }
+    return mantissa;
 }
 
 // Reads the optional exponent; false when a digit is left over past the cap.
@@ -74,12 +84,11 @@ Scanned scan(std::string_view text) {
         ++pos;
     }
     const std::size_t mantissaStart = pos;
-    takeDigits(text, pos, result.mantissa);
-    long long fractionDigits = 0;
+    result.integerDigits = takeDigits(text, pos);
     const std::string& mark = DecimalMark();
     if (text.substr(pos, mark.size()) == mark) {
         pos += mark.size();
-        fractionDigits = takeDigits(text, pos, result.mantissa);
+        result.fractionDigits = takeDigits(text, pos);
     }
     if (pos == mantissaStart) {
         return result;
@@ -90,7 +99,7 @@ Scanned scan(std::string_view text) {
     }
     skipSpaces(text, pos);
     result.valid = pos == text.size();
-    result.scale = exponent - fractionDigits;
+    result.scale = exponent - static_cast<long long>(result.fractionDigits.size());
     return result;
 }
 
@@ -118,35 +127,58 @@ long double applyScale(long double mantissa, long long scale) {
     return result / powerOfTen(static_cast<int>(remaining));
 }
 
+// No fault can arise: the digits form an exact integer below 10^19, and the scale is an exact
+// power of ten, so the result lies between 10^-27 and 10^46.
+bool cannotFault(const Scanned& scanned) {
+    constexpr int kExactPower = 27;
+    return scanned.integerDigits.size() + scanned.fractionDigits.size() <= 19 &&
+           scanned.scale >= -kExactPower && scanned.scale <= kExactPower;
+}
+
+[[noreturn]] void throwInvalidText(std::string_view text) {
+    throw EConvertError("'" + std::string(text) + "' is not a valid floating point value");
+}
+
+template <bool KeepInexact> long double parse(std::string_view text) {
+    const Scanned scanned = scan(text);
+    if (!scanned.valid) {
+        throwInvalidText(text);
+    }
+    long double value = 0.0L;
+    if (cannotFault(scanned) && floatTrapsMasked()) {
+        // Only the inexact flag can come up. Reading the flags waits for the unit to settle,
+        // so it is done only for callers that keep that flag.
+        const bool callerInexact = KeepInexact && (extendedFlags() & FE_INEXACT) != 0;
+        value = applyScale(accumulate(scanned), scanned.scale);
+        if constexpr (KeepInexact) {
+            pinValue(value);
+            if (!callerInexact && (extendedFlags() & FE_INEXACT) != 0) {
+                std::feclearexcept(FE_INEXACT);
+            }
+        }
+    } else {
+        // The caller's flags and settings are set aside, and the parse's own flags decide.
+        std::fenv_t callerState;
+        std::feholdexcept(&callerState);
+        value = applyScale(accumulate(scanned), scanned.scale);
+        pinValue(value);
+        const bool faulted = (extendedFlags() & (FE_OVERFLOW | FE_INVALID)) != 0;
+        std::fesetenv(&callerState);
+        if (faulted) {
+            throwInvalidText(text);
+        }
+    }
+    return scanned.negative ? -value : value;
+}
+
 } // namespace
 
 long double ParseFloatText(std::string_view text) {
-    // The usual case: no trap enabled and no fault flag pending, so only the flags that the
-    // parse itself raises need undoing. Otherwise the whole environment is set aside. The
-    // parse is inline extended arithmetic, so the extended flags tell all.
-    const int callerFlags = extendedFlags();
-    const bool isolate = !floatTrapsMasked() || (callerFlags & (FE_OVERFLOW | FE_INVALID)) != 0;
-    std::fenv_t callerState;
-    if (isolate) {
-        std::feholdexcept(&callerState);
-    }
-    const Scanned scanned = scan(text);
-    long double value = 0.0L;
-    bool valid = scanned.valid;
-    if (valid) {
-        value = applyScale(scanned.mantissa, scanned.scale);
-        pinValue(value);
-        valid = (extendedFlags() & (FE_OVERFLOW | FE_INVALID)) == 0;
-    }
-    if (isolate) {
-        std::fesetenv(&callerState);
-    } else if (const int raised = extendedFlags() & ~callerFlags; raised != 0) {
-        std::feclearexcept(raised);
-    }
-    if (!valid) {
-        throw EConvertError("'" + std::string(text) + "' is not a valid floating point value");
-    }
-    return scanned.negative ? -value : value;
+    return parse<true>(text);
+}
+
+long double parseFloatTextIgnoringInexact(std::string_view text) {
+    return parse<false>(text);
 }
 
 } // namespace stepatt

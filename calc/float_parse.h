@@ -9,4 +9,9 @@ namespace stepatt {
 // and leaves the caller's floating-point state as it was.
 long double ParseFloatText(std::string_view text);
 
+// The same value or the same error, and no fault flag left behind, for a caller that does not
+// keep the inexact flag (the recalculation): that flag may come up, which spares the wait for
+// reading the flags.
+long double parseFloatTextIgnoringInexact(std::string_view text);
+
 } // namespace stepatt

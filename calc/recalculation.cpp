@@ -49,10 +49,12 @@ Resistor computeResistor(RunState& run, std::int32_t stepIndex, long double step
     r.desired = run.totalOhms * ratio - run.factTotal;
     // Any other overflow so far (of the argument, the difference, the rounding or the sum)
     // turns into an infinity or a zero that the following steps carry on without raising
-    // anything else, so one check serves them all.
+    // anything else, so one check serves them all. The library calls on the way (expl,
+    // and log2l of a value of at least 1 inside the rounding) cannot fault otherwise, so the
+    // flags of the inline arithmetic tell all.
     r.real = RoundToSeries(r.desired, series);
     run.factTotal = run.factTotal + r.real;
-    checkFloatFaults(r.desired, r.real, run.factTotal);
+    checkExtendedFaults(r.desired, r.real, run.factTotal);
     // A resistor of exactly 0 ohms is exact: its error is 0, not 0/0.
     r.errorPercent = r.desired == 0.0L ? 0.0L : (r.real - r.desired) / r.desired * 100.0L;
     checkExtendedFaults(r.errorPercent);
@@ -75,8 +77,17 @@ double chartCoordinate(long double value) {
 
 // The tap's dB figure, the report line and the three points of one pass.
 void emitResistor(RunState& run, const Resistor& r, double x, RecalcReceiver& receiver) {
-    long double tapDb = log10Extended(run.factTotal / run.totalOhms) * 20.0L;
-    checkFloatFaults(tapDb);
+    long double tapRatio = run.factTotal / run.totalOhms;
+    checkExtendedFaults(tapRatio); // 0/0 or x/0
+    // The logarithm's own faults, told from its argument: log 0 divides by zero, the log of a
+    // negative value is invalid.
+    if (tapRatio == 0.0L) {
+        throw EZeroDivide();
+    }
+    if (tapRatio < 0.0L) {
+        throw EInvalidOp();
+    }
+    const long double tapDb = log10Extended(tapRatio) * 20.0L;
     const std::array<long double, 4> values = {r.desired, r.real, r.errorPercent, tapDb};
     run.line.clear();
     run.linePattern.appendTo(run.line, values);
@@ -114,7 +125,7 @@ void Recalculate(const RecalcInputs& inputs, RecalcReceiver& receiver) {
 
     const std::int32_t stepCount = inputs.steps;
     for (std::int32_t stepIndex = stepCount; stepIndex >= 0; --stepIndex) {
-        const long double stepDb = ParseFloatText(inputs.dbText);
+        const long double stepDb = parseFloatTextIgnoringInexact(inputs.dbText);
         const Resistor r = computeResistor(run, stepIndex, stepDb, inputs.series);
         try {
             emitResistor(run, r, static_cast<double>(stepCount - stepIndex), receiver);

@@ -7,6 +7,7 @@
 #include "tests/calc/recording_receiver.h"
 #include "tests/calc/reference_core.h"
 
+#include <cfenv>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -155,7 +156,13 @@ void expectSameParse(const std::string& text) {
     if (fastValid) {
         ASSERT_EQ(fast, slow) << "'" << text << "'";
         ASSERT_EQ(std::signbit(fast), std::signbit(slow)) << "'" << text << "'";
+        const long double inRun = parseFloatTextIgnoringInexact(text);
+        ASSERT_EQ(inRun, slow) << "'" << text << "'";
+        ASSERT_EQ(std::signbit(inRun), std::signbit(slow)) << "'" << text << "'";
+    } else {
+        ASSERT_THROW(parseFloatTextIgnoringInexact(text), EConvertError) << "'" << text << "'";
     }
+    ASSERT_EQ(std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW), 0) << "'" << text << "'";
 }
 
 TEST(FastParseFloatText, MatchesTheReferenceParse) {
