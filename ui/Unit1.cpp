@@ -12,6 +12,8 @@
 #include "ui/spin_edit.h"
 #include "ui/splitter_bar.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -286,6 +288,14 @@ void TForm1::changeEvent(QEvent* event) {
             ScrollBar1Change();
         });
     }
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    // Closing the main window ends the program, also while the chart floats in a window of
+    // its own.
+    if (event->isAccepted() && Form1 == this)
+        QCoreApplication::quit();
 }
 
 void TForm1::moveEvent(QMoveEvent* event) {

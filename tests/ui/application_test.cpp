@@ -1,6 +1,7 @@
 #include "app/application.h"
 #include "app/exception_report.h"
 #include "tests/support/modal_dialog_guard.h"
+#include "ui/Unit1.h"
 
 #include <QEvent>
 #include <QSignalSpy>
@@ -27,7 +28,8 @@ protected:
 
 } // namespace
 
-// An exception escaping the handling of an event is reported and the event loop goes on.
+// The application object: an exception escaping the handling of an event is reported and the
+// event loop goes on; closing the main window ends the program.
 class ApplicationTest : public QObject {
     Q_OBJECT
 
@@ -55,6 +57,19 @@ private slots:
         QTRY_VERIFY(laterEventRan);
         QCOMPARE(object.handled, 2);
         QCOMPARE(m_reports, QStringList({"Handler failed.", "Handler failed."}));
+    }
+
+    // Last here: it ends the application's event loops.
+    void closingTheMainWindowEndsTheProgram() {
+        stepatt::TForm1 form;
+        form.show();
+        QWidget floating(nullptr, Qt::Tool); // as the chart's own window while it floats
+        floating.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTimer::singleShot(0, &form, &QWidget::close);
+        QTimer::singleShot(5000, &form, [] { QCoreApplication::exit(1); });
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QVERIFY(!form.isVisible());
     }
 
 private:
