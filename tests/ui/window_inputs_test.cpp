@@ -28,6 +28,7 @@ private slots:
     void typingRecalculatesAtEveryChange();
     void stepsAtABoundRunNothing_data();
     void stepsAtABoundRunNothing();
+    void otherBoxIsCorrectedBeforeTheStep();
     void thumbDragsOnlyTo96AndArrowsReach100();
     void scrollKeysReachBothEnds_data();
     void scrollKeysReachBothEnds();
@@ -154,6 +155,21 @@ void WindowInputsTest::stepsAtABoundRunNothing() {
     QTest::keyClick(spin, up ? Qt::Key_Up : Qt::Key_Down);
     QCOMPARE(spin->text(), bound);
     QCOMPARE(form().recalculationCount(), before);
+}
+
+void WindowInputsTest::otherBoxIsCorrectedBeforeTheStep() {
+    form().SpinEdit2->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(form().SpinEdit2, "-5");
+    QSignalSpy recalcs(&form(), &TForm1::recalculating);
+    QTest::mousePress(form().SpinEdit1->upButton(), Qt::LeftButton);
+    QVERIFY(form().SpinEdit1->hasFocus());
+    QCOMPARE(form().SpinEdit1->selectedText(), QStringLiteral("100"));
+    QTest::mouseRelease(form().SpinEdit1->upButton(), Qt::LeftButton);
+    QCOMPARE(form().SpinEdit2->text(), QStringLiteral("5"));
+    QCOMPARE(form().SpinEdit1->text(), QStringLiteral("101"));
+    // First the correction of the box left behind, then the step.
+    QCOMPARE(recalcArguments<int>(recalcs, test::StepsArgument), (QList<int>{5, 5}));
+    QCOMPARE(recalcArguments<int>(recalcs, test::TotalArgument), (QList<int>{100, 101}));
 }
 
 void WindowInputsTest::thumbDragsOnlyTo96AndArrowsReach100() {
