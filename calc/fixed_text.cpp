@@ -60,28 +60,36 @@ char* writeUnusualField(char* out, const long double& value, int width, int deci
     return out + text.size();
 }
 
-// Hands out the digits of a rounded expansion from the last one to the first; positions past
-// the last digit, and before the first, read "0".
-class DigitsFromTheRight {
-public:
-    explicit DigitsFromTheRight(const RoundedDigits& rounded)
-        : rest_(rounded.head), restCount_(rounded.count) {}
+constexpr char kDigitPairs[] = "0001020304050607080910111213141516171819"
+                               "2021222324252627282930313233343536373839"
+                               "4041424344454647484950515253545556575859"
+                               "6061626364656667686970717273747576777879"
+                               "8081828384858687888990919293949596979899";
 
-    char at(int index) {
-        if (index < 0 || index >= restCount_) {
-            return '0';
-        }
-        // Positions are asked for from right to left, so `index` is the last digit left.
-        const char digit = static_cast<char>('0' + rest_ % 10);
-        rest_ /= 10;
-        --restCount_;
-        return digit;
+// Writes the last `count` digits of `digits` just before `at`, two at a time; returns the
+// digits that remain in front of them.
+std::uint64_t writeLastDigits(char* at, std::uint64_t digits, int count) {
+    while (count >= 2) {
+        const auto pair = static_cast<std::size_t>(digits % 100) * 2;
+        digits /= 100;
+        count -= 2;
+        at -= 2;
+        at[0] = kDigitPairs[pair];
+        at[1] = kDigitPairs[pair + 1];
     }
+    if (count == 1) {
+        *--at = static_cast<char>('0' + digits % 10);
+        digits /= 10;
+    }
+    return digits;
+}
 
-private:
-    std::uint64_t rest_;
-    int restCount_;
-};
+char* writeZerosBefore(char* at, int count) {
+    for (int i = 0; i < count; ++i) {
+        *--at = '0';
+    }
+    return at;
+}
 
 } // namespace
 
@@ -118,18 +126,30 @@ char* writeFixedField(char* out, const long double& value, int width, int decima
     const int markBytes = decimals > 0 ? static_cast<int>(mark.size()) : 0;
     char* const end = out + characters - (decimals > 0 ? 1 : 0) + markBytes;
 
-    // Written from the right, so that the digits come off the integer one by one.
-    DigitsFromTheRight digits(rounded);
+    // Written from the right, so that the digits come off the integer in pairs. Digit k
+    // (0-based) of the expansion stands at integer position k for k < exponent and at
+    // decimal position k - exponent after it; positions without a digit read "0".
+    const int count = rounded.count;
+    std::uint64_t rest = rounded.head;
     char* at = end;
-    for (int i = decimals - 1; i >= 0; --i) {
-        *--at = digits.at(exponent + i);
-    }
     if (decimals > 0) {
+        const int trailingZeros = std::clamp(exponent + decimals - count, 0, decimals);
+        const int fractionDigits =
+            std::clamp(count - std::max(exponent, 0), 0, decimals - trailingZeros);
+        at = writeZerosBefore(at, trailingZeros);
+        rest = writeLastDigits(at, rest, fractionDigits);
+        at -= fractionDigits;
+        at = writeZerosBefore(at, decimals - trailingZeros - fractionDigits);
         at -= markBytes;
         std::memcpy(at, mark.data(), mark.size());
     }
-    for (int i = integerDigits - 1; i >= 0; --i) {
-        *--at = exponent > 0 ? digits.at(i) : '0';
+    if (exponent <= 0) {
+        *--at = '0';
+    } else {
+        const int trailingZeros = std::max(exponent - count, 0);
+        at = writeZerosBefore(at, trailingZeros);
+        writeLastDigits(at, rest, exponent - trailingZeros);
+        at -= exponent - trailingZeros;
     }
     if (negative) {
         *--at = '-';
