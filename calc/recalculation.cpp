@@ -35,29 +35,46 @@ struct Resistor {
     long double errorPercent = 0.0L;
 };
 
+// Faults are told from the values, which is cheaper than reading the status flags and comes to
+// the same: with round-to-nearest an operation overflows exactly when its result is infinite,
+// and the operands below rule out every other fault.
+bool isInfinite(long double value) {
+    return std::fabs(value) > std::numeric_limits<long double>::max();
+}
+
+[[noreturn]] void throwOverflow() {
+    clearFloatFaults();
+    throw EOverflow();
+}
+
 // Desired value, standard value and error of the pass for `stepIndex`; updates the running
-// sum and the largest error. Faults here end the run.
+// sum and the largest error. Faults here end the run: only overflows can occur, as every
+// operand is finite and no division has a zero divisor.
 Resistor computeResistor(RunState& run, std::int32_t stepIndex, long double stepDb, Series series) {
     Resistor r;
-    long double ratio = std::exp(-(kLn10 * static_cast<long double>(stepIndex) * stepDb / 20.0L));
-    // An infinite ratio is an overflow, of the exponential or of its argument; caught here,
-    // before 0 x infinity could turn it into an invalid operation.
-    if (ratio > std::numeric_limits<long double>::max()) {
-        clearFloatFaults();
-        throw EOverflow();
+    const long double exponent = -(kLn10 * static_cast<long double>(stepIndex) * stepDb / 20.0L);
+    if (isInfinite(exponent)) {
+        throwOverflow(); // before exp turns it into 0 or an infinity
+    }
+    const long double ratio = std::exp(exponent);
+    if (isInfinite(ratio)) {
+        throwOverflow(); // before 0 x infinity could turn it into an invalid operation
     }
     r.desired = run.totalOhms * ratio - run.factTotal;
-    // Any other overflow so far (of the argument, the difference, the rounding or the sum)
-    // turns into an infinity or a zero that the following steps carry on without raising
-    // anything else, so one check serves them all. The library calls on the way (expl,
-    // and log2l of a value of at least 1 inside the rounding) cannot fault otherwise, so the
-    // flags of the inline arithmetic tell all.
+    if (isInfinite(r.desired)) {
+        throwOverflow();
+    }
     r.real = RoundToSeries(r.desired, series);
+    if (isInfinite(r.real)) {
+        throwOverflow();
+    }
     run.factTotal = run.factTotal + r.real;
-    checkExtendedFaults(r.desired, r.real, run.factTotal);
-    // A resistor of exactly 0 ohms is exact: its error is 0, not 0/0.
+    if (isInfinite(run.factTotal)) {
+        throwOverflow();
+    }
+    // A resistor of exactly 0 ohms is exact: its error is 0, not 0/0. Otherwise the error is
+    // small, or 0 where the value was not rounded.
     r.errorPercent = r.desired == 0.0L ? 0.0L : (r.real - r.desired) / r.desired * 100.0L;
-    checkExtendedFaults(r.errorPercent);
     const long double absError = std::fabs(r.errorPercent);
     if (!(run.maxError >= absError)) {
         run.maxError = absError;
@@ -68,27 +85,35 @@ Resistor computeResistor(RunState& run, std::int32_t stepIndex, long double step
 // Narrows a coordinate to double; a value beyond double's range is an overflow.
 double chartCoordinate(long double value) {
     const double narrowed = static_cast<double>(value);
-    if (std::isinf(narrowed) && !std::isinf(value)) {
-        clearFloatFaults();
-        throw EOverflow();
+    if (std::isinf(narrowed)) {
+        throwOverflow();
     }
     return narrowed;
 }
 
-// The tap's dB figure, the report line and the three points of one pass.
-void emitResistor(RunState& run, const Resistor& r, double x, RecalcReceiver& receiver) {
-    long double tapRatio = run.factTotal / run.totalOhms;
-    checkExtendedFaults(tapRatio); // 0/0 or x/0
-    // The logarithm's own faults, told from its argument: log 0 divides by zero, the log of a
-    // negative value is invalid.
+// log10 of the tap ratio, in dB. Its faults are told from the operands: a total of 0 makes
+// the ratio 0/0 (the sum is then 0 too) or x/0, log 0 divides by zero and the log of a
+// negative ratio is invalid. The ratio itself cannot overflow, as |total| >= 1000.
+long double tapDb(const RunState& run) {
+    if (run.totalOhms == 0.0L) {
+        if (run.factTotal == 0.0L) {
+            throw EInvalidOp();
+        }
+        throw EZeroDivide();
+    }
+    const long double tapRatio = run.factTotal / run.totalOhms;
     if (tapRatio == 0.0L) {
         throw EZeroDivide();
     }
     if (tapRatio < 0.0L) {
         throw EInvalidOp();
     }
-    const long double tapDb = log10Extended(tapRatio) * 20.0L;
-    const std::array<long double, 4> values = {r.desired, r.real, r.errorPercent, tapDb};
+    return log10Extended(tapRatio) * 20.0L;
+}
+
+// The tap's dB figure, the report line and the three points of one pass.
+void emitResistor(RunState& run, const Resistor& r, double x, RecalcReceiver& receiver) {
+    const std::array<long double, 4> values = {r.desired, r.real, r.errorPercent, tapDb(run)};
     run.line.clear();
     run.linePattern.appendTo(run.line, values);
     receiver.appendLine(run.line);
