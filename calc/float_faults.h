@@ -45,22 +45,9 @@ void clearFloatFaults() noexcept;
 // clear (invalid first), clearing all flags before it throws so no trace is left behind.
 void raiseFloatFaults();
 
-// The raised floating-point status flags (FE_* bits), read without a library call on x86.
-// Both units count: the library's extended functions raise some faults through SSE.
-inline int floatFlags() noexcept {
-#if defined(__x86_64__) && defined(__GNUC__)
-    unsigned short x87Status = 0;
-    unsigned int sseStatus = 0;
-    __asm__ __volatile__("fnstsw %0" : "=am"(x87Status));
-    __asm__ __volatile__("stmxcsr %0" : "=m"(sseStatus));
-    return static_cast<int>((x87Status | sseStatus) & FE_ALL_EXCEPT);
-#else
-    return std::fetestexcept(FE_ALL_EXCEPT);
-#endif
-}
-
-// The flags that inline extended arithmetic raises (no library call in between): on x86 all
-// long double operations run on the x87 unit, so its status word alone holds them.
+// The flags that inline extended arithmetic raises (no library call in between), read without
+// a library call: on x86 all long double operations run on the x87 unit, so its status word
+// alone holds them.
 inline int extendedFlags() noexcept {
 #if defined(__x86_64__) && defined(__GNUC__)
     unsigned short x87Status = 0;
@@ -89,25 +76,6 @@ template <typename T> inline void pinValue(T& value) noexcept {
 #else
     (void)value;
 #endif
-}
-
-inline constexpr int kFloatFaultFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
-
-// Raises the fault of the operations that produced `values`. Passing them through the barrier
-// keeps the compiler from moving those operations after the check, or later ones before it.
-template <typename... Values> inline void checkFloatFaults(Values&... values) {
-    (pinValue(values), ...);
-    if ((floatFlags() & kFloatFaultFlags) != 0) {
-        raiseFloatFaults();
-    }
-}
-
-// The same after inline extended arithmetic only (see extendedFlags).
-template <typename... Values> inline void checkExtendedFaults(Values&... values) {
-    (pinValue(values), ...);
-    if ((extendedFlags() & kFloatFaultFlags) != 0) {
-        raiseFloatFaults();
-    }
 }
 
 // Message with a full stop appended when its last character sorts after '.'.
