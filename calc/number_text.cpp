@@ -5,6 +5,7 @@
 #include "calc/decimal_mark.h"
 #include "calc/fixed_text.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace stepatt {
@@ -35,6 +36,7 @@ char digitAt(const DecimalDigits& d, int index) {
 } // namespace
 
 std::string FixedText(long double value, int decimals) {
+    decimals = std::clamp(decimals, 0, 18); // the documented range, which the buffer is sized for
     char text[kFixedTextCapacity];
     return std::string(text, writeFixedText(text, value, decimals, DecimalMark()));
 }

@@ -6,7 +6,8 @@
 
 namespace stepatt {
 
-// Value with `decimals` (0..18) decimals; "INF", "-INF", "NAN"; scientific from 10^18 up.
+// Value with `decimals` (0..18, others clamped) decimals; "INF", "-INF", "NAN"; scientific
+// from 10^18 up.
 std::string FixedText(long double value, int decimals);
 
 // Shortest general form with at most 15 significant digits.

@@ -68,6 +68,11 @@ TEST(FormatPattern, CopiesTextAndPercentAroundTheFields) {
     EXPECT_EQ(format1("Fact Total: %10.2f", 100059.5L), "Fact Total:  100059.50");
 }
 
+TEST(FixedText, DecimalsOutsideTheRangeAreClamped) {
+    EXPECT_EQ(FixedText(1.5L, 40), FixedText(1.5L, 18));
+    EXPECT_EQ(FixedText(1.5L, -3), "2");
+}
+
 TEST(FormatPattern, KeepsWhatIsNoDirectiveAsWritten) {
     EXPECT_EQ(format1("%d %5.2f", 1.0L), "%d  1.00");
     EXPECT_EQ(FormatPattern("%6.2f and %f", std::span<const long double>()), "%6.2f and %f");
