@@ -58,6 +58,7 @@ constexpr int kMaxDecade = 4932;
 // gap that matters.
 constexpr long double kDecadeMargin = 0x1p-40L;
 
+// exp(e x ln 10) for each decade e, computed by that very formula the first time it is needed.
 LazyTable<kMaxDecade + 1> decadeScales([](int decade) { return decadeScale(decade); });
 
 // trunc(log10(2) x log2(x)) for x >= 1. Away from the decade's ends the truncation is the
