@@ -223,6 +223,14 @@ TEST(RecalculationFailure, OverflowOutsideTheOutputEndsTheRunAndLeavesNoTrace) {
     EXPECT_EQ(run(100, 27, "2").lines, kDefaultReport);
 }
 
+TEST(RecalculationFailure, OverflowOfTheStandardValueEndsTheRun) {
+    // 1.16e4932 ohms rounds to 1.2e4932, beyond the largest extended value.
+    RecordingReceiver r;
+    EXPECT_THROW(Recalculate({100, 1, "-98541.29", Series::E24}, r), EOverflow);
+    EXPECT_TRUE(r.lines.empty());
+    EXPECT_EQ(std::fetestexcept(kFaultFlags), 0);
+}
+
 TEST(RecalculationFailure, ZeroTapRatioDropsTheOutputSilently) {
     // The first five resistors underflow to 0 ohms; log10 of their tap ratio 0 faults.
     const RecordingReceiver r = run(100, 5, "1e4000");
