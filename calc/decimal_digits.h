@@ -11,7 +11,7 @@ struct DecimalDigits {
 
     Kind kind = Kind::Finite;
     std::int16_t exponent = 0;
-    bool negative = false; // only set when digits remain
+    bool negative = false;  // only set when digits remain
     std::uint8_t count = 0; // 0..18; 0 means zero
     char digits[18] = {};   // '1'..'9' first, no trailing '0'
 };
