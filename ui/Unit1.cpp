@@ -7,6 +7,8 @@
 #include "ui/docking/dockable_panel.h"
 #include "ui/paged_scroll_bar.h"
 #include "ui/pictograms.h"
+#include "ui/print/report_heading.h"
+#include "ui/print/report_printer.h"
 #include "ui/recalc_output.h"
 #include "ui/series_radio_button.h"
 #include "ui/spin_edit.h"
@@ -254,6 +256,7 @@ void TForm1::connectHandlers() {
     connect(ScrollBar1, &PagedScrollBar::positionChanged, this,
             reporting(&TForm1::ScrollBar1Change));
     connect(Panel2, &DockablePanel::endDock, this, reporting(&TForm1::Panel2EndDock));
+    connect(SpeedButton1, &QToolButton::clicked, this, reporting(&TForm1::SpeedButton1Click));
 }
 
 void TForm1::SpinEdit1Change() {
@@ -273,6 +276,14 @@ void TForm1::FormCreate() {
 
 void TForm1::ScrollBar1Change() {
     Edit1->setText(QString::fromStdString(GeneralText(ScrollBar1->position() / 10.0L)));
+}
+
+void TForm1::SpeedButton1Click() {
+    const Series series = RadioButtonE96->isChecked() ? Series::E96 : Series::E24;
+    const ReportContent content{
+        reportHeading(SpinEdit1->value(), SpinEdit2->value(), Edit1->text(), series),
+        Memo1->toPlainText().split(u'\n')};
+    printReport(this, content, Chart1);
 }
 
 void TForm1::Panel2EndDock() {

@@ -56,6 +56,8 @@ public:
     void FormCreate();
     void ScrollBar1Change();
     void Panel2EndDock();
+    // Prints the inputs, the report and the chart through the print dialog.
+    void SpeedButton1Click();
 
     // The area between the splitter and the status bar. Its box layout holds Panel2 while the
     // panel is placed in the window; it stays, empty, while the panel is away.
