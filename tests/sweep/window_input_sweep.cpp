@@ -27,7 +27,7 @@ constexpr int kFirstPosition = 1, kLastPosition = 100;
 
 #ifdef STEPATT_SANITIZED
 // The instrumented build runs a spread-out share of the inputs.
-constexpr int kTotalStride = 53;
+constexpr int kTotalStride = 17;
 constexpr int kSampleRuns = 60;
 #else
 constexpr int kTotalStride = 1;
