@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cfenv>
+#include <cstdint>
 #include <string>
 
 namespace stepatt {
@@ -41,8 +42,20 @@ std::string_view takeDigits(std::string_view text, std::size_t& pos) {
     return text.substr(start, pos - start);
 }
 
-// All digits, of the integer and the fraction part alike, as one integer in extended.
+// All digits, of the integer and the fraction part alike, as one integer in extended (times
+// ten plus the digit, digit by digit).
 long double accumulate(const Scanned& scanned) {
+    const std::size_t count = scanned.integerDigits.size() + scanned.fractionDigits.size();
+    if (count <= 19) {
+        // Every step is exact below 10^19 < 2^64, so integer arithmetic gives the same value.
+        std::uint64_t mantissa = 0;
+        for (const std::string_view digits : {scanned.integerDigits, scanned.fractionDigits}) {
+            for (const char digit : digits) {
+                mantissa = mantissa * 10 + static_cast<std::uint64_t>(digit - '0');
+            }
+        }
+        return static_cast<long double>(mantissa);
+    }
     long double mantissa = 0.0L;
     for (const std::string_view digits : {scanned.integerDigits, scanned.fractionDigits}) {
         for (const char digit : digits) {
