@@ -21,6 +21,13 @@
 #include <unistd.h>
 
 #ifdef STEPATT_SANITIZED
+// From the sanitizer runtime: the bytes the program has allocated and not freed.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
+
+#ifdef STEPATT_SANITIZED
 // The instrumented build runs the full soak; the plain build a shorter one.
 constexpr int kDefaultActions = 20000;
 // A small quarantine for freed blocks, so that it fills during the warm-up and the memory
@@ -48,6 +55,17 @@ long residentKilobytes() {
     long pages = 0, resident = 0;
     statm >> pages >> resident;
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Bytes the program holds allocated now, in kilobytes: what a leak or a growing cache raises.
+// Resident memory adds the allocator's own keeping, which the sanitizer makes grow slowly.
+long liveHeapKilobytes()
+{
+#ifdef STEPATT_SANITIZED
+    return long(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
+    return long(mallinfo2().uordblks / 1024);
+#endif
 }
 
 // The report and the chart as the calculation gives them for the controls' current values.
@@ -96,16 +114,20 @@ void WindowSoakTest::everyActionLeavesTheReportOfTheCurrentInputs() {
     std::deque<QString> recent;
     const long startKb = residentKilobytes();
     long warmKb = startKb;
+    long warmHeapKb = liveHeapKilobytes();
 
     for (int i = 0; i < actions; ++i) {
         recent.push_back(soak.performOne());
         if (recent.size() > 12)
             recent.pop_front();
         QCoreApplication::processEvents();
-        if (i + 1 == warmUp)
+        if (i + 1 == warmUp) {
             warmKb = residentKilobytes();
+            warmHeapKb = liveHeapKilobytes();
+        }
         if ((i + 1) % (actions / 10 ? actions / 10 : 1) == 0)
-            qInfo("after %d actions: %ld kB", i + 1, residentKilobytes());
+            qInfo("after %d actions: resident %ld kB, heap in use %ld kB", i + 1,
+                  residentKilobytes(), liveHeapKilobytes());
 
         const Expected expected = expectedFor(form);
         const QStringList reports = window.takeReports();
@@ -124,11 +146,15 @@ void WindowSoakTest::everyActionLeavesTheReportOfTheCurrentInputs() {
     }
 
     const long endKb = residentKilobytes();
+    const long endHeapKb = liveHeapKilobytes();
     qInfo("%d actions, seed %u; resident memory %ld kB at start, %ld kB after %d actions, %ld kB "
-          "at the end",
-          actions, seed, startKb, warmKb, warmUp, endKb);
-    // Flat: what the warm-up reached may wobble with the report's size, but not keep growing.
+          "at the end; heap in use %ld kB after %d actions, %ld kB at the end",
+          actions, seed, startKb, warmKb, warmUp, endKb, warmHeapKb, warmUp, endHeapKb);
+    // Flat: the heap may wobble with the size of the report on show, but not keep growing.
+    QVERIFY2(endHeapKb - warmHeapKb < 16 * 1024, "the heap grew by more than 16 MB after warm-up");
+#ifndef STEPATT_SANITIZED
     QVERIFY2(endKb - warmKb < 64 * 1024, "resident memory grew by more than 64 MB after warm-up");
+#endif
 }
 
 STEPATT_QTEST_MAIN(WindowSoakTest)
