@@ -50,7 +50,7 @@ void DockablePanel::setDockSite(QWidget* site) {
 }
 
 FloatingDockWindow* DockablePanel::floatingWindow() const {
-    return m_floatingWindow;
+    return static_cast<FloatingDockWindow*>(m_floatingWindow.data());
 }
 
 QSize DockablePanel::undockedSize() const {
@@ -133,7 +133,7 @@ void DockablePanel::finishDrag() {
 void DockablePanel::dockInSite() {
     if (m_state == State::Floating) {
         m_lastFloatingSize = size();
-        FloatingDockWindow* floating = m_floatingWindow;
+        QWidget* floating = m_floatingWindow;
         m_slot.refill(this);
         m_floatingWindow = nullptr;
         floating->hide();

@@ -80,7 +80,9 @@ private:
     State m_state = State::Placed;
     QPointer<QWidget> m_site;
     DockSlot m_slot;
-    QPointer<FloatingDockWindow> m_floatingWindow;
+    // Held as a plain widget: the panel may be destroyed from inside the window's own
+    // destructor, when the window is no longer a FloatingDockWindow.
+    QPointer<QWidget> m_floatingWindow;
     QSize m_lastFloatingSize;
     DockDrag* m_drag = nullptr;
 };
