@@ -185,7 +185,9 @@ private:
             if (!injectedHere && !beyondDouble)
                 return "a resistor line with " + std::to_string(points) +
                        " points: " + quoted(line);
-            m_injectedCut = m_injectedCut || injectedHere;
+            // A point beyond double's range is dropped before it reaches the receiver, so
+            // only a point within it can be where the receiver failed.
+            m_injectedCut = m_injectedCut || (injectedHere && !beyondDouble);
             m_incomplete = true;
         }
         ++m_groups;
