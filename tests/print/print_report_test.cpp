@@ -1,5 +1,6 @@
 #include "calc/recalculation.h"
 #include "tests/print/pdf_text.h"
+#include "tests/print/print_dialog_answer.h"
 #include "tests/support/offscreen_main.h"
 #include "ui/print/print_report.h"
 #include "ui/print/report_heading.h"
@@ -248,17 +249,7 @@ void PrintReportTest::cancelledDialogPrintsNothing() {
 void PrintReportTest::acceptedDialogPrintsIntoPdfWithoutAPrinter() {
     stepatt::ReportPrinter reportPrinter;
     preparePdf(reportPrinter.printer(), pdfPath("accepted.pdf"));
-    // Answers the dialog with OK once it shows, taking the place of the fixture's cancel.
-    connect(&reportPrinter, &stepatt::ReportPrinter::dialogAboutToOpen, this,
-            [](QPrintDialog* dialog) {
-                QMetaObject::invokeMethod(
-                    dialog,
-                    [dialog] {
-                        QCoreApplication::removePostedEvents(dialog, QEvent::MetaCall);
-                        dialog->accept();
-                    },
-                    Qt::QueuedConnection);
-            });
+    stepatt::test::acceptPrintDialogs(reportPrinter, this);
     stepatt::test::ModalDialogGuard::instance()->expectModalDialogs(1);
 
     const ReportContent content = reportFor(27);

@@ -1,6 +1,7 @@
 // The print button of the main window: the dialog it opens, what a printout holds, and that
 // neither cancelling nor printing touches the inputs, the report or the chart.
 #include "tests/print/pdf_text.h"
+#include "tests/print/print_dialog_answer.h"
 #include "tests/support/modal_dialog_guard.h"
 #include "tests/support/offscreen_main.h"
 #include "tests/ui/window_test_support.h"
@@ -11,7 +12,6 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPrintDialog>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -81,16 +81,7 @@ void PrintButtonTest::printoutHoldsHeadingAndReport() {
     const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
     printer->printer().setOutputFormat(QPrinter::PdfFormat);
     printer->printer().setOutputFileName(pdf);
-    connect(printer, &stepatt::ReportPrinter::dialogAboutToOpen, this, [](QPrintDialog* dialog) {
-        QMetaObject::invokeMethod(
-            dialog,
-            [dialog] {
-                // Answers OK before the guard's own cancel arrives.
-                QCoreApplication::removePostedEvents(dialog, QEvent::MetaCall);
-                dialog->accept();
-            },
-            Qt::QueuedConnection);
-    });
+    stepatt::test::acceptPrintDialogs(*printer, this);
     QTest::mouseClick(window.form->SpeedButton1, Qt::LeftButton);
 
     QVERIFY(stateOf(*window.form) == before);
