@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the seed corpora of the fuzz targets into corpus/<target>/ beside this script.
 
-Each seed is one input in the target's own layout (see the target's source). Run it again
+Each seed is one input in the target's own layout (see the target's source); inputs named
+regression-* were kept from fuzzing runs and stay as they are. Run it again
 after changing a layout; the fuzzers grow their working corpora from these in the build folder.
 """
 import struct
