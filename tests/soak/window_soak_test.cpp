@@ -59,8 +59,7 @@ long residentKilobytes() {
 
 // Bytes the program holds allocated now, in kilobytes: what a leak or a growing cache raises.
 // Resident memory adds the allocator's own keeping, which the sanitizer makes grow slowly.
-long liveHeapKilobytes()
-{
+long liveHeapKilobytes() {
 #ifdef STEPATT_SANITIZED
     return long(__sanitizer_get_current_allocated_bytes() / 1024);
 #else
