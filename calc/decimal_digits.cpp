@@ -9,17 +9,18 @@ namespace stepatt {
 
 DecimalDigits toDecimalDigits(long double value, int precision, int decimals) noexcept {
     DecimalDigits out;
-    if (std::isnan(value)) {
+    switch (detail::kindOf(value)) {
+    case detail::ExtendedKind::NaN:
         out.kind = DecimalDigits::Kind::NaN;
         return out;
-    }
-    if (std::isinf(value)) {
+    case detail::ExtendedKind::Infinity:
         out.kind = DecimalDigits::Kind::Infinity;
-        out.negative = std::signbit(value);
+        out.negative = (detail::signAndExponent(value) & detail::kSignMask) != 0;
         return out;
-    }
-    if (std::fpclassify(value) != FP_NORMAL) {
+    case detail::ExtendedKind::Zero:
         return out; // zero or subnormal
+    case detail::ExtendedKind::Normal:
+        break;
     }
     const long double magnitude = std::fabs(value);
     const DecimalExpansion expansion = expandDecimal(magnitude, decimalExponent(magnitude));
@@ -40,7 +41,7 @@ DecimalDigits toDecimalDigits(long double value, int precision, int decimals) no
     }
     out.count = static_cast<std::uint8_t>(count);
     out.exponent = static_cast<std::int16_t>(rounded.exponent);
-    out.negative = std::signbit(value);
+    out.negative = (detail::signAndExponent(value) & detail::kSignMask) != 0;
     return out;
 }
 

@@ -51,6 +51,28 @@ inline constexpr unsigned kExponentMask = 0x7FFFu;
 inline constexpr unsigned kSignMask = 0x8000u;
 inline constexpr int kExponentBias = 16383;
 
+enum class ExtendedKind { Zero, Normal, Infinity, NaN };
+
+// What an extended value is, told from its bits alone: an x87 compare on a signalling NaN or
+// on an encoding the FPU rejects raises the invalid-operation flag. Zero covers the subnormal
+// and pseudo-denormal values; NaN covers every encoding without its explicit integer bit
+// (unnormals, pseudo-infinities, pseudo-NaNs), which no arithmetic accepts.
+inline ExtendedKind kindOf(const long double& value) noexcept {
+    std::uint64_t significand = 0;
+    std::memcpy(&significand, &value, sizeof significand);
+    const unsigned biased = signAndExponent(value) & kExponentMask;
+    if (biased == 0) {
+        return ExtendedKind::Zero;
+    }
+    if ((significand >> 63) == 0) {
+        return ExtendedKind::NaN;
+    }
+    if (biased == kExponentMask) {
+        return (significand << 1) == 0 ? ExtendedKind::Infinity : ExtendedKind::NaN;
+    }
+    return ExtendedKind::Normal;
+}
+
 // magnitude x 10^n in extended, also where 10^n itself lies beyond the extended range.
 inline long double scaleByPowerOfTen(long double magnitude, int n) noexcept {
     if (n <= kMaxDecimalPower) {

@@ -98,11 +98,12 @@ char* writeFixedField(char* out, const long double& value, int width, int decima
     // Classified from the bits: the x87 compare and examine sequences stall far longer.
     const unsigned bits = detail::signAndExponent(value);
     const unsigned biased = bits & detail::kExponentMask;
-    if (biased == detail::kExponentMask) {
+    const detail::ExtendedKind kind = detail::kindOf(value);
+    if (kind == detail::ExtendedKind::Infinity || kind == detail::ExtendedKind::NaN) {
         return writeUnusualField(out, value, width, decimals, mark);
     }
     RoundedDigits rounded;
-    if (biased != 0) { // zero and subnormal values give no digits
+    if (kind == detail::ExtendedKind::Normal) { // zero and subnormal values give no digits
         const long double magnitude = std::fabs(value);
         const int exponent =
             decimalExponent(magnitude, static_cast<int>(biased) - detail::kExponentBias);

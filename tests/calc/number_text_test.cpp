@@ -2,6 +2,9 @@
 #include "calc/number_text.h"
 
 #include <array>
+#include <cfenv>
+#include <cstdint>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
@@ -133,6 +136,43 @@ TEST(NumberText, MultiByteMarkIsWrittenWhole) {
     EXPECT_EQ(format1("%6.2f", 2.5L), "  2\xD9\xAB"
                                       "50");
 }
+
+// Encodings that only raw bits can make: the conversions read them without an x87 compare, so
+// none raises a floating-point flag, and every encoding the FPU rejects reads "NAN".
+struct EncodingCase {
+    const char* name;
+    std::uint16_t signAndExponent;
+    std::uint64_t significand;
+    const char* fixed; // FixedText with 2 decimals
+    const char* general;
+};
+
+class Encoding : public ::testing::TestWithParam<EncodingCase> {};
+
+TEST_P(Encoding, ConvertsWithoutRaisingAFlag) {
+    const EncodingCase& c = GetParam();
+    long double value = 0.0L;
+    std::memcpy(&value, &c.significand, 8);
+    std::memcpy(reinterpret_cast<unsigned char*>(&value) + 8, &c.signAndExponent, 2);
+    std::feclearexcept(FE_ALL_EXCEPT);
+    EXPECT_EQ(FixedText(value, 2), c.fixed);
+    EXPECT_EQ(GeneralText(value), c.general);
+    EXPECT_EQ(format1("%6.2f", value), std::string(6 - std::strlen(c.fixed), ' ') + c.fixed);
+    EXPECT_EQ(std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RawBits, Encoding,
+    ::testing::Values(EncodingCase{"QuietNaN", 0x7FFF, 0xC000000000000000u, "NAN", "NAN"},
+                      EncodingCase{"SignallingNaN", 0xFFFF, 0x8000000000000001u, "NAN", "NAN"},
+                      EncodingCase{"PseudoInfinity", 0x7FFF, 0x0000000000000000u, "NAN", "NAN"},
+                      EncodingCase{"PseudoNaN", 0x7FFF, 0x0000000000000001u, "NAN", "NAN"},
+                      EncodingCase{"Unnormal", 0x3FFF, 0x4000000000000000u, "NAN", "NAN"},
+                      EncodingCase{"NegativeInfinity", 0xFFFF, 0x8000000000000000u, "-INF", "-INF"},
+                      EncodingCase{"PseudoDenormal", 0x0000, 0x8000000000000000u, "0.00", "0"},
+                      EncodingCase{"NegativeSubnormal", 0x8000, 0x0000000000000001u, "0.00", "0"},
+                      EncodingCase{"NegativeOne", 0xBFFF, 0x8000000000000000u, "-1.00", "-1"}),
+    [](const ::testing::TestParamInfo<EncodingCase>& info) { return info.param.name; });
 
 } // namespace
 } // namespace stepatt
