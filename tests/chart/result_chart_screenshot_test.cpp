@@ -1,34 +1,15 @@
 #include "tests/chart/chart_feed.h"
 #include "tests/support/offscreen_main.h"
+#include "tests/support/pixel_checks.h"
 #include "ui/chart/result_chart.h"
 
 #include <QDir>
 #include <QImage>
 
 using stepatt::ResultChart;
-
-namespace {
-
-bool near(QColor actual, QColor expected, int tolerance) {
-    return std::abs(actual.red() - expected.red()) <= tolerance &&
-           std::abs(actual.green() - expected.green()) <= tolerance &&
-           std::abs(actual.blue() - expected.blue()) <= tolerance;
-}
-
-QString describe(QColor c) {
-    return QStringLiteral("rgb(%1,%2,%3)").arg(c.red()).arg(c.green()).arg(c.blue());
-}
-
-// Pixels of a region close to `colour`.
-int countNear(const QImage& image, const QRect& region, QColor colour, int tolerance) {
-    int count = 0;
-    for (int y = region.top(); y <= region.bottom(); ++y)
-        for (int x = region.left(); x <= region.right(); ++x)
-            count += near(image.pixelColor(x, y), colour, tolerance);
-    return count;
-}
-
-} // namespace
+using stepatt::test::countNearColour;
+using stepatt::test::describeColour;
+using stepatt::test::nearColour;
 
 // Renders the default run offscreen and checks a few facts of the picture. Set
 // STEPATT_SCREENSHOT_DIR to keep the picture as result_chart.png.
@@ -49,8 +30,8 @@ private slots:
         // the gradient: white along the top edge, red 0 green 128 blue 255 along the bottom
         const QColor top = image.pixelColor(image.width() / 2, 0);
         const QColor bottom = image.pixelColor(image.width() / 2, image.height() - 1);
-        QVERIFY2(near(top, Qt::white, 3), qPrintable(describe(top)));
-        QVERIFY2(near(bottom, QColor(0, 128, 255), 3), qPrintable(describe(bottom)));
+        QVERIFY2(nearColour(top, Qt::white, 3), qPrintable(describeColour(top)));
+        QVERIFY2(nearColour(bottom, QColor(0, 128, 255), 3), qPrintable(describeColour(bottom)));
 
         // the plot area is not filled: near its lower edge the gradient shows through
         const QRect area = chart.axisRect()->rect();
@@ -58,17 +39,18 @@ private slots:
         const double depth = double(lowStrip.top()) / (image.height() - 1);
         const QColor expected(int(std::lround(255 * (1 - depth))),
                               int(std::lround(255 - 127 * depth)), 255);
-        QVERIFY(countNear(image, lowStrip, expected, 6) > lowStrip.width() / 2);
+        QVERIFY(countNearColour(image, lowStrip, expected, 6) > lowStrip.width() / 2);
 
         // the 1-pixel black frame, the lime error line and the red markers
-        QVERIFY(near(image.pixelColor(area.left(), area.center().y()), Qt::black, 40));
-        QVERIFY(countNear(image, area, QColor(0, 255, 0), 60) > area.width());
-        QVERIFY(countNear(image, area, QColor(255, 0, 0), 60) > 28 * 4);
+        QVERIFY(nearColour(image.pixelColor(area.left(), area.center().y()), Qt::black, 40));
+        QVERIFY(countNearColour(image, area, QColor(0, 255, 0), 60) > area.width());
+        QVERIFY(countNearColour(image, area, QColor(255, 0, 0), 60) > 28 * 4);
 
         // the white legend right of the plot area
         const QRect legend = chart.legend->outerRect();
         QVERIFY(legend.left() > area.right());
-        QVERIFY(near(image.pixelColor(legend.right() - 3, legend.center().y()), Qt::white, 3));
+        QVERIFY(
+            nearColour(image.pixelColor(legend.right() - 3, legend.center().y()), Qt::white, 3));
     }
 
     // A resistor below 1 ohm while the scale starts at 1 ohm lands below the plot area and is
@@ -87,7 +69,7 @@ private slots:
         const int y = int(std::lround(chart.yAxis->coordToPixel(0.4)));
         QVERIFY(y > area.bottom() + 15 && y < image.height() - 5);
         const QRect belowFrame(x - 3, area.bottom() + 8, 7, y - area.bottom() - 5);
-        QVERIFY(countNear(image, belowFrame, Qt::black, 60) >= 6);
+        QVERIFY(countNearColour(image, belowFrame, Qt::black, 60) >= 6);
     }
 };
 

@@ -1,6 +1,7 @@
 // The window as the user first sees it, checked in its pixels: the memo's colour, the chart's
 // gradient inside the panel's frame, and the error line drawn.
 #include "tests/support/offscreen_main.h"
+#include "tests/support/pixel_checks.h"
 #include "tests/ui/window_test_support.h"
 #include "ui/chart/result_chart.h"
 #include "ui/docking/dockable_panel.h"
@@ -9,29 +10,10 @@
 #include <QImage>
 #include <QPlainTextEdit>
 
+using stepatt::test::countNearColour;
+using stepatt::test::describeColour;
+using stepatt::test::nearColour;
 using stepatt::test::ShownWindow;
-
-namespace {
-
-bool near(QColor actual, QColor expected, int tolerance) {
-    return std::abs(actual.red() - expected.red()) <= tolerance &&
-           std::abs(actual.green() - expected.green()) <= tolerance &&
-           std::abs(actual.blue() - expected.blue()) <= tolerance;
-}
-
-int countNear(const QImage& image, const QRect& region, QColor colour, int tolerance) {
-    int count = 0;
-    for (int y = region.top(); y <= region.bottom(); ++y)
-        for (int x = region.left(); x <= region.right(); ++x)
-            count += near(image.pixelColor(x, y), colour, tolerance);
-    return count;
-}
-
-QString describe(QColor c) {
-    return QStringLiteral("rgb(%1,%2,%3)").arg(c.red()).arg(c.green()).arg(c.blue());
-}
-
-} // namespace
 
 class WindowScreenshotTest : public QObject {
     Q_OBJECT
@@ -53,7 +35,8 @@ void WindowScreenshotTest::startUpPicture() {
     // the memo's pale yellow, right of the report's text
     const QRect memo = form.Memo1->viewport()->geometry().translated(form.Memo1->pos());
     const QColor memoColour = image.pixelColor(memo.right() - 5, memo.top() + 5);
-    QVERIFY2(near(memoColour, QColor(255, 254, 238), 0), qPrintable(describe(memoColour)));
+    QVERIFY2(nearColour(memoColour, QColor(255, 254, 238), 0),
+             qPrintable(describeColour(memoColour)));
 
     // the chart inside the panel's 6-pixel frame: white at its top, blue at its bottom
     const QRect chart(form.Chart1->mapTo(&form, QPoint(0, 0)), form.Chart1->size());
@@ -61,11 +44,12 @@ void WindowScreenshotTest::startUpPicture() {
     QCOMPARE(chart, panel.adjusted(6, 6, -6, -6));
     const QColor top = image.pixelColor(chart.center().x(), chart.top());
     const QColor bottom = image.pixelColor(chart.center().x(), chart.bottom());
-    QVERIFY2(near(top, Qt::white, 3), qPrintable(describe(top)));
-    QVERIFY2(near(bottom, QColor(0, 128, 255), 3), qPrintable(describe(bottom)));
+    QVERIFY2(nearColour(top, Qt::white, 3), qPrintable(describeColour(top)));
+    QVERIFY2(nearColour(bottom, QColor(0, 128, 255), 3), qPrintable(describeColour(bottom)));
 
     // the lime error line, across the plot area
-    QVERIFY(countNear(image, chart, QColor(0, 255, 0), 60) > form.Chart1->axisRect()->width());
+    QVERIFY(countNearColour(image, chart, QColor(0, 255, 0), 60) >
+            form.Chart1->axisRect()->width());
 }
 
 STEPATT_QTEST_MAIN(WindowScreenshotTest)
