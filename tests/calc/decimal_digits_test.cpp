@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <iomanip>
 #include <limits>
+#include <ostream>
 #include <string>
 
 namespace stepatt {
@@ -16,6 +18,11 @@ struct DigitsCase {
     std::string digits;
     int exponent;
     bool negative;
+
+    // A failing row is named by its input, not by its bytes.
+    friend void PrintTo(const DigitsCase& c, std::ostream* os) {
+        *os << std::setprecision(21) << c.value << " (" << c.precision << ", " << c.decimals << ")";
+    }
 };
 
 class ToDecimalDigits : public ::testing::TestWithParam<DigitsCase> {};

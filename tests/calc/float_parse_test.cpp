@@ -6,7 +6,9 @@
 #include <cfenv>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <iomanip>
 #include <limits>
+#include <ostream>
 #include <string>
 
 namespace stepatt {
@@ -21,6 +23,9 @@ public:
 struct ParseCase {
     std::string text;
     long double value;
+
+    // A failing row is named by its input, not by its bytes.
+    friend void PrintTo(const ParseCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 };
 
 class ParseValid : public ::testing::TestWithParam<ParseCase> {};

@@ -1,7 +1,9 @@
 #include "calc/integer_text.h"
 
 #include <gtest/gtest.h>
+#include <iomanip>
 #include <optional>
+#include <ostream>
 #include <string_view>
 
 namespace {
@@ -9,6 +11,9 @@ namespace {
 struct IntegerCase {
     std::string_view text;
     std::optional<std::int32_t> value;
+
+    // A failing row is named by its input, not by its bytes.
+    friend void PrintTo(const IntegerCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 };
 
 class IntegerTextTest : public testing::TestWithParam<IntegerCase> {};

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <iomanip>
 #include <limits>
+#include <ostream>
 #include <string>
 
 namespace stepatt {
@@ -31,6 +33,11 @@ struct DirectiveCase {
     const char* pattern;
     long double value;
     std::string text;
+
+    // A failing row is named by its input, not by its bytes.
+    friend void PrintTo(const DirectiveCase& c, std::ostream* os) {
+        *os << c.pattern << " of " << std::setprecision(21) << c.value;
+    }
 };
 
 class Directive : public ::testing::TestWithParam<DirectiveCase> {};
@@ -85,6 +92,11 @@ TEST(FormatPattern, KeepsWhatIsNoDirectiveAsWritten) {
 struct GeneralCase {
     long double value;
     const char* text;
+
+    // A failing row is named by its input, not by its bytes.
+    friend void PrintTo(const GeneralCase& c, std::ostream* os) {
+        *os << std::setprecision(21) << c.value;
+    }
 };
 
 class General : public ::testing::TestWithParam<GeneralCase> {};
@@ -145,6 +157,9 @@ struct EncodingCase {
     std::uint64_t significand;
     const char* fixed; // FixedText with 2 decimals
     const char* general;
+
+    // A failing row is named by its input, not by its bytes.
+    friend void PrintTo(const EncodingCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Encoding : public ::testing::TestWithParam<EncodingCase> {};

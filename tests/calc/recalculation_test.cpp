@@ -5,6 +5,8 @@
 #include <cfenv>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <iomanip>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -91,6 +93,9 @@ struct ReportCase {
     std::size_t lineCount;
     // Expected lines by position; a negative position counts from the end (-1 is the last).
     std::vector<std::pair<int, std::string>> lines;
+
+    // A failing row is named by its input, not by its bytes.
+    friend void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RecalculationReport : public ::testing::TestWithParam<ReportCase> {};

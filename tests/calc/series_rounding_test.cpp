@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <iomanip>
+#include <ostream>
 
 namespace stepatt {
 namespace {
@@ -12,6 +14,11 @@ struct RoundingCase {
     long double x;
     long double e24;
     long double e96;
+
+    // A failing row is named by its input, not by its bytes.
+    friend void PrintTo(const RoundingCase& c, std::ostream* os) {
+        *os << std::setprecision(21) << c.x;
+    }
 };
 
 class RoundToSeriesCase : public ::testing::TestWithParam<RoundingCase> {};

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iomanip>
+#include <ostream>
 #include <spawn.h>
 #include <sstream>
 #include <string>
@@ -108,6 +110,9 @@ struct ReportArgs {
     std::vector<std::string> args;
     RecalcInputs inputs;
     const char* mark;
+
+    // A failing row is named by its input, not by its bytes.
+    friend void PrintTo(const ReportArgs& c, std::ostream* os) { *os << c.name; }
 };
 
 class StepattReportMatchesCore : public ::testing::TestWithParam<ReportArgs> {};
@@ -154,6 +159,9 @@ struct FailureCase {
     const char* name;
     std::vector<std::string> args;
     const char* message;
+
+    // A failing row is named by its input, not by its bytes.
+    friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class StepattReportFailure : public ::testing::TestWithParam<FailureCase> {};
