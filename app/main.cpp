@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // stepatt: the stepped-attenuator calculator's window.
 
 #include "app/application.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // stepatt-screenshot FILE: starts the window as the program does, waits until it is on the
 // screen with its chart painted, saves what the screen shows of it as FILE and ends.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One input change in the window, from the key event to the repainted memo and chart.
 
 #include "ui/Unit1.h"

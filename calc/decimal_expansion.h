@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The steps of the 18-digit decimal conversion, inline so that the fixed-text writer keeps its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/decimal_powers.h"
 
 #include "calc/lazy_table.h"

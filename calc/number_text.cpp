@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/number_text.h"
 
 #include "calc/compiled_pattern.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installing stepatt as a desktop application, and its Debian package.
 #
 #   cmake --install build --prefix ~/.local     # or /usr/local, as root

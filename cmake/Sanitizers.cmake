@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sanitizer build of our own code: AddressSanitizer (with LeakSanitizer) and
 # UndefinedBehaviorSanitizer. Every target of this project gets the flags; prebuilt libraries
 # (Qt, QCustomPlot, GoogleTest) stay as they are. Any finding aborts the program at once, so a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // stepatt-report: the report of the resistor chain on standard output, for scripts and checks.
 #include "calc/decimal_mark.h"
 #include "calc/float_faults.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/recalc_output.h"
 
 #include "ui/chart/result_chart.h"

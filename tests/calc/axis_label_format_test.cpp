@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/axis_label_format.h"
 #include "calc/decimal_mark.h"
 

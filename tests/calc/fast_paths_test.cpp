@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The library's number paths are built for speed; these tests hold them to the
 // straightforward versions in reference_core over many inputs, digit for digit.
 #include "calc/float_faults.h"

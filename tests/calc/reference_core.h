@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Straightforward versions of the core's number paths, written for clarity, not speed. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/chart/chart_feed.h"
 #include "tests/support/offscreen_main.h"
 #include "tests/support/pixel_checks.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/docking/docking_gestures.h"
 #include "tests/docking/docking_test_host.h"
 #include "tests/support/offscreen_main.h"

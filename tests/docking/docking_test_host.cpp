@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/docking/docking_test_host.h"
 
 #include "ui/docking/dockable_panel.h"

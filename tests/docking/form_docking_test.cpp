@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chart panel's docking inside the program's own window.
 #include "tests/docking/docking_gestures.h"
 #include "tests/support/offscreen_main.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // FixedText, GeneralText and FormatPattern on any 80-bit bit pattern (NaN payloads,
 // subnormals, pseudo-denormals, unnormals, pseudo-infinities), any count of decimals 0..18
 // and any field width: the text has the shape of its form, reads back to the value, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ParseFloatText on any text, with each decimal mark: it either gives a finite value close to
 // the number written, or throws EConvertError with the text in its message, and either way
 // leaves the floating-point state as it found it.

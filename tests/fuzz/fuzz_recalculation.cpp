@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recalculation core on any Total (the whole 32-bit range), any Steps the spin edit can
 // hold (see stepsFrom), any dB text, either series, each decimal mark, and a receiver that may
 // fail at any append: the effects come in their order with every line of its shape, only the

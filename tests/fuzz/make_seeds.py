@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the seed corpora of the fuzz targets into corpus/<target>/ beside this script.
 
 Each seed is one input in the target's own layout (see the target's source); inputs named

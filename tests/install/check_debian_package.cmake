@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake -DBUILD_DIR=... -DWORK_DIR=... -DCPACK=... -DDPKG_DEB=... -DDPKG_QUERY=... -DOBJDUMP=...
 #       -DAPP_ID=... -P check_debian_package.cmake
 # Builds the Debian package and checks its contents, and that it depends on the package of every

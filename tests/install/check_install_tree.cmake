@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake -DBUILD_DIR=... -DWORK_DIR=... -DAPP_ID=... -DAPPSTREAMCLI=... -P check_install_tree.cmake
 # Installs the build into a fresh prefix and checks that the desktop files are there and agree.
 cmake_minimum_required(VERSION 3.25)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The files an install of stepatt must hold, relative to the prefix, for the id APP_ID.
 set(STEPATT_INSTALLED_FILES
     bin/stepatt

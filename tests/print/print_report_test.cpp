@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/recalculation.h"
 #include "tests/print/pdf_text.h"
 #include "tests/print/print_dialog_answer.h"

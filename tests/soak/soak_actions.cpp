@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/soak/soak_actions.h"
 
 #include "tests/docking/docking_gestures.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Random user actions on the real window: after every one the memo holds exactly the report
 // that the calculation gives for the values the controls now hold, no failure is reported,
 // and the process's memory stays flat.

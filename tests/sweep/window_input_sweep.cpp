@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every input the window can produce for a set of step counts, and a reproducible random
 // sample of the rest up to 999 steps: each run completes with well-formed lines and leaves the
 // floating-point state clean.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The print button of the main window: the dialog it opens, what a printout holds, and that
 // neither cancelling nor printing touches the inputs, the report or the chart.
 #include "tests/print/pdf_text.h"

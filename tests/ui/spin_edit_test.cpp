@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/offscreen_main.h"
 #include "ui/spin_button.h"
 #include "ui/spin_edit.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window as the user first sees it, checked in its pixels: the memo's colour, the chart's
 // gradient inside the panel's frame, and the error line drawn.
 #include "tests/support/offscreen_main.h"

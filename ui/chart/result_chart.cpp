@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/chart/result_chart.h"
 
 #include "ui/chart/axis_auto_range.h"

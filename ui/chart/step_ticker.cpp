@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/chart/step_ticker.h"
 
 #include "calc/axis_label_format.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/docking/dockable_panel.h"
 
 #include "ui/docking/dock_caption_bar.h"

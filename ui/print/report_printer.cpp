@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/print/report_printer.h"
 
 #include "ui/print/print_report.h"

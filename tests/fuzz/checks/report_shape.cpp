@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/fuzz/checks/report_shape.h"
 
 #include "tests/fuzz/checks/number_shape.h"
