@@ -217,7 +217,12 @@ Design designOf(const ExtendedJson& document) {
 // Writing.
 
 std::string numberJson(long double value) {
-    return std::isfinite(value) ? shortestText(value) : "null"; // JSON has no infinities
+    if (!std::isfinite(value))
+        return "null"; // JSON has no infinities
+    // JSON readers take "-0" for the integer 0; the fraction keeps the sign.
+    if (value == 0 && std::signbit(value))
+        return "-0.0";
+    return shortestText(value);
 }
 
 std::string numberOrNullJson(const std::optional<long double>& value) {

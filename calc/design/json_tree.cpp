@@ -25,6 +25,25 @@ std::string detailOf(const nlohmann::detail::exception& error, const std::string
     return what;
 }
 
+// A key as a path shows it: ".name" for a plain one, ["any text"] quoted for any other.
+std::string keyInPath(const std::string& key, bool first) {
+    const bool plain = !key.empty() && key.size() <= 40 && std::ranges::all_of(key, [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '_';
+    });
+    std::string step;
+    if (plain) {
+        if (!first)
+            step += '.';
+        step += key;
+    } else {
+        step += '[';
+        step += quotedText(key);
+        step += ']';
+    }
+    return step;
+}
+
 // Builds the tree from the parser's events, keeping the path of the value being read for
 // the messages.
 class TreeBuilder : public Sax {
@@ -139,9 +158,7 @@ private:
                 path += std::to_string(level.container->size() - placed);
                 path += ']';
             } else {
-                if (!path.empty())
-                    path += '.';
-                path += level.key;
+                path += keyInPath(level.key, path.empty());
             }
         }
         return path.empty() ? "the document" : path;

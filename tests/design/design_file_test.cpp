@@ -3,10 +3,12 @@
 #include "calc/design/design_file.h"
 #include "same_bits.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <random>
 #include <string>
 #include <unistd.h>
 
@@ -259,15 +261,73 @@ Design loadedTapsDesign() {
     return design;
 }
 
+// Values at the edges of what a number text holds: negative zero, a subnormal.
+Design edgeTapsDesign() {
+    Design design;
+    design.law = TapsLaw{{-0.0L, 1e-4950L, 20000}};
+    return design;
+}
+
 TEST(DesignFile, SavedDesignsOpenUnchangedToTheLastBit) {
-    for (const Design& design :
-         {Design{}, uniformDesign(), loadedUniformDesign(), tapsDesign(), loadedTapsDesign()}) {
+    for (const Design& design : {Design{}, uniformDesign(), loadedUniformDesign(), tapsDesign(),
+                                 loadedTapsDesign(), edgeTapsDesign()}) {
         ASSERT_FALSE(checkDesign(design));
         const std::string text = designToText(design);
         const DesignOrError read = designFromText(text);
         ASSERT_EQ(errorOf(read), "") << text;
         EXPECT_TRUE(sameBits(designOf(read), design)) << text;
         EXPECT_EQ(designToText(designOf(read)), text);
+    }
+}
+
+// A value anywhere in the range, with all 64 bits of its significand in use.
+long double anyIn(const NumberRange& range, std::mt19937_64& random) {
+    for (;;) {
+        const long double fraction = std::ldexp(static_cast<long double>(random()), -64);
+        const long double value = range.lowest + (range.highest - range.lowest) * fraction;
+        if (inRange(value, range))
+            return value;
+    }
+}
+
+Design anyDesign(std::mt19937_64& random) {
+    const DesignLimits& limits = kDesignLimits;
+    const auto count = [&](const CountRange& range) {
+        return range.lowest + static_cast<std::int64_t>(
+                                  random() % std::uint64_t(range.highest - range.lowest + 1));
+    };
+    Design design;
+    design.totalKohm = anyIn(limits.totalKohm, random);
+    if (random() % 2) {
+        const auto divisions = static_cast<long double>(limits.dbPerStepDivisions);
+        const long double steps = static_cast<long double>(1 + random() % 400);
+        design.law = UniformLaw{static_cast<int>(count(limits.positions)), steps / divisions};
+    } else {
+        std::vector<long double> taps{0};
+        const auto entries = 2 + random() % 40;
+        while (taps.size() < entries)
+            taps.push_back(taps.back() + anyIn({1e-3L, 400}, random));
+        design.law = TapsLaw{taps};
+    }
+    design.series = kSeriesNames[random() % kSeriesNames.size()];
+    if (random() % 2)
+        design.loadOhm = anyIn(limits.loadOhm, random);
+    if (random() % 2)
+        design.tolerancePercent = anyIn(limits.tolerancePercent, random);
+    design.trials = count(limits.trials);
+    design.seed = random();
+    return design;
+}
+
+TEST(DesignFile, AnyDesignWithinTheLimitsOpensUnchanged) {
+    std::mt19937_64 random(2024);
+    for (int i = 0; i < 2000; ++i) {
+        const Design design = anyDesign(random);
+        ASSERT_FALSE(checkDesign(design)) << checkDesign(design)->message;
+        const std::string text = designToText(design);
+        const DesignOrError read = designFromText(text);
+        ASSERT_EQ(errorOf(read), "") << text;
+        ASSERT_TRUE(sameBits(designOf(read), design)) << text;
     }
 }
 
