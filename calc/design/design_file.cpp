@@ -127,6 +127,9 @@ std::int64_t countField(const ExtendedJson& object, std::string_view field,
 
 std::uint64_t unsignedField(const ExtendedJson& object, std::string_view field) {
     const ExtendedJson& value = memberOf(object, field);
+    // "-0" reads as a signed integer.
+    if (value.is_number_integer() && value.get<std::int64_t>() == 0)
+        return 0;
     if (!value.is_number_unsigned())
         wrongType(field,
                   "a whole number from 0 to " +

@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "trials is 10; it must be from 100 to 10000000"},
         BrokenFile{"trials decimal", replaced(file(), "\"trials\": 10000", "\"trials\": 1e4"),
                    "trials must be a whole number, not 10000"},
-        BrokenFile{"seed negative", replaced(file(), "\"seed\": 1", "\"seed\": -1"),
+        BrokenFile{"seed minus one", replaced(file(), "\"seed\": 1", "\"seed\": -1"),
                    "seed must be a whole number from 0 to 18446744073709551615, not -1"},
         BrokenFile{"seed beyond 64 bits",
                    replaced(file(), "\"seed\": 1", "\"seed\": 18446744073709551616"),
@@ -373,6 +373,11 @@ TEST(DesignFile, ValidFilesReadAsWritten) {
     expected.trials = 2500;
     expected.seed = 42;
     EXPECT_TRUE(sameBits(designOf(read), expected));
+
+    // JSON's integer "-0" is zero, for a seed too.
+    const DesignOrError minusZero = designFromText(replaced(file(), "\"seed\": 1", "\"seed\": -0"));
+    ASSERT_EQ(errorOf(minusZero), "");
+    EXPECT_EQ(designOf(minusZero).seed, 0u);
 
     // Decimals with more digits than extended holds read as the nearest extended.
     const DesignOrError precise = designFromText(file(
