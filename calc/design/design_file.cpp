@@ -21,6 +21,8 @@ namespace {
 // deep tree before it is refused.
 constexpr int kMaxNesting = 64;
 
+constexpr std::string_view kFormatKey = "format";
+constexpr std::string_view kVersionKey = "version";
 constexpr std::string_view kUniformKind = "uniform";
 constexpr std::string_view kTapsKind = "taps";
 
@@ -158,16 +160,16 @@ void checkFormatAndVersion(const ExtendedJson& document) {
     const std::string expected = quotedText(kDesignFormatName);
     if (!document.is_object())
         refuse("not a stepatt design: the document is " + kindOf(document) + ", not an object");
-    const auto format = document.find("format");
+    const auto format = document.find(kFormatKey);
     if (format == document.end())
-        refuse("not a stepatt design: it has no \"format\" field");
+        refuse("not a stepatt design: it has no " + quotedText(kFormatKey) + " field");
     if (!format->is_string() || format->get_ref<const std::string&>() != kDesignFormatName)
         refuse("not a stepatt design: format is " + describe(*format) + ", not " + expected);
 
     const std::string reads = std::to_string(kDesignFormatVersion);
-    const ExtendedJson& version = memberOf(document, "version");
+    const ExtendedJson& version = memberOf(document, kVersionKey);
     if (!version.is_number_integer())
-        wrongType("version", "a whole number", version);
+        wrongType(kVersionKey, "a whole number", version);
     if (version.is_number_unsigned() && version.get<std::uint64_t>() > kDesignFormatVersion)
         refuse("written by a newer stepatt: version " + describe(version) + ", this one reads " +
                reads);
@@ -259,8 +261,8 @@ bool isJsonSpace(char c) {
 
 std::string designToText(const Design& design) {
     const std::pair<std::string_view, std::string> members[] = {
-        {"format", stringJson(kDesignFormatName)},
-        {"version", std::to_string(kDesignFormatVersion)},
+        {kFormatKey, stringJson(kDesignFormatName)},
+        {kVersionKey, std::to_string(kDesignFormatVersion)},
         {field::kTotalKohm, numberJson(design.totalKohm)},
         {field::kLaw, lawJson(design.law)},
         {field::kSeries, stringJson(design.series)},
