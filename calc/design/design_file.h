@@ -45,7 +45,8 @@ std::string designToText(const Design& design);
 
 // The design a file's text holds: a complete design within kDesignLimits, or an error and
 // nothing of the design. Fields this version does not know are ignored, so that a later
-// stepatt can add one without raising the version.
+// stepatt can add one without raising the version; since every field of this version is
+// required, a misspelt one still shows as missing.
 DesignOrError designFromText(std::string_view text);
 
 // Reads a design file from disk, refusing one above kMaxDesignFileBytes without reading it.

@@ -3,7 +3,9 @@
 #include "calc/design/design_file.h"
 #include "same_bits.h"
 
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -433,6 +435,40 @@ TEST_F(DesignFileOnDisk, RefusesALargeFileByItsSize) {
               path.string() + ": the file is 10485760 bytes, more than the 1048576 bytes a "
                               "design file may have");
 }
+
+// A Qt application takes the user's locale for the C library too, and with it a decimal point
+// that JSON's parser writes into the number texts it hands over.
+class DesignFileInLocale : public DesignFileOnDisk,
+                           public ::testing::WithParamInterface<const char*> {
+protected:
+    void TearDown() override {
+        std::setlocale(LC_NUMERIC, "C");
+        ::unsetenv("LOCPATH");
+        DesignFileOnDisk::TearDown();
+    }
+};
+
+TEST_P(DesignFileInLocale, NumbersReadTheSame) {
+    const std::string name = GetParam();
+    const std::string build = "localedef -c -i " + name + " -f UTF-8 '" + m_folder.string() + "/" +
+                              name + ".UTF-8' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(build.c_str()), 0) << build;
+    ::setenv("LOCPATH", m_folder.c_str(), 1);
+    ASSERT_NE(std::setlocale(LC_NUMERIC, (name + ".UTF-8").c_str()), nullptr);
+    ASSERT_STRNE(std::localeconv()->decimal_point, ".");
+
+    for (const Design& design : {loadedUniformDesign(), loadedTapsDesign(), edgeTapsDesign()}) {
+        const std::string text = designToText(design);
+        const DesignOrError read = designFromText(text);
+        ASSERT_EQ(errorOf(read), "") << text;
+        EXPECT_TRUE(sameBits(designOf(read), design)) << text;
+    }
+    EXPECT_EQ(errorOf(designFromText(file(R"({"kind": "taps", "taps_db": [0, 1, 1e5000]})"))),
+              "law.taps_db[2]: the number \"1e5000\" is too large for extended precision");
+}
+
+// A comma, and a two-byte Arabic decimal separator.
+INSTANTIATE_TEST_SUITE_P(Locales, DesignFileInLocale, ::testing::Values("de_DE", "ps_AF"));
 
 TEST(DesignFile, RefusesAnEndlessDeviceAtTheLimit) {
     EXPECT_EQ(errorOf(readDesignFile("/dev/zero")),
