@@ -82,7 +82,7 @@ void timeInputChanges(benchmark::State& state, QWidget& window, QWidget* memo, Q
 }
 
 // The window: Up and Down in the total's box by turns.
-void BM_InputChangeToRepaint(benchmark::State& state) {
+void bmInputChangeToRepaint(benchmark::State& state) {
     stepatt::TForm1 form;
     form.SpinEdit2->setText(QString::number(state.range(0)));
     timeInputChanges(state, form, form.Memo1->viewport(), form.Chart1, [&form](int i) {
@@ -92,7 +92,7 @@ void BM_InputChangeToRepaint(benchmark::State& state) {
 }
 
 // The look floor: the same two runs by turns.
-void BM_LookFloor(benchmark::State& state) {
+void bmLookFloor(benchmark::State& state) {
     stepatt::bench::LookFloorWindow floor(static_cast<int>(state.range(0)));
     timeInputChanges(state, floor, floor.memo()->viewport(), floor.plot(),
                      [&floor](int i) { floor.showRun((i + 1) % 2); });
@@ -125,7 +125,7 @@ double secondsToFirstPaint(const char* program) {
     return painted ? std::chrono::duration<double>(end - start).count() : -1;
 }
 
-void BM_StartUp(benchmark::State& state, const char* program) {
+void bmStartUp(benchmark::State& state, const char* program) {
     for (auto _ : state) {
         const double seconds = secondsToFirstPaint(program);
         if (seconds < 0) {
@@ -138,12 +138,12 @@ void BM_StartUp(benchmark::State& state, const char* program) {
 
 } // namespace
 
-BENCHMARK(BM_InputChangeToRepaint)->Arg(27)->Arg(999)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LookFloor)->Arg(27)->Arg(999)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_StartUp, stepatt, STEPATT_STARTUP_PROBE)
+BENCHMARK(bmInputChangeToRepaint)->Arg(27)->Arg(999)->Unit(benchmark::kMillisecond);
+BENCHMARK(bmLookFloor)->Arg(27)->Arg(999)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(bmStartUp, stepatt, STEPATT_STARTUP_PROBE)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_StartUp, minimal, MINIMAL_STARTUP_PROBE)
+BENCHMARK_CAPTURE(bmStartUp, minimal, MINIMAL_STARTUP_PROBE)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -153,12 +153,12 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     stepatt::bench::RatioReporter reporter;
-    reporter.addRatio("input change, 27 steps / look floor", "BM_InputChangeToRepaint/27",
-                      "BM_LookFloor/27");
-    reporter.addRatio("input change, 999 steps / look floor", "BM_InputChangeToRepaint/999",
-                      "BM_LookFloor/999");
-    reporter.addRatio("start-up / minimal window", "BM_StartUp/stepatt/manual_time",
-                      "BM_StartUp/minimal/manual_time");
+    reporter.addRatio("input change, 27 steps / look floor", "bmInputChangeToRepaint/27",
+                      "bmLookFloor/27");
+    reporter.addRatio("input change, 999 steps / look floor", "bmInputChangeToRepaint/999",
+                      "bmLookFloor/999");
+    reporter.addRatio("start-up / minimal window", "bmStartUp/stepatt/manual_time",
+                      "bmStartUp/minimal/manual_time");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
