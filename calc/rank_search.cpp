@@ -1,0 +1,209 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "calc/rank_search.h"
+
+#include <algorithm>
+#include <bit>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace stepatt {
+
+namespace {
+
+constexpr std::size_t kBins = RankSearch::kBins;
+constexpr std::uint64_t kLinearBins = kBins - 2; // between the bins below and above
+constexpr std::uint64_t kSignBit = std::uint64_t{1} << 63;
+
+// The double's place in the order of all doubles: negative ones have their bits flipped,
+// positive ones their sign bit set, so that unsigned comparison orders them as values.
+std::uint64_t ordinal(double value) {
+    const auto bits = std::bit_cast<std::uint64_t>(value == 0.0 ? 0.0 : value);
+    return (bits & kSignBit) ? ~bits : bits | kSignBit;
+}
+
+double fromOrdinal(std::uint64_t ordinal) {
+    return std::bit_cast<double>((ordinal & kSignBit) ? ordinal & ~kSignBit : ~ordinal);
+}
+
+// The smallest shift that spreads `span` + 1 ordinals over the linear bins.
+unsigned shiftFor(std::uint64_t span) {
+    unsigned shift = 0;
+    while ((span >> shift) >= kLinearBins) {
+        ++shift;
+    }
+    return shift;
+}
+
+// start + (k << shift), if it is an ordinal at all.
+std::optional<std::uint64_t> binEdge(std::uint64_t start, std::uint64_t k, unsigned shift) {
+    constexpr std::uint64_t kLast = std::numeric_limits<std::uint64_t>::max();
+    if (k > (kLast >> shift) || (k << shift) > kLast - start) {
+        return std::nullopt;
+    }
+    return start + (k << shift);
+}
+
+} // namespace
+
+RankSearch::RankSearch(std::span<const RankQuery> queries, std::size_t keptValuesBudget)
+    : m_entries(queries.size()),
+      m_keepLimit(queries.empty() ? 0
+                                  : std::max<std::size_t>(keptValuesBudget / queries.size(), 1)),
+      m_unfinished(queries.size()) {
+    for (std::size_t i = 0; i < queries.size(); ++i) {
+        const RankQuery& query = queries[i];
+        if (query.count == 0 || query.count > std::numeric_limits<std::uint32_t>::max() ||
+            query.rank < 1 || query.rank > query.count) {
+            throw std::invalid_argument("rank " + std::to_string(query.rank) + " of " +
+                                        std::to_string(query.count) + " values");
+        }
+        Entry& entry = m_entries[i];
+        entry.rank = query.rank;
+        entry.inInterval = query.count;
+        entry.first = 0;
+        entry.last = std::numeric_limits<std::uint64_t>::max();
+        planNextPass(entry);
+        if (entry.stage == Stage::Count && query.typicalLow < query.typicalHigh) {
+            // The first pass spreads its linear bins over the typical range only.
+            const std::uint64_t start = ordinal(query.typicalLow);
+            entry.binStart = start;
+            entry.binShift = shiftFor(ordinal(query.typicalHigh) - start);
+        }
+    }
+}
+
+void RankSearch::planNextPass(Entry& entry) const {
+    if (entry.inInterval <= m_keepLimit) {
+        entry.stage = Stage::Keep;
+        return;
+    }
+    entry.stage = Stage::Count;
+    entry.binStart = entry.first;
+    entry.binShift = shiftFor(entry.last - entry.first);
+}
+
+RankTally RankSearch::makeTally() const {
+    return RankTally(*this);
+}
+
+void RankSearch::absorb(RankTally&& tally) {
+    if (m_counts.empty()) {
+        m_counts = std::move(tally.m_counts);
+        m_keptSoFar = std::move(tally.m_kept);
+        return;
+    }
+    for (std::size_t i = 0; i < m_counts.size(); ++i) {
+        m_counts[i] += tally.m_counts[i];
+    }
+    for (std::size_t e = 0; e < m_keptSoFar.size(); ++e) {
+        std::vector<double>& kept = m_keptSoFar[e];
+        kept.insert(kept.end(), tally.m_kept[e].begin(), tally.m_kept[e].end());
+    }
+}
+
+void RankSearch::closePass() {
+    if (m_counts.empty()) { // a pass that no tally took part in
+        m_counts.assign(m_entries.size() * kBins, 0);
+        m_keptSoFar.assign(m_entries.size(), {});
+    }
+    for (std::size_t e = 0; e < m_entries.size(); ++e) {
+        Entry& entry = m_entries[e];
+        if (entry.stage == Stage::Count) {
+            closeCount(entry, std::span(m_counts).subspan(e * kBins, kBins));
+        } else if (entry.stage == Stage::Keep) {
+            closeKeep(entry, m_keptSoFar[e]);
+        }
+    }
+    m_counts.clear();
+    m_keptSoFar.clear();
+    ++m_passes;
+}
+
+void RankSearch::closeCount(Entry& entry, std::span<const std::uint32_t> counts) {
+    std::uint64_t total = 0;
+    for (const std::uint32_t count : counts) {
+        total += count;
+    }
+    if (total != entry.inInterval) {
+        throw std::logic_error("a pass did not deliver the values of the one before");
+    }
+    std::size_t bin = 0;
+    std::uint64_t below = 0;
+    while (below + counts[bin] < entry.rank) {
+        below += counts[bin];
+        ++bin;
+    }
+    // The bin's ordinals, as the tallies assign them.
+    std::uint64_t first = entry.first;
+    std::uint64_t last = entry.last;
+    if (bin == 0) {
+        last = entry.binStart - 1; // not empty, so binStart > first
+    } else {
+        // Not empty, so its lower edge is an ordinal.
+        first = std::max(first, *binEdge(entry.binStart, bin - 1, entry.binShift));
+        const std::optional<std::uint64_t> next = binEdge(entry.binStart, bin, entry.binShift);
+        if (bin + 1 < kBins && next) {
+            last = std::min(last, *next - 1);
+        }
+    }
+    entry.rank -= below;
+    entry.inInterval = counts[bin];
+    entry.first = first;
+    entry.last = last;
+    if (first == last) {
+        entry.found = fromOrdinal(first);
+        entry.stage = Stage::Found;
+        --m_unfinished;
+        return;
+    }
+    planNextPass(entry);
+}
+
+void RankSearch::closeKeep(Entry& entry, std::vector<double>& kept) {
+    if (kept.size() != entry.inInterval) {
+        throw std::logic_error("a pass did not deliver the values of the one before");
+    }
+    const auto nth = kept.begin() + static_cast<std::ptrdiff_t>(entry.rank - 1);
+    std::nth_element(kept.begin(), nth, kept.end());
+    entry.found = *nth == 0.0 ? 0.0 : *nth;
+    entry.stage = Stage::Found;
+    --m_unfinished;
+}
+
+RankTally::RankTally(const RankSearch& search)
+    : m_search(&search), m_counts(search.m_entries.size() * kBins, 0),
+      m_kept(search.m_entries.size()) {}
+
+void RankTally::add(std::size_t entry, std::span<const double> values) {
+    const RankSearch::Entry& plan = m_search->m_entries[entry];
+    const std::uint64_t first = plan.first;
+    const std::uint64_t last = plan.last;
+    if (plan.stage == RankSearch::Stage::Count) {
+        std::uint32_t* counts = m_counts.data() + entry * kBins;
+        const std::uint64_t binStart = plan.binStart;
+        const unsigned binShift = plan.binShift;
+        for (const double v : values) {
+            const std::uint64_t place = ordinal(v);
+            if (place < first || place > last) {
+                continue;
+            }
+            const std::uint64_t bin =
+                place < binStart
+                    ? 0
+                    : std::min<std::uint64_t>(((place - binStart) >> binShift) + 1, kBins - 1);
+            ++counts[bin];
+        }
+    } else if (plan.stage == RankSearch::Stage::Keep) {
+        std::vector<double>& kept = m_kept[entry];
+        for (const double v : values) {
+            const std::uint64_t place = ordinal(v);
+            if (place >= first && place <= last) {
+                kept.push_back(v == 0.0 ? 0.0 : v);
+            }
+        }
+    }
+}
+
+} // namespace stepatt
