@@ -27,4 +27,9 @@ constexpr double unitInterval(std::uint64_t bits) {
     return static_cast<double>(bits >> 11) * 0x1.0p-53;
 }
 
+// 32 bits as a double in [0, 1), every value equally likely.
+constexpr double unitInterval32(std::uint32_t bits) {
+    return static_cast<double>(bits) * 0x1.0p-32;
+}
+
 } // namespace stepatt

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -35,6 +36,10 @@ unsigned shiftFor(std::uint64_t span) {
     }
     return shift;
 }
+
+// Two doubles side by side in a vector register, and the lanes a comparison gives (-1 true).
+using DoublePair = double __attribute__((vector_size(16)));
+using LanePair = std::int64_t __attribute__((vector_size(16)));
 
 // start + (k << shift), if it is an ordinal at all.
 std::optional<std::uint64_t> binEdge(std::uint64_t start, std::uint64_t k, unsigned shift) {
@@ -84,6 +89,16 @@ void RankSearch::planNextPass(Entry& entry) const {
     entry.binShift = shiftFor(entry.last - entry.first);
 }
 
+void RankSearch::guess(std::size_t entry, double low, double high) {
+    Entry& e = m_entries[entry];
+    if (m_passes != 0 || e.stage == Stage::Found || !(low <= high)) {
+        return;
+    }
+    e.stage = Stage::Window;
+    e.windowFirst = ordinal(low);
+    e.windowLast = ordinal(high);
+}
+
 RankTally RankSearch::makeTally() const {
     return RankTally(*this);
 }
@@ -91,11 +106,15 @@ RankTally RankSearch::makeTally() const {
 void RankSearch::absorb(RankTally&& tally) {
     if (m_counts.empty()) {
         m_counts = std::move(tally.m_counts);
+        m_belowSoFar = std::move(tally.m_below);
         m_keptSoFar = std::move(tally.m_kept);
         return;
     }
     for (std::size_t i = 0; i < m_counts.size(); ++i) {
         m_counts[i] += tally.m_counts[i];
+    }
+    for (std::size_t e = 0; e < m_belowSoFar.size(); ++e) {
+        m_belowSoFar[e] += tally.m_below[e];
     }
     for (std::size_t e = 0; e < m_keptSoFar.size(); ++e) {
         std::vector<double>& kept = m_keptSoFar[e];
@@ -106,6 +125,7 @@ void RankSearch::absorb(RankTally&& tally) {
 void RankSearch::closePass() {
     if (m_counts.empty()) { // a pass that no tally took part in
         m_counts.assign(m_entries.size() * kBins, 0);
+        m_belowSoFar.assign(m_entries.size(), 0);
         m_keptSoFar.assign(m_entries.size(), {});
     }
     for (std::size_t e = 0; e < m_entries.size(); ++e) {
@@ -114,9 +134,12 @@ void RankSearch::closePass() {
             closeCount(entry, std::span(m_counts).subspan(e * kBins, kBins));
         } else if (entry.stage == Stage::Keep) {
             closeKeep(entry, m_keptSoFar[e]);
+        } else if (entry.stage == Stage::Window) {
+            closeWindow(entry, m_belowSoFar[e], m_keptSoFar[e]);
         }
     }
     m_counts.clear();
+    m_belowSoFar.clear();
     m_keptSoFar.clear();
     ++m_passes;
 }
@@ -165,16 +188,40 @@ void RankSearch::closeKeep(Entry& entry, std::vector<double>& kept) {
     if (kept.size() != entry.inInterval) {
         throw std::logic_error("a pass did not deliver the values of the one before");
     }
-    const auto nth = kept.begin() + static_cast<std::ptrdiff_t>(entry.rank - 1);
+    pick(entry, kept, entry.rank);
+}
+
+void RankSearch::closeWindow(Entry& entry, std::uint64_t below, std::vector<double>& kept) {
+    const std::uint64_t inWindow = kept.size();
+    if (below + inWindow > entry.inInterval) {
+        throw std::logic_error("a pass did not deliver the values of the one before");
+    }
+    if (entry.rank > below && entry.rank <= below + inWindow) {
+        pick(entry, kept, entry.rank - below);
+        return;
+    }
+    if (entry.rank <= below) {
+        entry.last = entry.windowFirst - 1; // values below the window, so windowFirst > 0
+        entry.inInterval = below;
+    } else {
+        entry.first = entry.windowLast + 1; // values above it, so windowLast is not the last
+        entry.rank -= below + inWindow;
+        entry.inInterval -= below + inWindow;
+    }
+    planNextPass(entry);
+}
+
+void RankSearch::pick(Entry& entry, std::vector<double>& kept, std::uint64_t rank) {
+    const auto nth = kept.begin() + static_cast<std::ptrdiff_t>(rank - 1);
     std::nth_element(kept.begin(), nth, kept.end());
-    entry.found = *nth == 0.0 ? 0.0 : *nth;
+    entry.found = *nth;
     entry.stage = Stage::Found;
     --m_unfinished;
 }
 
 RankTally::RankTally(const RankSearch& search)
     : m_search(&search), m_counts(search.m_entries.size() * kBins, 0),
-      m_kept(search.m_entries.size()) {}
+      m_below(search.m_entries.size(), 0), m_kept(search.m_entries.size()) {}
 
 void RankTally::add(std::size_t entry, std::span<const double> values) {
     const RankSearch::Entry& plan = m_search->m_entries[entry];
@@ -195,6 +242,48 @@ void RankTally::add(std::size_t entry, std::span<const double> values) {
                     : std::min<std::uint64_t>(((place - binStart) >> binShift) + 1, kBins - 1);
             ++counts[bin];
         }
+    } else if (plan.stage == RankSearch::Stage::Window) {
+        // Compared as values, which order as the ordinals do but for -0, kept as 0. The
+        // values are counted a few at a time, in the vector lanes; the few groups with a
+        // value in the window are gone over again to keep it.
+        const double low = fromOrdinal(plan.windowFirst);
+        const double high = fromOrdinal(plan.windowLast);
+        constexpr std::size_t kGroup = 8;
+        std::vector<double>& kept = m_kept[entry];
+        std::uint64_t below = 0;
+        const auto keepInside = [&](std::size_t start, std::size_t end) {
+            const std::size_t size = kept.size();
+            kept.resize(size + (end - start));
+            double* out = kept.data() + size;
+            std::size_t inside = 0;
+            for (std::size_t i = start; i < end; ++i) { // no branch to mispredict
+                out[inside] = values[i] + 0.0;
+                inside += (values[i] >= low) & (values[i] <= high) ? 1 : 0;
+            }
+            kept.resize(size + inside);
+        };
+        const DoublePair lowPair = {low, low};
+        const DoublePair highPair = {high, high};
+        std::size_t start = 0;
+        for (; start + kGroup <= values.size(); start += kGroup) {
+            LanePair belowLanes = {0, 0}; // -1 for each value below
+            LanePair insideLanes = {0, 0};
+            for (std::size_t i = 0; i < kGroup; i += 2) {
+                DoublePair v;
+                std::memcpy(&v, values.data() + start + i, sizeof v);
+                belowLanes += v < lowPair;
+                insideLanes |= (v >= lowPair) & (v <= highPair);
+            }
+            below -= static_cast<std::uint64_t>(belowLanes[0] + belowLanes[1]);
+            if ((insideLanes[0] | insideLanes[1]) != 0) {
+                keepInside(start, start + kGroup);
+            }
+        }
+        for (; start < values.size(); ++start) {
+            below += values[start] < low ? 1 : 0;
+            keepInside(start, start + 1);
+        }
+        m_below[entry] += below;
     } else if (plan.stage == RankSearch::Stage::Keep) {
         std::vector<double>& kept = m_kept[entry];
         for (const double v : values) {

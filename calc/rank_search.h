@@ -47,6 +47,15 @@ public:
 
     bool finished() const { return m_unfinished == 0; }
     std::size_t passes() const { return m_passes; }
+    // How many values of one entry a pass may keep.
+    std::size_t keepLimit() const { return m_keepLimit; }
+
+    // Before the first pass: a guess that the entry's rank lies among its values in
+    // [low, high]. The first pass then keeps those values and counts the ones below instead
+    // of counting into bins or keeping them all; when the guess holds, the entry is found in
+    // that one pass, and when not, the pass has still narrowed it to the values on one side.
+    // Keeping more than keepLimit() values is allowed but defeats the budget.
+    void guess(std::size_t entry, double low, double high);
 
     RankTally makeTally() const;
     void absorb(RankTally&& tally);
@@ -59,7 +68,7 @@ public:
 private:
     friend class RankTally;
 
-    enum class Stage { Count, Keep, Found };
+    enum class Stage { Count, Keep, Window, Found };
 
     // What the passes know of one entry: its rank lies among the `inInterval` values whose
     // ordinals are in [first, last], at `rank` within them. A counting pass puts the ordinals
@@ -73,18 +82,24 @@ private:
         std::uint64_t last = 0;
         std::uint64_t binStart = 0;
         unsigned binShift = 0;
+        // A window pass keeps the values with ordinals in [windowFirst, windowLast].
+        std::uint64_t windowFirst = 0;
+        std::uint64_t windowLast = 0;
         double found = 0.0;
     };
 
     void planNextPass(Entry& entry) const;
     void closeCount(Entry& entry, std::span<const std::uint32_t> counts);
     void closeKeep(Entry& entry, std::vector<double>& kept);
+    void closeWindow(Entry& entry, std::uint64_t below, std::vector<double>& kept);
+    void pick(Entry& entry, std::vector<double>& kept, std::uint64_t rank);
 
     std::vector<Entry> m_entries;
     std::size_t m_keepLimit = 0; // per entry
     std::size_t m_unfinished = 0;
     std::size_t m_passes = 0;
     std::vector<std::uint32_t> m_counts;          // kBins per entry, this pass so far
+    std::vector<std::uint64_t> m_belowSoFar;      // per entry, this pass so far
     std::vector<std::vector<double>> m_keptSoFar; // per entry, this pass so far
 };
 
@@ -99,6 +114,7 @@ private:
 
     const RankSearch* m_search;
     std::vector<std::uint32_t> m_counts;     // kBins per entry
+    std::vector<std::uint64_t> m_below;      // per entry, values below a window
     std::vector<std::vector<double>> m_kept; // per entry
 };
 

@@ -11,6 +11,7 @@
 #include <cfenv>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <tbb/blocked_range.h>
@@ -29,6 +30,13 @@ constexpr std::size_t kBlockTrials = 16;
 constexpr std::size_t kBlocksPerTask = 8;
 // Values the percentile search may keep in one pass over the trials (64 MB).
 constexpr std::size_t kKeptValuesBudget = std::size_t{1} << 23;
+// Trials of the pilot pass that places each percentile's window for the first full pass, and
+// the window's reach in standard deviations of the pilot's rank.
+constexpr std::uint64_t kPilotTrials = 2048;
+constexpr double kGuessReach = 5.0;
+// The pilot runs when the trials are at least this many times its own.
+constexpr std::uint64_t kPilotShare = 8;
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 std::string valueText(long double value) {
     char text[64];
@@ -73,6 +81,7 @@ std::uint64_t nearestRank95(std::uint64_t n) {
 // which is A / a without a load; the coefficients come from the nominal sums and the load.
 struct ChainModel {
     std::size_t resistors = 0;
+    bool loaded = false;
     std::vector<double> carry;     // S0_(i-1) / S0_i
     std::vector<double> floorPart; // share_i (1 - t): f_i share_i = floorPart_i + u spanPart_i
     std::vector<double> spanPart;  // share_i 2t, share_i = value_i / S0_i
@@ -85,6 +94,7 @@ ChainModel makeChainModel(std::span<const long double> chainOhms,
                           std::optional<long double> loadOhms, long double tolerance) {
     ChainModel model;
     model.resistors = chainOhms.size();
+    model.loaded = loadOhms.has_value();
     long double total = 0.0L;
     for (const long double value : chainOhms) {
         total += value;
@@ -114,14 +124,6 @@ ChainModel makeChainModel(std::span<const long double> chainOhms,
     return model;
 }
 
-// Entries of the percentile search: two for every tap below the top one.
-std::size_t spreadEntry(std::size_t tap) {
-    return 2 * tap;
-}
-std::size_t matchEntry(std::size_t tap) {
-    return 2 * tap + 1;
-}
-
 // Relative ratio bounds for placing the search's first bins: the worst case bounds every trial.
 long double ratioOfDb(long double db) {
     return std::exp(db * kLn10 / 20.0L);
@@ -143,96 +145,171 @@ std::vector<RankQuery> percentileQueries(const std::vector<TapTolerance>& taps,
     return queries;
 }
 
-// Evaluates blocks of trials into a tally of the search; one per thread.
-class TrialEvaluator {
+// What one pass evaluates: trials [0, trials) of the chain.
+struct PassPlan {
+    const ChainModel& model;
+    std::uint64_t seed;
+    std::uint64_t trials;
+};
+
+// Entries of the percentile search: two for every tap below the top one.
+std::size_t spreadEntry(std::size_t tap) {
+    return 2 * tap;
+}
+std::size_t matchEntry(std::size_t tap) {
+    return 2 * tap + 1;
+}
+
+// Every value of a pass, kept: the pilot's sample.
+class PilotSample {
 public:
-    TrialEvaluator(const ChainModel& model, std::uint64_t seed, RankTally tally)
-        : m_model(model), m_seed(seed), m_tally(std::move(tally)),
-          m_lower(2 * model.resistors * kBlockTrials) {}
+    explicit PilotSample(std::size_t entries) : m_values(entries) {}
+    void add(std::size_t entry, std::span<const double> values) {
+        m_values[entry].insert(m_values[entry].end(), values.begin(), values.end());
+    }
+    void absorb(PilotSample&& other) {
+        for (std::size_t e = 0; e < m_values.size(); ++e) {
+            m_values[e].insert(m_values[e].end(), other.m_values[e].begin(),
+                               other.m_values[e].end());
+        }
+    }
+    std::vector<double>& values(std::size_t entry) { return m_values[entry]; }
+
+private:
+    std::vector<std::vector<double>> m_values;
+};
+
+// Evaluates blocks of trials into a sink (a tally of the search, or the pilot's sample); one
+// per thread.
+template <typename Sink> class TrialEvaluator {
+public:
+    TrialEvaluator(const PassPlan& plan, Sink sink)
+        : m_plan(plan), m_model(plan.model), m_sink(std::move(sink)),
+          m_lower(2 * m_model.resistors * kBlockTrials) {}
 
     // Trials [first, first + count), count <= kBlockTrials.
     void evaluate(std::uint64_t first, std::size_t count) {
-        drawChannel(0, first, count);
-        drawChannel(1, first, count);
+        draw(first, count);
         const std::size_t taps = m_model.resistors - 1;
+        for (std::size_t channel = 0; channel < 2; ++channel) {
+            const double* total = lower(channel, taps);
+            for (std::size_t b = 0; b < count; ++b) {
+                m_inverseTotal[channel][b] = 1.0 / total[b];
+            }
+        }
         for (std::size_t tap = 0; tap < taps; ++tap) {
-            evaluateTap(tap, count);
+            if (m_model.loaded) {
+                ratiosIntoLoad(tap, count);
+            } else {
+                ratiosUnloaded(tap, count);
+            }
+            deliver(tap, count);
         }
     }
 
-    RankTally takeTally() { return std::move(m_tally); }
+    Sink takeSink() { return std::move(m_sink); }
 
 private:
     double* lower(std::size_t channel, std::size_t resistor) {
         return m_lower.data() + (channel * m_model.resistors + resistor) * kBlockTrials;
     }
 
-    // Draws every resistor of one channel of each trial and forms a_i up the chain. Trial n's
-    // channel c uses the elements (2n + c) R .. (2n + c) R + R - 1 of the seed's sequence.
-    void drawChannel(std::size_t channel, std::uint64_t first, std::size_t count) {
+    // Draws every resistor of both channels of each trial and forms a_i up the chain. Trial n
+    // draws resistor i from element nR + i of the seed's SplitMix64 sequence: its high 32 bits
+    // for the left channel, its low 32 bits for the right one.
+    void draw(std::uint64_t first, std::size_t count) {
         const std::size_t resistors = m_model.resistors;
         std::uint64_t state[kBlockTrials];
         for (std::size_t b = 0; b < count; ++b) {
-            const std::uint64_t element = ((first + b) * 2 + channel) * resistors;
-            state[b] = m_seed + (element + 1) * kSplitMixGamma;
+            state[b] = m_plan.seed + ((first + b) * resistors + 1) * kSplitMixGamma;
         }
-        double previous[kBlockTrials] = {};
+        double previousLeft[kBlockTrials] = {};
+        double previousRight[kBlockTrials] = {};
         for (std::size_t i = 0; i < resistors; ++i) {
             const double carry = m_model.carry[i];
             const double floorPart = m_model.floorPart[i];
             const double spanPart = m_model.spanPart[i];
-            double* out = lower(channel, i);
+            double* left = lower(0, i);
+            double* right = lower(1, i);
             for (std::size_t b = 0; b < count; ++b) {
-                const double u = unitInterval(splitMix64Mix(state[b]));
+                const std::uint64_t bits = splitMix64Mix(state[b]);
                 state[b] += kSplitMixGamma;
-                out[b] = previous[b] * carry + (floorPart + u * spanPart);
-                previous[b] = out[b];
+                const double u = unitInterval32(static_cast<std::uint32_t>(bits >> 32));
+                const double v = unitInterval32(static_cast<std::uint32_t>(bits));
+                left[b] = previousLeft[b] * carry + (floorPart + u * spanPart);
+                right[b] = previousRight[b] * carry + (floorPart + v * spanPart);
+                previousLeft[b] = left[b];
+                previousRight[b] = right[b];
             }
         }
     }
 
-    // The spread of both channels and the match of the pair at one tap, each as the ratio of
-    // ratios max(r, 1/r), which orders the trials as |dB| does with no logarithm per trial.
-    void evaluateTap(std::size_t tap, std::size_t count) {
+    // y, the tap's nominal ratio over the trial's, and its inverse for both channels.
+    void ratiosUnloaded(std::size_t tap, std::size_t count) {
         const std::size_t top = m_model.resistors - 1;
-        const double direct = m_model.direct[tap];
-        const double fromTotal = m_model.fromTotal[tap];
-        const double cross = m_model.cross[tap];
-        double nominalOver[2][kBlockTrials];
-        double trialOver[2][kBlockTrials];
-        double spread[2 * kBlockTrials];
-        double match[kBlockTrials];
         for (std::size_t channel = 0; channel < 2; ++channel) {
             const double* a = lower(channel, tap);
             const double* total = lower(channel, top);
             for (std::size_t b = 0; b < count; ++b) {
-                const double y = direct * total[b] * (1.0 / a[b]) + fromTotal * total[b] +
-                                 cross * (total[b] - a[b]);
-                const double inverse = 1.0 / y;
-                nominalOver[channel][b] = y;
-                trialOver[channel][b] = inverse;
-                spread[channel * count + b] = std::max(y, inverse);
+                m_nominalOver[channel][b] = total[b] / a[b];
+                m_trialOver[channel][b] = a[b] * m_inverseTotal[channel][b];
+            }
+        }
+    }
+
+    void ratiosIntoLoad(std::size_t tap, std::size_t count) {
+        const std::size_t top = m_model.resistors - 1;
+        const double direct = m_model.direct[tap];
+        const double fromTotal = m_model.fromTotal[tap];
+        const double cross = m_model.cross[tap];
+        for (std::size_t channel = 0; channel < 2; ++channel) {
+            const double* a = lower(channel, tap);
+            const double* total = lower(channel, top);
+            for (std::size_t b = 0; b < count; ++b) {
+                // y = n / a; one division gives both y = n^2 r and 1 / y = a^2 r.
+                const double n =
+                    direct * total[b] + (fromTotal * total[b] + cross * (total[b] - a[b])) * a[b];
+                const double r = 1.0 / (n * a[b]);
+                m_nominalOver[channel][b] = n * n * r;
+                m_trialOver[channel][b] = a[b] * a[b] * r;
+            }
+        }
+    }
+
+    // The spread of both channels and the match of the pair, each as max(r, 1/r) of a ratio of
+    // ratios: it orders the trials as |dB| does, with no logarithm per trial.
+    void deliver(std::size_t tap, std::size_t count) {
+        for (std::size_t channel = 0; channel < 2; ++channel) {
+            for (std::size_t b = 0; b < count; ++b) {
+                m_spread[channel * count + b] =
+                    std::max(m_nominalOver[channel][b], m_trialOver[channel][b]);
             }
         }
         for (std::size_t b = 0; b < count; ++b) {
-            match[b] =
-                std::max(nominalOver[1][b] * trialOver[0][b], nominalOver[0][b] * trialOver[1][b]);
+            m_match[b] = std::max(m_nominalOver[1][b] * m_trialOver[0][b],
+                                  m_nominalOver[0][b] * m_trialOver[1][b]);
         }
-        m_tally.add(spreadEntry(tap), std::span(spread, 2 * count));
-        m_tally.add(matchEntry(tap), std::span(match, count));
+        m_sink.add(spreadEntry(tap), std::span(m_spread, 2 * count));
+        m_sink.add(matchEntry(tap), std::span(m_match, count));
     }
 
+    const PassPlan& m_plan;
     const ChainModel& m_model;
-    std::uint64_t m_seed;
-    RankTally m_tally;
+    Sink m_sink;
     std::vector<double> m_lower; // a_i of each channel, resistor and trial of the block
+    double m_inverseTotal[2][kBlockTrials] = {};
+    double m_nominalOver[2][kBlockTrials] = {};
+    double m_trialOver[2][kBlockTrials] = {};
+    double m_spread[2 * kBlockTrials] = {};
+    double m_match[kBlockTrials] = {};
 };
 
 std::size_t blockCount(std::uint64_t trials) {
     return static_cast<std::size_t>((trials + kBlockTrials - 1) / kBlockTrials);
 }
 
-void evaluateBlocks(TrialEvaluator& evaluator, std::size_t firstBlock, std::size_t endBlock,
+template <typename Sink>
+void evaluateBlocks(TrialEvaluator<Sink>& evaluator, std::size_t firstBlock, std::size_t endBlock,
                     std::uint64_t trials) {
     for (std::size_t block = firstBlock; block < endBlock; ++block) {
         const std::uint64_t first = block * kBlockTrials;
@@ -241,53 +318,111 @@ void evaluateBlocks(TrialEvaluator& evaluator, std::size_t firstBlock, std::size
     }
 }
 
-// One pass over all trials on the calling thread; false when stopped.
-bool serialPass(const ChainModel& model, const ToleranceSettings& settings, RankSearch& search,
-                const std::stop_token& stop) {
-    const auto trials = static_cast<std::uint64_t>(settings.trials);
-    TrialEvaluator evaluator(model, settings.seed, search.makeTally());
-    const std::size_t blocks = blockCount(trials);
-    for (std::size_t block = 0; block < blocks; block += kBlocksPerTask) {
-        if (stop.stop_requested()) {
-            return false;
-        }
-        evaluateBlocks(evaluator, block, std::min(blocks, block + kBlocksPerTask), trials);
-    }
-    search.absorb(evaluator.takeTally());
-    return true;
-}
+// Where the trials of a pass run.
+enum class Threads { CallingThread, Arena };
 
-// One pass over all trials shared among the arena's threads; false when stopped.
-bool parallelPass(const ChainModel& model, const ToleranceSettings& settings, RankSearch& search,
-                  const std::stop_token& stop) {
-    const auto trials = static_cast<std::uint64_t>(settings.trials);
-    tbb::enumerable_thread_specific<TrialEvaluator> evaluators(
-        [&] { return TrialEvaluator(model, settings.seed, search.makeTally()); });
+// One pass over the plan's trials into sinks made by `makeSink`, each handed to `absorb` at
+// the end; false when stopped.
+template <typename MakeSink, typename Absorb>
+bool runPass(Threads threads, const PassPlan& plan, const std::stop_token& stop,
+             const MakeSink& makeSink, const Absorb& absorb) {
+    using Sink = decltype(makeSink());
+    const std::size_t blocks = blockCount(plan.trials);
+    if (threads == Threads::CallingThread) {
+        TrialEvaluator<Sink> evaluator(plan, makeSink());
+        for (std::size_t block = 0; block < blocks; block += kBlocksPerTask) {
+            if (stop.stop_requested()) {
+                return false;
+            }
+            evaluateBlocks(evaluator, block, std::min(blocks, block + kBlocksPerTask), plan.trials);
+        }
+        absorb(evaluator.takeSink());
+        return true;
+    }
+    tbb::enumerable_thread_specific<TrialEvaluator<Sink>> evaluators(
+        [&] { return TrialEvaluator<Sink>(plan, makeSink()); });
     std::atomic<bool> stopped = false;
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, blockCount(trials), kBlocksPerTask),
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, blocks, kBlocksPerTask),
                       [&](const tbb::blocked_range<std::size_t>& range) {
                           if (stopped.load(std::memory_order_relaxed) || stop.stop_requested()) {
                               stopped.store(true, std::memory_order_relaxed);
                               return;
                           }
                           const NearestRoundingScope rounding;
-                          evaluateBlocks(evaluators.local(), range.begin(), range.end(), trials);
+                          evaluateBlocks(evaluators.local(), range.begin(), range.end(),
+                                         plan.trials);
                       });
     if (stopped.load()) {
         return false;
     }
-    for (TrialEvaluator& evaluator : evaluators) {
-        search.absorb(evaluator.takeTally());
+    for (TrialEvaluator<Sink>& evaluator : evaluators) {
+        absorb(evaluator.takeSink());
     }
     return true;
 }
 
-using PassRunner = bool (*)(const ChainModel&, const ToleranceSettings&, RankSearch&,
-                            const std::stop_token&);
+// Ranks of a pilot sample between which the rank `rank` of `count` values falls but for a
+// chance of about one in a million: the pilot's count of values below the percentile is
+// binomial, and its spread sets the reach.
+struct PilotRanks {
+    std::uint64_t low;
+    std::uint64_t high;
+};
+
+PilotRanks pilotRanks(std::uint64_t rank, std::uint64_t count, std::uint64_t pilotCount) {
+    const double p = static_cast<double>(rank) / static_cast<double>(count);
+    const double centre = p * static_cast<double>(pilotCount);
+    const double reach =
+        kGuessReach * std::sqrt(static_cast<double>(pilotCount) * p * (1.0 - p)) + 1.0;
+    const double low = std::max(1.0, std::floor(centre - reach));
+    const double high = std::min(static_cast<double>(pilotCount), std::ceil(centre + reach));
+    return {static_cast<std::uint64_t>(low), static_cast<std::uint64_t>(high)};
+}
+
+// A pass over the first trials (kPilotTrials, fewer for a long chain) gives each entry of the
+// search a window for its percentile, so that the first full pass mostly finds it. False when
+// stopped.
+bool guessFromPilot(Threads threads, const ChainModel& model, const ToleranceSettings& settings,
+                    std::span<const RankQuery> queries, RankSearch& search,
+                    const std::stop_token& stop) {
+    const auto trials = static_cast<std::uint64_t>(settings.trials);
+    // The pilot keeps its values, three for every tap and trial, within the budget.
+    const std::uint64_t pilotTrials =
+        std::min<std::uint64_t>(kPilotTrials, kKeptValuesBudget / (2 * queries.size()));
+    if (trials < kPilotShare * pilotTrials) {
+        return true; // the pilot would be too much of the work
+    }
+    PilotSample sample(queries.size());
+    if (!runPass(
+            threads, {model, settings.seed, pilotTrials}, stop,
+            [&] { return PilotSample(queries.size()); },
+            [&](PilotSample&& part) { sample.absorb(std::move(part)); })) {
+        return false;
+    }
+    for (std::size_t entry = 0; entry < queries.size(); ++entry) {
+        std::vector<double>& values = sample.values(entry);
+        const std::uint64_t pilotCount = values.size();
+        const PilotRanks ranks = pilotRanks(queries[entry].rank, queries[entry].count, pilotCount);
+        const double share =
+            static_cast<double>(ranks.high - ranks.low + 1) / static_cast<double>(pilotCount);
+        if (share * static_cast<double>(queries[entry].count) >
+            static_cast<double>(search.keepLimit())) {
+            continue; // too many values to keep: counting passes instead
+        }
+        const auto low = values.begin() + static_cast<std::ptrdiff_t>(ranks.low - 1);
+        const auto high = values.begin() + static_cast<std::ptrdiff_t>(ranks.high - 1);
+        std::nth_element(values.begin(), low, values.end());
+        const double lowValue = *low; // before the next selection moves it
+        std::nth_element(low, high, values.end());
+        search.guess(entry, ranks.low == 1 ? -kInfinity : lowValue,
+                     ranks.high == pilotCount ? kInfinity : *high);
+    }
+    return true;
+}
 
 ToleranceAnalysis analyse(std::span<const long double> chainOhms,
                           std::optional<long double> loadOhms, const ToleranceSettings& settings,
-                          const std::stop_token& stop, PassRunner runPass) {
+                          const std::stop_token& stop, Threads threads) {
     validateToleranceInput(chainOhms, loadOhms, settings);
     const NearestRoundingScope rounding;
     ToleranceAnalysis analysis;
@@ -308,11 +443,16 @@ ToleranceAnalysis analyse(std::span<const long double> chainOhms,
     }
 
     const ChainModel model = makeChainModel(chainOhms, loadOhms, settings.tolerance);
-    const std::vector<RankQuery> queries =
-        percentileQueries(analysis.taps, actualDb, static_cast<std::uint64_t>(settings.trials));
+    const auto trials = static_cast<std::uint64_t>(settings.trials);
+    const std::vector<RankQuery> queries = percentileQueries(analysis.taps, actualDb, trials);
     RankSearch search(queries, kKeptValuesBudget);
+    if (!guessFromPilot(threads, model, settings, queries, search, stop)) {
+        return {ToleranceOutcome::Cancelled, {}};
+    }
     while (!search.finished()) {
-        if (!runPass(model, settings, search, stop)) {
+        if (!runPass(
+                threads, {model, settings.seed, trials}, stop, [&] { return search.makeTally(); },
+                [&](RankTally&& tally) { search.absorb(std::move(tally)); })) {
             return {ToleranceOutcome::Cancelled, {}};
         }
         search.closePass();
@@ -356,7 +496,7 @@ void validateToleranceInput(std::span<const long double> chainOhms,
 ToleranceAnalysis analyseTolerance(std::span<const long double> chainOhms,
                                    std::optional<long double> loadOhms,
                                    const ToleranceSettings& settings, std::stop_token stop) {
-    return analyse(chainOhms, loadOhms, settings, stop, serialPass);
+    return analyse(chainOhms, loadOhms, settings, stop, Threads::CallingThread);
 }
 
 ToleranceAnalysis analyseToleranceParallel(std::span<const long double> chainOhms,
@@ -368,7 +508,7 @@ ToleranceAnalysis analyseToleranceParallel(std::span<const long double> chainOhm
     }
     tbb::task_arena arena(threads == 0 ? tbb::task_arena::automatic : threads);
     return arena.execute(
-        [&] { return analyse(chainOhms, loadOhms, settings, stop, parallelPass); });
+        [&] { return analyse(chainOhms, loadOhms, settings, stop, Threads::Arena); });
 }
 
 } // namespace stepatt

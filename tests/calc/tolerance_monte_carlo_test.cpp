@@ -47,6 +47,8 @@ TEST(ToleranceStream, IsSplitMix64) {
     EXPECT_EQ(splitMix64At(0, 1), 0x6e789e6aa1b965f4u);
     EXPECT_EQ(splitMix64At(0, 2), 0x06c45d188009454fu);
     EXPECT_EQ(unitInterval(~std::uint64_t{0}), 1.0 - 0x1.0p-53);
+    EXPECT_EQ(unitInterval32(~std::uint32_t{0}), 1.0 - 0x1.0p-32);
+    EXPECT_EQ(unitInterval32(0), 0.0);
 }
 
 // A plain sampling of the same model with a generator of its own: both channels drawn,
@@ -141,10 +143,10 @@ TEST(ToleranceMonteCarlo, AgreesWithPlainSamplingWithinItsStatisticalError) {
     }
 }
 
-// The documented stream: trial n's channel c draws resistor i from element (2n + c) R + i of
-// SplitMix64 seeded with the seed, uniform over standard x (1 - t .. 1 + t). Every trial
-// worked out directly in extended, the percentiles picked from the full sort: the analysis
-// must pick the very same trial.
+// The documented stream: trial n draws resistor i from element nR + i of SplitMix64 seeded
+// with the seed, the high 32 bits for the left channel and the low 32 bits for the right, each
+// uniform over standard x (1 - t .. 1 + t). Every trial worked out directly in extended, the
+// percentiles picked from the full sort: the analysis must pick the very same trial.
 struct DirectPercentiles {
     std::vector<long double> spread;
     std::vector<long double> match;
@@ -162,9 +164,10 @@ DirectPercentiles evaluateDirectly(const std::vector<long double>& chain,
         for (std::uint64_t channel = 0; channel < 2; ++channel) {
             std::vector<long double> drawn;
             for (std::size_t i = 0; i < resistors; ++i) {
-                const std::uint64_t element =
-                    (static_cast<std::uint64_t>(trial) * 2 + channel) * resistors + i;
-                const double u = unitInterval(splitMix64At(settings.seed, element));
+                const std::uint64_t bits =
+                    splitMix64At(settings.seed, static_cast<std::uint64_t>(trial) * resistors + i);
+                const auto half = static_cast<std::uint32_t>(channel == 0 ? bits >> 32 : bits);
+                const long double u = static_cast<long double>(half) / 0x1.0p32L;
                 drawn.push_back(chain[i] *
                                 ((1.0L - settings.tolerance) + 2.0L * settings.tolerance * u));
             }
@@ -199,6 +202,12 @@ TEST(ToleranceMonteCarlo, PicksTheTrialThatAFullSortPicks) {
         {"default chain into 47k", defaultChain(), 47000.0L, {0.01L, 2000, 5}},
         {"three resistors, 5 % into 1k", {1000.0L, 2000.0L, 7000.0L}, 1000.0L, {0.05L, 1001, 9}},
         {"two resistors, 49 %", {10.0L, 1.0e6L}, std::nullopt, {0.49L, 333, 3}},
+        // Enough trials for a pilot pass to place the percentiles' windows first.
+        {"default chain into 47k, 20 000 trials", defaultChain(), 47000.0L, {0.01L, 20'000, 11}},
+        {"three resistors, 20 000 trials",
+         {1000.0L, 2000.0L, 7000.0L},
+         std::nullopt,
+         {0.002L, 20'000, 12}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -227,8 +236,9 @@ void expectSameFigures(const ToleranceAnalysis& a, const ToleranceAnalysis& b) {
     }
 }
 
-// Enough trials that the spread's percentile takes a counting pass before the one that
-// keeps values, so that both kinds of pass are split among the threads.
+// Enough trials for the pilot pass and the windowed pass after it, both split among the
+// threads. (Counting passes split among tallies are held to a full sort in the rank search's
+// own tests.)
 TEST(ToleranceMonteCarlo, SameSeedSameFiguresWithAnyNumberOfThreads) {
 #ifdef STEPATT_SANITIZED
     constexpr std::int64_t kTrials = 80'000;

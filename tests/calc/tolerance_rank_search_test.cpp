@@ -91,7 +91,7 @@ double sortedRank(const Stream& s, std::uint64_t rank) {
 // Runs the search with each pass's values split among `tallies` tallies in blocks of `block`,
 // the tallies visited in turn.
 RankSearch search(const std::vector<Stream>& all, std::size_t budget, std::size_t tallies,
-                  std::size_t block) {
+                  std::size_t block, const std::function<void(RankSearch&)>& guess = {}) {
     std::vector<RankQuery> queries;
     for (const Stream& s : all) {
         RankQuery query = s.query;
@@ -99,6 +99,9 @@ RankSearch search(const std::vector<Stream>& all, std::size_t budget, std::size_
         queries.push_back(query);
     }
     RankSearch search(queries, budget);
+    if (guess) {
+        guess(search);
+    }
     std::vector<double> values;
     while (!search.finished()) {
         if (search.passes() > 100) {
@@ -155,6 +158,45 @@ TEST(RankSearch, TakesOnePassWhenTheValuesFitAndTwoWhenNot) {
     const std::vector<Stream> normal = {streams()[1]};
     EXPECT_EQ(search(normal, normal[0].count, 2, 64).passes(), 1u);
     EXPECT_EQ(search(normal, normal[0].count / 50, 2, 64).passes(), 2u);
+}
+
+// A guessed window finds the rank in one pass when it holds it, and the search still finds it
+// when it does not.
+TEST(RankSearch, GuessedWindowFindsInOnePassOrNarrows) {
+    const std::vector<Stream> near1 = {streams()[1]};
+    std::vector<double> sorted;
+    for (std::uint64_t i = 0; i < near1[0].count; ++i) {
+        sorted.push_back(near1[0].value(i));
+    }
+    std::sort(sorted.begin(), sorted.end());
+    const std::size_t at = near1[0].query.rank - 1;
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    struct Guess {
+        const char* name;
+        double low;
+        double high;
+        bool onePass;
+    };
+    for (const Guess& guess : {
+             Guess{"around it", sorted[at - 200], sorted[at + 200], true},
+             Guess{"just the value", sorted[at], sorted[at], true},
+             Guess{"from the bottom", -kInf, sorted[at], true},
+             Guess{"to the top", sorted[at], kInf, true},
+             Guess{"above it", sorted[at + 1], sorted[at + 300], false},
+             Guess{"below it", sorted[at - 300], sorted[at - 1], false},
+             Guess{"far below", -kInf, 0.5, false},
+             Guess{"upside down, not taken", 2.0, 1.0, false},
+         }) {
+        SCOPED_TRACE(guess.name);
+        const RankSearch found =
+            search(near1, 1000, 3, 64, [&](RankSearch& s) { s.guess(0, guess.low, guess.high); });
+        EXPECT_EQ(found.value(0), sorted[at]);
+        if (guess.onePass) {
+            EXPECT_EQ(found.passes(), 1u);
+        } else {
+            EXPECT_GT(found.passes(), 1u);
+        }
+    }
 }
 
 TEST(RankSearch, PassThatDeliversOtherValuesIsAnError) {
