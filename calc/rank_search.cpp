@@ -243,47 +243,7 @@ void RankTally::add(std::size_t entry, std::span<const double> values) {
             ++counts[bin];
         }
     } else if (plan.stage == RankSearch::Stage::Window) {
-        // Compared as values, which order as the ordinals do but for -0, kept as 0. The
-        // values are counted a few at a time, in the vector lanes; the few groups with a
-        // value in the window are gone over again to keep it.
-        const double low = fromOrdinal(plan.windowFirst);
-        const double high = fromOrdinal(plan.windowLast);
-        constexpr std::size_t kGroup = 8;
-        std::vector<double>& kept = m_kept[entry];
-        std::uint64_t below = 0;
-        const auto keepInside = [&](std::size_t start, std::size_t end) {
-            const std::size_t size = kept.size();
-            kept.resize(size + (end - start));
-            double* out = kept.data() + size;
-            std::size_t inside = 0;
-            for (std::size_t i = start; i < end; ++i) { // no branch to mispredict
-                out[inside] = values[i] + 0.0;
-                inside += (values[i] >= low) & (values[i] <= high) ? 1 : 0;
-            }
-            kept.resize(size + inside);
-        };
-        const DoublePair lowPair = {low, low};
-        const DoublePair highPair = {high, high};
-        std::size_t start = 0;
-        for (; start + kGroup <= values.size(); start += kGroup) {
-            LanePair belowLanes = {0, 0}; // -1 for each value below
-            LanePair insideLanes = {0, 0};
-            for (std::size_t i = 0; i < kGroup; i += 2) {
-                DoublePair v;
-                std::memcpy(&v, values.data() + start + i, sizeof v);
-                belowLanes += v < lowPair;
-                insideLanes |= (v >= lowPair) & (v <= highPair);
-            }
-            below -= static_cast<std::uint64_t>(belowLanes[0] + belowLanes[1]);
-            if ((insideLanes[0] | insideLanes[1]) != 0) {
-                keepInside(start, start + kGroup);
-            }
-        }
-        for (; start < values.size(); ++start) {
-            below += values[start] < low ? 1 : 0;
-            keepInside(start, start + 1);
-        }
-        m_below[entry] += below;
+        addToWindow(entry, plan, values);
     } else if (plan.stage == RankSearch::Stage::Keep) {
         std::vector<double>& kept = m_kept[entry];
         for (const double v : values) {
@@ -293,6 +253,53 @@ void RankTally::add(std::size_t entry, std::span<const double> values) {
             }
         }
     }
+}
+
+// Compared as values, which order as the ordinals do but for -0, kept as 0. The values are
+// counted a group at a time in the vector lanes; the few groups with a value in the window are
+// gone over again, without a branch, into a buffer that is kept once per call.
+void RankTally::addToWindow(std::size_t entry, const RankSearch::Entry& plan,
+                            std::span<const double> values) {
+    constexpr std::size_t kGroup = 8;
+    const double low = fromOrdinal(plan.windowFirst);
+    const double high = fromOrdinal(plan.windowLast);
+    const DoublePair lowPair = {low, low};
+    const DoublePair highPair = {high, high};
+    std::vector<double>& kept = m_kept[entry];
+    double buffer[8 * kGroup];
+    std::size_t buffered = 0;
+    const auto keepInside = [&](std::size_t start, std::size_t end) {
+        for (std::size_t i = start; i < end; ++i) {
+            buffer[buffered] = values[i] + 0.0;
+            buffered += (values[i] >= low) & (values[i] <= high) ? 1 : 0;
+        }
+        if (buffered + kGroup > std::size(buffer)) {
+            kept.insert(kept.end(), buffer, buffer + buffered);
+            buffered = 0;
+        }
+    };
+    std::uint64_t below = 0;
+    std::size_t start = 0;
+    for (; start + kGroup <= values.size(); start += kGroup) {
+        LanePair belowLanes = {0, 0}; // -1 for each value below
+        LanePair insideLanes = {0, 0};
+        for (std::size_t i = 0; i < kGroup; i += 2) {
+            DoublePair v;
+            std::memcpy(&v, values.data() + start + i, sizeof v);
+            belowLanes += v < lowPair;
+            insideLanes |= (v >= lowPair) & (v <= highPair);
+        }
+        below -= static_cast<std::uint64_t>(belowLanes[0] + belowLanes[1]);
+        if ((insideLanes[0] | insideLanes[1]) != 0) {
+            keepInside(start, start + kGroup);
+        }
+    }
+    for (; start < values.size(); ++start) {
+        below += values[start] < low ? 1 : 0;
+        keepInside(start, start + 1);
+    }
+    kept.insert(kept.end(), buffer, buffer + buffered);
+    m_below[entry] += below;
 }
 
 } // namespace stepatt

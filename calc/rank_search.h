@@ -111,6 +111,8 @@ public:
 private:
     friend class RankSearch;
     explicit RankTally(const RankSearch& search);
+    void addToWindow(std::size_t entry, const RankSearch::Entry& plan,
+                     std::span<const double> values);
 
     const RankSearch* m_search;
     std::vector<std::uint32_t> m_counts;     // kBins per entry

@@ -219,9 +219,8 @@ private:
     // for the left channel, its low 32 bits for the right one.
     void draw(std::uint64_t first, std::size_t count) {
         const std::size_t resistors = m_model.resistors;
-        std::uint64_t state[kBlockTrials];
         for (std::size_t b = 0; b < count; ++b) {
-            state[b] = m_plan.seed + ((first + b) * resistors + 1) * kSplitMixGamma;
+            drawTrial(m_plan.seed + ((first + b) * resistors + 1) * kSplitMixGamma, b);
         }
         double previousLeft[kBlockTrials] = {};
         double previousRight[kBlockTrials] = {};
@@ -232,15 +231,28 @@ private:
             double* left = lower(0, i);
             double* right = lower(1, i);
             for (std::size_t b = 0; b < count; ++b) {
-                const std::uint64_t bits = splitMix64Mix(state[b]);
-                state[b] += kSplitMixGamma;
-                const double u = unitInterval32(static_cast<std::uint32_t>(bits >> 32));
-                const double v = unitInterval32(static_cast<std::uint32_t>(bits));
-                left[b] = previousLeft[b] * carry + (floorPart + u * spanPart);
-                right[b] = previousRight[b] * carry + (floorPart + v * spanPart);
+                left[b] = previousLeft[b] * carry + (floorPart + left[b] * spanPart);
+                right[b] = previousRight[b] * carry + (floorPart + right[b] * spanPart);
                 previousLeft[b] = left[b];
                 previousRight[b] = right[b];
             }
+        }
+    }
+
+    // The uniform draws of one trial, in place of its a_i until draw() forms them. The 64-bit
+    // multiplications of the generator are faster one by one than spread over vector lanes.
+#if defined(__GNUC__) && !defined(__clang__)
+    __attribute__((optimize("no-tree-vectorize")))
+#endif
+    void
+    drawTrial(std::uint64_t state, std::size_t b) {
+        double* left = lower(0, 0) + b;
+        double* right = lower(1, 0) + b;
+        for (std::size_t i = 0; i < m_model.resistors; ++i) {
+            const std::uint64_t bits = splitMix64Mix(state);
+            state += kSplitMixGamma;
+            left[i * kBlockTrials] = unitInterval32(static_cast<std::uint32_t>(bits >> 32));
+            right[i * kBlockTrials] = unitInterval32(static_cast<std::uint32_t>(bits));
         }
     }
 
