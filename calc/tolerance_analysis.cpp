@@ -448,6 +448,7 @@ ToleranceAnalysis analyse(std::span<const long double> chainOhms,
     std::vector<long double> actualDb;
     long double below = 0.0L;
     for (std::size_t tap = 0; tap < chainOhms.size(); ++tap) {
+        // The top tap's lower part is the whole chain, to the last bit.
         below = tap + 1 == chainOhms.size() ? total : below + chainOhms[tap];
         const DbRange worst = worstCaseDb(below, total, loadOhms, settings.tolerance);
         analysis.taps.push_back({worst.lowDb, worst.highDb, 0.0L, 0.0L});

@@ -25,7 +25,10 @@ struct ToleranceSettings {
 // every resistor anywhere within its band; the two 95th percentiles (nearest rank) come from
 // `trials` pairs of chains with every resistor drawn uniformly from its band: the spread of one
 // channel from the tap's actual attenuation (both channels of every pair count) and the
-// difference between the two channels of a pair.
+// difference between the two channels of a pair. Trial n draws resistor i (R resistors, ground
+// end first) from element nR + i of the SplitMix64 sequence that starts from the seed: its
+// high 32 bits for the left channel, its low 32 bits for the right one, each u = bits / 2^32
+// making the value standard x (1 - t + 2 t u). The figures depend on nothing else.
 struct TapTolerance {
     long double worstLowDb = 0.0L;
     long double worstHighDb = 0.0L;

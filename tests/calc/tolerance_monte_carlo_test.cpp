@@ -8,6 +8,7 @@
 #include "tests/calc/standard_chain.h"
 
 #include <algorithm>
+#include <cfenv>
 #include <chrono>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -256,6 +257,30 @@ TEST(ToleranceMonteCarlo, SameSeedSameFiguresWithAnyNumberOfThreads) {
                               analyseToleranceParallel(defaultChain(), load, settings, threads));
         }
     }
+}
+
+// A caller (or a library loaded with it) that rounds toward zero in 53 bits gets the figures
+// of the usual environment, and its own environment back.
+TEST(ToleranceMonteCarlo, SameFiguresWhateverTheCallersRounding) {
+    const ToleranceSettings settings{0.01L, 20'000, 3};
+    const ToleranceAnalysis usual = analyseTolerance(defaultChain(), 47000.0L, settings);
+    std::fenv_t saved;
+    std::fegetenv(&saved);
+    std::fesetround(FE_TOWARDZERO);
+#if defined(__x86_64__) && defined(__GNUC__)
+    unsigned short control = 0;
+    __asm__ __volatile__("fnstcw %0" : "=m"(control));
+    control = static_cast<unsigned short>((control & ~0x300) | 0x200); // 53-bit significand
+    __asm__ __volatile__("fldcw %0" : : "m"(control));
+#endif
+    const ToleranceAnalysis serial = analyseTolerance(defaultChain(), 47000.0L, settings);
+    const ToleranceAnalysis parallel =
+        analyseToleranceParallel(defaultChain(), 47000.0L, settings, 3);
+    const int roundingAfter = std::fegetround();
+    std::fesetenv(&saved);
+    EXPECT_EQ(roundingAfter, FE_TOWARDZERO);
+    expectSameFigures(usual, serial);
+    expectSameFigures(usual, parallel);
 }
 
 TEST(ToleranceMonteCarlo, AnotherSeedGivesOtherFigures) {
