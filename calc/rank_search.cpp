@@ -122,13 +122,13 @@ void RankSearch::absorb(RankTally&& tally) {
     }
 }
 
-void RankSearch::closePass() {
+void RankSearch::closePass(const ForEachIndex& forEach) {
     if (m_counts.empty()) { // a pass that no tally took part in
         m_counts.assign(m_entries.size() * kBins, 0);
         m_belowSoFar.assign(m_entries.size(), 0);
         m_keptSoFar.assign(m_entries.size(), {});
     }
-    for (std::size_t e = 0; e < m_entries.size(); ++e) {
+    const auto closeEntry = [this](std::size_t e) {
         Entry& entry = m_entries[e];
         if (entry.stage == Stage::Count) {
             closeCount(entry, std::span(m_counts).subspan(e * kBins, kBins));
@@ -137,7 +137,17 @@ void RankSearch::closePass() {
         } else if (entry.stage == Stage::Window) {
             closeWindow(entry, m_belowSoFar[e], m_keptSoFar[e]);
         }
+    };
+    if (forEach) {
+        forEach(m_entries.size(), closeEntry);
+    } else {
+        for (std::size_t e = 0; e < m_entries.size(); ++e) {
+            closeEntry(e);
+        }
     }
+    m_unfinished = static_cast<std::size_t>(
+        std::count_if(m_entries.begin(), m_entries.end(),
+                      [](const Entry& entry) { return entry.stage != Stage::Found; }));
     m_counts.clear();
     m_belowSoFar.clear();
     m_keptSoFar.clear();
@@ -178,7 +188,6 @@ void RankSearch::closeCount(Entry& entry, std::span<const std::uint32_t> counts)
     if (first == last) {
         entry.found = fromOrdinal(first);
         entry.stage = Stage::Found;
-        --m_unfinished;
         return;
     }
     planNextPass(entry);
@@ -216,7 +225,6 @@ void RankSearch::pick(Entry& entry, std::vector<double>& kept, std::uint64_t ran
     std::nth_element(kept.begin(), nth, kept.end());
     entry.found = *nth;
     entry.stage = Stage::Found;
-    --m_unfinished;
 }
 
 RankTally::RankTally(const RankSearch& search)

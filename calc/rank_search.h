@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -59,8 +60,13 @@ public:
 
     RankTally makeTally() const;
     void absorb(RankTally&& tally);
-    // Ends a pass; throws std::logic_error when a pass did not deliver the same values again.
-    void closePass();
+
+    // Runs body(i) for every i in [0, count), in any order, on any threads.
+    using ForEachIndex =
+        std::function<void(std::size_t count, const std::function<void(std::size_t)>& body)>;
+    // Ends a pass, the entries one by one or, with `forEach`, as it runs them. Throws
+    // std::logic_error when a pass did not deliver the same values again.
+    void closePass(const ForEachIndex& forEach = {});
 
     // The value of rank `rank` among the entry's values, once finished.
     double value(std::size_t entry) const { return m_entries[entry].found; }

@@ -11,6 +11,7 @@
 #include <cfenv>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -333,6 +334,21 @@ void evaluateBlocks(TrialEvaluator<Sink>& evaluator, std::size_t firstBlock, std
 // Where the trials of a pass run.
 enum class Threads { CallingThread, Arena };
 
+// Runs body(i) for every i in [0, count) where `threads` says.
+void forEachIndex(Threads threads, std::size_t count,
+                  const std::function<void(std::size_t)>& body) {
+    if (threads == Threads::CallingThread) {
+        for (std::size_t i = 0; i < count; ++i) {
+            body(i);
+        }
+        return;
+    }
+    tbb::parallel_for(std::size_t{0}, count, [&](std::size_t i) {
+        const NearestRoundingScope rounding;
+        body(i);
+    });
+}
+
 // One pass over the plan's trials into sinks made by `makeSink`, each handed to `absorb` at
 // the end; false when stopped.
 template <typename MakeSink, typename Absorb>
@@ -411,7 +427,7 @@ bool guessFromPilot(Threads threads, const ChainModel& model, const ToleranceSet
             [&](PilotSample&& part) { sample.absorb(std::move(part)); })) {
         return false;
     }
-    for (std::size_t entry = 0; entry < queries.size(); ++entry) {
+    forEachIndex(threads, queries.size(), [&](std::size_t entry) {
         std::vector<double>& values = sample.values(entry);
         const std::uint64_t pilotCount = values.size();
         const PilotRanks ranks = pilotRanks(queries[entry].rank, queries[entry].count, pilotCount);
@@ -419,7 +435,7 @@ bool guessFromPilot(Threads threads, const ChainModel& model, const ToleranceSet
             static_cast<double>(ranks.high - ranks.low + 1) / static_cast<double>(pilotCount);
         if (share * static_cast<double>(queries[entry].count) >
             static_cast<double>(search.keepLimit())) {
-            continue; // too many values to keep: counting passes instead
+            return; // too many values to keep: counting passes instead
         }
         const auto low = values.begin() + static_cast<std::ptrdiff_t>(ranks.low - 1);
         const auto high = values.begin() + static_cast<std::ptrdiff_t>(ranks.high - 1);
@@ -428,7 +444,7 @@ bool guessFromPilot(Threads threads, const ChainModel& model, const ToleranceSet
         std::nth_element(low, high, values.end());
         search.guess(entry, ranks.low == 1 ? -kInfinity : lowValue,
                      ranks.high == pilotCount ? kInfinity : *high);
-    }
+    });
     return true;
 }
 
@@ -468,7 +484,10 @@ ToleranceAnalysis analyse(std::span<const long double> chainOhms,
                 [&](RankTally&& tally) { search.absorb(std::move(tally)); })) {
             return {ToleranceOutcome::Cancelled, {}};
         }
-        search.closePass();
+        search.closePass(
+            [threads](std::size_t count, const std::function<void(std::size_t)>& body) {
+                forEachIndex(threads, count, body);
+            });
     }
     for (std::size_t tap = 0; tap + 1 < analysis.taps.size(); ++tap) {
         analysis.taps[tap].spreadP95Db = 20.0L * log10Extended(search.value(spreadEntry(tap)));

@@ -125,7 +125,15 @@ RankSearch search(const std::vector<Stream>& all, std::size_t budget, std::size_
         for (RankTally& part : parts) {
             search.absorb(std::move(part));
         }
-        search.closePass();
+        if (tallies % 2 == 1) {
+            search.closePass();
+        } else { // the entries closed in another order, as threads may
+            search.closePass([](std::size_t count, const std::function<void(std::size_t)>& body) {
+                for (std::size_t i = count; i-- > 0;) {
+                    body(i);
+                }
+            });
+        }
     }
     return search;
 }
@@ -139,7 +147,8 @@ TEST(RankSearch, FindsWhatAFullSortFinds) {
     };
     // A budget that keeps everything at once, one that needs a counting pass, one so small
     // that the bins must narrow several times.
-    for (const Split split : {Split{1u << 20, 1, 1000}, Split{20'000, 3, 16}, Split{40, 7, 333}}) {
+    for (const Split split :
+         {Split{1u << 20, 1, 1000}, Split{20'000, 3, 16}, Split{40, 7, 333}, Split{40, 2, 50}}) {
         SCOPED_TRACE(::testing::Message()
                      << "budget " << split.budget << ", " << split.tallies << " tallies");
         const RankSearch found = search(all, split.budget, split.tallies, split.block);
