@@ -114,11 +114,8 @@ RankWindow window95(const std::vector<long double>& sorted) {
 }
 
 TEST(ToleranceMonteCarlo, AgreesWithPlainSamplingWithinItsStatisticalError) {
-#ifdef STEPATT_SANITIZED
-    constexpr std::size_t kTrials = 20'000;
-#else
+    // Enough that the window below is narrow enough to tell a wrong model.
     constexpr std::size_t kTrials = 100'000;
-#endif
     const std::vector<long double>& chain = defaultChain();
     const std::vector<long double> sums = sumsUpTheChain(chain);
     ASSERT_NEAR(tapActualDb(sums[kMinus20DbTap], sums.back(), std::nullopt), -20.0L, 0.2L);
