@@ -122,7 +122,12 @@ void BM_ToleranceStraightforward(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ToleranceOneThread)->Arg(24)->Arg(100)->Arg(999)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ToleranceAllCores)->Arg(24)->Arg(100)->Arg(999)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ToleranceAllCores)
+    ->Arg(24)
+    ->Arg(100)
+    ->Arg(999)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ToleranceStraightforward)->Arg(24)->Unit(benchmark::kMillisecond);
 
 } // namespace

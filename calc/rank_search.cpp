@@ -2,6 +2,7 @@
 #include "calc/rank_search.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -104,38 +105,42 @@ RankTally RankSearch::makeTally() const {
 }
 
 void RankSearch::absorb(RankTally&& tally) {
-    if (m_counts.empty()) {
-        m_counts = std::move(tally.m_counts);
-        m_belowSoFar = std::move(tally.m_below);
-        m_keptSoFar = std::move(tally.m_kept);
-        return;
-    }
-    for (std::size_t i = 0; i < m_counts.size(); ++i) {
-        m_counts[i] += tally.m_counts[i];
-    }
-    for (std::size_t e = 0; e < m_belowSoFar.size(); ++e) {
-        m_belowSoFar[e] += tally.m_below[e];
-    }
-    for (std::size_t e = 0; e < m_keptSoFar.size(); ++e) {
-        std::vector<double>& kept = m_keptSoFar[e];
-        kept.insert(kept.end(), tally.m_kept[e].begin(), tally.m_kept[e].end());
-    }
+    m_tallies.push_back(std::move(tally));
 }
 
+// The pass's tallies are merged entry by entry, on the threads that close the entries.
 void RankSearch::closePass(const ForEachIndex& forEach) {
-    if (m_counts.empty()) { // a pass that no tally took part in
-        m_counts.assign(m_entries.size() * kBins, 0);
-        m_belowSoFar.assign(m_entries.size(), 0);
-        m_keptSoFar.assign(m_entries.size(), {});
-    }
     const auto closeEntry = [this](std::size_t e) {
         Entry& entry = m_entries[e];
         if (entry.stage == Stage::Count) {
-            closeCount(entry, std::span(m_counts).subspan(e * kBins, kBins));
-        } else if (entry.stage == Stage::Keep) {
-            closeKeep(entry, m_keptSoFar[e]);
-        } else if (entry.stage == Stage::Window) {
-            closeWindow(entry, m_belowSoFar[e], m_keptSoFar[e]);
+            std::array<std::uint32_t, kBins> counts{};
+            for (const RankTally& tally : m_tallies) {
+                for (std::size_t b = 0; b < kBins; ++b) {
+                    counts[b] += tally.m_counts[e * kBins + b];
+                }
+            }
+            closeCount(entry, counts);
+            return;
+        }
+        if (entry.stage == Stage::Found) {
+            return;
+        }
+        std::uint64_t below = 0;
+        std::size_t keptCount = 0;
+        for (const RankTally& tally : m_tallies) {
+            below += tally.m_below[e];
+            keptCount += tally.m_kept[e].size();
+        }
+        std::vector<double> kept;
+        kept.reserve(keptCount);
+        for (RankTally& tally : m_tallies) {
+            kept.insert(kept.end(), tally.m_kept[e].begin(), tally.m_kept[e].end());
+            std::vector<double>().swap(tally.m_kept[e]);
+        }
+        if (entry.stage == Stage::Keep) {
+            closeKeep(entry, kept);
+        } else {
+            closeWindow(entry, below, kept);
         }
     };
     if (forEach) {
@@ -148,9 +153,7 @@ void RankSearch::closePass(const ForEachIndex& forEach) {
     m_unfinished = static_cast<std::size_t>(
         std::count_if(m_entries.begin(), m_entries.end(),
                       [](const Entry& entry) { return entry.stage != Stage::Found; }));
-    m_counts.clear();
-    m_belowSoFar.clear();
-    m_keptSoFar.clear();
+    m_tallies.clear();
     ++m_passes;
 }
 

@@ -104,9 +104,7 @@ private:
     std::size_t m_keepLimit = 0; // per entry
     std::size_t m_unfinished = 0;
     std::size_t m_passes = 0;
-    std::vector<std::uint32_t> m_counts;          // kBins per entry, this pass so far
-    std::vector<std::uint64_t> m_belowSoFar;      // per entry, this pass so far
-    std::vector<std::vector<double>> m_keptSoFar; // per entry, this pass so far
+    std::vector<RankTally> m_tallies; // this pass so far
 };
 
 // One share of a pass: the values it was given, counted or kept as the pass plans.

@@ -29,8 +29,9 @@ namespace {
 constexpr std::size_t kBlockTrials = 16;
 // Blocks a thread takes at a time.
 constexpr std::size_t kBlocksPerTask = 8;
-// Values the percentile search may keep in one pass over the trials (64 MB).
-constexpr std::size_t kKeptValuesBudget = std::size_t{1} << 23;
+// Values the percentile search may keep in one pass over the trials (128 MB): enough for one
+// pass over 100 000 trials of a chain of 1000 resistors.
+constexpr std::size_t kKeptValuesBudget = std::size_t{1} << 24;
 // Trials of the pilot pass that places each percentile's window for the first full pass, and
 // the window's reach in standard deviations of the pilot's rank.
 constexpr std::uint64_t kPilotTrials = 2048;
@@ -168,13 +169,15 @@ public:
     void add(std::size_t entry, std::span<const double> values) {
         m_values[entry].insert(m_values[entry].end(), values.begin(), values.end());
     }
-    void absorb(PilotSample&& other) {
-        for (std::size_t e = 0; e < m_values.size(); ++e) {
-            m_values[e].insert(m_values[e].end(), other.m_values[e].begin(),
-                               other.m_values[e].end());
+    // One entry's values from all the parts of a pass, in one vector.
+    static std::vector<double> gather(std::vector<PilotSample>& parts, std::size_t entry) {
+        std::vector<double> values;
+        for (PilotSample& part : parts) {
+            values.insert(values.end(), part.m_values[entry].begin(), part.m_values[entry].end());
+            std::vector<double>().swap(part.m_values[entry]);
         }
+        return values;
     }
-    std::vector<double>& values(std::size_t entry) { return m_values[entry]; }
 
 private:
     std::vector<std::vector<double>> m_values;
@@ -420,15 +423,15 @@ bool guessFromPilot(Threads threads, const ChainModel& model, const ToleranceSet
     if (trials < kPilotShare * pilotTrials) {
         return true; // the pilot would be too much of the work
     }
-    PilotSample sample(queries.size());
+    std::vector<PilotSample> parts;
     if (!runPass(
             threads, {model, settings.seed, pilotTrials}, stop,
             [&] { return PilotSample(queries.size()); },
-            [&](PilotSample&& part) { sample.absorb(std::move(part)); })) {
+            [&](PilotSample&& part) { parts.push_back(std::move(part)); })) {
         return false;
     }
     forEachIndex(threads, queries.size(), [&](std::size_t entry) {
-        std::vector<double>& values = sample.values(entry);
+        std::vector<double> values = PilotSample::gather(parts, entry);
         const std::uint64_t pilotCount = values.size();
         const PilotRanks ranks = pilotRanks(queries[entry].rank, queries[entry].count, pilotCount);
         const double share =
