@@ -11,7 +11,7 @@ bool Application::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
-        HandleException(std::current_exception());
+        handleException(std::current_exception());
         return false;
     }
 }

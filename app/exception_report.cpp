@@ -26,7 +26,7 @@ void showMessageBox(const QString& caption, const QString& text) {
 
 } // namespace
 
-QString ApplicationTitle(const QString& programFilePath) {
+QString applicationTitle(const QString& programFilePath) {
     QString title = QFileInfo(programFilePath).fileName();
     const qsizetype stop = title.indexOf(QLatin1Char('.'));
     if (stop >= 0)
@@ -36,11 +36,11 @@ QString ApplicationTitle(const QString& programFilePath) {
     return title;
 }
 
-QString ApplicationTitle() {
-    return ApplicationTitle(QCoreApplication::applicationFilePath());
+QString applicationTitle() {
+    return applicationTitle(QCoreApplication::applicationFilePath());
 }
 
-QString ExceptionReportText(std::exception_ptr error) {
+QString exceptionReportText(std::exception_ptr error) {
     try {
         std::rethrow_exception(std::move(error));
     } catch (const std::exception& e) {
@@ -50,14 +50,14 @@ QString ExceptionReportText(std::exception_ptr error) {
     }
 }
 
-ExceptionReportHook SetExceptionReportHook(ExceptionReportHook hook) {
+ExceptionReportHook setExceptionReportHook(ExceptionReportHook hook) {
     return std::exchange(reportHook(), std::move(hook));
 }
 
-void HandleException(std::exception_ptr error) {
+void handleException(std::exception_ptr error) {
     clearFloatFaults();
-    const QString text = ExceptionReportText(std::move(error));
-    const QString caption = ApplicationTitle();
+    const QString text = exceptionReportText(std::move(error));
+    const QString caption = applicationTitle();
     if (const ExceptionReportHook& hook = reportHook())
         hook(caption, text);
     else

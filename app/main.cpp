@@ -10,15 +10,15 @@
 
 int main(int argc, char** argv) {
     stepatt::Application application(argc, argv);
-    application.setWindowIcon(stepatt::ProgramIcon());
+    application.setWindowIcon(stepatt::programIcon());
     // Lets the desktop match the window with the installed desktop entry and its icon.
-    application.setDesktopFileName(QStringLiteral("io.github.stepatt.Stepatt"));
+    application.setDesktopFileName(QStringLiteral("io.github.stepatt.stepatt"));
 
     std::unique_ptr<stepatt::TForm1> window;
     try {
         window = std::make_unique<stepatt::TForm1>(); // runs FormCreate, which reports its own
     } catch (...) {
-        stepatt::HandleException(std::current_exception());
+        stepatt::handleException(std::current_exception());
         return 1;
     }
     window->show();

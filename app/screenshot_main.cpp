@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     stepatt::Application application(argc, argv);
-    application.setWindowIcon(stepatt::ProgramIcon());
+    application.setWindowIcon(stepatt::programIcon());
     stepatt::TForm1 window;
     window.show();
 

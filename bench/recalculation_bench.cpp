@@ -32,7 +32,7 @@ public:
 void runRecalculation(benchmark::State& state, const stepatt::RecalcInputs& inputs) {
     CollectingReceiver receiver;
     for (auto _ : state) {
-        stepatt::Recalculate(inputs, receiver);
+        stepatt::recalculate(inputs, receiver);
         benchmark::DoNotOptimize(receiver.report.data());
         benchmark::ClobberMemory();
     }
@@ -43,21 +43,21 @@ void runRecalculation(benchmark::State& state, const stepatt::RecalcInputs& inpu
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_DefaultInputs(benchmark::State& state) {
+void bmDefaultInputs(benchmark::State& state) {
     runRecalculation(state, {100, 27, "2", stepatt::Series::E24});
 }
 
-void BM_Total100Steps999(benchmark::State& state) {
+void bmTotal100Steps999(benchmark::State& state) {
     runRecalculation(state, {100, 999, "2", stepatt::Series::E24});
 }
 
-void BM_Total9999Steps999TenthE96(benchmark::State& state) {
+void bmTotal9999Steps999TenthE96(benchmark::State& state) {
     runRecalculation(state, {9999, 999, "0.1", stepatt::Series::E96});
 }
 
-BENCHMARK(BM_DefaultInputs)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Total100Steps999)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Total9999Steps999TenthE96)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bmDefaultInputs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bmTotal100Steps999)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bmTotal9999Steps999TenthE96)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

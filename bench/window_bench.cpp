@@ -37,7 +37,7 @@ bool processUntilPainted(const PaintCounter& memo, const PaintCounter& chart, in
     return false;
 }
 
-void BM_InputChangeToRepaint(benchmark::State& state) {
+void bmInputChangeToRepaint(benchmark::State& state) {
     stepatt::TForm1 form;
     form.show();
     if (!QTest::qWaitForWindowExposed(&form)) {
@@ -68,7 +68,7 @@ void BM_InputChangeToRepaint(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_InputChangeToRepaint)->Arg(27)->Arg(999)->Unit(benchmark::kMillisecond);
+BENCHMARK(bmInputChangeToRepaint)->Arg(27)->Arg(999)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

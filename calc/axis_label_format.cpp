@@ -154,7 +154,7 @@ private:
 
 } // namespace
 
-std::string FormatAxisLabel(std::string_view format, double value,
+std::string formatAxisLabel(std::string_view format, double value,
                             std::string_view thousandsSeparator) {
     const Picture picture = readPicture(format);
     const DecimalDigits decimal =

@@ -15,7 +15,7 @@ namespace stepatt {
 //        the mark with them when no decimal remains,
 //   ","  anywhere: group the integer digits in threes with `thousandsSeparator`,
 // and any other character is copied where it stands. A value that rounds to zero has no sign.
-std::string FormatAxisLabel(std::string_view format, double value,
+std::string formatAxisLabel(std::string_view format, double value,
                             std::string_view thousandsSeparator);
 
 } // namespace stepatt

@@ -39,17 +39,17 @@ int readNumber(std::string_view pattern, std::size_t& pos) {
 
 } // namespace
 
-CompiledPattern::CompiledPattern(std::string_view pattern) : text_(pattern) {
-    text_.append(kBlock, '\0'); // room for block copies of the last piece
+CompiledPattern::CompiledPattern(std::string_view pattern) : m_text(pattern) {
+    m_text.append(kBlock, '\0'); // room for block copies of the last piece
     const auto addLiteral = [this](std::size_t start, std::size_t length) {
         if (length == 0) {
             return;
         }
-        if (!pieces_.empty() && !pieces_.back().isField &&
-            pieces_.back().textStart + pieces_.back().textLength == start) {
-            pieces_.back().textLength += length;
+        if (!m_pieces.empty() && !m_pieces.back().isField &&
+            m_pieces.back().textStart + m_pieces.back().textLength == start) {
+            m_pieces.back().textLength += length;
         } else {
-            pieces_.push_back({start, length});
+            m_pieces.push_back({start, length});
         }
     };
     std::size_t pos = 0;
@@ -75,21 +75,21 @@ CompiledPattern::CompiledPattern(std::string_view pattern) : text_(pattern) {
         if (pos < pattern.size() && (pattern[pos] == 'f' || pattern[pos] == 'F')) {
             ++pos;
             field.textLength = pos - percent;
-            pieces_.push_back(field);
-            longestLine_ += static_cast<std::size_t>(field.width) + kFixedTextCapacity;
+            m_pieces.push_back(field);
+            m_longestLine += static_cast<std::size_t>(field.width) + kFixedTextCapacity;
         } else {
             // Not a directive of ours: the "%" stays, and copying goes on after it.
             addLiteral(percent, 1);
             pos = percent + 1;
         }
     }
-    for (const Piece& piece : pieces_) {
-        longestLine_ += piece.textLength;
+    for (const Piece& piece : m_pieces) {
+        m_longestLine += piece.textLength;
     }
 }
 
 void CompiledPattern::appendTo(std::string& out, std::span<const long double> values) const {
-    if (longestLine_ > kLineCapacity) {
+    if (m_longestLine > kLineCapacity) {
         appendSlowly(out, values);
         return;
     }
@@ -97,12 +97,12 @@ void CompiledPattern::appendTo(std::string& out, std::span<const long double> va
     char line[kLineCapacity + kBlock];
     char* end = line;
     std::size_t next = 0;
-    for (const Piece& piece : pieces_) {
+    for (const Piece& piece : m_pieces) {
         if (piece.isField && next < values.size()) {
             end = writeFixedField(end, values[next++], piece.width, piece.decimals, mark);
         } else {
             // Literal text, or a directive without a value left, kept as written.
-            copyInBlocks(end, text_.data() + piece.textStart, piece.textLength);
+            copyInBlocks(end, m_text.data() + piece.textStart, piece.textLength);
             end += piece.textLength;
         }
     }
@@ -113,14 +113,14 @@ void CompiledPattern::appendSlowly(std::string& out, std::span<const long double
     const std::string& mark = DecimalMark();
     std::size_t next = 0;
     std::string field;
-    for (const Piece& piece : pieces_) {
+    for (const Piece& piece : m_pieces) {
         if (piece.isField && next < values.size()) {
             field.resize(static_cast<std::size_t>(piece.width) + kFixedTextCapacity + kBlock);
             char* end =
                 writeFixedField(field.data(), values[next++], piece.width, piece.decimals, mark);
             out.append(field.data(), static_cast<std::size_t>(end - field.data()));
         } else {
-            out.append(text_, piece.textStart, piece.textLength);
+            out.append(m_text, piece.textStart, piece.textLength);
         }
     }
 }

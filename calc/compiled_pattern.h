@@ -28,9 +28,9 @@ private:
 
     void appendSlowly(std::string& out, std::span<const long double> values) const;
 
-    std::string text_;
-    std::vector<Piece> pieces_;
-    std::size_t longestLine_ = 0;
+    std::string m_text;
+    std::vector<Piece> m_pieces;
+    std::size_t m_longestLine = 0;
 };
 
 } // namespace stepatt

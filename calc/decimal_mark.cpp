@@ -33,7 +33,7 @@ const std::string& DecimalMark() noexcept {
     return currentMark();
 }
 
-void SetDecimalMark(std::string_view separator) {
+void setDecimalMark(std::string_view separator) {
     currentMark() = isSingleCharacter(separator) ? std::string(separator) : std::string(".");
 }
 

@@ -11,7 +11,7 @@ namespace stepatt {
 const std::string& DecimalMark() noexcept;
 
 // Sets the mark to `separator` when that is exactly one UTF-8 encoded character, else to ".".
-void SetDecimalMark(std::string_view separator);
+void setDecimalMark(std::string_view separator);
 
 // True when `text` is exactly one well-formed UTF-8 encoded character.
 bool isSingleCharacter(std::string_view text) noexcept;

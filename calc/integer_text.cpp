@@ -49,7 +49,7 @@ std::optional<std::int32_t> readDecimal(std::string_view digits, bool negative) 
 
 } // namespace
 
-std::optional<std::int32_t> ParseIntegerText(std::string_view text) noexcept {
+std::optional<std::int32_t> parseIntegerText(std::string_view text) noexcept {
     std::size_t at = 0;
     while (at < text.size() && text[at] == ' ')
         ++at;

@@ -10,6 +10,6 @@ namespace stepatt {
 // Reads text as a signed 32-bit integer the way the spin edits do: leading spaces, an optional
 // sign, decimal digits or hexadecimal digits after "$", "x" or "0x". Nothing when it does not
 // convert.
-std::optional<std::int32_t> ParseIntegerText(std::string_view text) noexcept;
+std::optional<std::int32_t> parseIntegerText(std::string_view text) noexcept;
 
 } // namespace stepatt

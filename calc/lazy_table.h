@@ -14,30 +14,30 @@ template <std::size_t Size> class LazyTable {
 public:
     using Fill = long double (*)(int index);
 
-    constexpr explicit LazyTable(Fill fill) : fill_(fill) {}
+    constexpr explicit LazyTable(Fill fill) : m_fill(fill) {}
 
     long double operator[](int index) {
         const auto i = static_cast<std::size_t>(index);
-        if (ready_[i].load(std::memory_order_acquire)) {
-            return values_[i];
+        if (m_ready[i].load(std::memory_order_acquire)) {
+            return m_values[i];
         }
         return fillEntry(i);
     }
 
 private:
     long double fillEntry(std::size_t i) {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        if (!ready_[i].load(std::memory_order_relaxed)) {
-            values_[i] = fill_(static_cast<int>(i));
-            ready_[i].store(true, std::memory_order_release);
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_ready[i].load(std::memory_order_relaxed)) {
+            m_values[i] = m_fill(static_cast<int>(i));
+            m_ready[i].store(true, std::memory_order_release);
         }
-        return values_[i];
+        return m_values[i];
     }
 
-    Fill fill_;
-    std::mutex mutex_;
-    std::array<std::atomic<bool>, Size> ready_{};
-    std::array<long double, Size> values_{};
+    Fill m_fill;
+    std::mutex m_mutex;
+    std::array<std::atomic<bool>, Size> m_ready{};
+    std::array<long double, Size> m_values{};
 };
 
 } // namespace stepatt

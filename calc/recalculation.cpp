@@ -137,7 +137,7 @@ void appendSummary(RunState& run, RecalcReceiver& receiver) {
 
 } // namespace
 
-void Recalculate(const RecalcInputs& inputs, RecalcReceiver& receiver) {
+void recalculate(const RecalcInputs& inputs, RecalcReceiver& receiver) {
     clearFloatFaults();
     receiver.clearReport();
     receiver.clearSeries(0);

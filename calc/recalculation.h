@@ -32,6 +32,6 @@ public:
 // One whole recalculation of the resistor chain. Throws EConvertError for a dB text that does
 // not parse, and EInvalidOp/EZeroDivide/EOverflow for a fault outside a resistor's output;
 // the floating-point state is clean afterwards either way.
-void Recalculate(const RecalcInputs& inputs, RecalcReceiver& receiver);
+void recalculate(const RecalcInputs& inputs, RecalcReceiver& receiver);
 
 } // namespace stepatt

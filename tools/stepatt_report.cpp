@@ -100,33 +100,33 @@ Options parseArguments(const std::vector<std::string_view>& args) {
 // Writes the report lines, or with --points the chart points, as the run delivers them.
 class StreamReceiver : public stepatt::RecalcReceiver {
 public:
-    explicit StreamReceiver(bool points) : points_(points) {}
+    explicit StreamReceiver(bool points) : m_points(points) {}
 
     void clearReport() override {}
     void clearSeries(int) override {}
     void showChart() override {}
     void appendLine(std::string_view line) override {
-        if (!points_) {
+        if (!m_points) {
             std::fwrite(line.data(), 1, line.size(), stdout);
             std::fputc('\n', stdout);
         }
     }
     void appendPoint(int series, double x, double y) override {
-        if (points_) {
+        if (m_points) {
             std::printf("%d,%.17g,%.17g\n", series, x, y);
         }
     }
 
 private:
-    bool points_;
+    bool m_points;
 };
 
 int report(const Options& options) {
-    stepatt::SetDecimalMark(options.decimalMark);
+    stepatt::setDecimalMark(options.decimalMark);
     StreamReceiver receiver(options.points);
     int status = 0;
     try {
-        stepatt::Recalculate({options.total, options.steps, options.dbText, options.series},
+        stepatt::recalculate({options.total, options.steps, options.dbText, options.series},
                              receiver);
     } catch (const std::exception& e) {
         std::fflush(stdout);

@@ -35,18 +35,18 @@ TForm1* Form1 = nullptr;
 namespace {
 
 // The designed layout at 96 dots per inch.
-constexpr QSize ClientSize(409, 546);
-constexpr int MinimumOuterWidth = 400;
-constexpr int Panel1Height = 73;
-constexpr int Memo1Height = 223;
-constexpr int Splitter1Height = 4;
-constexpr int SplitterMinSize = 50;
-constexpr int StatusBar1Height = 18;
-constexpr int SpeedButtonGlyph = 16;
-const QColor MemoBackground(255, 254, 238);
+constexpr QSize kClientSize(409, 546);
+constexpr int kMinimumOuterWidth = 400;
+constexpr int kPanel1Height = 73;
+constexpr int kMemo1Height = 223;
+constexpr int kSplitter1Height = 4;
+constexpr int kSplitterMinSize = 50;
+constexpr int kStatusBar1Height = 18;
+constexpr int kSpeedButtonGlyph = 16;
+const QColor kMemoBackground(255, 254, 238);
 
 void readDecimalMark() {
-    SetDecimalMark(QLocale::system().decimalPoint().toStdString());
+    setDecimalMark(QLocale::system().decimalPoint().toStdString());
 }
 
 } // namespace
@@ -61,7 +61,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), m_metrics(screen()) {
     setTabOrders();
     // Every setting is in place before a handler is attached, so none of them fired.
     connectHandlers();
-    RunReportingExceptions([this] { FormCreate(); });
+    runReportingExceptions([this] { FormCreate(); });
     Memo1->setFocus();
 }
 
@@ -72,15 +72,15 @@ TForm1::~TForm1() {
 
 void TForm1::createComponents() {
     setWindowTitle(QStringLiteral("Form1"));
-    setWindowIcon(ProgramIcon());
+    setWindowIcon(programIcon());
     setFont(m_metrics.formFont());
-    resize(m_metrics.px(ClientSize.width()), m_metrics.px(ClientSize.height()));
+    resize(m_metrics.px(kClientSize.width()), m_metrics.px(kClientSize.height()));
     keepMinimumOuterWidth();
 
     createReport();
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setSizeGripEnabled(true);
-    StatusBar1->setFixedHeight(m_metrics.px(StatusBar1Height));
+    StatusBar1->setFixedHeight(m_metrics.px(kStatusBar1Height));
     createInputs();
     createChartArea();
 }
@@ -96,10 +96,10 @@ void TForm1::createReport() {
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setFont(m_metrics.memoFont());
     QPalette colours = Memo1->palette();
-    colours.setColor(QPalette::Base, MemoBackground);
+    colours.setColor(QPalette::Base, kMemoBackground);
     colours.setColor(QPalette::Text, colours.color(QPalette::WindowText));
     Memo1->setPalette(colours);
-    Memo1->setFixedHeight(m_metrics.px(Memo1Height));
+    Memo1->setFixedHeight(m_metrics.px(kMemo1Height));
 }
 
 void TForm1::createInputs() {
@@ -118,7 +118,7 @@ void TForm1::createInputs() {
     Panel1 = new QFrame(this);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel1->setLineWidth(1);
-    Panel1->setFixedHeight(m_metrics.px(Panel1Height));
+    Panel1->setFixedHeight(m_metrics.px(kPanel1Height));
 
     SpinEdit1 = new SpinEdit(Panel1);
     SpinEdit1->setRange(1, 9999);
@@ -172,23 +172,23 @@ void TForm1::createChartArea() {
     clientLayout->addWidget(Panel2);
 
     Splitter1 = new SplitterBar(this);
-    Splitter1->setFixedHeight(m_metrics.px(Splitter1Height));
+    Splitter1->setFixedHeight(m_metrics.px(kSplitter1Height));
     Splitter1->setSizedControl(Memo1);
-    Splitter1->setMinimumSize(m_metrics.px(SplitterMinSize));
+    Splitter1->setMinimumSize(m_metrics.px(kSplitterMinSize));
     Splitter1->setStackedControls({Panel1, Memo1, Splitter1, StatusBar1});
 
     Chart1 = new ResultChart(Panel2);
     Panel2->setContent(Chart1);
-    Series1 = Chart1->series(ResultChart::DesiredSeries);
-    Series2 = Chart1->series(ResultChart::StandardSeries);
-    Series3 = Chart1->series(ResultChart::ErrorSeries);
+    Series1 = Chart1->series(ResultChart::kDesiredSeries);
+    Series2 = Chart1->series(ResultChart::kStandardSeries);
+    Series3 = Chart1->series(ResultChart::kErrorSeries);
 
     SpeedButton1 = new QToolButton(Panel1);
     SpeedButton1->setAutoRaise(true);
     SpeedButton1->setFocusPolicy(Qt::NoFocus);
-    SpeedButton1->setIcon(PrinterGlyph());
+    SpeedButton1->setIcon(printerGlyph());
     SpeedButton1->setIconSize(
-        QSize(m_metrics.px(SpeedButtonGlyph), m_metrics.px(SpeedButtonGlyph)));
+        QSize(m_metrics.px(kSpeedButtonGlyph), m_metrics.px(kSpeedButtonGlyph)));
     SpeedButton1->setAccessibleName(QStringLiteral("Print!")); // its hint; hints are not shown
     SpeedButton1->setGeometry(m_metrics.px(QRect(304, 12, 69, 25)));
 }
@@ -241,7 +241,7 @@ void TForm1::setTabOrders() {
 
 void TForm1::connectHandlers() {
     const auto reporting = [this](void (TForm1::*handler)()) {
-        return [this, handler] { RunReportingExceptions([this, handler] { (this->*handler)(); }); };
+        return [this, handler] { runReportingExceptions([this, handler] { (this->*handler)(); }); };
     };
     const auto onChecked = [reporting](void (TForm1::*handler)()) {
         return [run = reporting(handler)](bool checked) {
@@ -295,7 +295,7 @@ void TForm1::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LocaleChange && ScrollBar1) {
         // Rewrites the dB text in the new mark, so that it keeps parsing.
-        RunReportingExceptions([this] {
+        runReportingExceptions([this] {
             readDecimalMark();
             ScrollBar1Change();
         });
@@ -323,7 +323,7 @@ void TForm1::resizeEvent(QResizeEvent* event) {
 void TForm1::keepMinimumOuterWidth() {
     // The limit holds for the outer width; the frame is known once the window is shown.
     const int frame = qMax(0, frameGeometry().width() - width());
-    setMinimumWidth(qMax(0, m_metrics.px(MinimumOuterWidth) - frame));
+    setMinimumWidth(qMax(0, m_metrics.px(kMinimumOuterWidth) - frame));
 }
 
 } // namespace stepatt

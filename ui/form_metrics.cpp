@@ -9,7 +9,7 @@ namespace stepatt {
 
 namespace {
 
-constexpr int DesignedFontPixels = 11; // 8 points at 96 dots per inch
+constexpr int kDesignedFontPixels = 11; // 8 points at 96 dots per inch
 
 QFont fontOf(const QStringList& families, QFont::StyleHint hint, int pixels) {
     QFont font;
@@ -28,15 +28,15 @@ FormMetrics::FormMetrics(const QScreen* screen) {
     // DejaVu Sans Condensed comes closest to the widths of MS Sans Serif.
     m_formFont = fontOf({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
                          QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")},
-                        QFont::SansSerif, qRound(DesignedFontPixels * dpi / 96.0));
+                        QFont::SansSerif, qRound(kDesignedFontPixels * dpi / 96.0));
 
     const int textHeight = QFontMetrics(m_formFont).height();
-    if (textHeight > 0 && textHeight != DesignedTextHeight)
-        m_scale = qreal(textHeight) / DesignedTextHeight;
+    if (textHeight > 0 && textHeight != kDesignedTextHeight)
+        m_scale = qreal(textHeight) / kDesignedTextHeight;
 
     // The report's columns need a monospaced font.
     m_memoFont = fontOf({QStringLiteral("Courier New"), QStringLiteral("DejaVu Sans Mono")},
-                        QFont::Monospace, px(DesignedFontPixels));
+                        QFont::Monospace, px(kDesignedFontPixels));
     m_memoFont.setFixedPitch(true);
 }
 

@@ -12,7 +12,7 @@ namespace stepatt {
 // and font height scales by the new height over 13.
 class FormMetrics {
 public:
-    static constexpr int DesignedTextHeight = 13;
+    static constexpr int kDesignedTextHeight = 13;
 
     explicit FormMetrics(const QScreen* screen);
 

@@ -14,11 +14,11 @@ namespace stepatt {
 namespace {
 
 // Colours of the classic 16-colour palette.
-const QColor Black(0, 0, 0);
-const QColor Grey(128, 128, 128);
-const QColor Silver(192, 192, 192);
-const QColor White(255, 255, 255);
-const QColor Lime(0, 255, 0);
+const QColor kBlack(0, 0, 0);
+const QColor kGrey(128, 128, 128);
+const QColor kSilver(192, 192, 192);
+const QColor kWhite(255, 255, 255);
+const QColor kLime(0, 255, 0);
 
 QPixmap transparentPixmap(int size) {
     QPixmap pixmap(size, size);
@@ -28,28 +28,28 @@ QPixmap transparentPixmap(int size) {
 
 } // namespace
 
-QIcon ProgramIcon() {
+QIcon programIcon() {
     initPictureResources();
     return QIcon(QStringLiteral(":/stepatt/program-icon-32.png"));
 }
 
-QIcon PrinterGlyph() {
+QIcon printerGlyph() {
     QPixmap pixmap = transparentPixmap(16);
     QPainter painter(&pixmap);
-    painter.setPen(Black);
-    painter.setBrush(White);
+    painter.setPen(kBlack);
+    painter.setBrush(kWhite);
     painter.drawRect(4, 1, 7, 5); // paper going in
-    painter.setBrush(Silver);
+    painter.setBrush(kSilver);
     painter.drawRect(1, 6, 13, 6); // the printer's body
-    painter.setPen(Grey);
+    painter.setPen(kGrey);
     painter.drawLine(2, 11, 13, 11);
-    painter.setPen(Black);
-    painter.setBrush(White);
+    painter.setPen(kBlack);
+    painter.setBrush(kWhite);
     painter.drawRect(4, 10, 7, 5); // the printed sheet
-    painter.setPen(Grey);
+    painter.setPen(kGrey);
     painter.drawLine(6, 12, 9, 12);
     painter.drawLine(6, 13, 9, 13);
-    painter.fillRect(12, 8, 1, 1, Lime); // power light
+    painter.fillRect(12, 8, 1, 1, kLime); // power light
     painter.end();
     return QIcon(pixmap);
 }

@@ -6,9 +6,9 @@
 namespace stepatt {
 
 // The program's own 32 x 32 icon, the one its desktop entry shows too.
-QIcon ProgramIcon();
+QIcon programIcon();
 
 // The 16 x 16 printer picture of the print button.
-QIcon PrinterGlyph();
+QIcon printerGlyph();
 
 } // namespace stepatt

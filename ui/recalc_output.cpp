@@ -13,7 +13,7 @@ RecalcOutput::RecalcOutput(QPlainTextEdit* memo, ResultChart* chart)
 
 void RecalcOutput::run(const RecalcInputs& inputs) {
     try {
-        Recalculate(inputs, *this);
+        recalculate(inputs, *this);
     } catch (...) {
         showReport();
         throw;

@@ -17,7 +17,7 @@ SpinButton::SpinButton(Qt::ArrowType direction, QWidget* parent) : QToolButton(p
 void SpinButton::mousePressEvent(QMouseEvent* event) {
     QToolButton::mousePressEvent(event);
     if (event->button() == Qt::LeftButton && isDown())
-        m_repeat.start(RepeatDelayMs);
+        m_repeat.start(kRepeatDelayMs);
 }
 
 void SpinButton::mouseReleaseEvent(QMouseEvent* event) {
@@ -33,7 +33,7 @@ void SpinButton::repeatStep() {
         stopRepeating();
         return;
     }
-    m_repeat.setInterval(RepeatIntervalMs);
+    m_repeat.setInterval(kRepeatIntervalMs);
     if (isDown())
         emit step();
 }

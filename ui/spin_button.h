@@ -11,8 +11,8 @@ namespace stepatt {
 class SpinButton : public QToolButton {
     Q_OBJECT
 public:
-    static constexpr int RepeatDelayMs = 400;
-    static constexpr int RepeatIntervalMs = 100;
+    static constexpr int kRepeatDelayMs = 400;
+    static constexpr int kRepeatIntervalMs = 100;
 
     SpinButton(Qt::ArrowType direction, QWidget* parent = nullptr);
 

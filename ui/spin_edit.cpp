@@ -14,7 +14,7 @@ namespace stepatt {
 
 namespace {
 
-constexpr int ButtonWidth = 15;
+constexpr int kButtonWidth = 15;
 
 bool isTypedControlCharacter(QChar c) {
     return c.category() == QChar::Other_Control;
@@ -41,7 +41,7 @@ void SpinEdit::setRange(int minValue, int maxValue) {
 }
 
 std::int32_t SpinEdit::value() const {
-    return ParseIntegerText(text().toStdString()).value_or(m_min);
+    return parseIntegerText(text().toStdString()).value_or(m_min);
 }
 
 void SpinEdit::setValue(std::int64_t value) {
@@ -134,7 +134,7 @@ void SpinEdit::resizeEvent(QResizeEvent* event) {
 void SpinEdit::placeButtons() {
     // The pair sits inside the frame at the right, the text stops short of it.
     const int frame = 1;
-    const int width = qRound(ButtonWidth * height() / 22.0);
+    const int width = qRound(kButtonWidth * height() / 22.0);
     const QRect inner = rect().adjusted(frame, frame, -frame, -frame);
     const int upHeight = inner.height() / 2;
     m_up->setGeometry(inner.right() + 1 - width, inner.top(), width, upHeight);

@@ -24,9 +24,9 @@ void PrintTo(const LabelCase& c, std::ostream* os) {
 class AxisLabelFormat : public ::testing::TestWithParam<LabelCase> {};
 
 TEST_P(AxisLabelFormat, RendersThePicture) {
-    SetDecimalMark(".");
+    setDecimalMark(".");
     const LabelCase& c = GetParam();
-    EXPECT_EQ(FormatAxisLabel(c.format, c.value, c.separator), c.expected);
+    EXPECT_EQ(formatAxisLabel(c.format, c.value, c.separator), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -67,15 +67,15 @@ INSTANTIATE_TEST_SUITE_P(
         LabelCase{"0.##", std::nan(""), ",", "NAN"}));
 
 TEST(AxisLabelFormatMark, UsesTheDecimalMarkAndKeepsTheGroupingSeparator) {
-    SetDecimalMark(",");
-    EXPECT_EQ(FormatAxisLabel("0.###", 12.3456, "."), "12,346");
-    EXPECT_EQ(FormatAxisLabel("#0.##%", 2.5, "."), "2,5%");
-    EXPECT_EQ(FormatAxisLabel("#,##0.###", 1234.5, "."), "1.234,5");
-    EXPECT_EQ(FormatAxisLabel("#,##0.###", 1234, "."), "1.234");
-    SetDecimalMark("\xC2\xB7"); // a two-byte mark: middle dot
-    EXPECT_EQ(FormatAxisLabel("0.###", 1.5, ","), "1\xC2\xB7"
+    setDecimalMark(",");
+    EXPECT_EQ(formatAxisLabel("0.###", 12.3456, "."), "12,346");
+    EXPECT_EQ(formatAxisLabel("#0.##%", 2.5, "."), "2,5%");
+    EXPECT_EQ(formatAxisLabel("#,##0.###", 1234.5, "."), "1.234,5");
+    EXPECT_EQ(formatAxisLabel("#,##0.###", 1234, "."), "1.234");
+    setDecimalMark("\xC2\xB7"); // a two-byte mark: middle dot
+    EXPECT_EQ(formatAxisLabel("0.###", 1.5, ","), "1\xC2\xB7"
                                                   "5");
-    SetDecimalMark(".");
+    setDecimalMark(".");
 }
 
 } // namespace

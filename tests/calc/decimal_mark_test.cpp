@@ -24,11 +24,11 @@ TEST(DecimalMark, OneCharacterOrFullStop) {
         {"\x80", "."},             // stray continuation byte
     };
     for (const auto& [separator, mark] : cases) {
-        SetDecimalMark(separator);
+        setDecimalMark(separator);
         EXPECT_EQ(DecimalMark(), mark) << separator;
         EXPECT_EQ(isSingleCharacter(separator), mark == separator) << separator;
     }
-    SetDecimalMark(".");
+    setDecimalMark(".");
 }
 
 } // namespace

@@ -24,10 +24,10 @@ class ValueSource {
 public:
     long double logUniform(int lowDecade, int highDecade) {
         std::uniform_real_distribution<double> exponent(lowDecade, highDecade);
-        const long double v = std::pow(10.0L, static_cast<long double>(exponent(random_)));
-        return (random_() & 1) ? -v : v;
+        const long double v = std::pow(10.0L, static_cast<long double>(exponent(m_random)));
+        return (m_random() & 1) ? -v : v;
     }
-    int below(int n) { return static_cast<int>(random_() % static_cast<unsigned>(n)); }
+    int below(int n) { return static_cast<int>(m_random() % static_cast<unsigned>(n)); }
     long double nudged(long double v) {
         for (int steps = below(5) - 2; steps != 0; steps += steps > 0 ? -1 : 1) {
             v = std::nextafter(v, steps > 0 ? std::numeric_limits<long double>::infinity()
@@ -37,7 +37,7 @@ public:
     }
 
 private:
-    std::mt19937_64 random_{20240611};
+    std::mt19937_64 m_random{20240611};
 };
 
 void expectSameFixedText(long double value, int decimals) {
@@ -203,7 +203,7 @@ TEST(FastRecalculation, MatchesTheReferenceRun) {
                 for (const char* db : dbTexts) {
                     const RecalcInputs inputs{total, stepCount, db, series};
                     test::RecordingReceiver fast;
-                    Recalculate(inputs, fast);
+                    recalculate(inputs, fast);
                     const reference::Report slow = reference::recalculate(inputs);
                     ASSERT_EQ(fast.lines, slow.lines) << total << " " << stepCount << " " << db;
                     ASSERT_EQ(fast.points.size(), slow.points.size());

@@ -17,8 +17,8 @@ namespace {
 
 class DecimalMarkScope {
 public:
-    explicit DecimalMarkScope(std::string_view mark) { SetDecimalMark(mark); }
-    ~DecimalMarkScope() { SetDecimalMark("."); }
+    explicit DecimalMarkScope(std::string_view mark) { setDecimalMark(mark); }
+    ~DecimalMarkScope() { setDecimalMark("."); }
 };
 
 struct ParseCase {

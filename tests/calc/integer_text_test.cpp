@@ -21,7 +21,7 @@ class IntegerTextTest : public testing::TestWithParam<IntegerCase> {};
 
 TEST_P(IntegerTextTest, ReadsAsTheSpinEditsDo) {
     const IntegerCase& c = GetParam();
-    EXPECT_EQ(stepatt::ParseIntegerText(c.text), c.value) << "text \"" << c.text << "\"";
+    EXPECT_EQ(stepatt::parseIntegerText(c.text), c.value) << "text \"" << c.text << "\"";
 }
 
 INSTANTIATE_TEST_SUITE_P(Decimal, IntegerTextTest,

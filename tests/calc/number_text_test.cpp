@@ -21,8 +21,8 @@ constexpr long double kNaN = std::numeric_limits<long double>::quiet_NaN();
 // Restores the "." mark after a test that changes it.
 class DecimalMarkScope {
 public:
-    explicit DecimalMarkScope(std::string_view mark) { SetDecimalMark(mark); }
-    ~DecimalMarkScope() { SetDecimalMark("."); }
+    explicit DecimalMarkScope(std::string_view mark) { setDecimalMark(mark); }
+    ~DecimalMarkScope() { setDecimalMark("."); }
 };
 
 std::string format1(std::string_view pattern, long double value) {

@@ -22,7 +22,7 @@ constexpr int kFaultFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 RecordingReceiver run(std::int32_t total, std::int32_t steps, std::string_view db,
                       Series series = Series::E24) {
     RecordingReceiver receiver;
-    Recalculate({total, steps, db, series}, receiver);
+    recalculate({total, steps, db, series}, receiver);
     return receiver;
 }
 
@@ -74,8 +74,9 @@ TEST(Recalculation, EffectsComeInOrderWithThreePointsPerResistor) {
                                   "line", "point 0", "point 1", "point 2", "line"}));
     ASSERT_EQ(r.points.size(), 28u * 3u);
     for (std::size_t i = 0; i < r.points.size(); ++i) {
+        const std::size_t pass = i / 3;
         EXPECT_EQ(r.points[i].series, static_cast<int>(i % 3));
-        EXPECT_EQ(r.points[i].x, static_cast<double>(i / 3));
+        EXPECT_EQ(r.points[i].x, static_cast<double>(pass));
     }
     EXPECT_NEAR(r.points[0].y, 199.526, 1e-3);
     EXPECT_EQ(r.points[1].y, 200.0);
@@ -210,7 +211,7 @@ TEST(Recalculation, SumLandingOnTheTotalLeavesANearZeroResistor) {
 TEST(RecalculationFailure, UnparsableTextEndsTheRunBeforeAnyLine) {
     RecordingReceiver r;
     try {
-        Recalculate({100, 27, "x", Series::E24}, r);
+        recalculate({100, 27, "x", Series::E24}, r);
         FAIL() << "no exception";
     } catch (const EConvertError& e) {
         EXPECT_STREQ(e.what(), "'x' is not a valid floating point value");
@@ -223,7 +224,7 @@ TEST(RecalculationFailure, UnparsableTextEndsTheRunBeforeAnyLine) {
 
 TEST(RecalculationFailure, OverflowOutsideTheOutputEndsTheRunAndLeavesNoTrace) {
     RecordingReceiver r;
-    EXPECT_THROW(Recalculate({100, 5, "-1e30", Series::E24}, r), EOverflow);
+    EXPECT_THROW(recalculate({100, 5, "-1e30", Series::E24}, r), EOverflow);
     EXPECT_TRUE(r.lines.empty());
     EXPECT_EQ(std::fetestexcept(kFaultFlags), 0);
     EXPECT_EQ(run(100, 27, "2").lines, kDefaultReport);
@@ -232,7 +233,7 @@ TEST(RecalculationFailure, OverflowOutsideTheOutputEndsTheRunAndLeavesNoTrace) {
 TEST(RecalculationFailure, OverflowOfTheStandardValueEndsTheRun) {
     // 1.16e4932 ohms rounds to 1.2e4932, beyond the largest extended value.
     RecordingReceiver r;
-    EXPECT_THROW(Recalculate({100, 1, "-98541.29", Series::E24}, r), EOverflow);
+    EXPECT_THROW(recalculate({100, 1, "-98541.29", Series::E24}, r), EOverflow);
     EXPECT_TRUE(r.lines.empty());
     EXPECT_EQ(std::fetestexcept(kFaultFlags), 0);
 }
@@ -261,8 +262,9 @@ TEST(RecalculationFailure, ValuesBeyondDoubleLoseTheirPointsButKeepTheirLines) {
     const double firstX = r.points.front().x;
     EXPECT_GT(firstX, 0.0);
     for (std::size_t i = 0; i < r.points.size(); ++i) {
+        const std::size_t pass = i / 3;
         EXPECT_EQ(r.points[i].series, static_cast<int>(i % 3));
-        EXPECT_EQ(r.points[i].x, firstX + static_cast<double>(i / 3));
+        EXPECT_EQ(r.points[i].x, firstX + static_cast<double>(pass));
         EXPECT_TRUE(std::isfinite(r.points[i].y));
     }
     EXPECT_EQ(r.points.back().x, 999.0);
@@ -272,7 +274,7 @@ TEST(RecalculationFailure, ValuesBeyondDoubleLoseTheirPointsButKeepTheirLines) {
 // Throws from one chosen effect, to show which failures the run drops.
 class FailingReceiver : public RecordingReceiver {
 public:
-    explicit FailingReceiver(std::string failOn) : failOn_(std::move(failOn)) {}
+    explicit FailingReceiver(std::string failOn) : m_failOn(std::move(failOn)) {}
     void appendLine(std::string_view line) override {
         RecordingReceiver::appendLine(line);
         failIf(std::string("line ") + std::string(line));
@@ -284,16 +286,16 @@ public:
 
 private:
     void failIf(const std::string& effect) {
-        if (effect == failOn_) {
+        if (effect == m_failOn) {
             throw std::runtime_error("receiver failed");
         }
     }
-    std::string failOn_;
+    std::string m_failOn;
 };
 
 TEST(RecalculationFailure, ReceiverFailureInsideTheOutputSkipsTheRestOfThatResistor) {
     FailingReceiver r("point 1");
-    Recalculate({100, 27, "2", Series::E24}, r);
+    recalculate({100, 27, "2", Series::E24}, r);
     EXPECT_EQ(r.lines, kDefaultReport);
     ASSERT_EQ(r.points.size(), 28u * 2u);
     EXPECT_EQ(r.points[0].series, 0);
@@ -303,7 +305,7 @@ TEST(RecalculationFailure, ReceiverFailureInsideTheOutputSkipsTheRestOfThatResis
 
 TEST(RecalculationFailure, ReceiverFailureOutsideTheOutputReachesTheCaller) {
     FailingReceiver r("line Max Error:   4.49%");
-    EXPECT_THROW(Recalculate({100, 27, "2", Series::E24}, r), std::runtime_error);
+    EXPECT_THROW(recalculate({100, 27, "2", Series::E24}, r), std::runtime_error);
     EXPECT_EQ(r.lines.size(), 30u);
 }
 

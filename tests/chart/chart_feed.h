@@ -25,7 +25,7 @@ private:
 
 inline void recalculate(ResultChart& chart, RecalcInputs inputs = {}) {
     ChartFeed feed(chart);
-    Recalculate(inputs, feed);
+    recalculate(inputs, feed);
 }
 
 // Lets the queued repaint run.

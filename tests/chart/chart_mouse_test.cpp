@@ -83,7 +83,7 @@ private slots:
 
         recalculate(*m_chart, {.steps = 20});
         QVERIFY(settle(*m_chart));
-        QCOMPARE(m_chart->series(ResultChart::ErrorSeries)->dataCount(), 21);
+        QCOMPARE(m_chart->series(ResultChart::kErrorSeries)->dataCount(), 21);
         QVERIFY(same(rangesOf(*m_chart), zoomed));
 
         recalculate(*m_chart);

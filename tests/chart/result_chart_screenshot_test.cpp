@@ -60,7 +60,7 @@ private slots:
         ResultChart chart;
         stepatt::test::showChart(chart);
         for (const QPointF& p : {QPointF(0, -3), QPointF(0.5, 0.4), QPointF(3, 100000)})
-            chart.appendPoint(ResultChart::StandardSeries, p.x(), p.y());
+            chart.appendPoint(ResultChart::kStandardSeries, p.x(), p.y());
         QVERIFY(stepatt::test::settle(chart));
         QCOMPARE(chart.yAxis->range().lower, 1.0);
         const QImage image = chart.grab().toImage();

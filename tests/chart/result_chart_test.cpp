@@ -50,7 +50,7 @@ QStringList labelsOf(const QCPAxis* axis, const char* format) {
         if (labels[i].isEmpty())
             continue;
         const std::string separator = QLocale().groupSeparator().toStdString();
-        if (labels[i].toStdString() != stepatt::FormatAxisLabel(format, ticks[i], separator))
+        if (labels[i].toStdString() != stepatt::formatAxisLabel(format, ticks[i], separator))
             return {QStringLiteral("label %1 of %2 is wrong").arg(labels[i]).arg(ticks[i])};
         shown.append(labels[i]);
     }
@@ -75,9 +75,9 @@ private slots:
             recalculate(*m_chart, {.steps = 5});
             recalculate(*m_chart);
         }
-        const auto desired = pointsOf(*m_chart, ResultChart::DesiredSeries);
-        const auto standard = pointsOf(*m_chart, ResultChart::StandardSeries);
-        const auto error = pointsOf(*m_chart, ResultChart::ErrorSeries);
+        const auto desired = pointsOf(*m_chart, ResultChart::kDesiredSeries);
+        const auto standard = pointsOf(*m_chart, ResultChart::kStandardSeries);
+        const auto error = pointsOf(*m_chart, ResultChart::kErrorSeries);
         QCOMPARE(desired.size(), 28);
         QCOMPARE(standard.size(), 28);
         QCOMPARE(error.size(), 28);
@@ -95,20 +95,20 @@ private slots:
     }
 
     void errorSeriesFollowsOnlyTheEmptyingOfItsSources() {
-        m_chart->appendPoint(ResultChart::ErrorSeries, 0, 1);
-        m_chart->appendPoint(ResultChart::DesiredSeries, 0, 100);
-        m_chart->appendPoint(ResultChart::StandardSeries, 0, 110);
-        QCOMPARE(pointsOf(*m_chart, ResultChart::ErrorSeries), QVector<QPointF>{QPointF(0, 1)});
+        m_chart->appendPoint(ResultChart::kErrorSeries, 0, 1);
+        m_chart->appendPoint(ResultChart::kDesiredSeries, 0, 100);
+        m_chart->appendPoint(ResultChart::kStandardSeries, 0, 110);
+        QCOMPARE(pointsOf(*m_chart, ResultChart::kErrorSeries), QVector<QPointF>{QPointF(0, 1)});
 
-        m_chart->clearSeries(ResultChart::ErrorSeries);
-        QCOMPARE(m_chart->series(ResultChart::DesiredSeries)->dataCount(), 1);
-        QCOMPARE(m_chart->series(ResultChart::StandardSeries)->dataCount(), 1);
+        m_chart->clearSeries(ResultChart::kErrorSeries);
+        QCOMPARE(m_chart->series(ResultChart::kDesiredSeries)->dataCount(), 1);
+        QCOMPARE(m_chart->series(ResultChart::kStandardSeries)->dataCount(), 1);
 
-        for (int source : {ResultChart::DesiredSeries, ResultChart::StandardSeries}) {
-            m_chart->appendPoint(ResultChart::ErrorSeries, 1, 2);
+        for (int source : {ResultChart::kDesiredSeries, ResultChart::kStandardSeries}) {
+            m_chart->appendPoint(ResultChart::kErrorSeries, 1, 2);
             m_chart->clearSeries(source);
             QCOMPARE(m_chart->series(source)->dataCount(), 0);
-            QCOMPARE(m_chart->series(ResultChart::ErrorSeries)->dataCount(), 0);
+            QCOMPARE(m_chart->series(ResultChart::kErrorSeries)->dataCount(), 0);
         }
     }
 
@@ -116,10 +116,10 @@ private slots:
         const QVector<QPointF> arriving = {{2, 10}, {1, 20}, {2, 30}, {1, 40}, {0, 50}, {5, 60}};
         QVector<int> indexes;
         for (const QPointF& p : arriving)
-            indexes.append(m_chart->appendPoint(ResultChart::StandardSeries, p.x(), p.y()));
+            indexes.append(m_chart->appendPoint(ResultChart::kStandardSeries, p.x(), p.y()));
         QCOMPARE(indexes, (QVector<int>{0, 0, 2, 1, 0, 5}));
         const QVector<QPointF> expected = {{0, 50}, {1, 20}, {1, 40}, {2, 10}, {2, 30}, {5, 60}};
-        QCOMPARE(pointsOf(*m_chart, ResultChart::StandardSeries), expected);
+        QCOMPARE(pointsOf(*m_chart, ResultChart::kStandardSeries), expected);
     }
 
     void aRecalculationIsPaintedOnceAfterwards() {
@@ -134,7 +134,7 @@ private slots:
     void defaultRunAxes() {
         recalculate(*m_chart);
         QVERIFY(settle(*m_chart));
-        const auto error = pointsOf(*m_chart, ResultChart::ErrorSeries);
+        const auto error = pointsOf(*m_chart, ResultChart::kErrorSeries);
 
         // right axis: exactly the errors, labels at a step of the 0.5, 1, 2, 5 sequence
         const QCPAxis* right = m_chart->yAxis2;
@@ -204,7 +204,7 @@ private slots:
         recalculate(*m_chart);
         recalculate(*m_chart, {.steps = -3, .dbText = "not a number"});
         QVERIFY(settle(*m_chart));
-        for (int series = 0; series < ResultChart::SeriesCount; ++series)
+        for (int series = 0; series < ResultChart::kSeriesCount; ++series)
             QCOMPARE(m_chart->series(series)->dataCount(), 0);
         const QCPLegend* legend = m_chart->legend;
         QVERIFY(legend->visible());
@@ -224,7 +224,7 @@ private slots:
     void zeroStepsPutTheSinglePointsAtTheCentre() {
         recalculate(*m_chart, {.steps = 0});
         QVERIFY(settle(*m_chart));
-        for (int series = 0; series < ResultChart::SeriesCount; ++series) {
+        for (int series = 0; series < ResultChart::kSeriesCount; ++series) {
             const auto points = pointsOf(*m_chart, series);
             QCOMPARE(points.size(), 1);
             QCOMPARE(points.front().x(), 0.0);
@@ -238,7 +238,7 @@ private slots:
     void negativeTotalDrawsAtMidHeightWithAFlatErrorLine() {
         recalculate(*m_chart, {.total = -5, .steps = 5});
         QVERIFY(settle(*m_chart));
-        for (int series : {ResultChart::DesiredSeries, ResultChart::StandardSeries}) {
+        for (int series : {ResultChart::kDesiredSeries, ResultChart::kStandardSeries}) {
             const ResultGraph* graph = m_chart->resultSeries(series);
             const auto points = pointsOf(*m_chart, series);
             QCOMPARE(points.size(), 6);
@@ -248,7 +248,7 @@ private slots:
                 QVERIFY(std::abs(drawnAt - centreOf(m_chart->yAxis)) < 0.5);
             }
         }
-        for (const QPointF& p : pointsOf(*m_chart, ResultChart::ErrorSeries))
+        for (const QPointF& p : pointsOf(*m_chart, ResultChart::kErrorSeries))
             QVERIFY(std::abs(m_chart->yAxis2->coordToPixel(p.y()) - centreOf(m_chart->yAxis2)) <
                     0.5);
     }
@@ -256,13 +256,13 @@ private slots:
     void aNegativeResistorStartsTheScaleAtOneOhm() {
         recalculate(*m_chart, {.total = 98, .steps = 1, .dbText = "0.1"});
         QVERIFY(settle(*m_chart));
-        const auto desired = pointsOf(*m_chart, ResultChart::DesiredSeries);
+        const auto desired = pointsOf(*m_chart, ResultChart::kDesiredSeries);
         QCOMPARE(desired.size(), 2);
         QCOMPARE(desired.back().y(), -2000.0);
         QCOMPARE(m_chart->yAxis->range().lower, 1.0);
         QVERIFY(m_chart->yAxis->range().upper > 100000);
         const int bottom = m_chart->axisRect()->rect().bottom();
-        for (int series : {ResultChart::DesiredSeries, ResultChart::StandardSeries}) {
+        for (int series : {ResultChart::kDesiredSeries, ResultChart::kStandardSeries}) {
             const double shown = m_chart->resultSeries(series)->displayedValue(-2000);
             QCOMPARE(shown, 1.0);
             QVERIFY(std::abs(m_chart->yAxis->coordToPixel(shown) - bottom) < 0.5);
@@ -274,9 +274,9 @@ private slots:
     }
 
     void theLookIsFixed() {
-        const QCPGraph* desired = m_chart->series(ResultChart::DesiredSeries);
-        const QCPGraph* standard = m_chart->series(ResultChart::StandardSeries);
-        const QCPGraph* error = m_chart->series(ResultChart::ErrorSeries);
+        const QCPGraph* desired = m_chart->series(ResultChart::kDesiredSeries);
+        const QCPGraph* standard = m_chart->series(ResultChart::kStandardSeries);
+        const QCPGraph* error = m_chart->series(ResultChart::kErrorSeries);
         QCOMPARE(desired->pen().color(), QColor(255, 0, 0));
         QCOMPARE(desired->scatterStyle().shape(), QCPScatterStyle::ssCircle);
         QCOMPARE(desired->scatterStyle().size(), 4.0);

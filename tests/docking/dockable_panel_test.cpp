@@ -93,13 +93,13 @@ QPoint DockablePanelTest::outsideHost() const {
 }
 
 FloatingDockWindow* DockablePanelTest::floatOutside() {
-    dragTo(panel(), FrameGrab, outsideHost());
+    dragTo(panel(), kFrameGrab, outsideHost());
     return panel()->floatingWindow();
 }
 
 void DockablePanelTest::dockByCaption() {
     const QPoint over = m_host->frameGeometry().center();
-    dragTo(panel()->floatingWindow()->captionBar(), CaptionGrab, over);
+    dragTo(panel()->floatingWindow()->captionBar(), kCaptionGrab, over);
 }
 
 void DockablePanelTest::onlyTheFrameStartsADrag_data() {
@@ -152,14 +152,14 @@ void DockablePanelTest::firstClickDocksSecondFloatsAtThePanelsPlace() {
     QSignalSpy endDock(panel(), &DockablePanel::endDock);
     const QRect before = globalRect(panel());
 
-    QTest::mouseClick(panel(), Qt::LeftButton, {}, FrameGrab);
+    QTest::mouseClick(panel(), Qt::LeftButton, {}, kFrameGrab);
     QCOMPARE(panel()->state(), State::Docked);
     QCOMPARE(panel()->parentWidget(), m_host.get());
     QCOMPARE(globalRect(panel()), before);
     QVERIFY(!panel()->floatingWindow());
     QCOMPARE(endDock.count(), 1);
 
-    QTest::mouseClick(panel(), Qt::LeftButton, {}, FrameGrab);
+    QTest::mouseClick(panel(), Qt::LeftButton, {}, kFrameGrab);
     QCOMPARE(panel()->state(), State::Floating);
     FloatingDockWindow* floating = panel()->floatingWindow();
     QVERIFY(floating);
@@ -211,7 +211,7 @@ void DockablePanelTest::releaseDecidesBetweenDockingAndFloating() {
     QFETCH(State, expected);
 
     if (dockedFirst)
-        QTest::mouseClick(panel(), Qt::LeftButton, {}, FrameGrab);
+        QTest::mouseClick(panel(), Qt::LeftButton, {}, kFrameGrab);
     const QRect frame = m_host->frameGeometry();
     QPoint release = frame.center() + releaseFromFrameCentre;
     if (beyondEdge > 0)
@@ -225,9 +225,9 @@ void DockablePanelTest::releaseDecidesBetweenDockingAndFloating() {
     const QRect before = globalRect(panel());
     const Qt::KeyboardModifiers modifiers = ctrl ? Qt::ControlModifier : Qt::NoModifier;
 
-    QTest::mousePress(panel(), Qt::LeftButton, {}, FrameGrab);
+    QTest::mousePress(panel(), Qt::LeftButton, {}, kFrameGrab);
     moveHeld(panel(), release, modifiers);
-    const QRect outline(release - FrameGrab, before.size());
+    const QRect outline(release - kFrameGrab, before.size());
     QCOMPARE(visibleOutlines().size(), 1);
     QCOMPARE(visibleOutlines().front()->geometry(), outline);
     QCOMPARE(visibleOutlines().front()->isOverDropTarget(), expected == State::Docked);
@@ -248,16 +248,16 @@ void DockablePanelTest::releaseDecidesBetweenDockingAndFloating() {
 void DockablePanelTest::ctrlAndEscapeDuringADrag() {
     QSignalSpy endDock(panel(), &DockablePanel::endDock);
     const QPoint inside = m_host->frameGeometry().center();
-    QTest::mousePress(panel(), Qt::LeftButton, {}, FrameGrab);
+    QTest::mousePress(panel(), Qt::LeftButton, {}, kFrameGrab);
     moveHeld(panel(), inside);
     QVERIFY(panel()->drag()->outline().isOverDropTarget());
 
     QTest::keyPress(panel(), Qt::Key_Control);
     QVERIFY(!panel()->drag()->outline().isOverDropTarget());
-    QCOMPARE(panel()->drag()->outline().lineWidth(), stepatt::DragOutline::FloatingLineWidth);
+    QCOMPARE(panel()->drag()->outline().lineWidth(), stepatt::DragOutline::kFloatingLineWidth);
     QTest::keyRelease(panel(), Qt::Key_Control);
     QVERIFY(panel()->drag()->outline().isOverDropTarget());
-    QCOMPARE(panel()->drag()->outline().lineWidth(), stepatt::DragOutline::DockingLineWidth);
+    QCOMPARE(panel()->drag()->outline().lineWidth(), stepatt::DragOutline::kDockingLineWidth);
 
     QTest::keyClick(panel(), Qt::Key_Escape);
     QVERIFY(!panel()->isDragging());
@@ -276,7 +276,7 @@ void DockablePanelTest::captionDragBackOverTheWindowDocks() {
     // a press and release on its caption there docks the panel.
     floating->move(m_host->mapToGlobal(QPoint(60, 330)));
     QSignalSpy endDock(panel(), &DockablePanel::endDock);
-    QTest::mouseClick(floating->captionBar(), Qt::LeftButton, {}, CaptionGrab);
+    QTest::mouseClick(floating->captionBar(), Qt::LeftButton, {}, kCaptionGrab);
 
     QCOMPARE(panel()->state(), State::Docked);
     QCOMPARE(endDock.count(), 1);
@@ -291,10 +291,10 @@ void DockablePanelTest::captionDragWithoutTargetMovesTheWindow() {
     QPointer<FloatingDockWindow> floating = floatOutside();
     const QRect windowBefore = floating->frameGeometry();
     const QRect panelBefore = globalRect(panel());
-    const QPoint press = floating->captionBar()->mapToGlobal(CaptionGrab);
+    const QPoint press = floating->captionBar()->mapToGlobal(kCaptionGrab);
     const QPoint shift(35, 45);
 
-    dragTo(floating->captionBar(), CaptionGrab, press + shift);
+    dragTo(floating->captionBar(), kCaptionGrab, press + shift);
 
     QCOMPARE(panel()->state(), State::Floating);
     QCOMPARE(panel()->floatingWindow(), floating.data());
@@ -319,7 +319,7 @@ void DockablePanelTest::resizedFloatingSizeIsKeptForTheNextUndock() {
     QCOMPARE(panel()->undockedSize(), floatingSize);
 
     // The next undock takes the size the panel last had while floating.
-    QTest::mousePress(panel(), Qt::LeftButton, {}, FrameGrab);
+    QTest::mousePress(panel(), Qt::LeftButton, {}, kFrameGrab);
     moveHeld(panel(), outsideHost());
     QCOMPARE(visibleOutlines().front()->size(), floatingSize);
     QTest::mouseRelease(panel(), Qt::LeftButton, {}, panel()->mapFromGlobal(outsideHost()));
@@ -345,7 +345,7 @@ void DockablePanelTest::closingTheFloatingWindowHidesThePanelForGood() {
     QCOMPARE(chart->graph(0)->dataCount(), 3);
 
     // Nothing brings it back: a press on its frame starts no drag.
-    QTest::mouseClick(panel(), Qt::LeftButton, {}, FrameGrab);
+    QTest::mouseClick(panel(), Qt::LeftButton, {}, kFrameGrab);
     QCOMPARE(panel()->state(), State::Hidden);
     QVERIFY(!panel()->isVisible());
     QCOMPARE(endDock.count(), 0);

@@ -8,9 +8,9 @@
 namespace stepatt::test {
 
 // Where a press on the panel's left frame grabs it, in the panel's coordinates.
-inline const QPoint FrameGrab(2, 40);
+inline const QPoint kFrameGrab(2, 40);
 // Where a press on the floating window's caption grabs it, in the caption's coordinates.
-inline const QPoint CaptionGrab(10, 5);
+inline const QPoint kCaptionGrab(10, 5);
 
 // A move with the left button held, as the window system delivers it to the widget that holds
 // the mouse; QTest's own moves carry no modifiers.

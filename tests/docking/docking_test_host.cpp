@@ -23,7 +23,7 @@ DockingTestHost::DockingTestHost()
     layout->addWidget(top);
     m_memo->setFixedHeight(223);
     layout->addWidget(m_memo);
-    m_splitter->setFixedHeight(SplitterHeight);
+    m_splitter->setFixedHeight(kSplitterHeight);
     m_splitter->setCursor(Qt::SplitVCursor);
     m_splitter->installEventFilter(this);
     layout->addWidget(m_splitter);
@@ -31,7 +31,7 @@ DockingTestHost::DockingTestHost()
     m_chart->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
     m_panel->setContent(m_chart);
     layout->addWidget(m_panel, 1);
-    m_statusBar->setFixedHeight(StatusBarHeight);
+    m_statusBar->setFixedHeight(kStatusBarHeight);
     layout->addWidget(m_statusBar);
     setGeometry(100, 40, 409, 546);
 }

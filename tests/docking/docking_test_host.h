@@ -19,8 +19,8 @@ namespace stepatt::test {
 class DockingTestHost : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int SplitterHeight = 4;
-    static constexpr int StatusBarHeight = 18;
+    static constexpr int kSplitterHeight = 4;
+    static constexpr int kStatusBarHeight = 18;
 
     DockingTestHost();
 

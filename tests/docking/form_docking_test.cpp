@@ -38,9 +38,9 @@ private slots:
 private:
     DockablePanel* panel() const { return m_form->Panel2; }
     QPoint outsideForm() const { return m_form->frameGeometry().topRight() + QPoint(150, 200); }
-    void floatOutside() { dragTo(panel(), FrameGrab, outsideForm()); }
+    void floatOutside() { dragTo(panel(), kFrameGrab, outsideForm()); }
     void dockByCaption() {
-        dragTo(panel()->floatingWindow()->captionBar(), CaptionGrab,
+        dragTo(panel()->floatingWindow()->captionBar(), kCaptionGrab,
                m_form->frameGeometry().center());
     }
 
@@ -58,9 +58,9 @@ void FormDockingTest::panelLeavesAndReturnsToTheAreaBelowTheSplitter() {
     QCOMPARE(panel()->geometry(), m_form->clientArea()->rect());
     const QRect placed(panel()->mapToGlobal(QPoint(0, 0)), panel()->size());
 
-    QTest::mouseClick(panel(), Qt::LeftButton, {}, FrameGrab);
+    QTest::mouseClick(panel(), Qt::LeftButton, {}, kFrameGrab);
     QCOMPARE(panel()->state(), State::Docked);
-    QTest::mouseClick(panel(), Qt::LeftButton, {}, FrameGrab);
+    QTest::mouseClick(panel(), Qt::LeftButton, {}, kFrameGrab);
     QCOMPARE(panel()->state(), State::Floating);
     QCOMPARE(panel()->floatingWindow()->frameGeometry().topLeft(), placed.topLeft());
     QCOMPARE(panel()->size(), placed.size());

@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int decimals = input.byte() % 19;
     std::uint8_t widthByte = input.byte();
     std::uint8_t precisionByte = input.byte();
-    SetDecimalMark(fuzz::decimalMarkFor(input.byte()));
+    setDecimalMark(fuzz::decimalMarkFor(input.byte()));
 
     long double value = 0;
     std::memcpy(&value, &bits, 10);

@@ -110,7 +110,7 @@ void checkValue(const Syntax& s, long double value, std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::FuzzInput input(data, size);
     std::string_view mark = fuzz::decimalMarkFor(input.byte());
-    SetDecimalMark(mark);
+    setDecimalMark(mark);
     std::string_view text = input.rest();
     std::optional<Syntax> syntax = readSyntax(text, mark);
 

@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     in.steps = stepsFrom(input.u32());
     std::uint8_t flags = input.byte();
     in.series = (flags & 1) ? Series::E96 : Series::E24;
-    SetDecimalMark(fuzz::decimalMarkFor(flags >> 1));
+    setDecimalMark(fuzz::decimalMarkFor(flags >> 1));
     std::uint32_t failByte = input.byte() | (input.byte() << 8);
     long appends = (in.steps >= 0 ? 4L * (in.steps + 1) : 0) + 3;
     long failAt = (flags & 0x08) ? long(failByte % appends) : -1;

@@ -35,7 +35,7 @@ public:
 
 ReportCollector recalculated(int steps) {
     ReportCollector collector;
-    stepatt::Recalculate({100, steps, "2", Series::E24}, collector);
+    stepatt::recalculate({100, steps, "2", Series::E24}, collector);
     return collector;
 }
 

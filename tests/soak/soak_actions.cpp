@@ -24,17 +24,17 @@ namespace stepatt::test {
 namespace {
 
 // What a user types: mostly what the boxes accept, and some of what they refuse.
-const QString TypedCharacters =
+const QString kTypedCharacters =
     QStringLiteral("0123456789012345678901234567890123456789+-+-.,$xXaF e");
 // What a paste may bring: anything, hexadecimal prefixes and non-ASCII text included.
-const QString PastedCharacters =
+const QString kPastedCharacters =
     QStringLiteral("0123456789+-$xXabcdefABCDEF .,\t\u00e9\u066b\u20ac");
 
-const Qt::Key EditingKeys[] = {Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Left,  Qt::Key_Right,
-                               Qt::Key_Home,      Qt::Key_End,    Qt::Key_Return};
+const Qt::Key kEditingKeys[] = {Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Left,  Qt::Key_Right,
+                                Qt::Key_Home,      Qt::Key_End,    Qt::Key_Return};
 
-const Qt::Key ScrollKeys[] = {Qt::Key_Left,   Qt::Key_Right,    Qt::Key_Up,   Qt::Key_Down,
-                              Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End};
+const Qt::Key kScrollKeys[] = {Qt::Key_Left,   Qt::Key_Right,    Qt::Key_Up,   Qt::Key_Down,
+                               Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End};
 
 QPoint centreOf(const QRect& rect) {
     return rect.center();
@@ -95,11 +95,11 @@ QString SoakActions::typeIntoSpinEdit() {
     QString typed;
     for (int n = uniform(1, 4); n > 0; --n) {
         if (chance(20)) {
-            Qt::Key key = EditingKeys[uniform(0, std::size(EditingKeys) - 1)];
+            Qt::Key key = kEditingKeys[uniform(0, std::size(kEditingKeys) - 1)];
             QTest::keyClick(box, key);
             typed += QStringLiteral("<%1>").arg(int(key), 0, 16);
         } else {
-            QString c = randomText(TypedCharacters, 1);
+            QString c = randomText(kTypedCharacters, 1);
             QTest::keyClicks(box, c);
             typed += c;
         }
@@ -109,7 +109,7 @@ QString SoakActions::typeIntoSpinEdit() {
 
 QString SoakActions::pasteIntoSpinEdit() {
     SpinEdit* box = chance(50) ? m_form.SpinEdit1 : m_form.SpinEdit2;
-    QString text = randomText(PastedCharacters, 8);
+    QString text = randomText(kPastedCharacters, 8);
     QApplication::clipboard()->setText(text);
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(uniform(2, 20), box->height() / 2));
     if (chance(60))
@@ -134,7 +134,7 @@ QString SoakActions::holdSpinButton() {
     SpinEdit* box = chance(50) ? m_form.SpinEdit1 : m_form.SpinEdit2;
     bool up = chance(50);
     QWidget* button = up ? static_cast<QWidget*>(box->upButton()) : box->downButton();
-    int held = SpinButton::RepeatDelayMs + uniform(0, 3) * SpinButton::RepeatIntervalMs + 30;
+    int held = SpinButton::kRepeatDelayMs + uniform(0, 3) * SpinButton::kRepeatIntervalMs + 30;
     QTest::mousePress(button, Qt::LeftButton);
     QTest::qWait(held);
     QTest::mouseRelease(button, Qt::LeftButton);
@@ -144,7 +144,7 @@ QString SoakActions::holdSpinButton() {
 }
 
 QString SoakActions::scrollBarKey() {
-    Qt::Key key = ScrollKeys[uniform(0, std::size(ScrollKeys) - 1)];
+    Qt::Key key = kScrollKeys[uniform(0, std::size(kScrollKeys) - 1)];
     QTest::keyClick(m_form.ScrollBar1, key);
     return QStringLiteral("scroll-bar key %1").arg(int(key), 0, 16);
 }
@@ -210,19 +210,19 @@ QString SoakActions::dockOrUndock() {
     switch (panel->state()) {
     case DockablePanel::State::Floating:
         if (chance(60)) {
-            dragTo(panel->floatingWindow()->captionBar(), CaptionGrab,
+            dragTo(panel->floatingWindow()->captionBar(), kCaptionGrab,
                    m_form.frameGeometry().center());
             return QStringLiteral("dock the chart panel by its caption");
         }
-        dragTo(panel->floatingWindow()->captionBar(), CaptionGrab, outside);
+        dragTo(panel->floatingWindow()->captionBar(), kCaptionGrab, outside);
         return QStringLiteral("move the floating chart panel");
     case DockablePanel::State::Placed:
     case DockablePanel::State::Docked:
         if (chance(30)) {
-            QTest::mouseClick(panel, Qt::LeftButton, {}, FrameGrab);
+            QTest::mouseClick(panel, Qt::LeftButton, {}, kFrameGrab);
             return QStringLiteral("click the chart panel's frame");
         }
-        dragTo(panel, FrameGrab, outside);
+        dragTo(panel, kFrameGrab, outside);
         return QStringLiteral("undock the chart panel");
     case DockablePanel::State::Hidden:
         break;

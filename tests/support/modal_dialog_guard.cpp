@@ -12,18 +12,16 @@
 namespace stepatt::test {
 
 namespace {
-ModalDialogGuard* g_instance = nullptr;
+ModalDialogGuard* currentGuard = nullptr;
 
-QString describe(const QWidget* window)
-{
+QString describe(const QWidget* window) {
     QString text = window->windowTitle();
     if (const auto* box = qobject_cast<const QMessageBox*>(window))
         text += QStringLiteral(": ") + box->text();
     return text;
 }
 
-void closeLater(QWidget* window)
-{
+void closeLater(QWidget* window) {
     if (auto* dialog = qobject_cast<QDialog*>(window))
         QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
     else
@@ -31,18 +29,20 @@ void closeLater(QWidget* window)
 }
 } // namespace
 
-ModalDialogGuard::ModalDialogGuard(QObject* parent) : QObject(parent)
-{
-    g_instance = this;
+ModalDialogGuard::ModalDialogGuard(QObject* parent) : QObject(parent) {
+    currentGuard = this;
     qApp->installEventFilter(this);
 }
 
-ModalDialogGuard* ModalDialogGuard::instance() { return g_instance; }
+ModalDialogGuard* ModalDialogGuard::instance() {
+    return currentGuard;
+}
 
-void ModalDialogGuard::expectModalDialogs(int count) { m_expected += count; }
+void ModalDialogGuard::expectModalDialogs(int count) {
+    m_expected += count;
+}
 
-bool ModalDialogGuard::eventFilter(QObject* watched, QEvent* event)
-{
+bool ModalDialogGuard::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::Show || !watched->isWidgetType())
         return false;
     auto* widget = static_cast<QWidget*>(watched);

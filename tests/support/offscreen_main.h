@@ -8,8 +8,7 @@
 
 namespace stepatt::test {
 
-template <typename TestObject> int runOffscreen(int argc, char** argv)
-{
+template <typename TestObject> int runOffscreen(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -22,4 +21,6 @@ template <typename TestObject> int runOffscreen(int argc, char** argv)
 
 // Replaces QTEST_MAIN for every widget test: offscreen, under the modal-dialog guard.
 #define STEPATT_QTEST_MAIN(TestObject)                                                             \
-    int main(int argc, char** argv) { return stepatt::test::runOffscreen<TestObject>(argc, argv); }
+    int main(int argc, char** argv) {                                                              \
+        return stepatt::test::runOffscreen<TestObject>(argc, argv);                                \
+    }

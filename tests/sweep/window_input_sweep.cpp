@@ -75,12 +75,12 @@ std::string sweepTotals(int steps, int firstTotal, int stride, std::atomic<bool>
 
 class WindowInputSweep : public ::testing::Test {
 protected:
-    void TearDown() override { SetDecimalMark("."); }
+    void TearDown() override { setDecimalMark("."); }
 };
 
 TEST_F(WindowInputSweep, EveryScrollPositionGivesATextThatReadsBackExactly) {
     for (const char* mark : {".", ","}) {
-        SetDecimalMark(mark);
+        setDecimalMark(mark);
         for (int p = kFirstPosition; p <= kLastPosition; ++p) {
             std::string text = dbTextAt(p);
             EXPECT_TRUE(checks::isGeneralText(text, mark)) << text;
@@ -124,7 +124,7 @@ TEST_F(WindowInputSweep, ReproducibleSampleUpToTheLargestStepCount) {
         return problem.empty();
     };
     for (int i = 0; i < kSampleRuns; ++i) {
-        SetDecimalMark(random() % 2 ? "." : ",");
+        setDecimalMark(random() % 2 ? "." : ",");
         std::string db = dbTextAt(position(random));
         if (!check({total(random), steps(random), db, random() % 2 ? Series::E96 : Series::E24}))
             return;

@@ -80,10 +80,10 @@ std::string joinLines(const std::vector<std::string>& lines) {
 
 // What the core itself delivers for the same inputs, as the tool should print it.
 test::RecordingReceiver coreRun(const RecalcInputs& inputs, std::string_view mark = ".") {
-    SetDecimalMark(mark);
+    setDecimalMark(mark);
     test::RecordingReceiver receiver;
-    Recalculate(inputs, receiver);
-    SetDecimalMark(".");
+    recalculate(inputs, receiver);
+    setDecimalMark(".");
     return receiver;
 }
 

@@ -37,10 +37,10 @@ class ApplicationTest : public QObject {
 private slots:
     void init() {
         m_reports.clear();
-        m_previous = stepatt::SetExceptionReportHook(
+        m_previous = stepatt::setExceptionReportHook(
             [this](const QString&, const QString& text) { m_reports << text; });
     }
-    void cleanup() { stepatt::SetExceptionReportHook(std::move(m_previous)); }
+    void cleanup() { stepatt::setExceptionReportHook(std::move(m_previous)); }
 
     void exceptionFromAnEventIsReported() {
         ThrowingObject object;

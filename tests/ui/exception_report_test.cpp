@@ -47,7 +47,7 @@ class ExceptionReportTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { SetDecimalMark("."); }
+    void cleanup() { setDecimalMark("."); }
 
     void titleOfTheProgramFile_data();
     void titleOfTheProgramFile();
@@ -76,7 +76,7 @@ void ExceptionReportTest::titleOfTheProgramFile_data() {
 void ExceptionReportTest::titleOfTheProgramFile() {
     QFETCH(QString, path);
     QFETCH(QString, title);
-    QCOMPARE(ApplicationTitle(path), title);
+    QCOMPARE(applicationTitle(path), title);
 }
 
 void ExceptionReportTest::textEndsWithAFullStopWhereDue_data() {
@@ -102,7 +102,7 @@ void ExceptionReportTest::textEndsWithAFullStopWhereDue() {
     QFETCH(QString, message);
     QFETCH(QString, text);
     const auto error = std::make_exception_ptr(std::runtime_error(message.toStdString()));
-    QCOMPARE(ExceptionReportText(error), text);
+    QCOMPARE(exceptionReportText(error), text);
 }
 
 void ExceptionReportTest::failingRecalculationIsReported() {
@@ -114,8 +114,8 @@ void ExceptionReportTest::failingRecalculationIsReported() {
     form.Edit1->setText(QStringLiteral("x2"));
     QCOMPARE(recalcs.size(), 1);
     QCOMPARE(window.takeReports(), QStringList("'x2' is not a valid floating point value."));
-    QCOMPARE(window.takeCaptions(), QStringList(ApplicationTitle()));
-    QCOMPARE(ApplicationTitle(), QStringLiteral("exception_report_test"));
+    QCOMPARE(window.takeCaptions(), QStringList(applicationTitle()));
+    QCOMPARE(applicationTitle(), QStringLiteral("exception_report_test"));
     QCOMPARE(test::memoLines(form), QStringList()); // cleared, then nothing written
 
     // The window goes on: the next change recalculates from scratch.
@@ -126,22 +126,22 @@ void ExceptionReportTest::failingRecalculationIsReported() {
 }
 
 void ExceptionReportTest::reportIsAModalErrorBox() {
-    const ExceptionReportHook testHook = SetExceptionReportHook({});
+    const ExceptionReportHook testHook = setExceptionReportHook({});
     MessageBoxWatcher watcher;
     qApp->installEventFilter(&watcher);
     test::ModalDialogGuard::instance()->clearSeen();
     test::ModalDialogGuard::instance()->expectModalDialogs(1);
 
-    HandleException(std::make_exception_ptr(EInvalidOp()));
+    handleException(std::make_exception_ptr(EInvalidOp()));
 
     qApp->removeEventFilter(&watcher);
-    SetExceptionReportHook(testHook);
+    setExceptionReportHook(testHook);
     QCOMPARE(watcher.seen.size(), 1);
     const MessageBoxWatcher::Seen& box = watcher.seen.first();
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(box.modality, Qt::ApplicationModal);
-    QCOMPARE(box.caption, ApplicationTitle());
+    QCOMPARE(box.caption, applicationTitle());
     QCOMPARE(box.text, QStringLiteral("Invalid floating point operation."));
     QCOMPARE(test::ModalDialogGuard::instance()->seenDialogs().size(), 1);
 }
@@ -149,18 +149,18 @@ void ExceptionReportTest::reportIsAModalErrorBox() {
 void ExceptionReportTest::localeChangeRewritesTheDbText() {
     test::ShownWindow window;
     TForm1& form = *window.form;
-    SetDecimalMark(",");
+    setDecimalMark(",");
     form.ScrollBar1->setPosition(25);
     QCOMPARE(form.Edit1->text(), QStringLiteral("2,5"));
 
     // The mark changes under the text: left as it was, the text would no longer parse.
-    SetDecimalMark(".");
+    setDecimalMark(".");
     form.SpinEdit2->stepUp();
     QCOMPARE(window.takeReports(), QStringList("'2,5' is not a valid floating point value."));
 
     // The locale change notice reads the system's mark again and rewrites the text in it.
     QSignalSpy recalcs(&form, &TForm1::recalculating);
-    SetDecimalMark(",");
+    setDecimalMark(",");
     QEvent localeChange(QEvent::LocaleChange);
     QCoreApplication::sendEvent(&form, &localeChange);
     QCOMPARE(QString::fromStdString(DecimalMark()), QLocale::system().decimalPoint());

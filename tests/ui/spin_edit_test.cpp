@@ -221,9 +221,9 @@ void SpinEditTest::heldButtonRepeats() {
     stepatt::SpinButton* up = m_spin->upButton();
     QTest::mousePress(up, Qt::LeftButton);
     QVERIFY(up->isRepeating());
-    QCOMPARE(up->repeatInterval(), stepatt::SpinButton::RepeatDelayMs);
+    QCOMPARE(up->repeatInterval(), stepatt::SpinButton::kRepeatDelayMs);
     QTRY_COMPARE(m_spin->text(), QStringLiteral("28"));
-    QCOMPARE(up->repeatInterval(), stepatt::SpinButton::RepeatIntervalMs);
+    QCOMPARE(up->repeatInterval(), stepatt::SpinButton::kRepeatIntervalMs);
     QTRY_COMPARE(m_spin->text(), QStringLiteral("29"));
     QTest::mouseRelease(up, Qt::LeftButton);
     QVERIFY(!up->isRepeating());

@@ -19,7 +19,7 @@ class ShownWindow {
 public:
     ShownWindow() {
         m_previousHook =
-            SetExceptionReportHook([this](const QString& caption, const QString& text) {
+            setExceptionReportHook([this](const QString& caption, const QString& text) {
                 m_captions << caption;
                 m_reports << text;
             });
@@ -30,7 +30,7 @@ public:
     }
     ~ShownWindow() {
         form.reset();
-        SetExceptionReportHook(std::move(m_previousHook));
+        setExceptionReportHook(std::move(m_previousHook));
     }
 
     bool isActive() const { return m_active; }

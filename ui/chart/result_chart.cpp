@@ -69,23 +69,23 @@ void ResultChart::setupAxes() {
 // Created in list order on a layer above the axes, so that the error line lies on top.
 void ResultChart::setupSeries() {
     addLayer(QStringLiteral("series"), layer(QStringLiteral("legend")), limAbove);
-    m_series[DesiredSeries] = new ResultGraph(xAxis2, yAxis);
-    m_series[StandardSeries] = new ResultGraph(xAxis, yAxis);
-    m_series[ErrorSeries] = new ResultGraph(xAxis2, yAxis2);
+    m_series[kDesiredSeries] = new ResultGraph(xAxis2, yAxis);
+    m_series[kStandardSeries] = new ResultGraph(xAxis, yAxis);
+    m_series[kErrorSeries] = new ResultGraph(xAxis2, yAxis2);
 
-    ResultGraph* desired = m_series[DesiredSeries];
+    ResultGraph* desired = m_series[kDesiredSeries];
     desired->setName(QStringLiteral("Desire"));
     desired->setPen(QPen(Qt::red, 1));
     desired->setScatterStyle(
         QCPScatterStyle(QCPScatterStyle::ssCircle, QPen(Qt::black, 1), QBrush(Qt::red), 4));
 
-    ResultGraph* standard = m_series[StandardSeries];
+    ResultGraph* standard = m_series[kStandardSeries];
     standard->setName(QStringLiteral("Real"));
     standard->setPen(QPen(Qt::black, 1));
     standard->setScatterStyle(
         QCPScatterStyle(QCPScatterStyle::ssPlus, QPen(Qt::black, 1), Qt::NoBrush, 6));
 
-    ResultGraph* error = m_series[ErrorSeries];
+    ResultGraph* error = m_series[kErrorSeries];
     error->setName(QStringLiteral("Error"));
     error->setPen(QPen(kLime, 1));
     error->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssNone));
@@ -137,7 +137,7 @@ QCPGraph* ResultChart::series(int index) const {
 }
 
 ResultGraph* ResultChart::resultSeries(int index) const {
-    return index >= 0 && index < SeriesCount ? m_series[index] : nullptr;
+    return index >= 0 && index < kSeriesCount ? m_series[index] : nullptr;
 }
 
 void ResultChart::clearSeries(int index) {
@@ -145,8 +145,8 @@ void ResultChart::clearSeries(int index) {
     if (!graph)
         return;
     graph->data()->clear();
-    if (index != ErrorSeries)
-        m_series[ErrorSeries]->data()->clear();
+    if (index != kErrorSeries)
+        m_series[kErrorSeries]->data()->clear();
     requestReplot();
 }
 
@@ -181,7 +181,7 @@ void ResultChart::replotNow() {
 // Every replot spans the axes afresh (unless a zoom holds them). Marker room and label steps
 // depend on the plot area, which the layout itself may move: repeat until it stands still.
 void ResultChart::updateLayout() {
-    if (!m_series[ErrorSeries]) {
+    if (!m_series[kErrorSeries]) {
         QCustomPlot::updateLayout();
         return;
     }
@@ -223,10 +223,10 @@ double markerRoom(const ResultChart& chart, std::initializer_list<int> series) {
 
 void ResultChart::applyAutoRanges() {
     const QRect area = axisRect()->rect();
-    const auto top = {DesiredSeries, ErrorSeries};
-    const auto bottom = {StandardSeries};
-    const auto left = {DesiredSeries, StandardSeries};
-    const auto right = {ErrorSeries};
+    const auto top = {kDesiredSeries, kErrorSeries};
+    const auto bottom = {kStandardSeries};
+    const auto left = {kDesiredSeries, kStandardSeries};
+    const auto right = {kErrorSeries};
     xAxis2->setRange(
         linearAutoRange(spanOf(*this, top, true), markerRoom(*this, top), area.width()));
     xAxis->setRange(
@@ -237,11 +237,11 @@ void ResultChart::applyAutoRanges() {
 }
 
 void ResultChart::updateNonPositivePlacement() {
-    const bool anyPositive = spanOf(*this, {DesiredSeries, StandardSeries}, false).anyPositive;
+    const bool anyPositive = spanOf(*this, {kDesiredSeries, kStandardSeries}, false).anyPositive;
     const auto placement = anyPositive ? ResultGraph::NonPositivePlacement::AxisBottom
                                        : ResultGraph::NonPositivePlacement::AxisMiddle;
-    m_series[DesiredSeries]->setNonPositivePlacement(placement);
-    m_series[StandardSeries]->setNonPositivePlacement(placement);
+    m_series[kDesiredSeries]->setNonPositivePlacement(placement);
+    m_series[kStandardSeries]->setNonPositivePlacement(placement);
 }
 
 void ResultChart::zoomTo(const QRect& area) {

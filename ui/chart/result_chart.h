@@ -16,10 +16,10 @@ class ResultGraph;
 class ResultChart : public QCustomPlot {
     Q_OBJECT
 public:
-    static constexpr int DesiredSeries = 0;  // Series1, "Desire"
-    static constexpr int StandardSeries = 1; // Series2, "Real"
-    static constexpr int ErrorSeries = 2;    // Series3, "Error"
-    static constexpr int SeriesCount = 3;
+    static constexpr int kDesiredSeries = 0;  // Series1, "Desire"
+    static constexpr int kStandardSeries = 1; // Series2, "Real"
+    static constexpr int kErrorSeries = 2;    // Series3, "Error"
+    static constexpr int kSeriesCount = 3;
 
     explicit ResultChart(QWidget* parent = nullptr);
 
@@ -62,7 +62,7 @@ private:
     void applyAutoRanges();
     void updateNonPositivePlacement();
 
-    ResultGraph* m_series[SeriesCount] = {};
+    ResultGraph* m_series[kSeriesCount] = {};
     ChartMouseGestures* m_gestures = nullptr;
     bool m_replotPending = false;
     bool m_fixedRanges = false;

@@ -54,7 +54,7 @@ void StepTicker::generate(const QCPRange& range, const QLocale&, QChar, int, QVe
 
 QString StepTicker::labelText(double value) const {
     const std::string separator = QLocale().groupSeparator().toStdString();
-    return QString::fromStdString(FormatAxisLabel(m_settings.format, value, separator));
+    return QString::fromStdString(formatAxisLabel(m_settings.format, value, separator));
 }
 
 double StepTicker::chooseStep(const QCPRange& range) const {

@@ -26,7 +26,7 @@ DockablePanel::DockablePanel(QWidget* parent) : QFrame(parent) {
     setLineWidth(1);
     auto* layout = new QVBoxLayout(this);
     // The layout sits inside the frame line, so the border makes a 6-pixel frame in all.
-    layout->setContentsMargins(BorderWidth, BorderWidth, BorderWidth, BorderWidth);
+    layout->setContentsMargins(kBorderWidth, kBorderWidth, kBorderWidth, kBorderWidth);
     layout->setSpacing(0);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setCursor(Qt::DragMoveCursor);

@@ -17,7 +17,7 @@ class FloatingDockWindow;
 class DockablePanel : public QFrame {
     Q_OBJECT
 public:
-    static constexpr int BorderWidth = 5;
+    static constexpr int kBorderWidth = 5;
 
     enum class State {
         Placed,   // in the main window where it started, not recorded as docked

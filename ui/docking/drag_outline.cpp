@@ -15,7 +15,7 @@ DragOutline::DragOutline()
 }
 
 int DragOutline::lineWidth() const {
-    return m_overDropTarget ? DockingLineWidth : FloatingLineWidth;
+    return m_overDropTarget ? kDockingLineWidth : kFloatingLineWidth;
 }
 
 void DragOutline::showAt(const QRect& globalRect, bool overDropTarget) {

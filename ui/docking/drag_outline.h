@@ -10,8 +10,8 @@ namespace stepatt {
 class DragOutline : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int FloatingLineWidth = 3;
-    static constexpr int DockingLineWidth = 1;
+    static constexpr int kFloatingLineWidth = 3;
+    static constexpr int kDockingLineWidth = 1;
 
     DragOutline();
 

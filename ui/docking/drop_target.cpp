@@ -63,7 +63,7 @@ bool isDropTarget(const QWidget* site, const DropQuery& query) {
     if (!site->isVisible() || !site->isEnabled() || site->isMinimized())
         return false;
     const QRect grown =
-        site->frameGeometry().adjusted(-DropMargin, -DropMargin, DropMargin, DropMargin);
+        site->frameGeometry().adjusted(-kDropMargin, -kDropMargin, kDropMargin, kDropMargin);
     if (!grown.contains(query.pointer))
         return false;
     return !otherWindowInFront(site, query.pointer, query.holder);

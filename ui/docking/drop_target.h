@@ -17,7 +17,7 @@ struct DropQuery {
 };
 
 // The margin by which the site's window rectangle grows for the rule below.
-inline constexpr int DropMargin = 10;
+inline constexpr int kDropMargin = 10;
 
 // Whether `site` takes the panel: the pointer lies within the site's window rectangle grown by
 // DropMargin, the site is visible and enabled, no other window of the program is in front of it

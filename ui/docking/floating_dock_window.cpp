@@ -15,7 +15,7 @@ namespace stepatt {
 namespace {
 
 // How far along an edge from a corner a press resizes both edges of that corner.
-constexpr int CornerReach = 12;
+constexpr int kCornerReach = 12;
 
 Qt::CursorShape cursorFor(Qt::Edges edges) {
     const bool horizontal = edges & (Qt::LeftEdge | Qt::RightEdge);
@@ -41,11 +41,11 @@ FloatingDockWindow::FloatingDockWindow()
     setAttribute(Qt::WA_QuitOnClose, false);
     setMouseTracking(true);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(BorderWidth, BorderWidth, BorderWidth, BorderWidth);
+    layout->setContentsMargins(kBorderWidth, kBorderWidth, kBorderWidth, kBorderWidth);
     layout->setSpacing(0);
     layout->addWidget(m_captionBar);
-    const int minimumWidth = 2 * BorderWidth + 3 * m_captionBar->height();
-    setMinimumSize(minimumWidth, 2 * BorderWidth + m_captionBar->height());
+    const int minimumWidth = 2 * kBorderWidth + 3 * m_captionBar->height();
+    setMinimumSize(minimumWidth, 2 * kBorderWidth + m_captionBar->height());
     connect(m_captionBar, &DockCaptionBar::closeClicked, this, &QWidget::close);
 }
 
@@ -57,15 +57,15 @@ void FloatingDockWindow::setClient(QWidget* client) {
 }
 
 void FloatingDockWindow::placeAt(QPoint outerTopLeft, QSize clientSize) {
-    const QSize outer(clientSize.width() + 2 * BorderWidth,
-                      clientSize.height() + 2 * BorderWidth + m_captionBar->height());
+    const QSize outer(clientSize.width() + 2 * kBorderWidth,
+                      clientSize.height() + 2 * kBorderWidth + m_captionBar->height());
     setGeometry(QRect(outerTopLeft, outer));
 }
 
 QRect FloatingDockWindow::clientGeometry() const {
-    const QPoint topLeft = mapToGlobal(QPoint(BorderWidth, BorderWidth + m_captionBar->height()));
-    return QRect(topLeft, QSize(width() - 2 * BorderWidth,
-                                height() - 2 * BorderWidth - m_captionBar->height()));
+    const QPoint topLeft = mapToGlobal(QPoint(kBorderWidth, kBorderWidth + m_captionBar->height()));
+    return QRect(topLeft, QSize(width() - 2 * kBorderWidth,
+                                height() - 2 * kBorderWidth - m_captionBar->height()));
 }
 
 void FloatingDockWindow::closeEvent(QCloseEvent* event) {
@@ -86,11 +86,11 @@ void FloatingDockWindow::changeEvent(QEvent* event) {
 
 Qt::Edges FloatingDockWindow::edgesAt(QPoint pos) const {
     Qt::Edges edges;
-    const int reach = std::max(BorderWidth, CornerReach);
+    const int reach = std::max(kBorderWidth, kCornerReach);
     const bool nearLeft = pos.x() < reach, nearRight = pos.x() >= width() - reach;
     const bool nearTop = pos.y() < reach, nearBottom = pos.y() >= height() - reach;
-    const bool onLeft = pos.x() < BorderWidth, onRight = pos.x() >= width() - BorderWidth;
-    const bool onTop = pos.y() < BorderWidth, onBottom = pos.y() >= height() - BorderWidth;
+    const bool onLeft = pos.x() < kBorderWidth, onRight = pos.x() >= width() - kBorderWidth;
+    const bool onTop = pos.y() < kBorderWidth, onBottom = pos.y() >= height() - kBorderWidth;
     if (onLeft || ((onTop || onBottom) && nearLeft))
         edges |= Qt::LeftEdge;
     if (onRight || ((onTop || onBottom) && nearRight))

@@ -16,7 +16,7 @@ class DockCaptionBar;
 class FloatingDockWindow : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int BorderWidth = 4;
+    static constexpr int kBorderWidth = 4;
 
     FloatingDockWindow();
 

@@ -13,10 +13,10 @@ namespace stepatt {
 
 namespace {
 
-constexpr qreal MillimetresPerInch = 25.4;
+constexpr qreal kMillimetresPerInch = 25.4;
 // The chart never takes more than this share of the first page's height, so some report
 // lines always share the page with it.
-constexpr qreal ChartMaxPageShare = 0.4;
+constexpr qreal kChartMaxPageShare = 0.4;
 
 struct PageFonts {
     QFont heading{QStringLiteral("DejaVu Sans"), 12, QFont::Bold};
@@ -57,8 +57,8 @@ QRectF chartTarget(const QCustomPlot& chart, qreal top, qreal pageWidth, qreal p
     const qreal aspect = qreal(viewport.height()) / viewport.width();
     qreal width = pageWidth;
     qreal height = width * aspect;
-    if (height > pageHeight * ChartMaxPageShare) {
-        height = pageHeight * ChartMaxPageShare;
+    if (height > pageHeight * kChartMaxPageShare) {
+        height = pageHeight * kChartMaxPageShare;
         width = height / aspect;
     }
     return {(pageWidth - width) / 2, top, width, height};
@@ -69,7 +69,7 @@ ReportLayout layOut(QPrinter& printer, PageFonts& fonts, const ReportContent& co
     ReportLayout layout;
     layout.pageWidth = printer.width();
     layout.pageHeight = printer.height();
-    const qreal mm = printer.resolution() / MillimetresPerInch;
+    const qreal mm = printer.resolution() / kMillimetresPerInch;
 
     fitLinesToWidth(fonts.lines, content.lines, layout.pageWidth, &printer);
     layout.lineHeight = QFontMetricsF(fonts.lines, &printer).lineSpacing();

@@ -63,7 +63,7 @@ RecordedRun runRecorded(const RecalcInputs& inputs, long failAtAppend) {
     RecordingReceiver receiver(failAtAppend);
     RecordedRun run;
     try {
-        Recalculate(inputs, receiver);
+        recalculate(inputs, receiver);
     } catch (const EConvertError& e) {
         run.end = RecordedRun::End::ConvertError;
         run.message = e.what();
