@@ -33,7 +33,7 @@ void countWork(benchmark::State& state, std::size_t positions) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_ToleranceOneThread(benchmark::State& state) {
+void bmToleranceOneThread(benchmark::State& state) {
     const std::vector<long double> chain = chainOf(state.range(0));
     const stepatt::ToleranceSettings settings{kTolerance, kTrials, 1};
     for (auto _ : state) {
@@ -44,7 +44,7 @@ void BM_ToleranceOneThread(benchmark::State& state) {
     countWork(state, chain.size());
 }
 
-void BM_ToleranceAllCores(benchmark::State& state) {
+void bmToleranceAllCores(benchmark::State& state) {
     const std::vector<long double> chain = chainOf(state.range(0));
     const stepatt::ToleranceSettings settings{kTolerance, kTrials, 1};
     for (auto _ : state) {
@@ -111,7 +111,7 @@ std::vector<StraightforwardTap> analyseStraightforwardly(const std::vector<long 
     return taps;
 }
 
-void BM_ToleranceStraightforward(benchmark::State& state) {
+void bmToleranceStraightforward(benchmark::State& state) {
     const std::vector<long double> chain = chainOf(state.range(0));
     for (auto _ : state) {
         std::vector<StraightforwardTap> taps =
@@ -121,14 +121,14 @@ void BM_ToleranceStraightforward(benchmark::State& state) {
     countWork(state, chain.size());
 }
 
-BENCHMARK(BM_ToleranceOneThread)->Arg(24)->Arg(100)->Arg(999)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ToleranceAllCores)
+BENCHMARK(bmToleranceOneThread)->Arg(24)->Arg(100)->Arg(999)->Unit(benchmark::kMillisecond);
+BENCHMARK(bmToleranceAllCores)
     ->Arg(24)
     ->Arg(100)
     ->Arg(999)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ToleranceStraightforward)->Arg(24)->Unit(benchmark::kMillisecond);
+BENCHMARK(bmToleranceStraightforward)->Arg(24)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

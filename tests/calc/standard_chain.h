@@ -29,7 +29,7 @@ public:
 
 inline std::vector<long double> standardChain(const RecalcInputs& inputs) {
     StandardValueReceiver receiver;
-    Recalculate(inputs, receiver);
+    recalculate(inputs, receiver);
     return receiver.values;
 }
 
