@@ -282,7 +282,8 @@ void RankTally::addToWindow(std::size_t entry, const RankSearch::Entry& plan,
     const auto keepInside = [&](std::size_t start, std::size_t end) {
         for (std::size_t i = start; i < end; ++i) {
             buffer[buffered] = values[i] + 0.0;
-            buffered += (values[i] >= low) & (values[i] <= high) ? 1 : 0;
+            buffered += static_cast<std::size_t>(values[i] >= low) &
+                        static_cast<std::size_t>(values[i] <= high);
         }
         if (buffered + kGroup > std::size(buffer)) {
             kept.insert(kept.end(), buffer, buffer + buffered);
