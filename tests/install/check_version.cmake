@@ -14,9 +14,8 @@ string(REGEX REPLACE "-[^-]*$" "" version "${version}")
 set(ENV{QT_QPA_PLATFORM} offscreen)
 execute_process(COMMAND ${PROGRAM} --version TIMEOUT 20
                 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
-# Until a program has --version, the report tool refuses it and the window program takes it for
-# no option at all and opens its window.
-if(result MATCHES "timeout" OR (result EQUAL 2 AND errors MATCHES "--version"))
+# Until the report tool has --version, it refuses it as an unknown option.
+if(result EQUAL 2 AND errors MATCHES "unknown option '--version'")
     message("SKIPPED: ${PROGRAM} has no --version yet")
     return()
 endif()
