@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/recalculation.h"
 
-#include "calc/compiled_pattern.h"
 #include "calc/extended_math.h"
 #include "calc/float_faults.h"
-#include "calc/float_parse.h"
-#include "calc/number_text.h"
+#include "calc/text/compiled_pattern.h"
+#include "calc/text/float_parse.h"
+#include "calc/text/number_text.h"
 
 #include <array>
 #include <cmath>
@@ -20,10 +20,11 @@ constexpr std::string_view kLinePatternE24 = "%10f;  E24: %10F, %6.2f%%;  %6.1fd
 constexpr std::string_view kLinePatternE96 = "%10f;  E96: %10F, %6.2f%%;  %6.1fdB";
 
 struct RunState {
-    explicit RunState(Series series)
-        : linePattern(series == Series::E96 ? kLinePatternE96 : kLinePatternE24) {}
+    RunState(Series series, std::string_view mark)
+        : linePattern(series == Series::E96 ? kLinePatternE96 : kLinePatternE24), mark(mark) {}
 
     CompiledPattern linePattern;
+    std::string_view mark;
     long double totalOhms = 0.0L;
     long double factTotal = 0.0L;
     long double maxError = 0.0L;
@@ -116,7 +117,7 @@ long double tapDb(const RunState& run) {
 void emitResistor(RunState& run, const Resistor& r, double x, RecalcReceiver& receiver) {
     const std::array<long double, 4> values = {r.desired, r.real, r.errorPercent, tapDb(run)};
     run.line.clear();
-    run.linePattern.appendTo(run.line, values);
+    run.linePattern.appendTo(run.line, values, run.mark);
     receiver.appendLine(run.line);
     receiver.appendPoint(0, x, chartCoordinate(r.desired));
     receiver.appendPoint(1, x, chartCoordinate(r.real));
@@ -127,11 +128,11 @@ void appendSummary(RunState& run, RecalcReceiver& receiver) {
     receiver.appendLine("");
     const std::array<long double, 1> maxError = {run.maxError};
     run.line.clear();
-    appendFormatPattern(run.line, "Max Error: %6.2f%%", maxError);
+    appendFormatPattern(run.line, "Max Error: %6.2f%%", maxError, run.mark);
     receiver.appendLine(run.line);
     const std::array<long double, 1> factTotal = {run.factTotal};
     run.line.clear();
-    appendFormatPattern(run.line, "Fact Total: %10.2f", factTotal);
+    appendFormatPattern(run.line, "Fact Total: %10.2f", factTotal, run.mark);
     receiver.appendLine(run.line);
 }
 
@@ -144,14 +145,14 @@ void recalculate(const RecalcInputs& inputs, RecalcReceiver& receiver) {
     receiver.clearSeries(1);
     receiver.showChart();
 
-    RunState run(inputs.series);
+    RunState run(inputs.series, inputs.decimalMark);
     run.line.reserve(96);
     // Formed in 64 bits, so that no total wraps around; exact in extended.
     run.totalOhms = static_cast<long double>(static_cast<std::int64_t>(inputs.total) * 1000);
 
     const std::int32_t stepCount = inputs.steps;
     for (std::int32_t stepIndex = stepCount; stepIndex >= 0; --stepIndex) {
-        const long double stepDb = parseFloatTextIgnoringInexact(inputs.dbText);
+        const long double stepDb = parseFloatTextIgnoringInexact(inputs.dbText, inputs.decimalMark);
         const Resistor r = computeResistor(run, stepIndex, stepDb, inputs.series);
         try {
             emitResistor(run, r, static_cast<double>(stepCount - stepIndex), receiver);

@@ -13,6 +13,7 @@ struct RecalcInputs {
     std::int32_t steps = 27;  // as the spin edit reports it (not clamped)
     std::string_view dbText = "2";
     Series series = Series::E24;
+    std::string_view decimalMark = "."; // of the dB text and the report's numbers
 };
 
 // Receives the effects of one recalculation, in the order they happen. Any of them may throw:

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/series_rounding.h"
 
-#include "calc/decimal_expansion.h"
-#include "calc/decimal_powers.h"
 #include "calc/extended_math.h"
-#include "calc/lazy_table.h"
+#include "calc/text/decimal_expansion.h"
+#include "calc/text/decimal_powers.h"
+#include "calc/text/lazy_table.h"
 
 #include <algorithm>
 #include <cmath>

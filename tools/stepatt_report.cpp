@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // stepatt-report: the report of the resistor chain on standard output, for scripts and checks.
-#include "calc/decimal_mark.h"
 #include "calc/float_faults.h"
 #include "calc/recalculation.h"
+#include "calc/text/decimal_mark.h" // isSingleCharacter
 
 #include <charconv>
 #include <cstdint>
@@ -122,12 +122,12 @@ private:
 };
 
 int report(const Options& options) {
-    stepatt::setDecimalMark(options.decimalMark);
     StreamReceiver receiver(options.points);
     int status = 0;
     try {
-        stepatt::recalculate({options.total, options.steps, options.dbText, options.series},
-                             receiver);
+        stepatt::recalculate(
+            {options.total, options.steps, options.dbText, options.series, options.decimalMark},
+            receiver);
     } catch (const std::exception& e) {
         std::fflush(stdout);
         std::fprintf(stderr, "%s\n", stepatt::withFullStop(e.what()).c_str());

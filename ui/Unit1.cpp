@@ -2,8 +2,8 @@
 #include "ui/Unit1.h"
 
 #include "app/exception_report.h"
-#include "calc/decimal_mark.h"
-#include "calc/number_text.h"
+#include "calc/text/decimal_mark.h"
+#include "calc/text/number_text.h"
 #include "ui/chart/result_chart.h"
 #include "ui/docking/dockable_panel.h"
 #include "ui/paged_scroll_bar.h"
@@ -265,7 +265,7 @@ void TForm1::SpinEdit1Change() {
     const std::string dbBytes = dbText.toStdString();
     const bool e96 = RadioButtonE96->isChecked();
     const RecalcInputs inputs{SpinEdit1->value(), SpinEdit2->value(), dbBytes,
-                              e96 ? Series::E96 : Series::E24};
+                              e96 ? Series::E96 : Series::E24, DecimalMark()};
     ++m_recalculations;
     emit recalculating(inputs.total, inputs.steps, dbText, e96);
     RecalcOutput(Memo1, Chart1).run(inputs);
@@ -276,7 +276,8 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::ScrollBar1Change() {
-    Edit1->setText(QString::fromStdString(GeneralText(ScrollBar1->position() / 10.0L)));
+    Edit1->setText(
+        QString::fromStdString(GeneralText(ScrollBar1->position() / 10.0L, DecimalMark())));
 }
 
 void TForm1::SpeedButton1Click() {

@@ -2,9 +2,9 @@
 // The library's number paths are built for speed; these tests hold them to the
 // straightforward versions in reference_core over many inputs, digit for digit.
 #include "calc/float_faults.h"
-#include "calc/float_parse.h"
-#include "calc/number_text.h"
 #include "calc/series_rounding.h"
+#include "calc/text/float_parse.h"
+#include "calc/text/number_text.h"
 #include "tests/calc/recording_receiver.h"
 #include "tests/calc/reference_core.h"
 
@@ -41,7 +41,7 @@ private:
 };
 
 void expectSameFixedText(long double value, int decimals) {
-    ASSERT_EQ(FixedText(value, decimals), reference::fixedText(value, decimals))
+    ASSERT_EQ(FixedText(value, decimals, "."), reference::fixedText(value, decimals))
         << reference::fixedText(value, 18) << " with " << decimals << " decimals";
 }
 
@@ -144,7 +144,7 @@ void expectSameParse(const std::string& text) {
     bool fastValid = true;
     bool slowValid = true;
     try {
-        fast = ParseFloatText(text);
+        fast = ParseFloatText(text, ".");
     } catch (const EConvertError&) {
         fastValid = false;
     }
@@ -157,11 +157,11 @@ void expectSameParse(const std::string& text) {
     if (fastValid) {
         ASSERT_EQ(fast, slow) << "'" << text << "'";
         ASSERT_EQ(std::signbit(fast), std::signbit(slow)) << "'" << text << "'";
-        const long double inRun = parseFloatTextIgnoringInexact(text);
+        const long double inRun = parseFloatTextIgnoringInexact(text, ".");
         ASSERT_EQ(inRun, slow) << "'" << text << "'";
         ASSERT_EQ(std::signbit(inRun), std::signbit(slow)) << "'" << text << "'";
     } else {
-        ASSERT_THROW(parseFloatTextIgnoringInexact(text), EConvertError) << "'" << text << "'";
+        ASSERT_THROW(parseFloatTextIgnoringInexact(text, "."), EConvertError) << "'" << text << "'";
     }
     ASSERT_EQ(std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW), 0) << "'" << text << "'";
 }
@@ -189,7 +189,7 @@ TEST(FastParseFloatText, MatchesTheReferenceParse) {
         expectSameParse(text);
     }
     for (int p = 0; p <= 1000; ++p) {
-        expectSameParse(GeneralText(p / 10.0L));
+        expectSameParse(GeneralText(p / 10.0L, "."));
     }
 }
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/calc/reference_core.h"
 
-#include "calc/decimal_mark.h"
 #include "calc/extended_math.h"
 #include "calc/float_faults.h"
+#include "calc/text/decimal_mark.h"
 
 #include <cfenv>
 #include <cmath>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "calc/number_text.h"
 #include "calc/series_rounding.h"
+#include "calc/text/number_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,9 +28,9 @@ class RoundToSeriesCase : public ::testing::TestWithParam<RoundingCase> {};
 // up to the last bits (more of them in high decades), and reads as that product.
 void expectStandardValue(long double actual, long double expected) {
     EXPECT_LE(std::fabs(actual - expected), std::fabs(expected) * 1e-16L)
-        << FixedText(actual, 18) << " vs " << FixedText(expected, 18);
+        << FixedText(actual, 18, ".") << " vs " << FixedText(expected, 18, ".");
     if (expected < 1e15L) {
-        EXPECT_EQ(FixedText(actual, 2), FixedText(expected, 2));
+        EXPECT_EQ(FixedText(actual, 2, "."), FixedText(expected, 2, "."));
     }
 }
 
@@ -66,7 +66,7 @@ template <std::size_t N> int checkTies(const std::array<long double, N>& table, 
         // In decade 0 the mantissa is x itself.
         const long double mid = (table[i] + table[i + 1]) / 2;
         if (std::fabs(mid - table[i]) == std::fabs(mid - table[i + 1])) {
-            EXPECT_EQ(RoundToSeries(mid, series), table[i]) << FixedText(mid, 18);
+            EXPECT_EQ(RoundToSeries(mid, series), table[i]) << FixedText(mid, 18, ".");
             ++ties;
         }
         EXPECT_EQ(RoundToSeries(std::nextafter(mid, 11.0L), series), table[i + 1]);
@@ -87,14 +87,14 @@ TEST(RoundToSeries, ClosingTenIsAFullMember) {
     EXPECT_TRUE(std::is_sorted(E24Table.begin(), E24Table.end()));
     EXPECT_TRUE(std::is_sorted(E96Table.begin(), E96Table.end()));
     // Just above the midpoint of 9.1 and 10 rounds up into the next decade.
-    EXPECT_EQ(FixedText(RoundToSeries(9.56L, Series::E24), 2), "10.00");
-    EXPECT_EQ(FixedText(RoundToSeries(9.54L, Series::E24), 2), "9.10");
+    EXPECT_EQ(FixedText(RoundToSeries(9.56L, Series::E24), 2, "."), "10.00");
+    EXPECT_EQ(FixedText(RoundToSeries(9.54L, Series::E24), 2, "."), "9.10");
 }
 
 TEST(RoundToSeries, SeriesChoiceTakesEffectAtTheNextCall) {
-    EXPECT_EQ(FixedText(RoundToSeries(4.4L, Series::E24), 2), "4.30");
-    EXPECT_EQ(FixedText(RoundToSeries(4.4L, Series::E96), 2), "4.42");
-    EXPECT_EQ(FixedText(RoundToSeries(4.4L, Series::E24), 2), "4.30");
+    EXPECT_EQ(FixedText(RoundToSeries(4.4L, Series::E24), 2, "."), "4.30");
+    EXPECT_EQ(FixedText(RoundToSeries(4.4L, Series::E96), 2, "."), "4.42");
+    EXPECT_EQ(FixedText(RoundToSeries(4.4L, Series::E24), 2, "."), "4.30");
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 // hold (see stepsFrom), any dB text, either series, each decimal mark, and a receiver that may
 // fail at any append: the effects come in their order with every line of its shape, only the
 // calculation's own failures leave it, and the floating-point state is clean afterwards.
-#include "calc/decimal_mark.h"
 #include "fuzz_input.h"
 #include "tests/fuzz/checks/float_state.h"
 #include "tests/fuzz/checks/run_check.h"
@@ -26,7 +25,7 @@ std::int32_t stepsFrom(std::uint32_t raw) {
 std::string describe(const RecalcInputs& in, long failAt) {
     return "Total " + std::to_string(in.total) + ", Steps " + std::to_string(in.steps) +
            ", dB text " + printable(in.dbText) + (in.series == Series::E96 ? ", E96" : ", E24") +
-           ", mark " + printable(DecimalMark()) +
+           ", mark " + printable(in.decimalMark) +
            (failAt >= 0 ? ", receiver failing at append " + std::to_string(failAt) : "");
 }
 
@@ -39,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     in.steps = stepsFrom(input.u32());
     std::uint8_t flags = input.byte();
     in.series = (flags & 1) ? Series::E96 : Series::E24;
-    setDecimalMark(fuzz::decimalMarkFor(flags >> 1));
+    in.decimalMark = fuzz::decimalMarkFor(flags >> 1);
     std::uint32_t failByte = input.byte() | (input.byte() << 8);
     long appends = (in.steps >= 0 ? 4L * (in.steps + 1) : 0) + 3;
     long failAt = (flags & 0x08) ? long(failByte % appends) : -1;

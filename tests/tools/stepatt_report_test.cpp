@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "calc/decimal_mark.h"
 #include "calc/recalculation.h"
 #include "tests/calc/recording_receiver.h"
 
@@ -79,11 +78,10 @@ std::string joinLines(const std::vector<std::string>& lines) {
 }
 
 // What the core itself delivers for the same inputs, as the tool should print it.
-test::RecordingReceiver coreRun(const RecalcInputs& inputs, std::string_view mark = ".") {
-    setDecimalMark(mark);
+test::RecordingReceiver coreRun(RecalcInputs inputs, std::string_view mark = ".") {
+    inputs.decimalMark = mark;
     test::RecordingReceiver receiver;
     recalculate(inputs, receiver);
-    setDecimalMark(".");
     return receiver;
 }
 

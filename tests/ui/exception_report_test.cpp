@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/exception_report.h"
-#include "calc/decimal_mark.h"
 #include "calc/float_faults.h"
+#include "calc/text/decimal_mark.h"
 #include "tests/support/offscreen_main.h"
 #include "tests/ui/window_test_support.h"
 #include "ui/paged_scroll_bar.h"

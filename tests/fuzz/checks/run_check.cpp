@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/fuzz/checks/run_check.h"
 
-#include "calc/decimal_mark.h"
 #include "calc/float_faults.h"
-#include "calc/float_parse.h"
 #include "calc/series_rounding.h"
+#include "calc/text/float_parse.h"
 #include "tests/fuzz/checks/number_shape.h"
 #include "tests/fuzz/checks/report_shape.h"
 
@@ -58,7 +57,7 @@ std::optional<std::string> expectedConvertError(const RecalcInputs& inputs) {
     if (inputs.steps < 0)
         return std::nullopt;
     try {
-        ParseFloatText(inputs.dbText);
+        ParseFloatText(inputs.dbText, inputs.decimalMark);
     } catch (const EConvertError&) {
         std::string message =
             "'" + std::string(inputs.dbText) + "' is not a valid floating point value";
@@ -74,7 +73,7 @@ constexpr long double kBeyondDouble = 1e308L;
 class RunWalker {
 public:
     RunWalker(const RecalcInputs& inputs, const RecordedRun& run, const RunCheckOptions& options)
-        : m_in(inputs), m_run(run), m_options(options), m_mark(DecimalMark()) {}
+        : m_in(inputs), m_run(run), m_options(options), m_mark(inputs.decimalMark) {}
 
     std::string problem() {
         if (std::string p = opening(); !p.empty())

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "calc/integer_text.h"
+#include "calc/text/integer_text.h"
 
 #include <gtest/gtest.h>
 #include <iomanip>

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "calc/axis_label_format.h"
+#include "calc/text/axis_label_format.h"
 
-#include "calc/decimal_digits.h"
-#include "calc/decimal_mark.h"
+#include "calc/text/decimal_digits.h"
 
 #include <algorithm>
 #include <utility>
@@ -74,8 +73,9 @@ SplitNumber splitDigits(const DecimalDigits& decimal) {
 
 class LabelWriter {
 public:
-    LabelWriter(const Picture& picture, SplitNumber number, std::string_view separator)
-        : m_picture(picture), m_number(std::move(number)), m_separator(separator) {
+    LabelWriter(const Picture& picture, SplitNumber number, std::string_view separator,
+                std::string_view mark)
+        : m_picture(picture), m_number(std::move(number)), m_separator(separator), m_mark(mark) {
         auto& integer = m_number.integer;
         const auto minimum = static_cast<std::size_t>(m_picture.integerMinimum);
         if (integer.size() < minimum)
@@ -134,7 +134,7 @@ private:
                 writeIntegerDigit(i);
         }
         if (!m_number.fraction.empty())
-            m_out += DecimalMark();
+            m_out += m_mark;
     }
 
     void writeFractionPlaceholder() {
@@ -146,6 +146,7 @@ private:
     const Picture& m_picture;
     SplitNumber m_number;
     std::string_view m_separator;
+    std::string_view m_mark;
     std::string m_out;
     bool m_afterPoint = false;
     int m_integerPlaceholder = 0;
@@ -155,7 +156,7 @@ private:
 } // namespace
 
 std::string formatAxisLabel(std::string_view format, double value,
-                            std::string_view thousandsSeparator) {
+                            std::string_view thousandsSeparator, std::string_view decimalMark) {
     const Picture picture = readPicture(format);
     const DecimalDigits decimal =
         toDecimalDigits(value, kSignificantDigits, picture.fractionPlaceholders);
@@ -163,7 +164,7 @@ std::string formatAxisLabel(std::string_view format, double value,
         return "NAN";
     if (decimal.kind == DecimalDigits::Kind::Infinity)
         return value < 0 ? "-INF" : "INF";
-    LabelWriter writer(picture, splitDigits(decimal), thousandsSeparator);
+    LabelWriter writer(picture, splitDigits(decimal), thousandsSeparator, decimalMark);
     return writer.write(format, decimal.negative);
 }
 

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "calc/number_text.h"
+#include "calc/text/number_text.h"
 
-#include "calc/compiled_pattern.h"
-#include "calc/decimal_digits.h"
-#include "calc/decimal_mark.h"
-#include "calc/fixed_text.h"
+#include "calc/text/compiled_pattern.h"
+#include "calc/text/decimal_digits.h"
+#include "calc/text/fixed_text.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -16,13 +15,13 @@ namespace {
 constexpr int kGeneralPrecision = 15;
 constexpr int kNoDecimalLimit = 9999;
 
-void appendScientific(std::string& out, const DecimalDigits& d) {
+void appendScientific(std::string& out, const DecimalDigits& d, std::string_view mark) {
     if (d.negative) {
         out += '-';
     }
     out += d.digits[0];
     if (d.count > 1) {
-        out += DecimalMark();
+        out += mark;
         out.append(d.digits + 1, d.count - 1);
     }
     out += 'E';
@@ -36,13 +35,14 @@ char digitAt(const DecimalDigits& d, int index) {
 
 } // namespace
 
-std::string FixedText(long double value, int decimals) {
+std::string FixedText(long double value, int decimals, std::string_view mark) {
+    requireMarkFits(mark);
     decimals = std::clamp(decimals, 0, 18); // the documented range, which the buffer is sized for
     char text[kFixedTextCapacity];
-    return std::string(text, writeFixedText(text, value, decimals, DecimalMark()));
+    return std::string(text, writeFixedText(text, value, decimals, mark));
 }
 
-std::string GeneralText(long double value) {
+std::string GeneralText(long double value, std::string_view mark) {
     const DecimalDigits d = toDecimalDigits(value, kGeneralPrecision, kNoDecimalLimit);
     switch (d.kind) {
     case DecimalDigits::Kind::NaN:
@@ -57,7 +57,7 @@ std::string GeneralText(long double value) {
     }
     std::string out;
     if (d.exponent > kGeneralPrecision || d.exponent < -3) {
-        appendScientific(out, d);
+        appendScientific(out, d, mark);
         return out;
     }
     if (d.negative) {
@@ -68,27 +68,28 @@ std::string GeneralText(long double value) {
             out += digitAt(d, i);
         }
         if (d.count > d.exponent) {
-            out += DecimalMark();
+            out += mark;
             out.append(d.digits + d.exponent, d.count - d.exponent);
         }
         return out;
     }
     out += '0';
-    out += DecimalMark();
+    out += mark;
     out.append(static_cast<std::size_t>(-d.exponent), '0');
     out.append(d.digits, d.count);
     return out;
 }
 
-std::string FormatPattern(std::string_view pattern, std::span<const long double> values) {
+std::string FormatPattern(std::string_view pattern, std::span<const long double> values,
+                          std::string_view mark) {
     std::string out;
-    CompiledPattern(pattern).appendTo(out, values);
+    CompiledPattern(pattern).appendTo(out, values, mark);
     return out;
 }
 
 void appendFormatPattern(std::string& out, std::string_view pattern,
-                         std::span<const long double> values) {
-    CompiledPattern(pattern).appendTo(out, values);
+                         std::span<const long double> values, std::string_view mark) {
+    CompiledPattern(pattern).appendTo(out, values, mark);
 }
 
 } // namespace stepatt

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "calc/compiled_pattern.h"
+#include "calc/text/compiled_pattern.h"
 
-#include "calc/decimal_mark.h"
-#include "calc/fixed_text.h"
+#include "calc/text/fixed_text.h"
 
 #include <algorithm>
 #include <cstring>
@@ -88,12 +87,13 @@ CompiledPattern::CompiledPattern(std::string_view pattern) : m_text(pattern) {
     }
 }
 
-void CompiledPattern::appendTo(std::string& out, std::span<const long double> values) const {
+void CompiledPattern::appendTo(std::string& out, std::span<const long double> values,
+                               std::string_view mark) const {
+    requireMarkFits(mark);
     if (m_longestLine > kLineCapacity) {
-        appendSlowly(out, values);
+        appendSlowly(out, values, mark);
         return;
     }
-    const std::string& mark = DecimalMark();
     char line[kLineCapacity + kBlock];
     char* end = line;
     std::size_t next = 0;
@@ -109,8 +109,8 @@ void CompiledPattern::appendTo(std::string& out, std::span<const long double> va
     out.append(line, static_cast<std::size_t>(end - line));
 }
 
-void CompiledPattern::appendSlowly(std::string& out, std::span<const long double> values) const {
-    const std::string& mark = DecimalMark();
+void CompiledPattern::appendSlowly(std::string& out, std::span<const long double> values,
+                                   std::string_view mark) const {
     std::size_t next = 0;
     std::string field;
     for (const Piece& piece : m_pieces) {

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "calc/float_parse.h"
+#include "calc/text/float_parse.h"
 
-#include "calc/decimal_mark.h"
-#include "calc/decimal_powers.h"
 #include "calc/float_faults.h"
+#include "calc/text/decimal_powers.h"
 
 #include <algorithm>
 #include <cfenv>
@@ -89,7 +88,7 @@ bool takeExponent(std::string_view text, std::size_t& pos, long long& exponent) 
     return true;
 }
 
-Scanned scan(std::string_view text) {
+Scanned scan(std::string_view text, std::string_view mark) {
     Scanned result;
     std::size_t pos = 0;
     skipSpaces(text, pos);
@@ -99,8 +98,7 @@ Scanned scan(std::string_view text) {
     }
     const std::size_t mantissaStart = pos;
     result.integerDigits = takeDigits(text, pos);
-    const std::string& mark = DecimalMark();
-    if (text.substr(pos, mark.size()) == mark) {
+    if (!mark.empty() && text.substr(pos, mark.size()) == mark) {
         pos += mark.size();
         result.fractionDigits = takeDigits(text, pos);
     }
@@ -153,8 +151,8 @@ bool cannotFault(const Scanned& scanned) {
     throw EConvertError("'" + std::string(text) + "' is not a valid floating point value");
 }
 
-template <bool KeepInexact> long double parse(std::string_view text) {
-    const Scanned scanned = scan(text);
+template <bool KeepInexact> long double parse(std::string_view text, std::string_view mark) {
+    const Scanned scanned = scan(text, mark);
     if (!scanned.valid) {
         throwInvalidText(text);
     }
@@ -187,12 +185,12 @@ template <bool KeepInexact> long double parse(std::string_view text) {
 
 } // namespace
 
-long double ParseFloatText(std::string_view text) {
-    return parse<true>(text);
+long double ParseFloatText(std::string_view text, std::string_view mark) {
+    return parse<true>(text, mark);
 }
 
-long double parseFloatTextIgnoringInexact(std::string_view text) {
-    return parse<false>(text);
+long double parseFloatTextIgnoringInexact(std::string_view text, std::string_view mark) {
+    return parse<false>(text, mark);
 }
 
 } // namespace stepatt

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "calc/decimal_digits.h"
+#include "calc/text/decimal_digits.h"
 
-#include "calc/decimal_expansion.h"
+#include "calc/text/decimal_expansion.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "calc/decimal_mark.h"
+#include "calc/text/decimal_mark.h"
 
 namespace stepatt {
 

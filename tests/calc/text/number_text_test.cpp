@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "calc/decimal_mark.h"
-#include "calc/number_text.h"
+#include "calc/text/number_text.h"
 
 #include <array>
 #include <cfenv>
@@ -18,16 +17,9 @@ namespace {
 constexpr long double kInf = std::numeric_limits<long double>::infinity();
 constexpr long double kNaN = std::numeric_limits<long double>::quiet_NaN();
 
-// Restores the "." mark after a test that changes it.
-class DecimalMarkScope {
-public:
-    explicit DecimalMarkScope(std::string_view mark) { setDecimalMark(mark); }
-    ~DecimalMarkScope() { setDecimalMark("."); }
-};
-
-std::string format1(std::string_view pattern, long double value) {
+std::string format1(std::string_view pattern, long double value, std::string_view mark = ".") {
     const std::array<long double, 1> values = {value};
-    return FormatPattern(pattern, values);
+    return FormatPattern(pattern, values, mark);
 }
 
 struct DirectiveCase {
@@ -73,20 +65,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FormatPattern, CopiesTextAndPercentAroundTheFields) {
     const std::array<long double, 4> values = {199.526L, 200.0L, 0.2374L, -54.0L};
-    EXPECT_EQ(FormatPattern("%10f;  E24: %10F, %6.2f%%;  %6.1fdB", values),
+    EXPECT_EQ(FormatPattern("%10f;  E24: %10F, %6.2f%%;  %6.1fdB", values, "."),
               "    199.53;  E24:     200.00,   0.24%;   -54.0dB");
     EXPECT_EQ(format1("Max Error: %6.2f%%", 2.7586L), "Max Error:   2.76%");
     EXPECT_EQ(format1("Fact Total: %10.2f", 100059.5L), "Fact Total:  100059.50");
 }
 
 TEST(FixedText, DecimalsOutsideTheRangeAreClamped) {
-    EXPECT_EQ(FixedText(1.5L, 40), FixedText(1.5L, 18));
-    EXPECT_EQ(FixedText(1.5L, -3), "2");
+    EXPECT_EQ(FixedText(1.5L, 40, "."), FixedText(1.5L, 18, "."));
+    EXPECT_EQ(FixedText(1.5L, -3, "."), "2");
 }
 
 TEST(FormatPattern, KeepsWhatIsNoDirectiveAsWritten) {
     EXPECT_EQ(format1("%d %5.2f", 1.0L), "%d  1.00");
-    EXPECT_EQ(FormatPattern("%6.2f and %f", std::span<const long double>()), "%6.2f and %f");
+    EXPECT_EQ(FormatPattern("%6.2f and %f", std::span<const long double>(), "."), "%6.2f and %f");
     EXPECT_EQ(format1("100%", 1.0L), "100%");
 }
 
@@ -103,7 +95,7 @@ struct GeneralCase {
 class General : public ::testing::TestWithParam<GeneralCase> {};
 
 TEST_P(General, ShortestForm) {
-    EXPECT_EQ(GeneralText(GetParam().value), GetParam().text);
+    EXPECT_EQ(GeneralText(GetParam().value, "."), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -119,35 +111,36 @@ INSTANTIATE_TEST_SUITE_P(
         GeneralCase{kInf, "INF"}, GeneralCase{-kInf, "-INF"}, GeneralCase{kNaN, "NAN"}));
 
 TEST(GeneralText, ScrollPositionsGiveTheirTenths) {
-    EXPECT_EQ(GeneralText(1 / 10.0L), "0.1");
-    EXPECT_EQ(GeneralText(20 / 10.0L), "2");
-    EXPECT_EQ(GeneralText(96 / 10.0L), "9.6");
+    EXPECT_EQ(GeneralText(1 / 10.0L, "."), "0.1");
+    EXPECT_EQ(GeneralText(20 / 10.0L, "."), "2");
+    EXPECT_EQ(GeneralText(96 / 10.0L, "."), "9.6");
     for (int p = 1; p <= 100; ++p) {
         std::string expected = std::to_string(p / 10);
         if (p % 10 != 0) {
             expected += '.';
             expected += static_cast<char>('0' + p % 10);
         }
-        EXPECT_EQ(GeneralText(p / 10.0L), expected) << p;
+        EXPECT_EQ(GeneralText(p / 10.0L, "."), expected) << p;
     }
 }
 
 TEST(NumberText, CommaMarkReplacesOnlyTheDecimalPoint) {
-    const DecimalMarkScope comma(",");
     const std::array<long double, 4> values = {199.526L, 200.0L, -2.0352L, -54.0L};
-    EXPECT_EQ(FormatPattern("%10f;  E24: %10F, %6.2f%%;  %6.1fdB", values),
+    EXPECT_EQ(FormatPattern("%10f;  E24: %10F, %6.2f%%;  %6.1fdB", values, ","),
               "    199,53;  E24:     200,00,  -2,04%;   -54,0dB");
-    EXPECT_EQ(GeneralText(1.5L), "1,5");
-    EXPECT_EQ(GeneralText(1.5e-7L), "1,5E-7");
-    EXPECT_EQ(FixedText(2.0L, 0), "2");
+    EXPECT_EQ(GeneralText(1.5L, ","), "1,5");
+    EXPECT_EQ(GeneralText(1.5e-7L, ","), "1,5E-7");
+    EXPECT_EQ(FixedText(2.0L, 0, ","), "2");
 }
 
 TEST(NumberText, MultiByteMarkIsWrittenWhole) {
-    const DecimalMarkScope momayyez("\xD9\xAB"); // U+066B ARABIC DECIMAL SEPARATOR
-    EXPECT_EQ(FixedText(2.5L, 1), "2\xD9\xAB"
-                                  "5");
-    EXPECT_EQ(format1("%6.2f", 2.5L), "  2\xD9\xAB"
-                                      "50");
+    const std::string_view momayyez = "\xD9\xAB"; // U+066B ARABIC DECIMAL SEPARATOR
+    EXPECT_EQ(FixedText(2.5L, 1, momayyez), "2\xD9\xAB"
+                                            "5");
+    EXPECT_EQ(format1("%6.2f", 2.5L, momayyez), "  2\xD9\xAB"
+                                                "50");
+    EXPECT_EQ(GeneralText(2.5L, momayyez), "2\xD9\xAB"
+                                           "5");
 }
 
 // Encodings that only raw bits can make: the conversions read them without an x87 compare, so
@@ -171,8 +164,8 @@ TEST_P(Encoding, ConvertsWithoutRaisingAFlag) {
     std::memcpy(&value, &c.significand, 8);
     std::memcpy(reinterpret_cast<unsigned char*>(&value) + 8, &c.signAndExponent, 2);
     std::feclearexcept(FE_ALL_EXCEPT);
-    EXPECT_EQ(FixedText(value, 2), c.fixed);
-    EXPECT_EQ(GeneralText(value), c.general);
+    EXPECT_EQ(FixedText(value, 2, "."), c.fixed);
+    EXPECT_EQ(GeneralText(value, "."), c.general);
     EXPECT_EQ(format1("%6.2f", value), std::string(6 - std::strlen(c.fixed), ' ') + c.fixed);
     EXPECT_EQ(std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW), 0);
 }

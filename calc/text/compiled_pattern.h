@@ -14,8 +14,9 @@ class CompiledPattern {
 public:
     explicit CompiledPattern(std::string_view pattern);
 
-    // Appends the filled pattern to `out`, with the current decimal mark.
-    void appendTo(std::string& out, std::span<const long double> values) const;
+    // Appends the filled pattern to `out`, with `mark` as the decimal mark.
+    void appendTo(std::string& out, std::span<const long double> values,
+                  std::string_view mark) const;
 
 private:
     struct Piece {
@@ -26,7 +27,8 @@ private:
         int decimals = 2;
     };
 
-    void appendSlowly(std::string& out, std::span<const long double> values) const;
+    void appendSlowly(std::string& out, std::span<const long double> values,
+                      std::string_view mark) const;
 
     std::string m_text;
     std::vector<Piece> m_pieces;

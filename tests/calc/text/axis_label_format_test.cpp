@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "calc/axis_label_format.h"
-#include "calc/decimal_mark.h"
+#include "calc/text/axis_label_format.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -24,9 +23,8 @@ void PrintTo(const LabelCase& c, std::ostream* os) {
 class AxisLabelFormat : public ::testing::TestWithParam<LabelCase> {};
 
 TEST_P(AxisLabelFormat, RendersThePicture) {
-    setDecimalMark(".");
     const LabelCase& c = GetParam();
-    EXPECT_EQ(formatAxisLabel(c.format, c.value, c.separator), c.expected);
+    EXPECT_EQ(formatAxisLabel(c.format, c.value, c.separator, "."), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -67,15 +65,13 @@ INSTANTIATE_TEST_SUITE_P(
         LabelCase{"0.##", std::nan(""), ",", "NAN"}));
 
 TEST(AxisLabelFormatMark, UsesTheDecimalMarkAndKeepsTheGroupingSeparator) {
-    setDecimalMark(",");
-    EXPECT_EQ(formatAxisLabel("0.###", 12.3456, "."), "12,346");
-    EXPECT_EQ(formatAxisLabel("#0.##%", 2.5, "."), "2,5%");
-    EXPECT_EQ(formatAxisLabel("#,##0.###", 1234.5, "."), "1.234,5");
-    EXPECT_EQ(formatAxisLabel("#,##0.###", 1234, "."), "1.234");
-    setDecimalMark("\xC2\xB7"); // a two-byte mark: middle dot
-    EXPECT_EQ(formatAxisLabel("0.###", 1.5, ","), "1\xC2\xB7"
-                                                  "5");
-    setDecimalMark(".");
+    EXPECT_EQ(formatAxisLabel("0.###", 12.3456, ".", ","), "12,346");
+    EXPECT_EQ(formatAxisLabel("#0.##%", 2.5, ".", ","), "2,5%");
+    EXPECT_EQ(formatAxisLabel("#,##0.###", 1234.5, ".", ","), "1.234,5");
+    EXPECT_EQ(formatAxisLabel("#,##0.###", 1234, ".", ","), "1.234");
+    // a two-byte mark: middle dot
+    EXPECT_EQ(formatAxisLabel("0.###", 1.5, ",", "\xC2\xB7"), "1\xC2\xB7"
+                                                              "5");
 }
 
 } // namespace

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "calc/decimal_mark.h"
 #include "calc/float_faults.h"
-#include "calc/float_parse.h"
-#include "calc/number_text.h"
+#include "calc/text/float_parse.h"
+#include "calc/text/number_text.h"
 
 #include <cfenv>
 #include <cmath>
@@ -15,12 +14,6 @@
 namespace stepatt {
 namespace {
 
-class DecimalMarkScope {
-public:
-    explicit DecimalMarkScope(std::string_view mark) { setDecimalMark(mark); }
-    ~DecimalMarkScope() { setDecimalMark("."); }
-};
-
 struct ParseCase {
     std::string text;
     long double value;
@@ -32,7 +25,7 @@ struct ParseCase {
 class ParseValid : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseValid, GivesTheValue) {
-    const long double value = ParseFloatText(GetParam().text);
+    const long double value = ParseFloatText(GetParam().text, ".");
     EXPECT_EQ(value, GetParam().value) << GetParam().text;
     EXPECT_EQ(std::signbit(value), std::signbit(GetParam().value)) << GetParam().text;
 }
@@ -53,7 +46,7 @@ class ParseInvalid : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ParseInvalid, RaisesConvertErrorWithTheTextAsPassed) {
     try {
-        ParseFloatText(GetParam());
+        ParseFloatText(GetParam(), ".");
         FAIL() << "parsed: '" << GetParam() << "'";
     } catch (const EConvertError& e) {
         EXPECT_EQ(e.what(), "'" + GetParam() + "' is not a valid floating point value");
@@ -67,18 +60,17 @@ INSTANTIATE_TEST_SUITE_P(Texts, ParseInvalid,
                                            std::string(5000, '9')));
 
 TEST(ParseFloatText, ExponentDigitsStopAtFiveHundred) {
-    EXPECT_NEAR(ParseFloatText("1e-499") / 1e-499L, 1.0L, 1e-18L);
-    EXPECT_EQ(ParseFloatText("1e-4999"), 0.0L);
-    EXPECT_THROW(ParseFloatText("1e-50000"), EConvertError);
-    EXPECT_EQ(ParseFloatText("1e0499"), 1e499L);
+    EXPECT_NEAR(ParseFloatText("1e-499", ".") / 1e-499L, 1.0L, 1e-18L);
+    EXPECT_EQ(ParseFloatText("1e-4999", "."), 0.0L);
+    EXPECT_THROW(ParseFloatText("1e-50000", "."), EConvertError);
+    EXPECT_EQ(ParseFloatText("1e0499", "."), 1e499L);
 }
 
 TEST(ParseFloatText, CommaMark) {
-    const DecimalMarkScope comma(",");
-    EXPECT_EQ(ParseFloatText("1,5"), 1.5L);
-    EXPECT_EQ(ParseFloatText("2"), 2.0L);
+    EXPECT_EQ(ParseFloatText("1,5", ","), 1.5L);
+    EXPECT_EQ(ParseFloatText("2", ","), 2.0L);
     try {
-        ParseFloatText("1.5");
+        ParseFloatText("1.5", ",");
         FAIL() << "parsed 1.5";
     } catch (const EConvertError& e) {
         EXPECT_EQ(withFullStop(e.what()), "'1.5' is not a valid floating point value.");
@@ -88,24 +80,23 @@ TEST(ParseFloatText, CommaMark) {
 TEST(ParseFloatText, ReadsBackEveryScrollPositionExactly) {
     for (int p = 1; p <= 100; ++p) {
         const long double tenth = p / 10.0L;
-        EXPECT_EQ(ParseFloatText(GeneralText(tenth)), tenth) << p;
+        EXPECT_EQ(ParseFloatText(GeneralText(tenth, "."), "."), tenth) << p;
     }
-    const DecimalMarkScope comma(",");
     for (int p = 1; p <= 100; ++p) {
         const long double tenth = p / 10.0L;
-        EXPECT_EQ(ParseFloatText(GeneralText(tenth)), tenth) << p;
+        EXPECT_EQ(ParseFloatText(GeneralText(tenth, ","), ","), tenth) << p;
     }
 }
 
 TEST(ParseFloatText, LeavesTheCallersFloatingPointStateAsItWas) {
     std::feclearexcept(FE_ALL_EXCEPT);
-    EXPECT_THROW(ParseFloatText("1e4999"), EConvertError);
+    EXPECT_THROW(ParseFloatText("1e4999", "."), EConvertError);
     EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), 0);
-    EXPECT_EQ(ParseFloatText("1e-4950"), 1e-4950L);
+    EXPECT_EQ(ParseFloatText("1e-4950", "."), 1e-4950L);
     EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), 0);
 
     std::feraiseexcept(FE_DIVBYZERO);
-    EXPECT_EQ(ParseFloatText("0.1"), 0.1L);
+    EXPECT_EQ(ParseFloatText("0.1", "."), 0.1L);
     EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), FE_DIVBYZERO);
     clearFloatFaults();
 }

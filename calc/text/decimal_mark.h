@@ -6,8 +6,9 @@
 
 namespace stepatt {
 
-// The decimal separator of every number text: one Unicode character, held as its UTF-8 bytes.
-// Set on the user-interface thread only (start-up and locale changes).
+// The program's decimal mark: one Unicode character, held as its UTF-8 bytes. The window sets it
+// from the locale (at start-up and on a locale change, on the user-interface thread only) and
+// passes it to the text functions, which never read it themselves.
 const std::string& DecimalMark() noexcept;
 
 // Sets the mark to `separator` when that is exactly one UTF-8 encoded character, else to ".".

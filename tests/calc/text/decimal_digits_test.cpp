@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "calc/decimal_digits.h"
+#include "calc/text/decimal_digits.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 // The steps of the 18-digit decimal conversion, inline so that the fixed-text writer keeps its
 // value in registers from start to end.
 
-#include "calc/decimal_powers.h"
+#include "calc/text/decimal_powers.h"
 
 #include <array>
 #include <cstdint>

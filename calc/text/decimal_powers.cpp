@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "calc/decimal_powers.h"
+#include "calc/text/decimal_powers.h"
 
-#include "calc/lazy_table.h"
+#include "calc/text/lazy_table.h"
 
 #include <cerrno>
 #include <cfenv>

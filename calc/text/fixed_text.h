@@ -6,9 +6,16 @@
 
 namespace stepatt {
 
+// A decimal mark is one character: up to 4 bytes of UTF-8.
+inline constexpr std::size_t kMaxMarkBytes = 4;
+
 // Room for any fixed text: sign, 18 integer digits, a mark of up to 4 bytes and 18 decimals
 // below 10^18, and the rarer forms as well.
 inline constexpr std::size_t kFixedTextCapacity = 48;
+
+// Throws std::invalid_argument for a mark longer than kMaxMarkBytes, which no buffer here has
+// room for.
+void requireMarkFits(std::string_view mark);
 
 // Writes the fixed text of `value` with `decimals` (0..18) decimals and `mark` as decimal
 // separator, after spaces up to `width` characters, at `out`; returns the end. `out` must have

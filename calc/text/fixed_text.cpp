@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "calc/fixed_text.h"
+#include "calc/text/fixed_text.h"
 
-#include "calc/decimal_digits.h"
-#include "calc/decimal_expansion.h"
+#include "calc/text/decimal_digits.h"
+#include "calc/text/decimal_expansion.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 namespace stepatt {
@@ -157,6 +158,13 @@ char* writeFixedField(char* out, const long double& value, int width, int decima
         *--at = '-';
     }
     return end;
+}
+
+void requireMarkFits(std::string_view mark) {
+    if (mark.size() > kMaxMarkBytes) {
+        throw std::invalid_argument("a decimal mark is one character, not \"" + std::string(mark) +
+                                    "\"");
+    }
 }
 
 std::size_t writeFixedText(char* text, const long double& value, int decimals,
