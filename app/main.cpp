@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     stepatt::Application application(argc, argv);
     application.setWindowIcon(stepatt::programIcon());
     // Lets the desktop match the window with the installed desktop entry and its icon.
-    application.setDesktopFileName(QStringLiteral("io.github.stepatt.Stepatt"));
+    application.setDesktopFileName(QStringLiteral("io.github.stepatt.stepatt"));
 
     std::unique_ptr<stepatt::TForm1> window;
     try {

@@ -6,8 +6,42 @@
 #
 # One reverse-DNS id names the desktop entry, the icons and the AppStream metainfo, so that
 # menus, software centres and window managers find them by the same name.
-set(STEPATT_APP_ID io.github.stepatt.Stepatt)
+set(STEPATT_APP_ID io.github.stepatt.stepatt)
 set(STEPATT_DATA_DIR ${PROJECT_SOURCE_DIR}/data)
+set(STEPATT_ICON_SIZES 16 22 24 32 48 64 128 256)
+
+# Debian wants the manual pages and the changelog compressed at the highest level, and without
+# the time stamp that gzip stores by default, so that a rebuild gives the same package.
+find_program(STEPATT_GZIP gzip REQUIRED)
+set(STEPATT_COMPRESSED_DIR ${PROJECT_BINARY_DIR}/compressed)
+
+function(stepatt_compress source name)
+    set(copy ${STEPATT_COMPRESSED_DIR}/${name})
+    add_custom_command(OUTPUT ${copy}.gz
+                       COMMAND ${CMAKE_COMMAND} -E copy ${source} ${copy}
+                       COMMAND ${STEPATT_GZIP} -9 --no-name --force ${copy}
+                       DEPENDS ${source}
+                       COMMENT "Compressing ${name}")
+    set_property(GLOBAL APPEND PROPERTY STEPATT_COMPRESSED_FILES ${copy}.gz)
+endfunction()
+
+stepatt_compress(${STEPATT_DATA_DIR}/debian/changelog changelog.Debian)
+install(FILES ${STEPATT_DATA_DIR}/debian/copyright ${STEPATT_COMPRESSED_DIR}/changelog.Debian.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# What lintian is told to accept in the package, each tag with its reason.
+install(FILES ${STEPATT_DATA_DIR}/debian/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME stepatt)
+
+foreach(program stepatt stepatt-report)
+    if(TARGET ${program})
+        stepatt_compress(${PROJECT_SOURCE_DIR}/man/${program}.1 ${program}.1)
+        install(FILES ${STEPATT_COMPRESSED_DIR}/${program}.1.gz
+                DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    endif()
+endforeach()
+
+get_property(compressed GLOBAL PROPERTY STEPATT_COMPRESSED_FILES)
+add_custom_target(stepatt_compressed_docs ALL DEPENDS ${compressed})
 
 if(TARGET stepatt)
     install(TARGETS stepatt RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -15,9 +49,11 @@ if(TARGET stepatt)
             DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
     install(FILES ${STEPATT_DATA_DIR}/${STEPATT_APP_ID}.metainfo.xml
             DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-    install(FILES ${STEPATT_DATA_DIR}/icons/${STEPATT_APP_ID}.png
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps)
-    install(FILES ${STEPATT_DATA_DIR}/icons/${STEPATT_APP_ID}.svg
+    foreach(size IN LISTS STEPATT_ICON_SIZES)
+        install(FILES ${STEPATT_DATA_DIR}/icons/hicolor/${size}x${size}/apps/${STEPATT_APP_ID}.png
+                DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+    endforeach()
+    install(FILES ${STEPATT_DATA_DIR}/icons/hicolor/scalable/apps/${STEPATT_APP_ID}.svg
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 endif()
 

@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # cmake -DBUILD_DIR=... -DWORK_DIR=... -DCPACK=... -DDPKG_DEB=... -DDPKG_QUERY=... -DOBJDUMP=...
-#       -DAPP_ID=... -P check_debian_package.cmake
-# Builds the Debian package and checks its contents, and that it depends on the package of every
-# shared library its programs need, and on the fonts.
+#       -DAPP_ID=... -DCHANGELOG=... -P check_debian_package.cmake
+# Builds the Debian package and checks its contents, that its version is the newest one of its
+# changelog, and that it depends on the package of every shared library its programs need, and
+# on the fonts. The package stays in WORK_DIR for the checks that follow.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/installed_files.cmake)
 
@@ -22,6 +23,16 @@ foreach(file IN LISTS STEPATT_INSTALLED_FILES)
         message(SEND_ERROR "not in the package: /usr/${file}")
     endif()
 endforeach()
+
+execute_process(COMMAND ${DPKG_DEB} --field ${deb} Version OUTPUT_VARIABLE version
+                COMMAND_ERROR_IS_FATAL ANY)
+string(STRIP "${version}" version)
+file(STRINGS ${CHANGELOG} heading LIMIT_COUNT 1)
+string(FIND "${heading}" "stepatt (${version}) " position)
+if(NOT position EQUAL 0)
+    message(SEND_ERROR "the package's version ${version} is not the newest of its changelog: "
+                       "${heading}")
+endif()
 
 execute_process(COMMAND ${DPKG_DEB} --field ${deb} Depends OUTPUT_VARIABLE depends
                 COMMAND_ERROR_IS_FATAL ANY)

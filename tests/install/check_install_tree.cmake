@@ -1,8 +1,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# cmake -DBUILD_DIR=... -DWORK_DIR=... -DAPP_ID=... -DAPPSTREAMCLI=... -P check_install_tree.cmake
+# cmake -DBUILD_DIR=... -DWORK_DIR=... -DAPP_ID=... -DAPPSTREAMCLI=... -DKNOWN=...
+#       -P check_install_tree.cmake
 # Installs the build into a fresh prefix and checks that the desktop files are there and agree.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/installed_files.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/appstream_findings.cmake)
 
 set(prefix ${WORK_DIR}/prefix)
 file(REMOVE_RECURSE ${WORK_DIR})
@@ -34,16 +36,19 @@ if(NOT icon STREQUAL "Icon=${APP_ID}")
     message(SEND_ERROR "desktop entry shows '${icon}', not the installed icon ${APP_ID}")
 endif()
 
-# PNG header: the width and height are the big-endian words at bytes 16 and 20.
-file(READ ${prefix}/share/icons/hicolor/32x32/apps/${APP_ID}.png png_size OFFSET 16 LIMIT 8 HEX)
-if(NOT png_size STREQUAL "0000002000000020")
-    message(SEND_ERROR "the 32x32 icon is not 32 by 32 pixels: ${png_size}")
-endif()
+# Each icon is as large as its folder says. PNG header: the width and height are the big-endian
+# words at bytes 16 and 20.
+foreach(size IN LISTS STEPATT_ICON_SIZES)
+    set(png ${prefix}/share/icons/hicolor/${size}x${size}/apps/${APP_ID}.png)
+    file(READ ${png} width OFFSET 16 LIMIT 4 HEX)
+    file(READ ${png} height OFFSET 20 LIMIT 4 HEX)
+    math(EXPR width "0x${width}")
+    math(EXPR height "0x${height}")
+    if(NOT width EQUAL size OR NOT height EQUAL size)
+        message(SEND_ERROR "the ${size}x${size} icon is ${width} by ${height} pixels")
+    endif()
+endforeach()
 
 # AppStream's own check of the installed tree: the metainfo, its launchable desktop entry and
 # that entry's icon must be where the software centres look for them.
-execute_process(COMMAND ${APPSTREAMCLI} validate-tree --no-net ${prefix}
-                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
-if(NOT result EQUAL 0)
-    message(SEND_ERROR "appstreamcli validate-tree failed:\n${output}")
-endif()
+stepatt_check_appstream(${KNOWN} ${APPSTREAMCLI} validate-tree --no-net --pedantic ${prefix})
