@@ -5,8 +5,8 @@
 #include "calc/series_rounding.h"
 #include "calc/text/float_parse.h"
 #include "calc/text/number_text.h"
-#include "tests/calc/recording_receiver.h"
-#include "tests/calc/reference_core.h"
+#include "tests/fuzz/checks/recording_receiver.h"
+#include "tests/fuzz/checks/reference_core.h"
 
 #include <cfenv>
 #include <cmath>
@@ -41,8 +41,8 @@ private:
 };
 
 void expectSameFixedText(long double value, int decimals) {
-    ASSERT_EQ(FixedText(value, decimals, "."), reference::fixedText(value, decimals))
-        << reference::fixedText(value, 18) << " with " << decimals << " decimals";
+    ASSERT_EQ(FixedText(value, decimals, "."), reference::fixedText(value, decimals, "."))
+        << reference::fixedText(value, 18, ".") << " with " << decimals << " decimals";
 }
 
 TEST(FastFixedText, MatchesTheReferenceOverAllMagnitudes) {
@@ -97,9 +97,9 @@ TEST(FastFixedText, MatchesTheReferenceForSpecialValues) {
 }
 
 void expectSameRounding(long double x) {
-    for (const Series series : {Series::E24, Series::E96}) {
-        ASSERT_EQ(RoundToSeries(x, series), reference::roundToSeries(x, series))
-            << reference::fixedText(x, 18);
+    for (const SeriesTable* series : kStandardSeries) {
+        ASSERT_EQ(RoundToSeries(x, *series), reference::roundToSeries(x, *series))
+            << reference::fixedText(x, 18, ".") << " in " << series->name;
     }
 }
 
@@ -134,8 +134,9 @@ TEST(FastRoundToSeries, MatchesTheReferenceAtDecadesAndMidpoints) {
             }
         }
     };
-    midpoints(E24Table);
-    midpoints(E96Table);
+    for (const SeriesTable* series : kStandardSeries) {
+        midpoints(series->decade);
+    }
 }
 
 void expectSameParse(const std::string& text) {
@@ -149,7 +150,7 @@ void expectSameParse(const std::string& text) {
         fastValid = false;
     }
     try {
-        slow = reference::parseFloatText(text);
+        slow = reference::parseFloatText(text, ".");
     } catch (const EConvertError&) {
         slowValid = false;
     }
@@ -197,15 +198,18 @@ TEST(FastRecalculation, MatchesTheReferenceRun) {
     const std::int32_t totals[] = {1, 7, 100, 999, 4321, 9999, -5, 0};
     const std::int32_t steps[] = {0, 1, 5, 27, 333};
     const char* dbTexts[] = {"0.1", "0.5", "2", "3.7", "9.6", "10", "-2", "45"};
-    for (const Series series : {Series::E24, Series::E96}) {
+    for (const SeriesTable* series : kStandardSeries) {
         for (const std::int32_t total : totals) {
             for (const std::int32_t stepCount : steps) {
                 for (const char* db : dbTexts) {
-                    const RecalcInputs inputs{total, stepCount, db, series};
-                    test::RecordingReceiver fast;
-                    recalculate(inputs, fast);
+                    const RecalcInputs inputs = recalcInputs({total, stepCount, db, series});
+                    checks::RecordingReceiver fast;
+                    const RunResult result = recalculate(inputs, fast);
                     const reference::Report slow = reference::recalculate(inputs);
                     ASSERT_EQ(fast.lines, slow.lines) << total << " " << stepCount << " " << db;
+                    ASSERT_EQ(fast.rows, slow.rows);
+                    ASSERT_EQ(result.rows, slow.rows);
+                    ASSERT_EQ(result.standardOhm, slow.standardOhm);
                     ASSERT_EQ(fast.points.size(), slow.points.size());
                     for (std::size_t i = 0; i < slow.points.size(); ++i) {
                         ASSERT_EQ(fast.points[i].series, slow.points[i].series);

@@ -78,9 +78,9 @@ struct Expected {
 
 Expected expectedFor(const TForm1& form) {
     const std::string db = form.Edit1->text().toStdString();
-    const RecalcInputs inputs{form.SpinEdit1->value(), form.SpinEdit2->value(), db,
-                              form.RadioButtonE96->isChecked() ? Series::E96 : Series::E24,
-                              DecimalMark()};
+    const RecalcInputs inputs =
+        recalcInputs({form.SpinEdit1->value(), form.SpinEdit2->value(), db,
+                      form.RadioButtonE96->isChecked() ? &kE96Series : &kE24Series, DecimalMark()});
     checks::RecordedRun run = checks::runRecorded(inputs);
     Expected expected;
     expected.problem = checks::runProblem(inputs, run, {.windowInputs = true});

@@ -39,7 +39,8 @@ std::string dbTextAt(int position, std::string_view mark = ".") {
 }
 
 // Empty when one run of `inputs` passes every check, else what is wrong and with which input.
-std::string runProblem(const RecalcInputs& inputs) {
+std::string runProblem(const WindowInputs& window) {
+    const RecalcInputs inputs = recalcInputs(window);
     checks::clearFloatFlags();
     checks::FloatState before = checks::captureFloatState();
     checks::RecordedRun run = checks::runRecorded(inputs);
@@ -48,10 +49,9 @@ std::string runProblem(const RecalcInputs& inputs) {
         problem = checks::runProblem(inputs, run, {.windowInputs = true});
     if (problem.empty())
         return problem;
-    return problem + "\n  Total " + std::to_string(inputs.total) + ", Steps " +
-           std::to_string(inputs.steps) + ", dB text \"" + std::string(inputs.dbText) + "\", " +
-           (inputs.series == Series::E96 ? "E96" : "E24") + ", mark \"" +
-           std::string(inputs.decimalMark) + "\"";
+    return problem + "\n  Total " + std::to_string(window.total) + ", Steps " +
+           std::to_string(window.steps) + ", dB text \"" + std::string(window.dbText) + "\", " +
+           std::string(window.series->name) + ", mark \"" + std::string(window.decimalMark) + "\"";
 }
 
 // Runs every scroll position and both series for each total of the slice; gives the first
@@ -61,7 +61,7 @@ std::string sweepTotals(int steps, int firstTotal, int stride, std::atomic<bool>
     for (int total = firstTotal; total <= kHighestTotal && !stop; total += stride)
         for (int p = kFirstPosition; p <= kLastPosition; ++p) {
             std::string db = dbTextAt(p);
-            for (Series series : {Series::E24, Series::E96}) {
+            for (const SeriesTable* series : {&kE24Series, &kE96Series}) {
                 ++runs;
                 if (std::string problem = runProblem({total, steps, db, series});
                     !problem.empty()) {
@@ -113,7 +113,7 @@ TEST_F(WindowInputSweep, ReproducibleSampleUpToTheLargestStepCount) {
     std::uniform_int_distribution<int> steps(kLowestSteps, kHighestSteps);
     std::uniform_int_distribution<int> position(kFirstPosition, kLastPosition);
     long runs = 0;
-    auto check = [&runs](const RecalcInputs& inputs) {
+    auto check = [&runs](const WindowInputs& inputs) {
         ++runs;
         std::string problem = runProblem(inputs);
         EXPECT_EQ(problem, "");
@@ -123,13 +123,13 @@ TEST_F(WindowInputSweep, ReproducibleSampleUpToTheLargestStepCount) {
         const std::string_view mark = random() % 2 ? "." : ",";
         std::string db = dbTextAt(position(random), mark);
         if (!check(
-                {total(random), steps(random), db, random() % 2 ? Series::E96 : Series::E24, mark}))
+                {total(random), steps(random), db, random() % 2 ? &kE96Series : &kE24Series, mark}))
             return;
     }
     // The extremes of the sample space, whatever the draw.
     for (int t : {kLowestTotal, 1, kHighestTotal})
         for (int p : {kFirstPosition, kLastPosition})
-            if (!check({t, kHighestSteps, dbTextAt(p), Series::E96}))
+            if (!check({t, kHighestSteps, dbTextAt(p), &kE96Series}))
                 return;
     RecordProperty("runs", std::to_string(runs));
     std::printf("sampled %ld runs\n", runs);
