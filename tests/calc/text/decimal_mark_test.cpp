@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/text/decimal_mark.h"
+#include "tests/support/decimal_mark_scope.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -9,6 +10,7 @@ namespace {
 
 TEST(DecimalMark, OneCharacterOrFullStop) {
     EXPECT_EQ(DecimalMark(), ".");
+    test::DecimalMarkScope scope(".");
     const std::pair<std::string, std::string> cases[] = {
         {",", ","},
         {"\xD9\xAB", "\xD9\xAB"},         // two-byte character
@@ -24,11 +26,10 @@ TEST(DecimalMark, OneCharacterOrFullStop) {
         {"\x80", "."},             // stray continuation byte
     };
     for (const auto& [separator, mark] : cases) {
-        setDecimalMark(separator);
+        scope.change(separator);
         EXPECT_EQ(DecimalMark(), mark) << separator;
         EXPECT_EQ(isSingleCharacter(separator), mark == separator) << separator;
     }
-    setDecimalMark(".");
 }
 
 } // namespace
