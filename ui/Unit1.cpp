@@ -6,6 +6,7 @@
 #include "calc/number_text.h"
 #include "ui/chart/result_chart.h"
 #include "ui/docking/dockable_panel.h"
+#include "ui/edge_stack_layout.h"
 #include "ui/paged_scroll_bar.h"
 #include "ui/pictograms.h"
 #include "ui/print/report_heading.h"
@@ -157,7 +158,6 @@ void TForm1::createInputs() {
 
 void TForm1::createChartArea() {
     m_clientArea = new QWidget(this);
-    // The chart area shrinks to nothing before the window stops getting shorter.
     m_clientArea->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     auto* clientLayout = new QVBoxLayout(m_clientArea);
     clientLayout->setContentsMargins(0, 0, 0, 0);
@@ -216,16 +216,15 @@ void TForm1::nameComponents() {
 }
 
 void TForm1::arrangeLayout() {
-    // Top to bottom: Panel1, Memo1 and Splitter1 keep their heights, the client area takes the
-    // rest above the status bar.
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(Panel1);
-    layout->addWidget(Memo1);
-    layout->addWidget(Splitter1);
-    layout->addWidget(m_clientArea, 1);
-    layout->addWidget(StatusBar1);
+    // Top to bottom: Panel1, Memo1 and Splitter1 keep their heights, the status bar stays at the
+    // bottom, the client area takes what is left between them, down to nothing.
+    using Edge = EdgeStackLayout::Edge;
+    auto* layout = new EdgeStackLayout(this);
+    layout->addWidget(Panel1, Edge::Top);
+    layout->addWidget(Memo1, Edge::Top);
+    layout->addWidget(Splitter1, Edge::Top);
+    layout->addWidget(StatusBar1, Edge::Bottom);
+    layout->addWidget(m_clientArea, Edge::Fill);
 }
 
 void TForm1::setTabOrders() {
