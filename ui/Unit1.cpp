@@ -17,6 +17,7 @@
 #include "ui/spin_edit.h"
 #include "ui/splitter_bar.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -58,6 +60,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), m_metrics(screen()) {
     readDecimalMark();
     createComponents();
     nameComponents();
+    addWindowActions();
     arrangeLayout();
     setTabOrders();
     // Every setting is in place before a handler is attached, so none of them fired.
@@ -213,6 +216,22 @@ void TForm1::nameComponents() {
     setObjectName(QStringLiteral("Form1"));
     for (const auto& [component, name] : names)
         component->setObjectName(QLatin1String(name));
+}
+
+// The keyboard's way to the print button, which takes no focus, and the memo's way back to a
+// chart whose floating window was closed.
+void TForm1::addWindowActions() {
+    auto* print = new QShortcut(QKeySequence::Print, this);
+    print->setContext(Qt::ApplicationShortcut); // also from the floating chart
+    connect(print, &QShortcut::activated, SpeedButton1, &QAbstractButton::animateClick);
+
+    m_showChart = new QAction(QStringLiteral("Show chart"), this);
+    m_showChart->setVisible(false);
+    connect(m_showChart, &QAction::triggered, Panel2, &DockablePanel::dockBack);
+    connect(Panel2, &DockablePanel::stateChanged, m_showChart, [this](DockablePanel::State state) {
+        m_showChart->setVisible(state == DockablePanel::State::Hidden);
+    });
+    Memo1->addAction(m_showChart);
 }
 
 void TForm1::arrangeLayout() {
