@@ -60,6 +60,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), m_metrics(screen()) {
     readDecimalMark();
     createComponents();
     nameComponents();
+    describeForScreenReaders();
     addWindowActions();
     arrangeLayout();
     setTabOrders();
@@ -216,6 +217,19 @@ void TForm1::nameComponents() {
     setObjectName(QStringLiteral("Form1"));
     for (const auto& [component, name] : names)
         component->setObjectName(QLatin1String(name));
+}
+
+// Names each input as its label reads, for screen readers; the labels become the buddies of the
+// controls they stand next to. Nothing of it shows.
+void TForm1::describeForScreenReaders() {
+    SpinEdit1->setAccessibleName(QStringLiteral("Total, kilo-ohms"));
+    SpinEdit2->setAccessibleName(QStringLiteral("Steps"));
+    Edit1->setAccessibleName(QStringLiteral("dB per step"));
+    ScrollBar1->setAccessibleName(QStringLiteral("dB per step"));
+    Label1->setBuddy(SpinEdit1);
+    Label2->setBuddy(SpinEdit1);
+    Label3->setBuddy(SpinEdit2);
+    Label4->setBuddy(Edit1);
 }
 
 // The keyboard's way to the print button, which takes no focus, and the memo's way back to a

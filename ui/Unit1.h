@@ -82,6 +82,7 @@ protected:
 private:
     void createComponents();
     void nameComponents();
+    void describeForScreenReaders();
     void addWindowActions();
     void createInputs();
     void createReport();
