@@ -1,6 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// One input change in the window, from the key event to the repainted memo and chart.
+// The window's speed against a plain Qt program doing the same drawing, in one run:
+// - one input change, from the key event to the repainted memo and chart, in the window and in
+//   the look floor (stock parts, the same picture);
+// - start-up, from starting the process to the first painted memo and chart, of the program
+//   and of a minimal window with one text edit and one plot.
+// Read the ratios at the end; run with --benchmark_repetitions=15 for medians.
 
+#include "bench/look_floor_window.h"
+#include "bench/ratio_reporter.h"
 #include "ui/Unit1.h"
 #include "ui/chart/result_chart.h"
 #include "ui/spin_edit.h"
@@ -10,6 +17,15 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <fcntl.h>
+#include <functional>
+#include <qcustomplot.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
@@ -37,45 +53,113 @@ bool processUntilPainted(const PaintCounter& memo, const PaintCounter& chart, in
     return false;
 }
 
-void bmInputChangeToRepaint(benchmark::State& state) {
-    stepatt::TForm1 form;
-    form.show();
-    if (!QTest::qWaitForWindowExposed(&form)) {
+// Times `change(i)` for i = 0, 1, 2, ... each until the memo and the chart have repainted.
+void timeInputChanges(benchmark::State& state, QWidget& window, QWidget* memo, QWidget* chart,
+                      const std::function<void(int)>& change) {
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) {
         state.SkipWithError("the window did not show");
         return;
     }
-    form.SpinEdit2->setText(QString::number(state.range(0)));
-    QCoreApplication::processEvents();
-
-    PaintCounter memo;
-    PaintCounter chart;
-    form.Memo1->viewport()->installEventFilter(&memo);
-    form.Chart1->installEventFilter(&chart);
-
-    bool up = true;
+    for (int warmUp = 0; warmUp < 4; ++warmUp) {
+        change(warmUp);
+        QCoreApplication::processEvents();
+    }
+    PaintCounter memoPaints;
+    PaintCounter chartPaints;
+    memo->installEventFilter(&memoPaints);
+    chart->installEventFilter(&chartPaints);
+    int i = 0;
     for (auto _ : state) {
-        const int memoBefore = memo.paints;
-        const int chartBefore = chart.paints;
-        QTest::keyClick(form.SpinEdit1, up ? Qt::Key_Up : Qt::Key_Down);
-        up = !up;
-        if (!processUntilPainted(memo, chart, memoBefore, chartBefore)) {
+        const int memoBefore = memoPaints.paints;
+        const int chartBefore = chartPaints.paints;
+        change(i++);
+        if (!processUntilPainted(memoPaints, chartPaints, memoBefore, chartBefore)) {
             state.SkipWithError("the memo or the chart did not repaint");
             break;
         }
     }
+}
+
+// The window: Up and Down in the total's box by turns.
+void bmInputChangeToRepaint(benchmark::State& state) {
+    stepatt::TForm1 form;
+    form.SpinEdit2->setText(QString::number(state.range(0)));
+    timeInputChanges(state, form, form.Memo1->viewport(), form.Chart1, [&form](int i) {
+        QTest::keyClick(form.SpinEdit1, i % 2 == 0 ? Qt::Key_Up : Qt::Key_Down);
+    });
     state.counters["lines"] = form.Memo1->blockCount();
+}
+
+// The look floor: the same two runs by turns.
+void bmLookFloor(benchmark::State& state) {
+    stepatt::bench::LookFloorWindow floor(static_cast<int>(state.range(0)));
+    timeInputChanges(state, floor, floor.memo()->viewport(), floor.plot(),
+                     [&floor](int i) { floor.showRun((i + 1) % 2); });
+    state.counters["lines"] = floor.memo()->blockCount();
+}
+
+// Starts `program` with its output on a pipe and waits for the line it writes at its first
+// paint; the process is then gone or going.
+double secondsToFirstPaint(const char* program) {
+    int pipeEnds[2];
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
+        return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    char* const argv[] = {const_cast<char*>(program), nullptr};
+
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, program, &actions, nullptr, argv, environ);
+    ::close(pipeEnds[1]);
+    char line = 0;
+    const bool painted = spawned == 0 && ::read(pipeEnds[0], &line, 1) == 1;
+    const auto end = std::chrono::steady_clock::now();
+    ::close(pipeEnds[0]);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned == 0)
+        ::waitpid(child, nullptr, 0);
+    return painted ? std::chrono::duration<double>(end - start).count() : -1;
+}
+
+void bmStartUp(benchmark::State& state, const char* program) {
+    for (auto _ : state) {
+        const double seconds = secondsToFirstPaint(program);
+        if (seconds < 0) {
+            state.SkipWithError("the program did not reach its first paint");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
 }
 
 } // namespace
 
 BENCHMARK(bmInputChangeToRepaint)->Arg(27)->Arg(999)->Unit(benchmark::kMillisecond);
+BENCHMARK(bmLookFloor)->Arg(27)->Arg(999)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(bmStartUp, stepatt, STEPATT_STARTUP_PROBE)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(bmStartUp, minimal, MINIMAL_STARTUP_PROBE)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM", "offscreen"); // the probes inherit it
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    stepatt::bench::RatioReporter reporter;
+    reporter.addRatio("input change, 27 steps / look floor", "bmInputChangeToRepaint/27",
+                      "bmLookFloor/27");
+    reporter.addRatio("input change, 999 steps / look floor", "bmInputChangeToRepaint/999",
+                      "bmLookFloor/999");
+    reporter.addRatio("start-up / minimal window", "bmStartUp/stepatt/manual_time",
+                      "bmStartUp/minimal/manual_time");
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "ui/print/report_heading.h"
 #include "ui/print/report_printer.h"
 #include "ui/recalc_output.h"
+#include "ui/report_memo.h"
 #include "ui/series_radio_button.h"
 #include "ui/spin_edit.h"
 #include "ui/splitter_bar.h"
@@ -43,7 +44,6 @@ constexpr int kSplitter1Height = 4;
 constexpr int kSplitterMinSize = 50;
 constexpr int kStatusBar1Height = 18;
 constexpr int kSpeedButtonGlyph = 16;
-const QColor kMemoBackground(255, 254, 238);
 
 void readDecimalMark() {
     setDecimalMark(QLocale::system().decimalPoint().toStdString());
@@ -86,7 +86,7 @@ void TForm1::createComponents() {
 }
 
 void TForm1::createReport() {
-    Memo1 = new QPlainTextEdit(this);
+    Memo1 = new ReportMemo(this);
     Memo1->setReadOnly(true);
     Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     Memo1->setUndoRedoEnabled(false);
@@ -95,10 +95,6 @@ void TForm1::createReport() {
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setFont(m_metrics.memoFont());
-    QPalette colours = Memo1->palette();
-    colours.setColor(QPalette::Base, kMemoBackground);
-    colours.setColor(QPalette::Text, colours.color(QPalette::WindowText));
-    Memo1->setPalette(colours);
     Memo1->setFixedHeight(m_metrics.px(kMemo1Height));
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ui/form_metrics.h"
+#include "ui/report_memo.h" // Memo1, used as the QPlainTextEdit it is
 
 #include <QWidget>
 
@@ -9,7 +10,6 @@ class QCPGraph;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QStatusBar;
 class QToolButton;
 
@@ -31,7 +31,7 @@ public:
     ~TForm1() override;
 
     // The components, in the order they are created.
-    QPlainTextEdit* Memo1 = nullptr;
+    ReportMemo* Memo1 = nullptr;
     QStatusBar* StatusBar1 = nullptr;
     QFrame* Panel1 = nullptr;
     SpinEdit* SpinEdit1 = nullptr;

@@ -2,9 +2,7 @@
 #include "ui/recalc_output.h"
 
 #include "ui/chart/result_chart.h"
-
-#include <QPlainTextEdit>
-#include <QScrollBar>
+#include "ui/report_memo.h"
 
 namespace stepatt {
 
@@ -24,8 +22,7 @@ int chartIndex(ChartSeries series) {
 
 } // namespace
 
-RecalcOutput::RecalcOutput(QPlainTextEdit* memo, ResultChart* chart)
-    : m_memo(memo), m_chart(chart) {}
+RecalcOutput::RecalcOutput(ReportMemo* memo, ResultChart* chart) : m_memo(memo), m_chart(chart) {}
 
 void RecalcOutput::run(const RecalcInputs& inputs) {
     try {
@@ -64,14 +61,11 @@ void RecalcOutput::appendPoint(ChartSeries series, double x, double y) {
 void RecalcOutput::showReport() {
     const QString text = m_lines.join(QLatin1Char('\n'));
     if (m_replacesReport)
-        m_memo->setPlainText(text);
+        m_memo->replaceReport(text);
     else if (!m_lines.isEmpty())
-        m_memo->appendPlainText(text);
+        m_memo->appendReport(text);
     else
         return;
-    // Appending line by line leaves the view at the last line, so does this.
-    QScrollBar* bar = m_memo->verticalScrollBar();
-    bar->setValue(bar->maximum());
     m_lines.clear();
     m_replacesReport = false;
 }

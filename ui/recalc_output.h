@@ -5,10 +5,9 @@
 
 #include <QStringList>
 
-class QPlainTextEdit;
-
 namespace stepatt {
 
+class ReportMemo;
 class ResultChart;
 
 // Carries one recalculation's effects to the report memo and the chart. The report's lines
@@ -16,7 +15,7 @@ class ResultChart;
 // as appending them one by one since nothing repaints during a run.
 class RecalcOutput : public RecalcReceiver {
 public:
-    RecalcOutput(QPlainTextEdit* memo, ResultChart* chart);
+    RecalcOutput(ReportMemo* memo, ResultChart* chart);
 
     // Runs the recalculation; its exception, if any, leaves after the report is shown.
     void run(const RecalcInputs& inputs);
@@ -31,7 +30,7 @@ public:
 private:
     void showReport();
 
-    QPlainTextEdit* m_memo;
+    ReportMemo* m_memo;
     ResultChart* m_chart;
     QStringList m_lines;
     bool m_replacesReport = false;

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/chart/chart_feed.h"
+#include "tests/chart/marker_comparison.h"
 #include "tests/support/offscreen_main.h"
 #include "tests/support/pixel_checks.h"
 #include "ui/chart/result_chart.h"
+#include "ui/chart/result_graph.h"
 
 #include <QDir>
 #include <QImage>
@@ -12,12 +14,86 @@ using stepatt::test::countNearColour;
 using stepatt::test::describeColour;
 using stepatt::test::nearColour;
 
-// Renders the default run offscreen and checks a few facts of the picture. Set
-// STEPATT_SCREENSHOT_DIR to keep the picture as result_chart.png.
+namespace {
+
+constexpr int kMarkerSeries[] = {ResultChart::kDesiredSeries, ResultChart::kStandardSeries};
+
+// A chart of `size`, shown, fed with one run and painted.
+void showRun(ResultChart& chart, QSize size, stepatt::WindowInputs inputs) {
+    chart.resize(size);
+    chart.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    stepatt::test::recalculate(chart, inputs);
+    QVERIFY(stepatt::test::settle(chart));
+}
+
+QImage pictureOf(ResultChart& chart, double scale) {
+    if (scale == 1)
+        return chart.grab().toImage();
+    return chart.toPixmap(chart.width(), chart.height(), scale).toImage();
+}
+
+// Where the markers' centres are drawn, in the picture's pixels (anti-aliased shapes sit half a
+// pixel to the lower right of their coordinates).
+QVector<QPointF> markerCentres(const ResultChart& chart, double scale) {
+    QVector<QPointF> centres;
+    for (int index : kMarkerSeries) {
+        const stepatt::ResultGraph* graph = chart.resultSeries(index);
+        for (const QCPGraphData& point : *graph->data()) {
+            const double x = graph->keyAxis()->coordToPixel(point.key);
+            const double y = graph->valueAxis()->coordToPixel(graph->displayedValue(point.value));
+            centres << QPointF(x + 0.5, y + 0.5) * scale;
+        }
+    }
+    return centres;
+}
+
+} // namespace
+
+// Renders runs offscreen and checks facts of the pictures. Set STEPATT_SCREENSHOT_DIR to keep
+// the default run's picture as result_chart.png.
 class ResultChartScreenshotTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // The markers are stamped from pictures rendered once (MarkerStamps); drawn one by one as
+    // shapes, as a stock QCPGraph draws them, the chart comes out the same within the tolerance
+    // of tests/chart/marker_comparison.h, and identical away from the markers.
+    void stampedMarkersMatchDrawnShapes_data() {
+        QTest::addColumn<int>("total");
+        QTest::addColumn<int>("steps");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<double>("scale");
+        QTest::newRow("default run") << 100 << 27 << QSize(640, 480) << 1.0;
+        QTest::newRow("999 steps in the window's chart") << 100 << 999 << QSize(397, 216) << 1.0;
+        QTest::newRow("no step: one marker each, at the centre")
+            << 100 << 0 << QSize(397, 216) << 1.0;
+        QTest::newRow("negative total: every marker at mid-height")
+            << -100 << 27 << QSize(397, 216) << 1.0;
+        QTest::newRow("default run at device pixel ratio 2") << 100 << 27 << QSize(397, 216) << 2.0;
+    }
+
+    void stampedMarkersMatchDrawnShapes() {
+        QFETCH(int, total);
+        QFETCH(int, steps);
+        QFETCH(QSize, size);
+        QFETCH(double, scale);
+        ResultChart stamped;
+        ResultChart drawn;
+        for (int index : kMarkerSeries)
+            drawn.resultSeries(index)->setMarkerStamping(false);
+        const stepatt::WindowInputs inputs{total, steps, "2", &stepatt::kE24Series};
+        showRun(stamped, size, inputs);
+        showRun(drawn, size, inputs);
+        QCOMPARE(stamped.axisRect()->rect(), drawn.axisRect()->rect());
+
+        const stepatt::test::MarkerComparison comparison =
+            stepatt::test::compareMarkers(pictureOf(stamped, scale), pictureOf(drawn, scale),
+                                          markerCentres(stamped, scale), 5 * scale);
+        QVERIFY2(comparison.withinTolerance(), qPrintable(comparison.describe()));
+        QVERIFY(comparison.differingPixels > 0 || steps == 0); // stamped indeed
+    }
+
     void defaultRunPicture() {
         ResultChart chart;
         stepatt::test::showChart(chart);

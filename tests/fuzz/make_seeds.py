@@ -138,7 +138,53 @@ def recalc_seeds():
     ]
 
 
+def design_text(law='{"kind": "uniform", "positions": 24, "db_per_step": 2}', total="100",
+                series='"E24"', load="null", tolerance="null", trials="10000", seed="1",
+                version="1", extra=""):
+    return ('{\n  "format": "stepatt-design",\n  "version": %s,\n  "total_kohm": %s,\n'
+            '  "law": %s,\n  "series": %s,\n  "load_ohm": %s,\n  "tolerance_percent": %s,\n'
+            '  "trials": %s,\n  "seed": %s%s\n}\n'
+            % (version, total, law, series, load, tolerance, trials, seed, extra))
+
+
+def design_seeds():
+    """Whole design files: valid ones, then one of each way a file can be broken."""
+    taps = '{"kind": "taps", "taps_db": [0, 1, 2, 3, 4, 6, 8, 10, 12, 15, 18, 21, 24, 30, 60]}'
+    valid = [
+        design_text(),
+        design_text(total="100.1", series='"E96"', load="47000", tolerance="1",
+                    law='{"kind": "uniform", "positions": 1000, "db_per_step": 0.05}'),
+        design_text(law=taps, total="0.001", series='"E192"', load="1e9", tolerance="49.99",
+                    trials="10000000", seed="18446744073709551615"),
+        design_text(law='{"kind": "taps", "taps_db": [-0.0, 1e-4950, 20000]}', series='"E3"',
+                    trials="100", seed="0", extra=',\n  "notes": {"by": ["me", null, true]}'),
+    ]
+    broken = [
+        "", " \r\n", design_text()[:70], "[1, 2]", "100", "null", '"stepatt-design"',
+        design_text().replace("stepatt-design", "stepatt-design2"),
+        design_text(version="2"), design_text(version="0"), design_text(version="1.0"),
+        design_text().replace('"seed": 1', '"seed": 1, "seed": 2'),
+        design_text().replace('  "trials": 10000,\n', ""),
+        design_text(total='"100"'), design_text(total="0"), design_text(total="1e5000"),
+        design_text(law='{"kind": "uniform", "positions": 24.5, "db_per_step": 2}'),
+        design_text(law='{"kind": "uniform", "positions": 24, "db_per_step": 2.33}'),
+        design_text(law='{"kind": "log", "positions": 24}'),
+        design_text(law='{"kind": "taps", "taps_db": []}'),
+        design_text(law='{"kind": "taps", "taps_db": [1, 2]}'),
+        design_text(law='{"kind": "taps", "taps_db": [0, 2, 1]}'),
+        design_text(law='{"kind": "taps", "taps_db": [0, "1"]}'),
+        design_text(series='"e24"'), design_text(load='"47k"'), design_text(tolerance="50"),
+        design_text(trials="99"), design_text(seed="-1"), design_text(seed="18446744073709551616"),
+        design_text(extra=',\n  "x": ' + "[" * 70 + "]" * 70),
+        design_text(series='"E\\u0000"'), "\ufeff" + design_text(),
+        "// comment\n" + design_text(), design_text() + "x",
+    ]
+    ill_formed_utf8 = design_text(series='"E@"').encode().replace(b"@", b"\xff")
+    return [text.encode() for text in valid + broken] + [ill_formed_utf8]
+
+
 if __name__ == "__main__":
     write("fuzz_parse_float", parse_seeds())
     write("fuzz_number_text", number_seeds())
     write("fuzz_recalculation", recalc_seeds())
+    write("fuzz_design_file", design_seeds())

@@ -63,6 +63,16 @@ void ResultGraph::getOptimizedScatterData(QVector<QCPGraphData>* scatterData,
     placeValues(*scatterData);
 }
 
+void ResultGraph::drawScatterPlot(QCPPainter* painter, const QVector<QPointF>& scatters,
+                                  const QCPScatterStyle& style) const {
+    if (!m_markerStamping) {
+        QCPGraph::drawScatterPlot(painter, scatters, style);
+        return;
+    }
+    applyScattersAntialiasingHint(painter);
+    m_markerStamps.draw(*painter, scatters, style, mPen);
+}
+
 void ResultGraph::placeValues(QVector<QCPGraphData>& points) const {
     if (valueAxis()->scaleType() != QCPAxis::stLogarithmic)
         return;

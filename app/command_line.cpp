@@ -1,0 +1,120 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/command_line.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <cstdio>
+
+namespace stepatt {
+
+namespace {
+
+const QString kProgramName = QStringLiteral("stepatt");
+
+// The options every Qt program takes; the application object reads them, so they pass here.
+const char* const kToolkitOptionsWithValue[] = {
+    "platform",    "platformpluginpath", "platformtheme",
+    "plugin",      "qmljsdebugger",      "qwindowgeometry",
+    "qwindowicon", "qwindowtitle",       "session",
+    "display",     "geometry",           "style",
+    "stylesheet",
+};
+const char* const kToolkitFlags[] = {"reverse", "widgetcount"};
+
+// The program's options, and the parser that knows them.
+struct Options {
+    QCommandLineParser parser;
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
+                            QStringLiteral("Displays this help and ends.")};
+    QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
+                               QStringLiteral("Displays the version and ends.")};
+
+    Options() {
+        parser.setApplicationDescription(QStringLiteral(STEPATT_DESCRIPTION));
+        // "-platform offscreen", as Qt programs take it, is one option and not eight.
+        parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+        parser.addOption(help);
+        parser.addOption(version);
+        for (const char* name : kToolkitOptionsWithValue)
+            addHidden(QCommandLineOption(QLatin1String(name), QString(), QStringLiteral("value")));
+        for (const char* name : kToolkitFlags)
+            addHidden(QCommandLineOption(QLatin1String(name), QString()));
+    }
+
+    void addHidden(QCommandLineOption option) {
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+};
+
+void print(std::FILE* stream, const QString& text) {
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+} // namespace
+
+CommandLine parseCommandLine(const QStringList& arguments) {
+    Options options;
+    CommandLine result;
+    if (!options.parser.parse(arguments)) {
+        result.request = CommandLine::Request::Refuse;
+        result.error = options.parser.errorText();
+        return result;
+    }
+    if (options.parser.isSet(options.help)) {
+        result.request = CommandLine::Request::ShowHelp;
+    } else if (options.parser.isSet(options.version)) {
+        result.request = CommandLine::Request::ShowVersion;
+    } else if (const QStringList extra = options.parser.positionalArguments(); !extra.isEmpty()) {
+        result.request = CommandLine::Request::Refuse;
+        result.error = QStringLiteral("Unexpected argument '%1'.").arg(extra.first());
+    }
+    return result;
+}
+
+QString commandLineHelp() {
+    Options options;
+    QString text = options.parser.helpText();
+    // The parser names the program by how it was started; the help names the installed one.
+    const QString usage = QStringLiteral("Usage: ");
+    if (text.startsWith(usage)) {
+        const qsizetype end = text.indexOf(QLatin1Char(' '), usage.size());
+        if (end > 0)
+            text.replace(usage.size(), end - usage.size(), kProgramName);
+    }
+    return text;
+}
+
+QString versionText() {
+    return kProgramName + QLatin1Char(' ') + QStringLiteral(STEPATT_VERSION);
+}
+
+int answerCommandLine(const CommandLine& commandLine) {
+    switch (commandLine.request) {
+    case CommandLine::Request::Run:
+        return 0;
+    case CommandLine::Request::ShowHelp:
+        print(stdout, commandLineHelp());
+        return 0;
+    case CommandLine::Request::ShowVersion:
+        print(stdout, versionText() + QLatin1Char('\n'));
+        return 0;
+    case CommandLine::Request::Refuse:
+        print(stderr, QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n")
+                          .arg(kProgramName, commandLine.error));
+        return kUsageError;
+    }
+    return kUsageError;
+}
+
+QStringList argumentList(int argc, char** argv) {
+    QStringList arguments;
+    arguments.reserve(argc);
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+} // namespace stepatt

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/program.h"
+
+#include "app/application.h"
+#include "app/command_line.h"
+#include "app/exception_report.h"
+#include "ui/Unit1.h"
+#include "ui/pictograms.h"
+
+#include <memory>
+
+namespace stepatt {
+
+int runProgram(int argc, char** argv, const std::function<void(TForm1&)>& created) {
+    const CommandLine commandLine = parseCommandLine(argumentList(argc, argv));
+    if (commandLine.request != CommandLine::Request::Run)
+        return answerCommandLine(commandLine);
+
+    Application application(argc, argv);
+    application.setWindowIcon(programIcon());
+    // Lets the desktop match the window with the installed desktop entry and its icon.
+    application.setDesktopFileName(QStringLiteral("io.github.stepatt.stepatt"));
+
+    std::unique_ptr<TForm1> window;
+    try {
+        window = std::make_unique<TForm1>(); // runs FormCreate, which reports its own
+    } catch (...) {
+        handleException(std::current_exception());
+        return 1;
+    }
+    if (created)
+        created(*window);
+    window->show();
+    return application.exec();
+}
+
+} // namespace stepatt

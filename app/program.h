@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <functional>
+
+namespace stepatt {
+
+class TForm1;
+
+// The program: reads the command line (help, version and mistakes end here, without a
+// window), creates the application and the main window, shows it and runs the event loop.
+// `created`, when set, is called with the window once it is created, just before it is shown.
+// Returns the exit status.
+int runProgram(int argc, char** argv, const std::function<void(TForm1&)>& created = {});
+
+} // namespace stepatt

@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "calc/design/extended_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <locale.h>
+#include <system_error>
+
+namespace stepatt::design {
+namespace {
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
+bool hasJsonNumberSyntax(std::string_view text) {
+    std::size_t at = 0;
+    auto digits = [&] {
+        std::size_t from = at;
+        while (at < text.size() && isDigit(text[at]))
+            ++at;
+        return at - from;
+    };
+    if (at < text.size() && text[at] == '-')
+        ++at;
+    if (at < text.size() && text[at] == '0')
+        ++at;
+    else if (digits() == 0)
+        return false;
+    if (at < text.size() && text[at] == '.') {
+        ++at;
+        if (digits() == 0)
+            return false;
+    }
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        ++at;
+        if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+            ++at;
+        if (digits() == 0)
+            return false;
+    }
+    return at == text.size();
+}
+
+// The "C" locale, whose decimal point is ".", for reading numbers whatever the user's locale.
+locale_t cLocale() {
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t{});
+    return locale;
+}
+
+} // namespace
+
+std::string shortestText(long double value) {
+    // Plain digits where they stay short; the exponent form elsewhere (tiny values would
+    // need thousands of zeros).
+    const long double magnitude = std::fabs(value);
+    const bool plain = magnitude == 0 || (magnitude >= 1e-6L && magnitude < 1e21L);
+    char buffer[64];
+    const auto written =
+        plain ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed)
+              : std::to_chars(buffer, buffer + sizeof buffer, value);
+    if (written.ec != std::errc{})
+        return std::to_string(value); // unreachable: 64 characters hold every shortest text
+    return std::string(buffer, written.ptr);
+}
+
+std::optional<long double> parseJsonNumber(std::string_view text) {
+    if (!hasJsonNumberSyntax(text))
+        return std::nullopt;
+    // strtold rounds correctly, also into the subnormal range, where std::from_chars gives up.
+    const std::string digits(text);
+    char* end = nullptr;
+    const long double value = strtold_l(digits.c_str(), &end, cLocale());
+    if (end != digits.c_str() + digits.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+} // namespace stepatt::design

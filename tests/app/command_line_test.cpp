@@ -1,0 +1,153 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/command_line.h"
+
+#include <cstdio>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace stepatt {
+namespace {
+
+using Request = CommandLine::Request;
+
+struct ParseCase {
+    std::vector<const char*> arguments; // after the program's name
+    Request request;
+    const char* errorPart; // a part of the error, for refusals
+};
+
+void PrintTo(const ParseCase& c, std::ostream* out) {
+    for (const char* argument : c.arguments)
+        *out << '[' << argument << ']';
+}
+
+class ParseCommandLine : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseCommandLine, AnswersWhatTheArgumentsAskFor) {
+    QStringList arguments{QStringLiteral("/usr/bin/stepatt")};
+    for (const char* argument : GetParam().arguments)
+        arguments << QString::fromUtf8(argument);
+    const CommandLine parsed = parseCommandLine(arguments);
+    EXPECT_EQ(parsed.request, GetParam().request);
+    if (GetParam().request == Request::Refuse)
+        EXPECT_TRUE(parsed.error.contains(QString::fromUtf8(GetParam().errorPart)))
+            << parsed.error.toStdString();
+    else
+        EXPECT_TRUE(parsed.error.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParseCommandLine,
+    testing::Values(
+        ParseCase{{}, Request::Run, ""}, ParseCase{{"--help"}, Request::ShowHelp, ""},
+        ParseCase{{"-h"}, Request::ShowHelp, ""},
+        ParseCase{{"--version"}, Request::ShowVersion, ""},
+        ParseCase{{"-v"}, Request::ShowVersion, ""},
+        ParseCase{{"--version", "--help"}, Request::ShowHelp, ""},
+        // The toolkit's own options, as every Qt program takes them.
+        ParseCase{{"-platform", "offscreen"}, Request::Run, ""},
+        ParseCase{{"--platform=xcb", "-reverse", "-style", "Fusion"}, Request::Run, ""},
+        ParseCase{{"-qwindowgeometry", "400x300+10+10"}, Request::Run, ""},
+        // Mistakes.
+        ParseCase{{"--frobnicate"}, Request::Refuse, "Unknown option 'frobnicate'"},
+        ParseCase{{"-x"}, Request::Refuse, "Unknown option 'x'"},
+        ParseCase{{"--help=yes"}, Request::Refuse, "help"},
+        ParseCase{{"-platform"}, Request::Refuse, "platform"},
+        ParseCase{{"design.stepatt"}, Request::Refuse, "Unexpected argument 'design.stepatt'"},
+        ParseCase{{"--", "-v"}, Request::Refuse, "Unexpected argument '-v'"},
+        ParseCase{{"--version", "extra"}, Request::ShowVersion, ""}));
+
+TEST(CommandLineHelp, NamesTheProgramAndItsOptions) {
+    const QString help = commandLineHelp();
+    EXPECT_TRUE(help.startsWith(QStringLiteral("Usage: stepatt [options]\n")))
+        << help.toStdString();
+    EXPECT_TRUE(help.contains(QStringLiteral("--help")));
+    EXPECT_TRUE(help.contains(QStringLiteral("--version")));
+    EXPECT_FALSE(help.contains(QStringLiteral("platform"))) << "the toolkit's options stay hidden";
+}
+
+struct ProgramRun {
+    int exitStatus = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string slurp(const char* path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Runs the built program with `arguments` and no display at all: no DISPLAY, no
+// WAYLAND_DISPLAY, no QT_QPA_PLATFORM.
+ProgramRun runWithoutDisplay(std::vector<std::string> arguments) {
+    char outPath[] = "/tmp/stepatt-cli-out-XXXXXX";
+    char errPath[] = "/tmp/stepatt-cli-err-XXXXXX";
+    const int outFd = mkstemp(outPath);
+    const int errFd = mkstemp(errPath);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, errFd, STDERR_FILENO);
+    std::string program = STEPATT_PATH;
+    std::vector<char*> argv{program.data()};
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    std::string path = "PATH=/usr/bin:/bin";
+    char* envp[] = {path.data(), nullptr};
+
+    ProgramRun run;
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    close(outFd);
+    close(errFd);
+    run.out = slurp(outPath);
+    run.err = slurp(errPath);
+    std::remove(outPath);
+    std::remove(errPath);
+    return run;
+}
+
+TEST(ProgramCommandLine, VersionPrintsAndEnds) {
+    const ProgramRun run = runWithoutDisplay({"--version"});
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.out, STEPATT_VERSION_TEXT "\n");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(ProgramCommandLine, HelpPrintsAndEnds) {
+    const ProgramRun run = runWithoutDisplay({"--help"});
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.out, commandLineHelp().toStdString());
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(ProgramCommandLine, UnknownOptionIsAUsageError) {
+    const ProgramRun run = runWithoutDisplay({"--frobnicate"});
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "stepatt: Unknown option 'frobnicate'.\n"
+                       "Try 'stepatt --help' for more information.\n");
+}
+
+TEST(ProgramCommandLine, StrayArgumentIsAUsageError) {
+    const ProgramRun run = runWithoutDisplay({"report.txt"});
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_NE(run.err.find("Unexpected argument 'report.txt'."), std::string::npos) << run.err;
+}
+
+} // namespace
+} // namespace stepatt

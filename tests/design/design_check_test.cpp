@@ -1,0 +1,237 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "calc/design/design_check.h"
+#include "calc/design/extended_text.h"
+
+#include <cmath>
+#include <functional>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+
+namespace stepatt::design {
+namespace {
+
+UniformLaw uniform(int positions, long double dbPerStep) {
+    return {positions, dbPerStep};
+}
+TapsLaw taps(std::vector<long double> tapsDb) {
+    return {std::move(tapsDb)};
+}
+
+struct CheckCase {
+    const char* what;
+    std::function<void(Design&)> change;
+    std::string field;   // empty: the design is within the limits
+    std::string message; // the whole message
+    friend void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class DesignCheck : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(DesignCheck, NamesTheFieldItsValueAndItsRange) {
+    Design design;
+    GetParam().change(design);
+    const std::optional<DesignProblem> problem = checkDesign(design);
+    if (GetParam().field.empty()) {
+        EXPECT_FALSE(problem) << problem->message;
+        return;
+    }
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(problem->field, GetParam().field);
+    EXPECT_EQ(problem->message, GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, DesignCheck,
+                         ::
+                             testing::
+                                 Values(CheckCase{"default", [](Design&) {}, "", ""},
+                                        CheckCase{"every field at its lower end",
+                                                  [](Design& d) {
+                                                      d = {0.001L, uniform(2, 0.05L), "E3",
+                                                           1,      0.000001L,         100,
+                                                           0};
+                                                  },
+                                                  "", ""},
+                                        CheckCase{"every field at its upper end",
+                                                  [](Design& d) {
+                                                      d = {10000,   uniform(1000, 20), "E192", 1e9L,
+                                                           49.999L, 10000000,          ~0ull};
+                                                  },
+                                                  "", ""},
+                                        CheckCase{"taps at both ends",
+                                                  [](Design& d) {
+                                                      d.law = taps({0, 0.001L, 20000});
+                                                  },
+                                                  "", ""},
+                                        CheckCase{"total below",
+                                                  [](Design& d) { d.totalKohm = 0.00099999L; },
+                                                  "total_kohm",
+                                                  "total_kohm is 0.00099999; it must be from 0.001 "
+                                                  "to 10000"},
+                                        CheckCase{"total above",
+                                                  [](Design& d) { d.totalKohm = 10000.001L; },
+                                                  "total_kohm",
+                                                  "total_kohm is 10000.001; it must be from 0.001 "
+                                                  "to 10000"},
+                                        CheckCase{
+                                            "total NaN", [](Design& d) { d.totalKohm = NAN; },
+                                            "total_kohm",
+                                            "total_kohm is nan; it must be from 0.001 to 10000"},
+                                        CheckCase{"one position",
+                                                  [](Design& d) { d.law = uniform(1, 2); },
+                                                  "law.positions",
+                                                  "law.positions is 1; it must be from 2 to 1000"},
+                                        CheckCase{
+                                            "too many positions",
+                                            [](Design& d) { d.law = uniform(1001, 2); },
+                                            "law.positions",
+                                            "law.positions is 1001; it must be from 2 to 1000"},
+                                        CheckCase{
+                                            "step too small",
+                                            [](Design& d) { d.law = uniform(24, 0.04L); },
+                                            "law.db_per_step",
+                                            "law.db_per_step is 0.04; it must be from 0.05 to 20"},
+                                        CheckCase{
+                                            "step too large",
+                                            [](Design& d) { d.law = uniform(24, 20.05L); },
+                                            "law.db_per_step",
+                                            "law.db_per_step is 20.05; it must be from 0.05 to 20"},
+                                        CheckCase{"step between increments",
+                                                  [](Design& d) { d.law = uniform(24, 2.33L); },
+                                                  "law.db_per_step",
+                                                  "law.db_per_step is 2.33; it must be a multiple "
+                                                  "of 0.05"},
+                                        CheckCase{"step an ulp off an increment",
+                                                  [](Design& d) {
+                                                      d.law =
+                                                          uniform(24, std::nextafter(0.15L, 1.0L));
+                                                  },
+                                                  "law.db_per_step",
+                                                  "law.db_per_step is 0.15000000000000000002; it "
+                                                  "must be a multiple of 0.05"},
+                                        CheckCase{"no taps", [](Design& d) { d.law = taps({}); },
+                                                  "law.taps_db",
+                                                  "law.taps_db is empty; it must have from 2 to "
+                                                  "1000 entries, 0 first"},
+                                        CheckCase{"one tap", [](Design& d) { d.law = taps({0}); },
+                                                  "law.taps_db",
+                                                  "law.taps_db has 1 entry; it must have from 2 to "
+                                                  "1000 entries, 0 first"},
+                                        CheckCase{"too many taps",
+                                                  [](Design& d) {
+                                                      std::vector<long double> list(1001);
+                                                      for (std::size_t i = 0; i < list.size(); ++i)
+                                                          list[i] = static_cast<long double>(i);
+                                                      d.law = taps(list);
+                                                  },
+                                                  "law.taps_db",
+                                                  "law.taps_db has 1001 entries; it must have from "
+                                                  "2 to 1000 entries, 0 first"},
+                                        CheckCase{"taps not from 0",
+                                                  [](Design& d) {
+                                                      d.law = taps({1, 2, 3});
+                                                  },
+                                                  "law.taps_db[0]",
+                                                  "law.taps_db[0] is 1; the list must start at 0"},
+                                        CheckCase{"taps from a negative",
+                                                  [](Design& d) {
+                                                      d.law = taps({-1, 0, 3});
+                                                  },
+                                                  "law.taps_db[0]",
+                                                  "law.taps_db[0] is -1; the list must start at 0"},
+                                        CheckCase{"taps repeated",
+                                                  [](Design& d) {
+                                                      d.law = taps({0, 2, 4, 4, 6});
+                                                  },
+                                                  "law.taps_db[3]",
+                                                  "law.taps_db[3] is 4, not above law.taps_db[2] "
+                                                  "(4); the taps must increase"},
+                                        CheckCase{"taps falling",
+                                                  [](Design& d) {
+                                                      d.law = taps({0, 6, 3});
+                                                  },
+                                                  "law.taps_db[2]",
+                                                  "law.taps_db[2] is 3, not above law.taps_db[1] "
+                                                  "(6); the taps must increase"},
+                                        CheckCase{"tap NaN",
+                                                  [](Design& d) {
+                                                      d.law = taps({0, NAN});
+                                                  },
+                                                  "law.taps_db[1]",
+                                                  "law.taps_db[1] is nan, not above law.taps_db[0] "
+                                                  "(0); the taps must increase"},
+                                        CheckCase{"tap too deep",
+                                                  [](Design& d) {
+                                                      d.law = taps({0, 10, 20000.5L});
+                                                  },
+                                                  "law.taps_db[2]",
+                                                  "law.taps_db[2] is 20000.5; it must be from 0 to "
+                                                  "20000"},
+                                        CheckCase{"series in lower case",
+                                                  [](Design& d) { d.series = "e24"; }, "series",
+                                                  "series is \"e24\"; it must be one of E3, E6, "
+                                                  "E12, E24, E48, E96, E192"},
+                                        CheckCase{"series unknown",
+                                                  [](Design& d) { d.series = "E25\n"; }, "series",
+                                                  "series is \"E25\\u000a\"; it must be one of E3, "
+                                                  "E6, E12, E24, E48, E96, E192"},
+                                        CheckCase{
+                                            "load too small", [](Design& d) { d.loadOhm = 0.5L; },
+                                            "load_ohm",
+                                            "load_ohm is 0.5; it must be from 1 to 1000000000"},
+                                        CheckCase{"load zero", [](Design& d) { d.loadOhm = 0; },
+                                                  "load_ohm",
+                                                  "load_ohm is 0; it must be from 1 to 1000000000"},
+                                        CheckCase{"tolerance zero",
+                                                  [](Design& d) { d.tolerancePercent = 0; },
+                                                  "tolerance_percent",
+                                                  "tolerance_percent is 0; it must be above 0 and "
+                                                  "below 50"},
+                                        CheckCase{"tolerance 50",
+                                                  [](Design& d) { d.tolerancePercent = 50; },
+                                                  "tolerance_percent",
+                                                  "tolerance_percent is 50; it must be above 0 and "
+                                                  "below 50"},
+                                        CheckCase{
+                                            "tolerance negative",
+                                            [](Design& d) { d.tolerancePercent = -1; },
+                                            "tolerance_percent",
+                                            "tolerance_percent is -1; it must be above 0 and below "
+                                            "50"},
+                                        CheckCase{
+                                            "trials too few", [](Design& d) { d.trials = 99; },
+                                            "trials", "trials is 99; it must be from 100 to 10000000"},
+                                        CheckCase{"trials too many",
+                                                  [](Design& d) { d.trials = 10000001; }, "trials",
+                                                  "trials is 10000001; it must be from 100 to "
+                                                  "10000000"},
+                                        CheckCase{"the first problem in field order",
+                                                  [](Design& d) {
+                                                      d.trials = 0;
+                                                      d.series = "E7";
+                                                      d.totalKohm = 0;
+                                                  },
+                                                  "total_kohm",
+                                                  "total_kohm is 0; it must be from 0.001 to "
+                                                  "10000"}));
+
+TEST(DesignCheck, EveryIncrementTypedAsDecimalIsAStepOfTheLaw) {
+    // "0.05", "0.1", ..., "20": the text's nearest extended is a whole number of increments,
+    // and the next extended above it is not.
+    for (int hundredths = 5; hundredths <= 2000; hundredths += 5) {
+        const std::string text = std::to_string(hundredths / 100) + "." +
+                                 std::to_string(hundredths % 100 / 10) +
+                                 std::to_string(hundredths % 10);
+        const long double dbPerStep = *parseJsonNumber(text);
+        EXPECT_FALSE(checkLaw(uniform(24, dbPerStep))) << text;
+        EXPECT_TRUE(checkLaw(uniform(24, std::nextafter(dbPerStep, 100.0L)))) << text;
+    }
+}
+
+TEST(DesignCheck, TolerancePresetsAreWithinTheRange) {
+    for (const long double percent : kTolerancePresetsPercent)
+        EXPECT_FALSE(checkNumber("t", percent, kDesignLimits.tolerancePercent)) << percent;
+}
+
+} // namespace
+} // namespace stepatt::design

@@ -1,0 +1,479 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "calc/design/design_check.h"
+#include "calc/design/design_file.h"
+#include "same_bits.h"
+
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <random>
+#include <string>
+#include <unistd.h>
+
+namespace stepatt::design {
+namespace {
+
+using testing::sameBits;
+
+// The fields of a valid file around a given law and tail, for rows that change one part.
+std::string
+file(const std::string& law = R"({"kind": "uniform", "positions": 24, "db_per_step": 2})",
+     const std::string& total = "100", const std::string& tail = "") {
+    return R"({"format": "stepatt-design", "version": 1, "total_kohm": )" + total + R"(, "law": )" +
+           law +
+           R"(, "series": "E24", "load_ohm": null, "tolerance_percent": null, "trials": 10000, "seed": 1)" +
+           tail + "}";
+}
+
+std::string errorOf(const DesignOrError& result) {
+    const auto* error = std::get_if<DesignFileError>(&result);
+    return error ? error->message : "";
+}
+
+const Design& designOf(const DesignOrError& result) {
+    return std::get<Design>(result);
+}
+
+struct BrokenFile {
+    const char* what;
+    std::string text;
+    std::string message; // the whole message, or its start when it ends in "..."
+    friend void PrintTo(const BrokenFile& c, std::ostream* os) { *os << c.what; }
+};
+
+class BrokenDesignFile : public ::testing::TestWithParam<BrokenFile> {};
+
+TEST_P(BrokenDesignFile, IsRefusedWithWhatIsWrongAndWhere) {
+    const std::string message = errorOf(designFromText(GetParam().text));
+    std::string expected = GetParam().message;
+    if (expected.ends_with("...")) {
+        expected.resize(expected.size() - 3);
+        EXPECT_TRUE(message.starts_with(expected)) << message;
+    } else {
+        EXPECT_EQ(message, expected);
+    }
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    text.replace(text.find(from), from.size(), to);
+    return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BrokenDesignFile,
+    ::testing::Values(
+        BrokenFile{"empty", "", "the file is empty"},
+        BrokenFile{"blank", " \r\n\t\n", "the file is empty"},
+        BrokenFile{"too large", std::string(kMaxDesignFileBytes + 1, ' '),
+                   "the file is 1048577 bytes, more than the 1048576 bytes a design file may "
+                   "have"},
+        BrokenFile{"truncated", file().substr(0, 60),
+                   "not valid JSON at line 1, column 61: syntax error while parsing object - "
+                   "unexpected end of input; expected '}'"},
+        BrokenFile{"truncated after a line", "{\n  \"format\": \"stepatt-design\",\n",
+                   "not valid JSON at line 3, column 1: syntax error while parsing object key - "
+                   "unexpected end of input; expected string literal"},
+        BrokenFile{"not JSON", "total=100\nsteps=23\n",
+                   "not valid JSON at line 1, column 2: syntax error while parsing value - "
+                   "invalid literal; last read: \"to\""},
+        BrokenFile{"trailing text", file() + "\nx",
+                   "not valid JSON at line 2, column 1: syntax error while parsing value - "
+                   "invalid literal; last read: \"1}<U+000A>x\"; expected end of input"},
+        BrokenFile{"a comment", "// design\n" + file(),
+                   "not valid JSON at line 1, column 1: syntax error while parsing value - "
+                   "invalid literal; last read: \"/\""},
+        BrokenFile{"broken UTF-8", replaced(file(), "E24", "E\xff"),
+                   "not valid JSON at line 1, column 138: syntax error while parsing value - "
+                   "invalid string: ill-formed UTF-8 byte; last read: \"\\\"E\\xff\""},
+        BrokenFile{"an array", "[1, 2]",
+                   "not a stepatt design: the document is an array, not an object"},
+        BrokenFile{"a number", "100",
+                   "not a stepatt design: the document is a number, not an object"},
+        BrokenFile{"no format", replaced(file(), R"("format": "stepatt-design", )", ""),
+                   "not a stepatt design: it has no \"format\" field"},
+        BrokenFile{"another format", replaced(file(), "stepatt-design", "kicad-sch"),
+                   "not a stepatt design: format is \"kicad-sch\", not \"stepatt-design\""},
+        BrokenFile{"format not a string", replaced(file(), "\"stepatt-design\"", "1"),
+                   "not a stepatt design: format is 1, not \"stepatt-design\""},
+        BrokenFile{"a future version", replaced(file(), "\"version\": 1", "\"version\": 3"),
+                   "written by a newer stepatt: version 3, this one reads 1"},
+        BrokenFile{"a far future version",
+                   replaced(file(), "\"version\": 1", "\"version\": 18446744073709551615"),
+                   "written by a newer stepatt: version 18446744073709551615, this one reads 1"},
+        BrokenFile{"version 0", replaced(file(), "\"version\": 1", "\"version\": 0"),
+                   "version 0 is not a version of the design file; this stepatt reads 1"},
+        BrokenFile{"version as text", replaced(file(), "\"version\": 1", "\"version\": \"1\""),
+                   "version must be a whole number, not \"1\""},
+        BrokenFile{"version decimal", replaced(file(), "\"version\": 1", "\"version\": 1.5"),
+                   "version must be a whole number, not 1.5"},
+        BrokenFile{"no version", replaced(file(), "\"version\": 1, ", ""), "missing field version"},
+        BrokenFile{"no total", replaced(file(), "\"total_kohm\": 100, ", ""),
+                   "missing field total_kohm"},
+        BrokenFile{"no law",
+                   replaced(file(),
+                            R"("law": {"kind": "uniform", "positions": 24, "db_per_step": 2}, )",
+                            ""),
+                   "missing field law"},
+        BrokenFile{"no law kind", file(R"({"positions": 24, "db_per_step": 2})"),
+                   "missing field law.kind"},
+        BrokenFile{"no positions", file(R"({"kind": "uniform", "db_per_step": 2})"),
+                   "missing field law.positions"},
+        BrokenFile{"no step", file(R"({"kind": "uniform", "positions": 24})"),
+                   "missing field law.db_per_step"},
+        BrokenFile{"no taps", file(R"({"kind": "taps"})"), "missing field law.taps_db"},
+        BrokenFile{"no load", replaced(file(), "\"load_ohm\": null, ", ""),
+                   "missing field load_ohm"},
+        BrokenFile{"no tolerance", replaced(file(), "\"tolerance_percent\": null, ", ""),
+                   "missing field tolerance_percent"},
+        BrokenFile{"a misspelt field",
+                   replaced(file(), "\"tolerance_percent\"", "\"tolerence_percent\""),
+                   "missing field tolerance_percent"},
+        BrokenFile{"no trials", replaced(file(), "\"trials\": 10000, ", ""),
+                   "missing field trials"},
+        BrokenFile{"no seed", replaced(file(), ", \"seed\": 1", ""), "missing field seed"},
+        BrokenFile{"total as text",
+                   file(R"({"kind": "uniform", "positions": 24, "db_per_step": 2})", "\"100\""),
+                   "total_kohm must be a number, not \"100\""},
+        BrokenFile{"total null",
+                   file(R"({"kind": "uniform", "positions": 24, "db_per_step": 2})", "null"),
+                   "total_kohm must be a number, not null"},
+        BrokenFile{"law a list", file("[24, 2]"), "law must be an object, not an array"},
+        BrokenFile{"law kind unknown", file(R"({"kind": "log", "positions": 24})"),
+                   "law.kind is \"log\"; it must be \"uniform\" or \"taps\""},
+        BrokenFile{"positions decimal",
+                   file(R"({"kind": "uniform", "positions": 24.5, "db_per_step": 2})"),
+                   "law.positions must be a whole number, not 24.5"},
+        BrokenFile{"positions with an exponent",
+                   file(R"({"kind": "uniform", "positions": 2.4e1, "db_per_step": 2})"),
+                   "law.positions must be a whole number, not 24"},
+        BrokenFile{"positions beyond int",
+                   file(R"({"kind": "uniform", "positions": 4294967320, "db_per_step": 2})"),
+                   "law.positions is 4294967320; it must be from 2 to 1000"},
+        BrokenFile{"step as boolean",
+                   file(R"({"kind": "uniform", "positions": 24, "db_per_step": true})"),
+                   "law.db_per_step must be a number, not a boolean"},
+        BrokenFile{"step between increments",
+                   file(R"({"kind": "uniform", "positions": 24, "db_per_step": 2.33})"),
+                   "law.db_per_step is 2.33; it must be a multiple of 0.05"},
+        BrokenFile{"taps not a list", file(R"({"kind": "taps", "taps_db": "0,1,2"})"),
+                   "law.taps_db must be an array of numbers, not \"0,1,2\""},
+        BrokenFile{"taps empty", file(R"({"kind": "taps", "taps_db": []})"),
+                   "law.taps_db is empty; it must have from 2 to 1000 entries, 0 first"},
+        BrokenFile{"taps not from 0", file(R"({"kind": "taps", "taps_db": [1, 2, 3]})"),
+                   "law.taps_db[0] is 1; the list must start at 0"},
+        BrokenFile{"taps not increasing",
+                   file(R"({"kind": "taps", "taps_db": [0, 1, 2, 4, 3.5, 6]})"),
+                   "law.taps_db[4] is 3.5, not above law.taps_db[3] (4); the taps must increase"},
+        BrokenFile{"tap not a number", file(R"({"kind": "taps", "taps_db": [0, 1, "2"]})"),
+                   "law.taps_db[2] must be a number, not \"2\""},
+        BrokenFile{"tap too large", file(R"({"kind": "taps", "taps_db": [0, 1, 1e5000]})"),
+                   "law.taps_db[2]: the number \"1e5000\" is too large for extended precision"},
+        BrokenFile{"total out of range",
+                   file(R"({"kind": "uniform", "positions": 24, "db_per_step": 2})", "0"),
+                   "total_kohm is 0; it must be from 0.001 to 10000"},
+        BrokenFile{"total negative",
+                   file(R"({"kind": "uniform", "positions": 24, "db_per_step": 2})", "-100.5"),
+                   "total_kohm is -100.5; it must be from 0.001 to 10000"},
+        BrokenFile{"series unknown", replaced(file(), "\"E24\"", "\"E25\""),
+                   "series is \"E25\"; it must be one of E3, E6, E12, E24, E48, E96, E192"},
+        BrokenFile{"series a number", replaced(file(), "\"E24\"", "24"),
+                   "series must be a string, not 24"},
+        BrokenFile{"load as text", replaced(file(), "\"load_ohm\": null", "\"load_ohm\": \"47k\""),
+                   "load_ohm must be a number or null, not \"47k\""},
+        BrokenFile{"load out of range", replaced(file(), "\"load_ohm\": null", "\"load_ohm\": 0"),
+                   "load_ohm is 0; it must be from 1 to 1000000000"},
+        BrokenFile{"tolerance out of range",
+                   replaced(file(), "\"tolerance_percent\": null", "\"tolerance_percent\": 50"),
+                   "tolerance_percent is 50; it must be above 0 and below 50"},
+        BrokenFile{"trials out of range", replaced(file(), "\"trials\": 10000", "\"trials\": 10"),
+                   "trials is 10; it must be from 100 to 10000000"},
+        BrokenFile{"trials decimal", replaced(file(), "\"trials\": 10000", "\"trials\": 1e4"),
+                   "trials must be a whole number, not 10000"},
+        BrokenFile{"seed minus one", replaced(file(), "\"seed\": 1", "\"seed\": -1"),
+                   "seed must be a whole number from 0 to 18446744073709551615, not -1"},
+        BrokenFile{"seed beyond 64 bits",
+                   replaced(file(), "\"seed\": 1", "\"seed\": 18446744073709551616"),
+                   "seed must be a whole number from 0 to 18446744073709551615, not "
+                   "18446744073709551616"},
+        BrokenFile{"a field twice",
+                   replaced(file(), "\"trials\": 10000", "\"trials\": 100, \"trials\": 200"),
+                   "the field \"trials\" appears twice in the document"},
+        BrokenFile{
+            "a law field twice",
+            file(R"({"kind": "uniform", "positions": 24, "positions": 25, "db_per_step": 2})"),
+            "the field \"positions\" appears twice in law"},
+        BrokenFile{"nested too deep",
+                   replaced(file(), "\"seed\": 1", "\"seed\": 1, \"x\": " + std::string(70, '[')),
+                   "x[0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0]"
+                   "[0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0]"
+                   "[0][0][0][0][0][0][0][0][0][0][0] nests deeper than 64 levels"}));
+
+TEST(DesignFile, GarbageUpToTheLimitGivesAShortMessage) {
+    // The parser quotes the text it last read: a megabyte of it is cut to its end.
+    const std::string longString =
+        "{\"format\": \"" + std::string(kMaxDesignFileBytes - 20, 'a') + "\x01";
+    const std::string message = errorOf(designFromText(longString));
+    EXPECT_TRUE(message.starts_with("not valid JSON at line 1, column 1048569: syntax error while "
+                                    "parsing value - invalid string: control character U+0001 "
+                                    "(SOH) must be escaped to \\u0001; last read: \"..."))
+        << message;
+    EXPECT_TRUE(message.ends_with("aaaaaaaa<U+0001>\"")) << message;
+    EXPECT_LT(message.size(), 250u);
+    EXPECT_EQ(errorOf(designFromText(std::string(kMaxDesignFileBytes, '\xA7'))),
+              "not valid JSON at line 1, column 1: syntax error while parsing value - invalid "
+              "literal; last read: \"\\xa7\"");
+}
+
+// Designs with awkward decimals: each must come back to the last bit.
+Design uniformDesign() {
+    Design design;
+    design.totalKohm = 100.1L;
+    design.law = UniformLaw{23, 1.35L};
+    design.series = "E96";
+    return design;
+}
+
+Design loadedUniformDesign() {
+    Design design = uniformDesign();
+    design.loadOhm = 47000.7L;
+    design.tolerancePercent = 0.25L;
+    design.trials = 10000000;
+    design.seed = 18446744073709551615ull;
+    return design;
+}
+
+Design tapsDesign() {
+    Design design;
+    design.totalKohm = 0.001L;
+    design.law = TapsLaw{{0, 0.1L, 1, 2.5L, 3.3333333333333333333L, 6, 10, 19.99L, 60, 120.05L}};
+    design.series = "E3";
+    design.seed = 0;
+    return design;
+}
+
+Design loadedTapsDesign() {
+    Design design = tapsDesign();
+    design.loadOhm = 1e9L;
+    design.tolerancePercent = 49.99999999999999999L;
+    design.trials = 100;
+    return design;
+}
+
+// Values at the edges of what a number text holds: negative zero, a subnormal.
+Design edgeTapsDesign() {
+    Design design;
+    design.law = TapsLaw{{-0.0L, 1e-4950L, 20000}};
+    return design;
+}
+
+TEST(DesignFile, SavedDesignsOpenUnchangedToTheLastBit) {
+    for (const Design& design : {Design{}, uniformDesign(), loadedUniformDesign(), tapsDesign(),
+                                 loadedTapsDesign(), edgeTapsDesign()}) {
+        ASSERT_FALSE(checkDesign(design));
+        const std::string text = designToText(design);
+        const DesignOrError read = designFromText(text);
+        ASSERT_EQ(errorOf(read), "") << text;
+        EXPECT_TRUE(sameBits(designOf(read), design)) << text;
+        EXPECT_EQ(designToText(designOf(read)), text);
+    }
+}
+
+// A value anywhere in the range, with all 64 bits of its significand in use.
+long double anyIn(const NumberRange& range, std::mt19937_64& random) {
+    for (;;) {
+        const long double fraction = std::ldexp(static_cast<long double>(random()), -64);
+        const long double value = range.lowest + (range.highest - range.lowest) * fraction;
+        if (inRange(value, range))
+            return value;
+    }
+}
+
+Design anyDesign(std::mt19937_64& random) {
+    const DesignLimits& limits = kDesignLimits;
+    const auto count = [&](const CountRange& range) {
+        return range.lowest + static_cast<std::int64_t>(
+                                  random() % std::uint64_t(range.highest - range.lowest + 1));
+    };
+    Design design;
+    design.totalKohm = anyIn(limits.totalKohm, random);
+    if (random() % 2) {
+        const auto divisions = static_cast<long double>(limits.dbPerStepDivisions);
+        const long double steps = static_cast<long double>(1 + random() % 400);
+        design.law = UniformLaw{static_cast<int>(count(limits.positions)), steps / divisions};
+    } else {
+        std::vector<long double> taps{0};
+        const auto entries = 2 + random() % 40;
+        while (taps.size() < entries)
+            taps.push_back(taps.back() + anyIn({1e-3L, 400}, random));
+        design.law = TapsLaw{taps};
+    }
+    design.series = kSeriesNames[random() % kSeriesNames.size()];
+    if (random() % 2)
+        design.loadOhm = anyIn(limits.loadOhm, random);
+    if (random() % 2)
+        design.tolerancePercent = anyIn(limits.tolerancePercent, random);
+    design.trials = count(limits.trials);
+    design.seed = random();
+    return design;
+}
+
+TEST(DesignFile, AnyDesignWithinTheLimitsOpensUnchanged) {
+    std::mt19937_64 random(2024);
+    for (int i = 0; i < 2000; ++i) {
+        const Design design = anyDesign(random);
+        ASSERT_FALSE(checkDesign(design)) << checkDesign(design)->message;
+        const std::string text = designToText(design);
+        const DesignOrError read = designFromText(text);
+        ASSERT_EQ(errorOf(read), "") << text;
+        ASSERT_TRUE(sameBits(designOf(read), design)) << text;
+    }
+}
+
+TEST(DesignFile, WritesEachFieldOnItsLineInTheShortestDigits) {
+    EXPECT_EQ(designToText(loadedUniformDesign()), R"({
+  "format": "stepatt-design",
+  "version": 1,
+  "total_kohm": 100.1,
+  "law": {"kind": "uniform", "positions": 23, "db_per_step": 1.35},
+  "series": "E96",
+  "load_ohm": 47000.7,
+  "tolerance_percent": 0.25,
+  "trials": 10000000,
+  "seed": 18446744073709551615
+}
+)");
+    const std::string taps = designToText(tapsDesign());
+    EXPECT_NE(
+        taps.find(
+            R"("law": {"kind": "taps", "taps_db": [0, 0.1, 1, 2.5, 3.3333333333333333333, 6, 10, 19.99, 60, 120.05]},)"),
+        std::string::npos)
+        << taps;
+    EXPECT_NE(taps.find(R"("load_ohm": null,)"), std::string::npos) << taps;
+    EXPECT_NE(taps.find(R"("tolerance_percent": null,)"), std::string::npos) << taps;
+}
+
+TEST(DesignFile, ValidFilesReadAsWritten) {
+    // By hand: another order, other spacing, CRLF lines, integers for decimals, a byte order
+    // mark, exponents, and fields this version does not know.
+    const std::string handWritten =
+        "\xEF\xBB\xBF{\r\n\"seed\":42,\"trials\":2500,\"tolerance_percent\":1,\r\n"
+        "\"load_ohm\":4.7e4,\"series\":\"E12\",\"notes\":{\"by\":\"me\",\"on\":[1,2]},\r\n"
+        "\"law\":{\"taps_db\":[0,1.5,3E0,60],\"kind\":\"taps\",\"colour\":\"red\"},\r\n"
+        "\"total_kohm\":10,\"version\":1,\"format\":\"stepatt-design\"}\r\n";
+    const DesignOrError read = designFromText(handWritten);
+    ASSERT_EQ(errorOf(read), "");
+    Design expected;
+    expected.totalKohm = 10;
+    expected.law = TapsLaw{{0, 1.5L, 3, 60}};
+    expected.series = "E12";
+    expected.loadOhm = 47000;
+    expected.tolerancePercent = 1;
+    expected.trials = 2500;
+    expected.seed = 42;
+    EXPECT_TRUE(sameBits(designOf(read), expected));
+
+    // JSON's integer "-0" is zero, for a seed too.
+    const DesignOrError minusZero = designFromText(replaced(file(), "\"seed\": 1", "\"seed\": -0"));
+    ASSERT_EQ(errorOf(minusZero), "");
+    EXPECT_EQ(designOf(minusZero).seed, 0u);
+
+    // Decimals with more digits than extended holds read as the nearest extended.
+    const DesignOrError precise = designFromText(file(
+        R"({"kind": "uniform", "positions": 1000, "db_per_step": 0.0500000000000000000000001})",
+        "100.10000000000000000000000"));
+    ASSERT_EQ(errorOf(precise), "");
+    EXPECT_TRUE(sameBits(designOf(precise).totalKohm, 100.1L));
+    EXPECT_TRUE(sameBits(std::get<UniformLaw>(designOf(precise).law).dbPerStep, 0.05L));
+}
+
+class DesignFileOnDisk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_folder = std::filesystem::temp_directory_path() /
+                   ("stepatt-design-test-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(m_folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_folder); }
+
+    std::filesystem::path write(const std::string& name, const std::string& text) {
+        const std::filesystem::path path = m_folder / name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+    std::filesystem::path m_folder;
+};
+
+TEST_F(DesignFileOnDisk, ReadsASavedDesign) {
+    const std::filesystem::path path = write("a.stepatt", designToText(loadedTapsDesign()));
+    const DesignOrError read = readDesignFile(path);
+    ASSERT_EQ(errorOf(read), "");
+    EXPECT_TRUE(sameBits(designOf(read), loadedTapsDesign()));
+}
+
+TEST_F(DesignFileOnDisk, ErrorsStartWithThePath) {
+    const std::string folder = m_folder.string();
+    EXPECT_EQ(errorOf(readDesignFile(m_folder / "missing.stepatt")),
+              folder + "/missing.stepatt: No such file or directory");
+    EXPECT_EQ(errorOf(readDesignFile(m_folder)), folder + ": a folder, not a design file");
+    const std::filesystem::path notFolder = write("plain", "");
+    EXPECT_EQ(errorOf(readDesignFile(notFolder / "a.stepatt")),
+              folder + "/plain/a.stepatt: Not a directory");
+    EXPECT_EQ(errorOf(readDesignFile(notFolder)), folder + "/plain: the file is empty");
+    EXPECT_EQ(errorOf(readDesignFile(
+                  write("future.stepatt", replaced(file(), "\"version\": 1", "\"version\": 2")))),
+              folder + "/future.stepatt: written by a newer stepatt: version 2, this one reads 1");
+}
+
+TEST_F(DesignFileOnDisk, RefusesALargeFileByItsSize) {
+    const std::filesystem::path path = write("garbage.stepatt", std::string(10 << 20, '\xA7'));
+    EXPECT_EQ(errorOf(readDesignFile(path)),
+              path.string() + ": the file is 10485760 bytes, more than the 1048576 bytes a "
+                              "design file may have");
+}
+
+// A Qt application takes the user's locale for the C library too, and with it a decimal point
+// that JSON's parser writes into the number texts it hands over.
+class DesignFileInLocale : public DesignFileOnDisk,
+                           public ::testing::WithParamInterface<const char*> {
+protected:
+    void TearDown() override {
+        std::setlocale(LC_NUMERIC, "C");
+        ::unsetenv("LOCPATH");
+        DesignFileOnDisk::TearDown();
+    }
+};
+
+TEST_P(DesignFileInLocale, NumbersReadTheSame) {
+    const std::string name = GetParam();
+    const std::string build = "localedef -c -i " + name + " -f UTF-8 '" + m_folder.string() + "/" +
+                              name + ".UTF-8' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(build.c_str()), 0) << build;
+    ::setenv("LOCPATH", m_folder.c_str(), 1);
+    ASSERT_NE(std::setlocale(LC_NUMERIC, (name + ".UTF-8").c_str()), nullptr);
+    ASSERT_STRNE(std::localeconv()->decimal_point, ".");
+
+    for (const Design& design : {loadedUniformDesign(), loadedTapsDesign(), edgeTapsDesign()}) {
+        const std::string text = designToText(design);
+        const DesignOrError read = designFromText(text);
+        ASSERT_EQ(errorOf(read), "") << text;
+        EXPECT_TRUE(sameBits(designOf(read), design)) << text;
+    }
+    EXPECT_EQ(errorOf(designFromText(file(R"({"kind": "taps", "taps_db": [0, 1, 1e5000]})"))),
+              "law.taps_db[2]: the number \"1e5000\" is too large for extended precision");
+}
+
+// A comma, and a two-byte Arabic decimal separator.
+INSTANTIATE_TEST_SUITE_P(Locales, DesignFileInLocale, ::testing::Values("de_DE", "ps_AF"));
+
+TEST(DesignFile, RefusesAnEndlessDeviceAtTheLimit) {
+    EXPECT_EQ(errorOf(readDesignFile("/dev/zero")),
+              "/dev/zero: the file holds more than the 1048576 bytes a design file may have");
+}
+
+} // namespace
+} // namespace stepatt::design
