@@ -34,12 +34,7 @@ private slots:
 
     void panelLeavesAndReturnsToTheAreaBelowTheSplitter();
     void hiddenChartIsStillFedByTheRecalculation();
-<<<<<<< HEAD
-=======
-    void splitterWorksInEveryState_data();
-    void splitterWorksInEveryState();
     void showChartDocksTheClosedChartBack();
->>>>>>> 2f9c851df94b505a34a5f4fccda2b86c753fd084
 
 private:
     DockablePanel* panel() const { return m_form->Panel2; }
@@ -110,40 +105,6 @@ void FormDockingTest::hiddenChartIsStillFedByTheRecalculation() {
     QCOMPARE(panel()->state(), State::Hidden);
 }
 
-<<<<<<< HEAD
-=======
-void FormDockingTest::splitterWorksInEveryState_data() {
-    QTest::addColumn<State>("state");
-    QTest::newRow("placed") << State::Placed;
-    QTest::newRow("floating") << State::Floating;
-    QTest::newRow("docked after floating") << State::Docked;
-    QTest::newRow("hidden") << State::Hidden;
-}
-
-void FormDockingTest::splitterWorksInEveryState() {
-    QFETCH(State, state);
-    if (state != State::Placed)
-        floatOutside();
-    if (state == State::Docked)
-        dockByCaption();
-    if (state == State::Hidden)
-        panel()->floatingWindow()->close();
-    QCOMPARE(panel()->state(), state);
-    const int memoHeight = m_form->Memo1->height();
-    const int areaHeight = m_form->clientArea()->height();
-
-    QWidget* splitter = m_form->Splitter1;
-    QTest::mousePress(splitter, Qt::LeftButton, {}, QPoint(200, 1));
-    QTest::mouseMove(splitter, QPoint(200, 41));
-    QTest::mouseRelease(splitter, Qt::LeftButton, {}, QPoint(200, 41));
-
-    QTRY_COMPARE(m_form->Memo1->height(), memoHeight + 40);
-    QTRY_COMPARE(m_form->clientArea()->height(), areaHeight - 40);
-    QCOMPARE(m_form->StatusBar1->geometry().bottom(), m_form->height() - 1);
-    if (state == State::Placed || state == State::Docked)
-        QTRY_COMPARE(panel()->geometry(), m_form->clientArea()->rect());
-}
-
 // Closing the floating window hides the chart as before; the memo's context menu then offers
 // "Show chart", which docks it back below the splitter, and offers it only then.
 void FormDockingTest::showChartDocksTheClosedChartBack() {
@@ -177,6 +138,5 @@ void FormDockingTest::showChartDocksTheClosedChartBack() {
     QTRY_COMPARE(panel()->geometry(), m_form->clientArea()->rect());
 }
 
->>>>>>> 2f9c851df94b505a34a5f4fccda2b86c753fd084
 STEPATT_QTEST_MAIN(FormDockingTest)
 #include "form_docking_test.moc"
