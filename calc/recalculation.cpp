@@ -33,6 +33,9 @@ struct RunState {
     const ReportLines lines;
     RunResult result;
     std::string line; // reused for every line of the run
+    // The pass's row but its tap attenuation, computed in one place: each value is stored
+    // once, read from there, and the row is copied whole into the rows.
+    ChainRow row;
 };
 
 // Faults are told from the values, which is cheaper than reading the status flags and comes to
@@ -84,9 +87,9 @@ long double loadedIdealSum(long double ratio, long double totalOhm, long double 
 }
 
 // Desired value, standard value and error of the pass whose tap has `exponent` =
-// -(ln 10 x A / 20); updates the running sum and the largest error. Faults here end the run.
-ChainRow computeResistor(RunState& run, long double exponent) {
-    ChainRow r;
+// -(ln 10 x A / 20), into the pass's row; updates the running sum and the largest error. Faults
+// here end the run.
+void computeResistor(RunState& run, long double exponent) {
     if (isInfinite(exponent)) {
         throwOverflow(); // before exp turns it into 0 or an infinity
     }
@@ -95,21 +98,24 @@ ChainRow computeResistor(RunState& run, long double exponent) {
         throwOverflow(); // before 0 x infinity could turn it into an invalid operation
     }
     RunResult& result = run.result;
+    ChainRow& row = run.row;
     const long double idealSum =
         run.loadOhm ? loadedIdealSum(ratio, run.totalOhm, *run.loadOhm) : run.totalOhm * ratio;
-    r.desiredOhm = notInfinite(idealSum - result.factTotal);
-    r.standardOhm = notInfinite(RoundToSeries(r.desiredOhm, run.series));
-    result.factTotal = notInfinite(result.factTotal + r.standardOhm);
-    result.standardOhm.push_back(r.standardOhm);
+    const long double desired = notInfinite(idealSum - result.factTotal);
+    row.desiredOhm = desired;
+    const long double standard = notInfinite(RoundToSeries(desired, run.series));
+    row.standardOhm = standard;
+    result.factTotal = notInfinite(result.factTotal + standard);
+    result.standardOhm.push_back(standard);
     // A resistor of exactly 0 ohms is exact: its error is 0, not 0/0. Otherwise the error is
     // small, or 0 where the value was not rounded.
-    r.errorPercent =
-        r.desiredOhm == 0.0L ? 0.0L : (r.standardOhm - r.desiredOhm) / r.desiredOhm * 100.0L;
-    const long double absError = std::fabs(r.errorPercent);
+    const long double errorPercent =
+        desired == 0.0L ? 0.0L : (standard - desired) / desired * 100.0L;
+    row.errorPercent = errorPercent;
+    const long double absError = std::fabs(errorPercent);
     if (!(result.maxError >= absError)) {
         result.maxError = absError;
     }
-    return r;
 }
 
 // Narrows a coordinate to double; a value beyond double's range is an overflow.
@@ -146,13 +152,14 @@ long double tapDb(const RunState& run) {
     return ratioDb(checkedQuotient(loaded, notInfinite(loaded + run.totalOhm) - sum));
 }
 
-// The row, the report line and the three points of one pass.
-void emitResistor(RunState& run, const ChainRow& computed, RecalcReceiver& receiver) {
+// The row's tap attenuation, then the row, the report line and the three points.
+void emitResistor(RunState& run, RecalcReceiver& receiver) {
     const long double db = tapDb(run);
-    // The row is completed where it is kept: copying it whole right after the x87 store of
-    // its last field would stall the copy's wide loads.
     std::vector<ChainRow>& rows = run.result.rows;
-    rows.push_back(computed);
+    // Copied whole before its last value goes in: the rest was stored long enough ago for the
+    // copy's wide loads to read it at once, which they cannot while an x87 store of it is still
+    // in flight.
+    rows.push_back(run.row);
     ChainRow& row = rows.back();
     row.tapDb = db;
     try {
@@ -164,44 +171,55 @@ void emitResistor(RunState& run, const ChainRow& computed, RecalcReceiver& recei
     run.line.clear();
     run.lines.appendResistorLine(run.line, row);
     receiver.appendLine(run.line);
-    const auto x = static_cast<double>(computed.step);
-    receiver.appendPoint(ChartSeries::Desired, x, chartCoordinate(computed.desiredOhm));
-    receiver.appendPoint(ChartSeries::Standard, x, chartCoordinate(computed.standardOhm));
-    receiver.appendPoint(ChartSeries::Error, x, chartCoordinate(computed.errorPercent));
+    const auto x = static_cast<double>(row.step);
+    receiver.appendPoint(ChartSeries::Desired, x, chartCoordinate(row.desiredOhm));
+    receiver.appendPoint(ChartSeries::Standard, x, chartCoordinate(row.standardOhm));
+    receiver.appendPoint(ChartSeries::Error, x, chartCoordinate(row.errorPercent));
+}
+
+// The tap of one pass: -(ln 10 x A / 20) for the exponent, and the target -A.
+struct Tap {
+    long double exponent;
+    long double targetDb;
+};
+
+Tap uniformTap(const UniformLaw& law, std::string_view mark, int step) {
+    const long double stepDb = parseFloatTextIgnoringInexact(law.dbText, mark);
+    const auto index = static_cast<long double>(law.steps - step);
+    // 0 - A rather than -A: the input end's target reads 0, not -0.
+    return {-(kLn10 * index * stepDb / 20.0L), 0.0L - index * stepDb};
+}
+
+Tap listedTap(const TapLaw& law, int step) {
+    const long double attenuation =
+        law.tapDb[law.tapDb.size() - 1 - static_cast<std::size_t>(step)];
+    return {-(kLn10 * attenuation / 20.0L), 0.0L - attenuation};
 }
 
 // One pass: its resistor, then its guarded output.
-void runPass(RunState& run, long double exponent, long double targetDb, int step,
-             RecalcReceiver& receiver) {
-    ChainRow r = computeResistor(run, exponent);
-    r.step = step;
-    r.targetDb = targetDb;
+void runPass(RunState& run, const Tap& tap, int step, RecalcReceiver& receiver) {
+    run.row.step = step;
+    run.row.targetDb = tap.targetDb;
+    computeResistor(run, tap.exponent);
     try {
-        emitResistor(run, r, receiver);
+        emitResistor(run, receiver);
     } catch (...) {
         // A failed output of one resistor is dropped without a word.
         clearFloatFaults();
     }
 }
 
-void runUniform(RunState& run, const UniformLaw& law, std::string_view mark,
-                RecalcReceiver& receiver) {
-    const std::int32_t stepCount = law.steps;
-    for (std::int32_t stepIndex = stepCount; stepIndex >= 0; --stepIndex) {
-        const long double stepDb = parseFloatTextIgnoringInexact(law.dbText, mark);
-        const auto index = static_cast<long double>(stepIndex);
-        const long double exponent = -(kLn10 * index * stepDb / 20.0L);
-        // 0 - A rather than -A: the input end's target reads 0, not -0.
-        runPass(run, exponent, 0.0L - index * stepDb, stepCount - stepIndex, receiver);
-    }
-}
-
-void runTaps(RunState& run, const TapLaw& law, RecalcReceiver& receiver) {
-    const auto count = static_cast<int>(law.tapDb.size());
-    for (int i = count - 1; i >= 0; --i) {
-        const long double attenuation = law.tapDb[static_cast<std::size_t>(i)];
-        const long double exponent = -(kLn10 * attenuation / 20.0L);
-        runPass(run, exponent, 0.0L - attenuation, count - 1 - i, receiver);
+// Every pass from the ground end, in one loop for both laws: the pass is written once.
+void runPasses(RunState& run, const RecalcInputs& inputs, RecalcReceiver& receiver) {
+    const auto* uniform = std::get_if<UniformLaw>(&inputs.law);
+    const auto* taps = std::get_if<TapLaw>(&inputs.law);
+    const std::int64_t count =
+        uniform ? std::int64_t{uniform->steps} + 1 : static_cast<int>(taps->tapDb.size());
+    for (std::int64_t pass = 0; pass < count; ++pass) {
+        const auto step = static_cast<int>(pass);
+        const Tap tap =
+            uniform ? uniformTap(*uniform, inputs.decimalMark, step) : listedTap(*taps, step);
+        runPass(run, tap, step, receiver);
     }
 }
 
@@ -276,11 +294,7 @@ RunResult recalculate(const RecalcInputs& inputs, RecalcReceiver& receiver) {
     const std::size_t count = std::min(resistorCount(inputs.law), kReservedResistors);
     run.result.standardOhm.reserve(count);
     run.result.rows.reserve(count);
-    if (const auto* uniform = std::get_if<UniformLaw>(&inputs.law)) {
-        runUniform(run, *uniform, inputs.decimalMark, receiver);
-    } else {
-        runTaps(run, std::get<TapLaw>(inputs.law), receiver);
-    }
+    runPasses(run, inputs, receiver);
     appendSummary(run, receiver);
     return std::move(run.result);
 }

@@ -24,7 +24,9 @@ public:
 
     // Each appends its line to `out`, so that a caller can reuse one buffer.
     void appendResistorLine(std::string& out, const ChainRow& row) const {
-        const long double values[] = {row.desiredOhm, row.standardOhm, row.errorPercent, row.tapDb};
+        // Read in place: a copy of four extended values costs more than the pointers to them.
+        const long double* const values[] = {&row.desiredOhm, &row.standardOhm, &row.errorPercent,
+                                             &row.tapDb};
         m_resistorPattern->appendTo(out, values, m_mark);
     }
     void appendMaxErrorLine(std::string& out, long double maxError) const;

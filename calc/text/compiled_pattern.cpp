@@ -36,6 +36,15 @@ int readNumber(std::string_view pattern, std::size_t& pos) {
     return number;
 }
 
+// The values of a pattern, kept side by side or each in a place of its own.
+const long double& valueAt(std::span<const long double> values, std::size_t i) {
+    return values[i];
+}
+
+const long double& valueAt(std::span<const long double* const> values, std::size_t i) {
+    return *values[i];
+}
+
 } // namespace
 
 CompiledPattern::CompiledPattern(std::string_view pattern) : m_text(pattern) {
@@ -89,6 +98,16 @@ CompiledPattern::CompiledPattern(std::string_view pattern) : m_text(pattern) {
 
 void CompiledPattern::appendTo(std::string& out, std::span<const long double> values,
                                std::string_view mark) const {
+    appendFilled(out, values, mark);
+}
+
+void CompiledPattern::appendTo(std::string& out, std::span<const long double* const> values,
+                               std::string_view mark) const {
+    appendFilled(out, values, mark);
+}
+
+template <typename Values>
+void CompiledPattern::appendFilled(std::string& out, Values values, std::string_view mark) const {
     requireMarkFits(mark);
     if (m_longestLine > kLineCapacity) {
         appendSlowly(out, values, mark);
@@ -99,7 +118,7 @@ void CompiledPattern::appendTo(std::string& out, std::span<const long double> va
     std::size_t next = 0;
     for (const Piece& piece : m_pieces) {
         if (piece.isField && next < values.size()) {
-            end = writeFixedField(end, values[next++], piece.width, piece.decimals, mark);
+            end = writeFixedField(end, valueAt(values, next++), piece.width, piece.decimals, mark);
         } else {
             // Literal text, or a directive without a value left, kept as written.
             copyInBlocks(end, m_text.data() + piece.textStart, piece.textLength);
@@ -109,15 +128,15 @@ void CompiledPattern::appendTo(std::string& out, std::span<const long double> va
     out.append(line, static_cast<std::size_t>(end - line));
 }
 
-void CompiledPattern::appendSlowly(std::string& out, std::span<const long double> values,
-                                   std::string_view mark) const {
+template <typename Values>
+void CompiledPattern::appendSlowly(std::string& out, Values values, std::string_view mark) const {
     std::size_t next = 0;
     std::string field;
     for (const Piece& piece : m_pieces) {
         if (piece.isField && next < values.size()) {
             field.resize(static_cast<std::size_t>(piece.width) + kFixedTextCapacity + kBlock);
-            char* end =
-                writeFixedField(field.data(), values[next++], piece.width, piece.decimals, mark);
+            char* end = writeFixedField(field.data(), valueAt(values, next++), piece.width,
+                                        piece.decimals, mark);
             out.append(field.data(), static_cast<std::size_t>(end - field.data()));
         } else {
             out.append(m_text, piece.textStart, piece.textLength);

@@ -17,6 +17,9 @@ public:
     // Appends the filled pattern to `out`, with `mark` as the decimal mark.
     void appendTo(std::string& out, std::span<const long double> values,
                   std::string_view mark) const;
+    // The same for values that are not next to each other: each is read where it is kept.
+    void appendTo(std::string& out, std::span<const long double* const> values,
+                  std::string_view mark) const;
 
 private:
     struct Piece {
@@ -27,8 +30,10 @@ private:
         int decimals = 2;
     };
 
-    void appendSlowly(std::string& out, std::span<const long double> values,
-                      std::string_view mark) const;
+    template <typename Values>
+    void appendFilled(std::string& out, Values values, std::string_view mark) const;
+    template <typename Values>
+    void appendSlowly(std::string& out, Values values, std::string_view mark) const;
 
     std::string m_text;
     std::vector<Piece> m_pieces;
