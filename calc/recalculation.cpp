@@ -19,7 +19,7 @@ namespace stepatt {
 
 namespace {
 
-// Room kept for the run's rows and values up front; longer chains grow as they go.
+// Room kept for the run's rows up front; longer chains grow as they go.
 constexpr std::size_t kReservedResistors = 4096;
 
 struct RunState {
@@ -36,6 +36,9 @@ struct RunState {
     // The pass's row but its tap attenuation, computed in one place: each value is stored
     // once, read from there, and the row is copied whole into the rows.
     ChainRow row;
+    // The standard values of the passes whose row was not kept, in pass order; with the rows
+    // they give every standard value once the passes are done.
+    std::vector<long double> rowlessStandardOhm;
 };
 
 // Faults are told from the values, which is cheaper than reading the status flags and comes to
@@ -106,7 +109,6 @@ void computeResistor(RunState& run, long double exponent) {
     const long double standard = notInfinite(RoundToSeries(desired, run.series));
     row.standardOhm = standard;
     result.factTotal = notInfinite(result.factTotal + standard);
-    result.standardOhm.push_back(standard);
     // A resistor of exactly 0 ohms is exact: its error is 0, not 0/0. Otherwise the error is
     // small, or 0 where the value was not rounded.
     const long double errorPercent =
@@ -201,11 +203,32 @@ void runPass(RunState& run, const Tap& tap, int step, RecalcReceiver& receiver) 
     run.row.step = step;
     run.row.targetDb = tap.targetDb;
     computeResistor(run, tap.exponent);
+    const std::size_t rowsBefore = run.result.rows.size();
     try {
         emitResistor(run, receiver);
     } catch (...) {
         // A failed output of one resistor is dropped without a word.
         clearFloatFaults();
+        if (run.result.rows.size() == rowsBefore) {
+            run.rowlessStandardOhm.push_back(run.row.standardOhm);
+        }
+    }
+}
+
+// Every standard value in pass order, from the rows kept and the values of the passes without
+// one: gathered once, rather than stored once more in every pass.
+void gatherStandardValues(RunState& run, std::int64_t passes) {
+    const std::vector<ChainRow>& rows = run.result.rows;
+    std::vector<long double>& standardOhm = run.result.standardOhm;
+    standardOhm.reserve(static_cast<std::size_t>(passes));
+    std::size_t kept = 0;
+    std::size_t rowless = 0;
+    for (std::int64_t pass = 0; pass < passes; ++pass) {
+        if (kept < rows.size() && rows[kept].step == pass) {
+            standardOhm.push_back(rows[kept++].standardOhm);
+        } else {
+            standardOhm.push_back(run.rowlessStandardOhm[rowless++]);
+        }
     }
 }
 
@@ -221,6 +244,7 @@ void runPasses(RunState& run, const RecalcInputs& inputs, RecalcReceiver& receiv
             uniform ? uniformTap(*uniform, inputs.decimalMark, step) : listedTap(*taps, step);
         runPass(run, tap, step, receiver);
     }
+    gatherStandardValues(run, std::max<std::int64_t>(count, 0));
 }
 
 std::size_t resistorCount(const ChainLaw& law) {
@@ -292,7 +316,6 @@ RunResult recalculate(const RecalcInputs& inputs, RecalcReceiver& receiver) {
     RunState run(inputs);
     run.line.reserve(96);
     const std::size_t count = std::min(resistorCount(inputs.law), kReservedResistors);
-    run.result.standardOhm.reserve(count);
     run.result.rows.reserve(count);
     runPasses(run, inputs, receiver);
     appendSummary(run, receiver);

@@ -295,6 +295,40 @@ TEST(RecalculationFailure, ReceiverFailureAtARowDropsItsLineAndPoints) {
     EXPECT_TRUE(r.points.empty());
 }
 
+// The result keeps every standard value in pass order, whether the pass's row was refused, its
+// output failed after the row was taken, or nothing failed.
+TEST(RecalculationFailure, DroppedOutputKeepsEveryStandardValueInOrder) {
+    RecordingReceiver plain;
+    const RunResult all = recalculate(recalcInputs({}), plain);
+    RecordingReceiver r([](const checks::Effect& effect, long) {
+        using Kind = checks::Effect::Kind;
+        return (effect.kind == Kind::Row && effect.row.step % 3 == 0) ||
+               (effect.kind == Kind::Point && static_cast<int>(effect.x) % 3 == 1);
+    });
+    const RunResult some = recalculate(recalcInputs({}), r);
+    ASSERT_EQ(all.standardOhm.size(), 28u);
+    EXPECT_EQ(some.standardOhm, all.standardOhm);
+    std::vector<ChainRow> taken;
+    for (const ChainRow& row : all.rows) {
+        if (row.step % 3 != 0) {
+            taken.push_back(row);
+        }
+    }
+    EXPECT_EQ(some.rows, taken);
+    EXPECT_EQ(r.rows, taken);
+
+    // The first five resistors underflow to 0 ohms, and their output fails at the tap ratio 0.
+    RecordingReceiver underflow;
+    const RunResult zeros = recalculate(recalcInputs({100, 5, "1e4000"}), underflow);
+    ASSERT_EQ(zeros.standardOhm.size(), 6u);
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_LT(std::fabs(zeros.standardOhm[i]), 1e-4000L) << i;
+    }
+    ASSERT_EQ(zeros.rows.size(), 1u);
+    EXPECT_EQ(zeros.rows[0].step, 5);
+    EXPECT_EQ(zeros.standardOhm[5], zeros.rows[0].standardOhm);
+}
+
 TEST(RecalculationFailure, ReceiverFailureOutsideTheOutputReachesTheCaller) {
     RecordingReceiver r = failingAt("Max Error:   4.49%");
     EXPECT_THROW(recalculate(recalcInputs({}), r), checks::InjectedFault);
