@@ -8,7 +8,7 @@
 #include "calc/report_lines.h"
 #include "calc/series_rounding.h"
 #include "calc/text/decimal_mark.h"
-#include "calc/text/float_parse.h"
+#include "calc/text/float_text_memo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,6 +39,9 @@ struct RunState {
     // The standard values of the passes whose row was not kept, in pass order; with the rows
     // they give every standard value once the passes are done.
     std::vector<long double> rowlessStandardOhm;
+    // The dB-per-step text is read at every pass, and parsed again only when it reads
+    // differently.
+    FloatTextMemo stepDbText;
 };
 
 // Faults are told from the values, which is cheaper than reading the status flags and comes to
@@ -185,8 +188,8 @@ struct Tap {
     long double targetDb;
 };
 
-Tap uniformTap(const UniformLaw& law, std::string_view mark, int step) {
-    const long double stepDb = parseFloatTextIgnoringInexact(law.dbText, mark);
+Tap uniformTap(const UniformLaw& law, std::string_view mark, int step, FloatTextMemo& stepDbText) {
+    const long double stepDb = stepDbText.parseIgnoringInexact(law.dbText, mark);
     const auto index = static_cast<long double>(law.steps - step);
     // 0 - A rather than -A: the input end's target reads 0, not -0.
     return {-(kLn10 * index * stepDb / 20.0L), 0.0L - index * stepDb};
@@ -240,8 +243,8 @@ void runPasses(RunState& run, const RecalcInputs& inputs, RecalcReceiver& receiv
         uniform ? std::int64_t{uniform->steps} + 1 : static_cast<int>(taps->tapDb.size());
     for (std::int64_t pass = 0; pass < count; ++pass) {
         const auto step = static_cast<int>(pass);
-        const Tap tap =
-            uniform ? uniformTap(*uniform, inputs.decimalMark, step) : listedTap(*taps, step);
+        const Tap tap = uniform ? uniformTap(*uniform, inputs.decimalMark, step, run.stepDbText)
+                                : listedTap(*taps, step);
         runPass(run, tap, step, receiver);
     }
     gatherStandardValues(run, std::max<std::int64_t>(count, 0));

@@ -209,6 +209,27 @@ TEST(Recalculation, SumLandingOnTheTotalLeavesANearZeroResistor) {
     EXPECT_EQ(r.points[5], (ChartPoint{ChartSeries::Error, 1.0, 0.0}));
 }
 
+// The dB text is read anew at every pass: a text changed during the run counts from the next
+// pass on, and one that no longer parses ends the run there.
+TEST(Recalculation, TheDbTextIsReadAtEveryPass) {
+    std::string text = "2";
+    RecordingReceiver r([&text](const checks::Effect& effect, long) {
+        if (effect.kind == checks::Effect::Kind::Row && effect.row.step == 1) {
+            text[0] = '3';
+        }
+        if (effect.kind == checks::Effect::Kind::Row && effect.row.step == 3) {
+            text[0] = 'x';
+        }
+        return false;
+    });
+    EXPECT_THROW(recalculate(recalcInputs({100, 4, text}), r), EConvertError);
+    std::vector<long double> targets;
+    for (const ChainRow& row : r.rows) {
+        targets.push_back(row.targetDb);
+    }
+    EXPECT_EQ(targets, (std::vector<long double>{-8, -6, -6, -3}));
+}
+
 TEST(RecalculationFailure, UnparsableTextEndsTheRunBeforeAnyLine) {
     RecordingReceiver r;
     try {
