@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // ParseFloatText on any text, with each decimal mark: it either gives a finite value close to
 // the number written, or throws EConvertError with the text in its message, and either way
-// leaves the floating-point state as it found it.
+// leaves the floating-point state as it found it. The recalculation's FloatTextMemo gives the
+// same value or the same failure, whether it parses the text or serves it from what it kept.
 #include "calc/float_faults.h"
 #include "calc/text/float_parse.h"
+#include "calc/text/float_text_memo.h"
 #include "fuzz_input.h"
 #include "tests/fuzz/checks/float_state.h"
 
@@ -104,6 +106,25 @@ void checkValue(const Syntax& s, long double value, std::string_view text) {
         fail("value of " + printable(text) + " is off");
 }
 
+// Reads the text twice after another one, so that the second read comes from what the memo
+// kept, and fails unless every read gives the plain parse's value or failure.
+void checkMemo(std::string_view text, std::string_view mark,
+               const std::optional<long double>& value) {
+    FloatTextMemo memo;
+    memo.parseIgnoringInexact("1", mark);
+    for (int read = 0; read < 2; ++read) {
+        std::optional<long double> memoValue;
+        try {
+            memoValue = memo.parseIgnoringInexact(text, mark);
+        } catch (const EConvertError&) {
+        }
+        if (memoValue.has_value() != value.has_value() ||
+            (value && (*memoValue != *value || std::signbit(*memoValue) != std::signbit(*value))))
+            fail("the memo reads " + printable(text) + " otherwise than a parse");
+    }
+    checks::clearFloatFlags();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -128,6 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (std::string problem = checks::floatStateProblem(before); !problem.empty())
         fail(problem + "after parsing " + printable(text));
     checks::clearFloatFlags();
+    checkMemo(text, mark, value);
 
     if (!syntax) {
         if (value)
