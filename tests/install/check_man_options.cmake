@@ -8,11 +8,6 @@ cmake_minimum_required(VERSION 3.25)
 set(ENV{QT_QPA_PLATFORM} offscreen)
 execute_process(COMMAND ${PROGRAM} --help TIMEOUT 20
                 RESULT_VARIABLE result OUTPUT_VARIABLE help ERROR_VARIABLE errors)
-if(result MATCHES "timeout")
-    # A program without --help takes it for no option at all and opens its window.
-    message("SKIPPED: ${PROGRAM} --help did not exit within 20 s: it has no --help yet")
-    return()
-endif()
 if(NOT result EQUAL 0 OR help STREQUAL "")
     message(FATAL_ERROR "${PROGRAM} --help failed (${result}):\n${help}${errors}")
 endif()

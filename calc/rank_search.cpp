@@ -1,0 +1,317 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "calc/rank_search.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace stepatt {
+
+namespace {
+
+constexpr std::size_t kBins = RankSearch::kBins;
+constexpr std::uint64_t kLinearBins = kBins - 2; // between the bins below and above
+constexpr std::uint64_t kSignBit = std::uint64_t{1} << 63;
+
+// The double's place in the order of all doubles: negative ones have their bits flipped,
+// positive ones their sign bit set, so that unsigned comparison orders them as values.
+std::uint64_t ordinal(double value) {
+    const auto bits = std::bit_cast<std::uint64_t>(value == 0.0 ? 0.0 : value);
+    return (bits & kSignBit) ? ~bits : bits | kSignBit;
+}
+
+double fromOrdinal(std::uint64_t ordinal) {
+    return std::bit_cast<double>((ordinal & kSignBit) ? ordinal & ~kSignBit : ~ordinal);
+}
+
+// The smallest shift that spreads `span` + 1 ordinals over the linear bins.
+unsigned shiftFor(std::uint64_t span) {
+    unsigned shift = 0;
+    while ((span >> shift) >= kLinearBins) {
+        ++shift;
+    }
+    return shift;
+}
+
+// Two doubles side by side in a vector register, and the lanes a comparison gives (-1 true).
+using DoublePair = double __attribute__((vector_size(16)));
+using LanePair = std::int64_t __attribute__((vector_size(16)));
+
+// start + (k << shift), if it is an ordinal at all.
+std::optional<std::uint64_t> binEdge(std::uint64_t start, std::uint64_t k, unsigned shift) {
+    constexpr std::uint64_t kLast = std::numeric_limits<std::uint64_t>::max();
+    if (k > (kLast >> shift) || (k << shift) > kLast - start) {
+        return std::nullopt;
+    }
+    return start + (k << shift);
+}
+
+} // namespace
+
+RankSearch::RankSearch(std::span<const RankQuery> queries, std::size_t keptValuesBudget)
+    : m_entries(queries.size()),
+      m_keepLimit(queries.empty() ? 0
+                                  : std::max<std::size_t>(keptValuesBudget / queries.size(), 1)),
+      m_unfinished(queries.size()) {
+    for (std::size_t i = 0; i < queries.size(); ++i) {
+        const RankQuery& query = queries[i];
+        if (query.count == 0 || query.count > std::numeric_limits<std::uint32_t>::max() ||
+            query.rank < 1 || query.rank > query.count) {
+            throw std::invalid_argument("rank " + std::to_string(query.rank) + " of " +
+                                        std::to_string(query.count) + " values");
+        }
+        Entry& entry = m_entries[i];
+        entry.rank = query.rank;
+        entry.inInterval = query.count;
+        entry.first = 0;
+        entry.last = std::numeric_limits<std::uint64_t>::max();
+        planNextPass(entry);
+        if (entry.stage == Stage::Count && query.typicalLow < query.typicalHigh) {
+            // The first pass spreads its linear bins over the typical range only.
+            const std::uint64_t start = ordinal(query.typicalLow);
+            entry.binStart = start;
+            entry.binShift = shiftFor(ordinal(query.typicalHigh) - start);
+        }
+    }
+}
+
+void RankSearch::planNextPass(Entry& entry) const {
+    if (entry.inInterval <= m_keepLimit) {
+        entry.stage = Stage::Keep;
+        return;
+    }
+    entry.stage = Stage::Count;
+    entry.binStart = entry.first;
+    entry.binShift = shiftFor(entry.last - entry.first);
+}
+
+void RankSearch::guess(std::size_t entry, double low, double high) {
+    Entry& e = m_entries[entry];
+    if (m_passes != 0 || e.stage == Stage::Found || !(low <= high)) {
+        return;
+    }
+    e.stage = Stage::Window;
+    e.windowFirst = ordinal(low);
+    e.windowLast = ordinal(high);
+}
+
+RankTally RankSearch::makeTally() const {
+    return RankTally(*this);
+}
+
+void RankSearch::absorb(RankTally&& tally) {
+    m_tallies.push_back(std::move(tally));
+}
+
+// The pass's tallies are merged entry by entry, on the threads that close the entries.
+void RankSearch::closePass(const ForEachIndex& forEach) {
+    const auto closeEntry = [this](std::size_t e) {
+        Entry& entry = m_entries[e];
+        if (entry.stage == Stage::Count) {
+            std::array<std::uint32_t, kBins> counts{};
+            for (const RankTally& tally : m_tallies) {
+                for (std::size_t b = 0; b < kBins; ++b) {
+                    counts[b] += tally.m_counts[e * kBins + b];
+                }
+            }
+            closeCount(entry, counts);
+            return;
+        }
+        if (entry.stage == Stage::Found) {
+            return;
+        }
+        std::uint64_t below = 0;
+        std::size_t keptCount = 0;
+        for (const RankTally& tally : m_tallies) {
+            below += tally.m_below[e];
+            keptCount += tally.m_kept[e].size();
+        }
+        std::vector<double> kept;
+        kept.reserve(keptCount);
+        for (RankTally& tally : m_tallies) {
+            kept.insert(kept.end(), tally.m_kept[e].begin(), tally.m_kept[e].end());
+            std::vector<double>().swap(tally.m_kept[e]);
+        }
+        if (entry.stage == Stage::Keep) {
+            closeKeep(entry, kept);
+        } else {
+            closeWindow(entry, below, kept);
+        }
+    };
+    if (forEach) {
+        forEach(m_entries.size(), closeEntry);
+    } else {
+        for (std::size_t e = 0; e < m_entries.size(); ++e) {
+            closeEntry(e);
+        }
+    }
+    m_unfinished = static_cast<std::size_t>(
+        std::count_if(m_entries.begin(), m_entries.end(),
+                      [](const Entry& entry) { return entry.stage != Stage::Found; }));
+    m_tallies.clear();
+    ++m_passes;
+}
+
+void RankSearch::closeCount(Entry& entry, std::span<const std::uint32_t> counts) {
+    std::uint64_t total = 0;
+    for (const std::uint32_t count : counts) {
+        total += count;
+    }
+    if (total != entry.inInterval) {
+        throw std::logic_error("a pass did not deliver the values of the one before");
+    }
+    std::size_t bin = 0;
+    std::uint64_t below = 0;
+    while (below + counts[bin] < entry.rank) {
+        below += counts[bin];
+        ++bin;
+    }
+    // The bin's ordinals, as the tallies assign them.
+    std::uint64_t first = entry.first;
+    std::uint64_t last = entry.last;
+    if (bin == 0) {
+        last = entry.binStart - 1; // not empty, so binStart > first
+    } else {
+        // Not empty, so its lower edge is an ordinal.
+        first = std::max(first, *binEdge(entry.binStart, bin - 1, entry.binShift));
+        const std::optional<std::uint64_t> next = binEdge(entry.binStart, bin, entry.binShift);
+        if (bin + 1 < kBins && next) {
+            last = std::min(last, *next - 1);
+        }
+    }
+    entry.rank -= below;
+    entry.inInterval = counts[bin];
+    entry.first = first;
+    entry.last = last;
+    if (first == last) {
+        entry.found = fromOrdinal(first);
+        entry.stage = Stage::Found;
+        return;
+    }
+    planNextPass(entry);
+}
+
+void RankSearch::closeKeep(Entry& entry, std::vector<double>& kept) {
+    if (kept.size() != entry.inInterval) {
+        throw std::logic_error("a pass did not deliver the values of the one before");
+    }
+    pick(entry, kept, entry.rank);
+}
+
+void RankSearch::closeWindow(Entry& entry, std::uint64_t below, std::vector<double>& kept) {
+    const std::uint64_t inWindow = kept.size();
+    if (below + inWindow > entry.inInterval) {
+        throw std::logic_error("a pass did not deliver the values of the one before");
+    }
+    if (entry.rank > below && entry.rank <= below + inWindow) {
+        pick(entry, kept, entry.rank - below);
+        return;
+    }
+    if (entry.rank <= below) {
+        entry.last = entry.windowFirst - 1; // values below the window, so windowFirst > 0
+        entry.inInterval = below;
+    } else {
+        entry.first = entry.windowLast + 1; // values above it, so windowLast is not the last
+        entry.rank -= below + inWindow;
+        entry.inInterval -= below + inWindow;
+    }
+    planNextPass(entry);
+}
+
+void RankSearch::pick(Entry& entry, std::vector<double>& kept, std::uint64_t rank) {
+    const auto nth = kept.begin() + static_cast<std::ptrdiff_t>(rank - 1);
+    std::nth_element(kept.begin(), nth, kept.end());
+    entry.found = *nth;
+    entry.stage = Stage::Found;
+}
+
+RankTally::RankTally(const RankSearch& search)
+    : m_search(&search), m_counts(search.m_entries.size() * kBins, 0),
+      m_below(search.m_entries.size(), 0), m_kept(search.m_entries.size()) {}
+
+void RankTally::add(std::size_t entry, std::span<const double> values) {
+    const RankSearch::Entry& plan = m_search->m_entries[entry];
+    const std::uint64_t first = plan.first;
+    const std::uint64_t last = plan.last;
+    if (plan.stage == RankSearch::Stage::Count) {
+        std::uint32_t* counts = m_counts.data() + entry * kBins;
+        const std::uint64_t binStart = plan.binStart;
+        const unsigned binShift = plan.binShift;
+        for (const double v : values) {
+            const std::uint64_t place = ordinal(v);
+            if (place < first || place > last) {
+                continue;
+            }
+            const std::uint64_t bin =
+                place < binStart
+                    ? 0
+                    : std::min<std::uint64_t>(((place - binStart) >> binShift) + 1, kBins - 1);
+            ++counts[bin];
+        }
+    } else if (plan.stage == RankSearch::Stage::Window) {
+        addToWindow(entry, plan, values);
+    } else if (plan.stage == RankSearch::Stage::Keep) {
+        std::vector<double>& kept = m_kept[entry];
+        for (const double v : values) {
+            const std::uint64_t place = ordinal(v);
+            if (place >= first && place <= last) {
+                kept.push_back(v == 0.0 ? 0.0 : v);
+            }
+        }
+    }
+}
+
+// Compared as values, which order as the ordinals do but for -0, kept as 0. The values are
+// counted a group at a time in the vector lanes; the few groups with a value in the window are
+// gone over again, without a branch, into a buffer that is kept once per call.
+void RankTally::addToWindow(std::size_t entry, const RankSearch::Entry& plan,
+                            std::span<const double> values) {
+    constexpr std::size_t kGroup = 8;
+    const double low = fromOrdinal(plan.windowFirst);
+    const double high = fromOrdinal(plan.windowLast);
+    const DoublePair lowPair = {low, low};
+    const DoublePair highPair = {high, high};
+    std::vector<double>& kept = m_kept[entry];
+    double buffer[8 * kGroup];
+    std::size_t buffered = 0;
+    const auto keepInside = [&](std::size_t start, std::size_t end) {
+        for (std::size_t i = start; i < end; ++i) {
+            buffer[buffered] = values[i] + 0.0;
+            buffered += static_cast<std::size_t>(values[i] >= low) &
+                        static_cast<std::size_t>(values[i] <= high);
+        }
+        if (buffered + kGroup > std::size(buffer)) {
+            kept.insert(kept.end(), buffer, buffer + buffered);
+            buffered = 0;
+        }
+    };
+    std::uint64_t below = 0;
+    std::size_t start = 0;
+    for (; start + kGroup <= values.size(); start += kGroup) {
+        LanePair belowLanes = {0, 0}; // -1 for each value below
+        LanePair insideLanes = {0, 0};
+        for (std::size_t i = 0; i < kGroup; i += 2) {
+            DoublePair v;
+            std::memcpy(&v, values.data() + start + i, sizeof v);
+            belowLanes += v < lowPair;
+            insideLanes |= (v >= lowPair) & (v <= highPair);
+        }
+        below -= static_cast<std::uint64_t>(belowLanes[0] + belowLanes[1]);
+        if ((insideLanes[0] | insideLanes[1]) != 0) {
+            keepInside(start, start + kGroup);
+        }
+    }
+    for (; start < values.size(); ++start) {
+        below += values[start] < low ? 1 : 0;
+        keepInside(start, start + 1);
+    }
+    kept.insert(kept.end(), buffer, buffer + buffered);
+    m_below[entry] += below;
+}
+
+} // namespace stepatt

@@ -1,0 +1,549 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "calc/tolerance_analysis.h"
+
+#include "calc/counter_random.h"
+#include "calc/extended_math.h"
+#include "calc/rank_search.h"
+#include "calc/tap_attenuation.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cfenv>
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <tbb/blocked_range.h>
+#include <tbb/enumerable_thread_specific.h>
+#include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
+
+namespace stepatt {
+
+namespace {
+
+// Trials are drawn and evaluated in blocks of this many, side by side in the vector lanes; a
+// block is also the unit of work shared among threads and of checking for a stop.
+constexpr std::size_t kBlockTrials = 16;
+// Blocks a thread takes at a time.
+constexpr std::size_t kBlocksPerTask = 8;
+// Values the percentile search may keep in one pass over the trials (128 MB): enough for one
+// pass over 100 000 trials of a chain of 1000 resistors.
+constexpr std::size_t kKeptValuesBudget = std::size_t{1} << 24;
+// Trials of the pilot pass that places each percentile's window for the first full pass, and
+// the window's reach in standard deviations of the pilot's rank.
+constexpr std::uint64_t kPilotTrials = 2048;
+constexpr double kGuessReach = 5.0;
+// The pilot runs when the trials are at least this many times its own.
+constexpr std::uint64_t kPilotShare = 8;
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+std::string valueText(long double value) {
+    char text[64];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
+// The rounding the figures are made with, whatever the calling thread had set: round to
+// nearest, extended with its 64-bit significand. The caller's environment comes back after.
+class NearestRoundingScope {
+public:
+    NearestRoundingScope() {
+        std::fegetenv(&m_saved);
+        std::fesetround(FE_TONEAREST);
+#if defined(__x86_64__) && defined(__GNUC__)
+        unsigned short control = 0;
+        __asm__ __volatile__("fnstcw %0" : "=m"(control));
+        control = static_cast<unsigned short>(control | 0x300); // precision control: 64 bits
+        __asm__ __volatile__("fldcw %0" : : "m"(control));
+#endif
+    }
+    ~NearestRoundingScope() {
+        std::fesetenv(&m_saved);
+    }
+    NearestRoundingScope(const NearestRoundingScope&) = delete;
+    NearestRoundingScope& operator=(const NearestRoundingScope&) = delete;
+
+private:
+    std::fenv_t m_saved;
+};
+
+// The nearest rank of the 95th percentile among n values: the smallest k with k >= 0.95 n.
+std::uint64_t nearestRank95(std::uint64_t n) {
+    return (95 * n + 99) / 100;
+}
+
+// The chain in the terms the trials are evaluated in. A trial's lower sum at tap i relative to
+// its nominal one, a_i = S_i / S0_i, follows a_i = a_(i-1) carry_i + f_i share_i with f_i the
+// resistor's drawn factor, so every figure stays near 1 however many decades the chain spans.
+// With A = a at the top, the tap's nominal ratio over the trial's is
+//   y = direct A / a + fromTotal A + cross (A - a),
+// which is A / a without a load; the coefficients come from the nominal sums and the load.
+struct ChainModel {
+    std::size_t resistors = 0;
+    bool loaded = false;
+    std::vector<double> carry;     // S0_(i-1) / S0_i
+    std::vector<double> floorPart; // share_i (1 - t): f_i share_i = floorPart_i + u spanPart_i
+    std::vector<double> spanPart;  // share_i 2t, share_i = value_i / S0_i
+    std::vector<double> direct;
+    std::vector<double> fromTotal;
+    std::vector<double> cross;
+};
+
+ChainModel makeChainModel(std::span<const long double> chainOhms,
+                          std::optional<long double> loadOhms, long double tolerance) {
+    ChainModel model;
+    model.resistors = chainOhms.size();
+    model.loaded = loadOhms.has_value();
+    long double total = 0.0L;
+    for (const long double value : chainOhms) {
+        total += value;
+    }
+    long double below = 0.0L;
+    for (const long double value : chainOhms) {
+        const long double previous = below;
+        below += value;
+        const long double share = value / below;
+        model.carry.push_back(static_cast<double>(previous / below));
+        model.floorPart.push_back(static_cast<double>(share * (1.0L - tolerance)));
+        model.spanPart.push_back(static_cast<double>(share * (2.0L * tolerance)));
+        long double direct = 1.0L;
+        long double fromTotal = 0.0L;
+        long double cross = 0.0L;
+        if (loadOhms) {
+            // m = S0 (T0 - S0) / (T0 RL): how far the load pulls the tap down.
+            const long double pull = below * (1.0L - below / total) / *loadOhms;
+            direct = 1.0L / (1.0L + pull);
+            fromTotal = pull / (1.0L + pull);
+            cross = (below / total) * (below / *loadOhms) / (1.0L + pull);
+        }
+        model.direct.push_back(static_cast<double>(direct));
+        model.fromTotal.push_back(static_cast<double>(fromTotal));
+        model.cross.push_back(static_cast<double>(cross));
+    }
+    return model;
+}
+
+// Relative ratio bounds for placing the search's first bins: the worst case bounds every trial.
+long double ratioOfDb(long double db) {
+    return std::exp(db * kLn10 / 20.0L);
+}
+
+std::vector<RankQuery> percentileQueries(const std::vector<TapTolerance>& taps,
+                                         const std::vector<long double>& actualDb,
+                                         std::uint64_t trials) {
+    std::vector<RankQuery> queries;
+    for (std::size_t tap = 0; tap + 1 < taps.size(); ++tap) {
+        const long double lowDeviation = actualDb[tap] - taps[tap].worstLowDb;
+        const long double highDeviation = taps[tap].worstHighDb - actualDb[tap];
+        const long double spreadBound = ratioOfDb(std::max(lowDeviation, highDeviation));
+        const long double matchBound = ratioOfDb(taps[tap].worstHighDb - taps[tap].worstLowDb);
+        queries.push_back(
+            {2 * trials, nearestRank95(2 * trials), 1.0, static_cast<double>(spreadBound)});
+        queries.push_back({trials, nearestRank95(trials), 1.0, static_cast<double>(matchBound)});
+    }
+    return queries;
+}
+
+// What one pass evaluates: trials [0, trials) of the chain.
+struct PassPlan {
+    const ChainModel& model;
+    std::uint64_t seed;
+    std::uint64_t trials;
+};
+
+// Entries of the percentile search: two for every tap below the top one.
+std::size_t spreadEntry(std::size_t tap) {
+    return 2 * tap;
+}
+std::size_t matchEntry(std::size_t tap) {
+    return 2 * tap + 1;
+}
+
+// Every value of a pass, kept: the pilot's sample.
+class PilotSample {
+public:
+    explicit PilotSample(std::size_t entries) : m_values(entries) {}
+    void add(std::size_t entry, std::span<const double> values) {
+        m_values[entry].insert(m_values[entry].end(), values.begin(), values.end());
+    }
+    // One entry's values from all the parts of a pass, in one vector.
+    static std::vector<double> gather(std::vector<PilotSample>& parts, std::size_t entry) {
+        std::vector<double> values;
+        for (PilotSample& part : parts) {
+            values.insert(values.end(), part.m_values[entry].begin(), part.m_values[entry].end());
+            std::vector<double>().swap(part.m_values[entry]);
+        }
+        return values;
+    }
+
+private:
+    std::vector<std::vector<double>> m_values;
+};
+
+// Evaluates blocks of trials into a sink (a tally of the search, or the pilot's sample); one
+// per thread.
+template <typename Sink> class TrialEvaluator {
+public:
+    TrialEvaluator(const PassPlan& plan, Sink sink)
+        : m_plan(plan), m_model(plan.model), m_sink(std::move(sink)),
+          m_lower(2 * m_model.resistors * kBlockTrials) {}
+
+    // Trials [first, first + count), count <= kBlockTrials.
+    void evaluate(std::uint64_t first, std::size_t count) {
+        draw(first, count);
+        const std::size_t taps = m_model.resistors - 1;
+        for (std::size_t channel = 0; channel < 2; ++channel) {
+            const double* total = lower(channel, taps);
+            for (std::size_t b = 0; b < count; ++b) {
+                m_inverseTotal[channel][b] = 1.0 / total[b];
+            }
+        }
+        for (std::size_t tap = 0; tap < taps; ++tap) {
+            if (m_model.loaded) {
+                ratiosIntoLoad(tap, count);
+            } else {
+                ratiosUnloaded(tap, count);
+            }
+            deliver(tap, count);
+        }
+    }
+
+    Sink takeSink() { return std::move(m_sink); }
+
+private:
+    double* lower(std::size_t channel, std::size_t resistor) {
+        return m_lower.data() + (channel * m_model.resistors + resistor) * kBlockTrials;
+    }
+
+    // Draws every resistor of both channels of each trial and forms a_i up the chain. Trial n
+    // draws resistor i from element nR + i of the seed's SplitMix64 sequence: its high 32 bits
+    // for the left channel, its low 32 bits for the right one.
+    void draw(std::uint64_t first, std::size_t count) {
+        const std::size_t resistors = m_model.resistors;
+        for (std::size_t b = 0; b < count; ++b) {
+            drawTrial(m_plan.seed + ((first + b) * resistors + 1) * kSplitMixGamma, b);
+        }
+        double previousLeft[kBlockTrials] = {};
+        double previousRight[kBlockTrials] = {};
+        for (std::size_t i = 0; i < resistors; ++i) {
+            const double carry = m_model.carry[i];
+            const double floorPart = m_model.floorPart[i];
+            const double spanPart = m_model.spanPart[i];
+            double* left = lower(0, i);
+            double* right = lower(1, i);
+            for (std::size_t b = 0; b < count; ++b) {
+                left[b] = previousLeft[b] * carry + (floorPart + left[b] * spanPart);
+                right[b] = previousRight[b] * carry + (floorPart + right[b] * spanPart);
+                previousLeft[b] = left[b];
+                previousRight[b] = right[b];
+            }
+        }
+    }
+
+    // The uniform draws of one trial, in place of its a_i until draw() forms them. The 64-bit
+    // multiplications of the generator are faster one by one than spread over vector lanes.
+#if defined(__GNUC__) && !defined(__clang__)
+    __attribute__((optimize("no-tree-vectorize")))
+#endif
+    void
+    drawTrial(std::uint64_t state, std::size_t b) {
+        double* left = lower(0, 0) + b;
+        double* right = lower(1, 0) + b;
+        for (std::size_t i = 0; i < m_model.resistors; ++i) {
+            const std::uint64_t bits = splitMix64Mix(state);
+            state += kSplitMixGamma;
+            left[i * kBlockTrials] = unitInterval32(static_cast<std::uint32_t>(bits >> 32));
+            right[i * kBlockTrials] = unitInterval32(static_cast<std::uint32_t>(bits));
+        }
+    }
+
+    // y, the tap's nominal ratio over the trial's, and its inverse for both channels.
+    void ratiosUnloaded(std::size_t tap, std::size_t count) {
+        const std::size_t top = m_model.resistors - 1;
+        for (std::size_t channel = 0; channel < 2; ++channel) {
+            const double* a = lower(channel, tap);
+            const double* total = lower(channel, top);
+            for (std::size_t b = 0; b < count; ++b) {
+                m_nominalOver[channel][b] = total[b] / a[b];
+                m_trialOver[channel][b] = a[b] * m_inverseTotal[channel][b];
+            }
+        }
+    }
+
+    void ratiosIntoLoad(std::size_t tap, std::size_t count) {
+        const std::size_t top = m_model.resistors - 1;
+        const double direct = m_model.direct[tap];
+        const double fromTotal = m_model.fromTotal[tap];
+        const double cross = m_model.cross[tap];
+        for (std::size_t channel = 0; channel < 2; ++channel) {
+            const double* a = lower(channel, tap);
+            const double* total = lower(channel, top);
+            for (std::size_t b = 0; b < count; ++b) {
+                // y = n / a; one division gives both y = n^2 r and 1 / y = a^2 r.
+                const double n =
+                    direct * total[b] + (fromTotal * total[b] + cross * (total[b] - a[b])) * a[b];
+                const double r = 1.0 / (n * a[b]);
+                m_nominalOver[channel][b] = n * n * r;
+                m_trialOver[channel][b] = a[b] * a[b] * r;
+            }
+        }
+    }
+
+    // The spread of both channels and the match of the pair, each as max(r, 1/r) of a ratio of
+    // ratios: it orders the trials as |dB| does, with no logarithm per trial.
+    void deliver(std::size_t tap, std::size_t count) {
+        for (std::size_t channel = 0; channel < 2; ++channel) {
+            for (std::size_t b = 0; b < count; ++b) {
+                m_spread[channel * count + b] =
+                    std::max(m_nominalOver[channel][b], m_trialOver[channel][b]);
+            }
+        }
+        for (std::size_t b = 0; b < count; ++b) {
+            m_match[b] = std::max(m_nominalOver[1][b] * m_trialOver[0][b],
+                                  m_nominalOver[0][b] * m_trialOver[1][b]);
+        }
+        m_sink.add(spreadEntry(tap), std::span(m_spread, 2 * count));
+        m_sink.add(matchEntry(tap), std::span(m_match, count));
+    }
+
+    const PassPlan& m_plan;
+    const ChainModel& m_model;
+    Sink m_sink;
+    std::vector<double> m_lower; // a_i of each channel, resistor and trial of the block
+    double m_inverseTotal[2][kBlockTrials] = {};
+    double m_nominalOver[2][kBlockTrials] = {};
+    double m_trialOver[2][kBlockTrials] = {};
+    double m_spread[2 * kBlockTrials] = {};
+    double m_match[kBlockTrials] = {};
+};
+
+std::size_t blockCount(std::uint64_t trials) {
+    return static_cast<std::size_t>((trials + kBlockTrials - 1) / kBlockTrials);
+}
+
+template <typename Sink>
+void evaluateBlocks(TrialEvaluator<Sink>& evaluator, std::size_t firstBlock, std::size_t endBlock,
+                    std::uint64_t trials) {
+    for (std::size_t block = firstBlock; block < endBlock; ++block) {
+        const std::uint64_t first = block * kBlockTrials;
+        evaluator.evaluate(
+            first, static_cast<std::size_t>(std::min<std::uint64_t>(kBlockTrials, trials - first)));
+    }
+}
+
+// Where the trials of a pass run.
+enum class Threads { CallingThread, Arena };
+
+// Runs body(i) for every i in [0, count) where `threads` says.
+void forEachIndex(Threads threads, std::size_t count,
+                  const std::function<void(std::size_t)>& body) {
+    if (threads == Threads::CallingThread) {
+        for (std::size_t i = 0; i < count; ++i) {
+            body(i);
+        }
+        return;
+    }
+    tbb::parallel_for(std::size_t{0}, count, [&](std::size_t i) {
+        const NearestRoundingScope rounding;
+        body(i);
+    });
+}
+
+// One pass over the plan's trials into sinks made by `makeSink`, each handed to `absorb` at
+// the end; false when stopped.
+template <typename MakeSink, typename Absorb>
+bool runPass(Threads threads, const PassPlan& plan, const std::stop_token& stop,
+             const MakeSink& makeSink, const Absorb& absorb) {
+    using Sink = decltype(makeSink());
+    const std::size_t blocks = blockCount(plan.trials);
+    if (threads == Threads::CallingThread) {
+        TrialEvaluator<Sink> evaluator(plan, makeSink());
+        for (std::size_t block = 0; block < blocks; block += kBlocksPerTask) {
+            if (stop.stop_requested()) {
+                return false;
+            }
+            evaluateBlocks(evaluator, block, std::min(blocks, block + kBlocksPerTask), plan.trials);
+        }
+        absorb(evaluator.takeSink());
+        return true;
+    }
+    tbb::enumerable_thread_specific<TrialEvaluator<Sink>> evaluators(
+        [&] { return TrialEvaluator<Sink>(plan, makeSink()); });
+    std::atomic<bool> stopped = false;
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, blocks, kBlocksPerTask),
+                      [&](const tbb::blocked_range<std::size_t>& range) {
+                          if (stopped.load(std::memory_order_relaxed) || stop.stop_requested()) {
+                              stopped.store(true, std::memory_order_relaxed);
+                              return;
+                          }
+                          const NearestRoundingScope rounding;
+                          evaluateBlocks(evaluators.local(), range.begin(), range.end(),
+                                         plan.trials);
+                      });
+    if (stopped.load()) {
+        return false;
+    }
+    for (TrialEvaluator<Sink>& evaluator : evaluators) {
+        absorb(evaluator.takeSink());
+    }
+    return true;
+}
+
+// Ranks of a pilot sample between which the rank `rank` of `count` values falls but for a
+// chance of about one in a million: the pilot's count of values below the percentile is
+// binomial, and its spread sets the reach.
+struct PilotRanks {
+    std::uint64_t low;
+    std::uint64_t high;
+};
+
+PilotRanks pilotRanks(std::uint64_t rank, std::uint64_t count, std::uint64_t pilotCount) {
+    const double p = static_cast<double>(rank) / static_cast<double>(count);
+    const double centre = p * static_cast<double>(pilotCount);
+    const double reach =
+        kGuessReach * std::sqrt(static_cast<double>(pilotCount) * p * (1.0 - p)) + 1.0;
+    const double low = std::max(1.0, std::floor(centre - reach));
+    const double high = std::min(static_cast<double>(pilotCount), std::ceil(centre + reach));
+    return {static_cast<std::uint64_t>(low), static_cast<std::uint64_t>(high)};
+}
+
+// A pass over the first trials (kPilotTrials, fewer for a long chain) gives each entry of the
+// search a window for its percentile, so that the first full pass mostly finds it. False when
+// stopped.
+bool guessFromPilot(Threads threads, const ChainModel& model, const ToleranceSettings& settings,
+                    std::span<const RankQuery> queries, RankSearch& search,
+                    const std::stop_token& stop) {
+    const auto trials = static_cast<std::uint64_t>(settings.trials);
+    // The pilot keeps its values, three for every tap and trial, within the budget.
+    const std::uint64_t pilotTrials =
+        std::min<std::uint64_t>(kPilotTrials, kKeptValuesBudget / (2 * queries.size()));
+    if (trials < kPilotShare * pilotTrials) {
+        return true; // the pilot would be too much of the work
+    }
+    std::vector<PilotSample> parts;
+    if (!runPass(
+            threads, {model, settings.seed, pilotTrials}, stop,
+            [&] { return PilotSample(queries.size()); },
+            [&](PilotSample&& part) { parts.push_back(std::move(part)); })) {
+        return false;
+    }
+    forEachIndex(threads, queries.size(), [&](std::size_t entry) {
+        std::vector<double> values = PilotSample::gather(parts, entry);
+        const std::uint64_t pilotCount = values.size();
+        const PilotRanks ranks = pilotRanks(queries[entry].rank, queries[entry].count, pilotCount);
+        const double share =
+            static_cast<double>(ranks.high - ranks.low + 1) / static_cast<double>(pilotCount);
+        if (share * static_cast<double>(queries[entry].count) >
+            static_cast<double>(search.keepLimit())) {
+            return; // too many values to keep: counting passes instead
+        }
+        const auto low = values.begin() + static_cast<std::ptrdiff_t>(ranks.low - 1);
+        const auto high = values.begin() + static_cast<std::ptrdiff_t>(ranks.high - 1);
+        std::nth_element(values.begin(), low, values.end());
+        const double lowValue = *low; // before the next selection moves it
+        std::nth_element(low, high, values.end());
+        search.guess(entry, ranks.low == 1 ? -kInfinity : lowValue,
+                     ranks.high == pilotCount ? kInfinity : *high);
+    });
+    return true;
+}
+
+ToleranceAnalysis analyse(std::span<const long double> chainOhms,
+                          std::optional<long double> loadOhms, const ToleranceSettings& settings,
+                          const std::stop_token& stop, Threads threads) {
+    validateToleranceInput(chainOhms, loadOhms, settings);
+    const NearestRoundingScope rounding;
+    ToleranceAnalysis analysis;
+    if (chainOhms.empty()) {
+        return analysis;
+    }
+    long double total = 0.0L;
+    for (const long double value : chainOhms) {
+        total += value;
+    }
+    std::vector<long double> actualDb;
+    long double below = 0.0L;
+    for (std::size_t tap = 0; tap < chainOhms.size(); ++tap) {
+        // The top tap's lower part is the whole chain, to the last bit.
+        below = tap + 1 == chainOhms.size() ? total : below + chainOhms[tap];
+        const DbRange worst = worstCaseDb(below, total, loadOhms, settings.tolerance);
+        analysis.taps.push_back({worst.lowDb, worst.highDb, 0.0L, 0.0L});
+        actualDb.push_back(tapActualDb(below, total, loadOhms));
+    }
+
+    const ChainModel model = makeChainModel(chainOhms, loadOhms, settings.tolerance);
+    const auto trials = static_cast<std::uint64_t>(settings.trials);
+    const std::vector<RankQuery> queries = percentileQueries(analysis.taps, actualDb, trials);
+    RankSearch search(queries, kKeptValuesBudget);
+    if (!guessFromPilot(threads, model, settings, queries, search, stop)) {
+        return {ToleranceOutcome::Cancelled, {}};
+    }
+    while (!search.finished()) {
+        if (!runPass(
+                threads, {model, settings.seed, trials}, stop, [&] { return search.makeTally(); },
+                [&](RankTally&& tally) { search.absorb(std::move(tally)); })) {
+            return {ToleranceOutcome::Cancelled, {}};
+        }
+        search.closePass(
+            [threads](std::size_t count, const std::function<void(std::size_t)>& body) {
+                forEachIndex(threads, count, body);
+            });
+    }
+    for (std::size_t tap = 0; tap + 1 < analysis.taps.size(); ++tap) {
+        analysis.taps[tap].spreadP95Db = 20.0L * log10Extended(search.value(spreadEntry(tap)));
+        analysis.taps[tap].matchP95Db = 20.0L * log10Extended(search.value(matchEntry(tap)));
+    }
+    return analysis;
+}
+
+} // namespace
+
+void validateToleranceInput(std::span<const long double> chainOhms,
+                            std::optional<long double> loadOhms,
+                            const ToleranceSettings& settings) {
+    if (!(settings.tolerance > 0.0L && settings.tolerance < kMaxTolerance)) {
+        throw ToleranceInputError("The tolerance must be a fraction above 0 and below " +
+                                  valueText(kMaxTolerance) + ", not " +
+                                  valueText(settings.tolerance));
+    }
+    if (settings.trials < kMinTrials || settings.trials > kMaxTrials) {
+        throw ToleranceInputError("The number of trials must be from " +
+                                  std::to_string(kMinTrials) + " to " + std::to_string(kMaxTrials) +
+                                  ", not " + std::to_string(settings.trials));
+    }
+    if (loadOhms && !(*loadOhms > 0.0L && std::isfinite(*loadOhms))) {
+        throw ToleranceInputError("The load must be a positive number of ohms, not " +
+                                  valueText(*loadOhms));
+    }
+    for (std::size_t i = 0; i < chainOhms.size(); ++i) {
+        if (!(chainOhms[i] > 0.0L && std::isfinite(chainOhms[i]))) {
+            throw ToleranceInputError("Resistor " + std::to_string(i + 1) +
+                                      " from the ground end must be a positive number of ohms, "
+                                      "not " +
+                                      valueText(chainOhms[i]));
+        }
+    }
+}
+
+ToleranceAnalysis analyseTolerance(std::span<const long double> chainOhms,
+                                   std::optional<long double> loadOhms,
+                                   const ToleranceSettings& settings, std::stop_token stop) {
+    return analyse(chainOhms, loadOhms, settings, stop, Threads::CallingThread);
+}
+
+ToleranceAnalysis analyseToleranceParallel(std::span<const long double> chainOhms,
+                                           std::optional<long double> loadOhms,
+                                           const ToleranceSettings& settings, int threads,
+                                           std::stop_token stop) {
+    if (threads < 0) {
+        throw std::invalid_argument("threads " + std::to_string(threads));
+    }
+    tbb::task_arena arena(threads == 0 ? tbb::task_arena::automatic : threads);
+    return arena.execute(
+        [&] { return analyse(chainOhms, loadOhms, settings, stop, Threads::Arena); });
+}
+
+} // namespace stepatt
