@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/design/bill_of_materials.h"
 
-#include "calc/design/resistance_text.h"
+#include "calc/design/value_text.h"
 
 #include <algorithm>
 #include <map>

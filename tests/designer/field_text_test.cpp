@@ -54,6 +54,34 @@ INSTANTIATE_TEST_SUITE_P(
                       DecimalCase{"nan", ".", std::nullopt},
                       DecimalCase{"inf", ".", std::nullopt}));
 
+class ReadResistance : public ::testing::TestWithParam<DecimalCase> {};
+
+TEST_P(ReadResistance, TakesMultipliersAsPartsListsWriteThem) {
+    const DecimalCase& c = GetParam();
+    const std::optional<long double> value = readResistance(c.text, c.mark);
+    ASSERT_EQ(value.has_value(), c.value.has_value());
+    if (value) {
+        EXPECT_TRUE(sameBits(*value, *c.value)) << static_cast<double>(*value);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ReadResistance,
+    ::testing::Values(DecimalCase{"47k", ".", 47000.0L}, DecimalCase{"4k7", ".", 4700.0L},
+                      DecimalCase{"1M", ".", 1e6L}, DecimalCase{"2M2", ".", 2.2e6L},
+                      DecimalCase{"2.2 M", ".", 2.2e6L}, DecimalCase{"1G", ".", 1e9L},
+                      DecimalCase{"470", ".", 470.0L}, DecimalCase{"470 Ω", ".", 470.0L},
+                      DecimalCase{"47 kohm", ".", 47000.0L}, DecimalCase{"4R7", ".", 4.7L},
+                      DecimalCase{"47R", ".", 47.0L}, DecimalCase{"10K", ".", 10000.0L},
+                      DecimalCase{"4,7k", ",", 4700.0L}, DecimalCase{"100.1k", ".", 100100.0L},
+                      DecimalCase{"1.5e3", ".", 1500.0L},
+                      // Not resistances.
+                      DecimalCase{"k", ".", std::nullopt}, DecimalCase{"4k7k", ".", std::nullopt},
+                      DecimalCase{"4.7k7", ".", std::nullopt},
+                      DecimalCase{"47m", ".", std::nullopt}, DecimalCase{"1e3k", ".", std::nullopt},
+                      DecimalCase{"47 kΩ x", ".", std::nullopt}, DecimalCase{"", ".", std::nullopt},
+                      DecimalCase{"-", ".", std::nullopt}));
+
 TEST(ReadWholeNumber, TakesDigitsOnly) {
     EXPECT_EQ(readWholeNumber(" 24 "), 24);
     EXPECT_EQ(readWholeNumber("+10000"), 10000);

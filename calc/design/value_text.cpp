@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "calc/design/resistance_text.h"
+#include "calc/design/value_text.h"
 
 #include "calc/decimal_digits.h"
 

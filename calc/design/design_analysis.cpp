@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "calc/design/design_analysis.h"
+
+#include "calc/design/design_chain.h"
+#include "calc/tap_attenuation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace stepatt::design {
+namespace {
+
+constexpr long double kPercent = 100;
+
+// The columns that need the finished chain: what the builder measures and the impedances.
+void addPhysics(std::vector<PositionRow>& rows, const std::vector<long double>& chainOhm,
+                const Design& design) {
+    long double total = 0;
+    for (const long double ohms : chainOhm)
+        total += ohms;
+    std::vector<long double> below(chainOhm.size());
+    long double sum = 0;
+    for (std::size_t i = 0; i < chainOhm.size(); ++i)
+        below[i] = sum += chainOhm[i];
+    const std::optional<long double> tolerance =
+        design.tolerancePercent ? std::optional(*design.tolerancePercent / kPercent) : std::nullopt;
+    for (PositionRow& row : rows) {
+        const long double s = below[static_cast<std::size_t>(row.step)];
+        const long double above = total - s;
+        const long double parallel =
+            design.loadOhm ? s * *design.loadOhm / (s + *design.loadOhm) : s;
+        row.actualDb = tapActualDb(s, total, design.loadOhm);
+        row.deviationDb = row.actualDb - row.targetDb;
+        row.outputOhm = s * above / total;
+        row.inputOhm = above + parallel;
+        if (tolerance) {
+            const DbRange worst = worstCaseDb(s, total, design.loadOhm, *tolerance);
+            row.worstLowDb = worst.lowDb;
+            row.worstHighDb = worst.highDb;
+        }
+    }
+}
+
+void markUnfinished(std::vector<PositionRow>& rows) {
+    const long double none = std::numeric_limits<long double>::quiet_NaN();
+    for (PositionRow& row : rows)
+        row.actualDb = row.deviationDb = row.outputOhm = row.inputOhm = none;
+}
+
+DesignSummary summarise(const DesignChain& chain, const std::vector<PositionRow>& rows) {
+    DesignSummary summary;
+    summary.maxErrorPercent = chain.maxErrorPercent;
+    summary.factTotalOhm = chain.factTotalOhm;
+    for (const PositionRow& row : rows) {
+        if (std::fabs(row.deviationDb) > std::fabs(summary.maxDeviationDb))
+            summary.maxDeviationDb = row.deviationDb;
+        summary.maxOutputOhm = std::max(summary.maxOutputOhm, row.outputOhm);
+        if (row.worstLowDb && row.worstHighDb) {
+            summary.worstBelowDb =
+                std::min(summary.worstBelowDb.value_or(0), *row.worstLowDb - row.actualDb);
+            summary.worstAboveDb =
+                std::max(summary.worstAboveDb.value_or(0), *row.worstHighDb - row.actualDb);
+        }
+    }
+    return summary;
+}
+
+} // namespace
+
+DesignAnalysis analyseDesign(const Design& design) {
+    DesignAnalysis analysis;
+    analysis.design = design;
+    const DesignChain chain = designChain(design);
+    analysis.chainOhm = chain.chainOhm;
+    analysis.failure = chain.failure;
+    analysis.rows.reserve(chain.steps.size());
+    for (const ChainStep& step : chain.steps) {
+        PositionRow row;
+        row.position = step.step + 1;
+        row.step = step.step;
+        row.desiredOhm = step.desiredOhm;
+        row.standardOhm = step.standardOhm;
+        row.errorPercent = step.errorPercent;
+        row.targetDb = step.targetDb;
+        row.tapDb = step.tapDb;
+        analysis.rows.push_back(row);
+    }
+    if (analysis.complete())
+        addPhysics(analysis.rows, analysis.chainOhm, design);
+    else
+        markUnfinished(analysis.rows);
+    analysis.summary = summarise(chain, analysis.rows);
+    return analysis;
+}
+
+ToleranceSettings toleranceSettings(const Design& design) {
+    return {design.tolerancePercent.value_or(0) / kPercent, design.trials, design.seed};
+}
+
+void addMatching(DesignAnalysis& analysis, std::span<const TapTolerance> taps) {
+    long double worst = 0;
+    for (PositionRow& row : analysis.rows) {
+        const auto step = static_cast<std::size_t>(row.step);
+        if (step >= taps.size())
+            continue;
+        row.matching = MatchFigures{taps[step].spreadP95Db, taps[step].matchP95Db};
+        worst = std::max(worst, taps[step].matchP95Db);
+    }
+    analysis.summary.worstMatchDb = worst;
+}
+
+} // namespace stepatt::design
