@@ -23,14 +23,15 @@ public:
     QVector<double> values[3];
 
     void clearReport() override { lines.clear(); }
-    void clearSeries(int) override {}
+    void clearSeries(ChartSeries) override {}
     void showChart() override {}
+    void appendRow(const ChainRow&) override {}
     void appendLine(std::string_view line) override {
         lines << QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
     }
-    void appendPoint(int series, double x, double y) override {
-        keys[series] << x;
-        values[series] << y;
+    void appendPoint(ChartSeries series, double x, double y) override {
+        keys[static_cast<int>(series)] << x;
+        values[static_cast<int>(series)] << y;
     }
 };
 
@@ -62,7 +63,7 @@ void styleAxis(QCPAxis* axis, const QString& title) {
 LookFloorWindow::LookFloorWindow(int steps) {
     for (int run = 0; run < 2; ++run) {
         RunCollector collector;
-        recalculate({100 + run, steps, "2", Series::E24}, collector);
+        recalculate(recalcInputs({100 + run, steps, "2", &kE24Series}), collector);
         m_runs[run].report = collector.lines.join(QLatin1Char('\n'));
         for (int series = 0; series < 3; ++series) {
             m_runs[run].keys[series] = collector.keys[series];

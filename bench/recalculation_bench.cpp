@@ -11,7 +11,7 @@ namespace {
 class CollectingReceiver : public stepatt::RecalcReceiver {
 public:
     struct Point {
-        int series;
+        stepatt::ChartSeries series;
         double x;
         double y;
     };
@@ -20,23 +20,27 @@ public:
     std::vector<Point> points;
 
     void clearReport() override { report.clear(); }
-    void clearSeries(int) override { points.clear(); }
+    void clearSeries(stepatt::ChartSeries) override { points.clear(); }
     void showChart() override {}
+    void appendRow(const stepatt::ChainRow&) override {}
     void appendLine(std::string_view line) override {
         report.append(line);
         report.push_back('\n');
     }
-    void appendPoint(int series, double x, double y) override { points.push_back({series, x, y}); }
+    void appendPoint(stepatt::ChartSeries series, double x, double y) override {
+        points.push_back({series, x, y});
+    }
 };
 
-void runRecalculation(benchmark::State& state, const stepatt::RecalcInputs& inputs) {
+void runRecalculation(benchmark::State& state, const stepatt::WindowInputs& window) {
+    const stepatt::RecalcInputs inputs = stepatt::recalcInputs(window);
     CollectingReceiver receiver;
     for (auto _ : state) {
-        stepatt::recalculate(inputs, receiver);
+        benchmark::DoNotOptimize(stepatt::recalculate(inputs, receiver));
         benchmark::DoNotOptimize(receiver.report.data());
         benchmark::ClobberMemory();
     }
-    const auto resistors = static_cast<double>(inputs.steps + 1);
+    const auto resistors = static_cast<double>(window.steps + 1);
     state.counters["resistors"] = resistors;
     state.counters["per_resistor"] =
         benchmark::Counter(resistors * static_cast<double>(state.iterations()),
@@ -44,15 +48,15 @@ void runRecalculation(benchmark::State& state, const stepatt::RecalcInputs& inpu
 }
 
 void bmDefaultInputs(benchmark::State& state) {
-    runRecalculation(state, {100, 27, "2", stepatt::Series::E24});
+    runRecalculation(state, {100, 27, "2", &stepatt::kE24Series});
 }
 
 void bmTotal100Steps999(benchmark::State& state) {
-    runRecalculation(state, {100, 999, "2", stepatt::Series::E24});
+    runRecalculation(state, {100, 999, "2", &stepatt::kE24Series});
 }
 
 void bmTotal9999Steps999TenthE96(benchmark::State& state) {
-    runRecalculation(state, {9999, 999, "0.1", stepatt::Series::E96});
+    runRecalculation(state, {9999, 999, "0.1", &stepatt::kE96Series});
 }
 
 BENCHMARK(bmDefaultInputs)->Unit(benchmark::kMicrosecond);

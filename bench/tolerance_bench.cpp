@@ -22,7 +22,7 @@ constexpr long double kTolerance = 0.01L;
 
 std::vector<long double> chainOf(std::int64_t positions) {
     return stepatt::test::standardChain(
-        {100, static_cast<std::int32_t>(positions - 1), "2", stepatt::Series::E96});
+        {100, static_cast<std::int32_t>(positions - 1), "2", &stepatt::kE96Series});
 }
 
 void countWork(benchmark::State& state, std::size_t positions) {

@@ -1,17 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <array>
+#include "calc/series_table.h"
 
 namespace stepatt {
 
-enum class Series { E24, E96 };
-
-// One decade of each IEC 60063 series, followed by 10.0 as a full member of the search.
-extern const std::array<long double, 25> E24Table;
-extern const std::array<long double, 97> E96Table;
-
-// Nearest preferred value of the series to x (ohms); values below 1 come back unchanged.
-long double RoundToSeries(long double x, Series series);
+// Nearest preferred value of `series` to x (ohms): the entry of the decade nearest to the
+// mantissa, the lower one of two at the same distance, the closing 10.0 taking over into the
+// next decade. Values below 1 come back unchanged.
+long double RoundToSeries(long double x, const SeriesTable& series);
 
 } // namespace stepatt

@@ -1,13 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // stepatt-report: the report of the resistor chain on standard output, for scripts and checks.
-#include "calc/decimal_mark.h"
+#include "calc/chain_physics.h"
+#include "calc/float_environment.h"
 #include "calc/float_faults.h"
+#include "calc/input_error.h"
 #include "calc/recalculation.h"
+#include "calc/report_lines.h"
+#include "calc/resistance_text.h"
+#include "calc/text/decimal_mark.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,15 +25,46 @@ namespace {
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 constexpr const char* kUsage =
-    "usage: stepatt-report [--e96] [--decimal-mark C] [--points] TOTAL STEPS DB_TEXT";
+    "usage: stepatt-report [--e96 | --series NAME] [--load OHMS] [--decimal-mark C] "
+    "[--points | --csv | --json] [--help] [--version] [--] (TOTAL STEPS DB_TEXT | --taps LIST "
+    "TOTAL)";
+constexpr const char* kHelp =
+    R"(The resistor chain of a stepped attenuator: TOTAL kilo-ohms, STEPS steps of DB_TEXT dB,
+each resistor rounded to a standard series, as the window's report shows it.
+
+  --e96            the E96 series (the same as --series E96)
+  --series NAME    the series: E3, E6, E12, E24 (the default), E48, E96 or E192
+  --load OHMS      the next stage's input resistance across every tap, the taps placed so
+                   that their loaded attenuation hits the target: 47000, 47k, 4k7, 1M
+  --taps LIST      the tap attenuations in dB from the input end instead of equal steps,
+                   0 first and then rising: 0,1,2,4,6,10,20; only TOTAL follows
+  --decimal-mark C the decimal mark of DB_TEXT and of the report's numbers (default ".")
+  --points         the chart's points instead of the report: series,x,y
+  --csv            one line per resistor of the report, in C notation
+  --json           the inputs, the rows and the summary as one JSON document
+  --help           this text
+  --version        the program's version
+  --               ends the options, for a DB_TEXT such as "-"
+
+Exit status: 0 done, 1 the calculation failed (its message on standard error), 2 wrong
+arguments.)";
+constexpr const char* kCsvHeader = "step,desired_ohm,standard_ohm,error_percent,target_db,"
+                                   "tap_db,actual_db,output_ohm,input_ohm";
+
+enum class Output { Report, Points, Csv, Json };
 
 struct Options {
-    stepatt::Series series = stepatt::Series::E24;
+    const stepatt::SeriesTable* series = nullptr; // E24 unless chosen
     std::string decimalMark = ".";
-    bool points = false;
+    Output output = Output::Report;
+    bool outputChosen = false;
+    std::optional<long double> loadOhm;
+    std::optional<std::vector<long double>> taps;
     std::int32_t total = 0;
     std::int32_t steps = 0;
     std::string dbText;
+    bool help = false;
+    bool version = false;
 };
 
 struct UsageError {
@@ -58,6 +96,131 @@ std::int32_t integerArgument(std::string_view name, std::string_view text) {
     return *value;
 }
 
+// "-5", "-0.5" and "-.5" are numbers, never options.
+bool isNegativeNumber(std::string_view arg) {
+    if (arg.size() < 2 || arg[0] != '-') {
+        return false;
+    }
+    const char next = arg[1] == '.' && arg.size() > 2 ? arg[2] : arg[1];
+    return next >= '0' && next <= '9';
+}
+
+bool isOption(std::string_view arg) {
+    return !arg.empty() && arg.front() == '-' && !isNegativeNumber(arg);
+}
+
+// The code point of a one-character UTF-8 text (checked beforehand).
+char32_t codePoint(std::string_view character) {
+    const auto lead = static_cast<unsigned char>(character[0]);
+    if (character.size() == 1) {
+        return lead;
+    }
+    char32_t code = lead & (0x7F >> character.size());
+    for (std::size_t i = 1; i < character.size(); ++i) {
+        code = (code << 6) | (static_cast<unsigned char>(character[i]) & 0x3F);
+    }
+    return code;
+}
+
+bool isWhiteSpace(char32_t c) {
+    return c == ' ' || (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
+           c == 0x205F || c == 0x3000;
+}
+
+// A mark that a number could not be told from: digits, signs, the exponent's letter, spaces.
+void checkDecimalMark(std::string_view mark) {
+    if (!stepatt::isSingleCharacter(mark)) {
+        throw UsageError{"the decimal mark '" + std::string(mark) + "' is not one character"};
+    }
+    const char32_t c = codePoint(mark);
+    if ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == 'e' || c == 'E' || isWhiteSpace(c)) {
+        throw UsageError{"the decimal mark '" + std::string(mark) +
+                         "' would be read as part of a number"};
+    }
+}
+
+void chooseSeries(Options& options, const stepatt::SeriesTable& series) {
+    if (options.series && options.series != &series) {
+        throw UsageError{"two different series chosen"};
+    }
+    options.series = &series;
+}
+
+void chooseOutput(Options& options, Output output) {
+    if (options.outputChosen && options.output != output) {
+        throw UsageError{"choose one of --points, --csv and --json"};
+    }
+    options.output = output;
+    options.outputChosen = true;
+}
+
+std::string seriesNames() {
+    std::string names;
+    for (const stepatt::SeriesTable* series : stepatt::kStandardSeries) {
+        names += names.empty() ? "" : " ";
+        names += series->name;
+    }
+    return names;
+}
+
+// Reads the option `arg`, taking its value from args[i + 1] when it has one.
+void readOption(Options& options, std::string_view arg, const std::vector<std::string_view>& args,
+                std::size_t& i) {
+    const auto value = [&]() -> std::string_view {
+        if (++i == args.size()) {
+            throw UsageError{std::string(arg) + " needs a value"};
+        }
+        return args[i];
+    };
+    if (arg == "--e96") {
+        chooseSeries(options, stepatt::kE96Series);
+    } else if (arg == "--series") {
+        const std::string_view name = value();
+        const stepatt::SeriesTable* series = stepatt::findSeries(name);
+        if (!series) {
+            throw UsageError{"unknown series '" + std::string(name) + "', not one of " +
+                             seriesNames()};
+        }
+        chooseSeries(options, *series);
+    } else if (arg == "--load") {
+        const std::string_view text = value();
+        long double load = 0.0L;
+        try {
+            load = stepatt::parseResistance(text);
+        } catch (const stepatt::InputError& e) {
+            throw UsageError{std::string("--load: ") + e.what()};
+        }
+        if (!(load > 0.0L) || !std::isfinite(load)) {
+            throw UsageError{"--load: the load must be a positive number of ohms, not '" +
+                             std::string(text) + "'"};
+        }
+        options.loadOhm = load;
+    } else if (arg == "--taps") {
+        try {
+            options.taps = stepatt::parseTapList(value());
+        } catch (const stepatt::InputError& e) {
+            throw UsageError{std::string("--taps: ") + e.what()};
+        }
+    } else if (arg == "--decimal-mark") {
+        const std::string_view mark = value();
+        checkDecimalMark(mark);
+        options.decimalMark = std::string(mark);
+    } else if (arg == "--points") {
+        chooseOutput(options, Output::Points);
+    } else if (arg == "--csv") {
+        chooseOutput(options, Output::Csv);
+    } else if (arg == "--json") {
+        chooseOutput(options, Output::Json);
+    } else if (arg == "--help" || arg == "-h") {
+        options.help = true;
+    } else if (arg == "--version") {
+        options.version = true;
+    } else {
+        throw UsageError{"unknown option '" + std::string(arg) + "'"};
+    }
+}
+
 Options parseArguments(const std::vector<std::string_view>& args) {
     Options options;
     std::size_t i = 0;
@@ -67,70 +230,222 @@ Options parseArguments(const std::vector<std::string_view>& args) {
             ++i;
             break;
         }
-        if (arg.empty() || arg.front() != '-') {
+        if (!isOption(arg)) {
             break;
         }
-        if (arg == "--e96") {
-            options.series = stepatt::Series::E96;
-        } else if (arg == "--points") {
-            options.points = true;
-        } else if (arg == "--decimal-mark") {
-            if (++i == args.size()) {
-                throw UsageError{"--decimal-mark needs a value"};
-            }
-            if (!stepatt::isSingleCharacter(args[i])) {
-                throw UsageError{"the decimal mark '" + std::string(args[i]) +
-                                 "' is not one character"};
-            }
-            options.decimalMark = std::string(args[i]);
-        } else {
-            throw UsageError{"unknown option '" + std::string(arg) + "'"};
+        readOption(options, arg, args, i);
+        if (options.help || options.version) {
+            return options;
         }
     }
+    if (!options.series) {
+        options.series = &stepatt::kE24Series;
+    }
     const std::size_t positional = args.size() - i;
-    if (positional != 3) {
-        throw UsageError{positional < 3 ? "missing arguments" : "too many arguments"};
+    const std::size_t wanted = options.taps ? 1 : 3;
+    if (positional != wanted) {
+        throw UsageError{positional < wanted ? "missing arguments" : "too many arguments"};
     }
     options.total = integerArgument("TOTAL", args[i]);
-    options.steps = integerArgument("STEPS", args[i + 1]);
-    options.dbText = std::string(args[i + 2]);
+    if (!options.taps) {
+        options.steps = integerArgument("STEPS", args[i + 1]);
+        options.dbText = std::string(args[i + 2]);
+    }
+    if (options.loadOhm && options.total <= 0) {
+        throw UsageError{"a load needs a positive TOTAL, not " + std::to_string(options.total)};
+    }
     return options;
 }
 
-// Writes the report lines, or with --points the chart points, as the run delivers them.
-class StreamReceiver : public stepatt::RecalcReceiver {
-public:
-    explicit StreamReceiver(bool points) : m_points(points) {}
+stepatt::RecalcInputs recalcInputs(const Options& options) {
+    stepatt::RecalcInputs inputs;
+    inputs.totalOhm = stepatt::totalOhmsOfKiloOhms(options.total);
+    if (options.taps) {
+        inputs.law = stepatt::TapLaw{*options.taps};
+    } else {
+        inputs.law = stepatt::UniformLaw{options.steps, options.dbText};
+    }
+    inputs.series = options.series;
+    inputs.loadOhm = options.loadOhm;
+    inputs.decimalMark = options.decimalMark;
+    return inputs;
+}
 
-    void clearReport() override {}
-    void clearSeries(int) override {}
+int seriesNumber(stepatt::ChartSeries series) {
+    switch (series) {
+    case stepatt::ChartSeries::Desired:
+        return 0;
+    case stepatt::ChartSeries::Standard:
+        return 1;
+    case stepatt::ChartSeries::Error:
+        break;
+    }
+    return 2;
+}
+
+// Takes the rows as the run delivers them: the report lines are made from them and written at
+// once, or with --points the chart points; for CSV and JSON the rows are kept.
+class ToolReceiver : public stepatt::RecalcReceiver {
+public:
+    explicit ToolReceiver(const Options& options)
+        : m_output(options.output), m_lines(options.series->name, options.decimalMark) {}
+
+    void clearReport() override { rows.clear(); }
+    void clearSeries(stepatt::ChartSeries) override {}
     void showChart() override {}
-    void appendLine(std::string_view line) override {
-        if (!m_points) {
-            std::fwrite(line.data(), 1, line.size(), stdout);
-            std::fputc('\n', stdout);
+    void appendRow(const stepatt::ChainRow& row) override {
+        if (m_output == Output::Report) {
+            writeLine(m_lines.resistorLine(row));
+        } else if (m_output != Output::Points) {
+            rows.push_back(row);
         }
     }
-    void appendPoint(int series, double x, double y) override {
-        if (m_points) {
-            std::printf("%d,%.17g,%.17g\n", series, x, y);
+    void appendLine(std::string_view) override {}
+    void appendPoint(stepatt::ChartSeries series, double x, double y) override {
+        if (m_output == Output::Points) {
+            std::printf("%d,%.17g,%.17g\n", seriesNumber(series), x, y);
         }
     }
+
+    // The summary of a completed run, in the report.
+    void finish(const stepatt::RunResult& result) {
+        if (m_output == Output::Report) {
+            writeLine("");
+            writeLine(m_lines.maxErrorLine(result.maxError));
+            writeLine(m_lines.factTotalLine(result.factTotal));
+        }
+    }
+
+    std::vector<stepatt::ChainRow> rows;
 
 private:
-    bool m_points;
+    static void writeLine(std::string_view line) {
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fputc('\n', stdout);
+    }
+
+    Output m_output;
+    stepatt::ReportLines m_lines;
 };
 
+// What CSV and JSON write of a run: its rows, the finished chain's physics for each of them,
+// the summary of a completed run and the message of a failed one.
+struct Outcome {
+    std::vector<stepatt::ChainRow> rows;
+    std::vector<stepatt::TapPhysics> physics; // by the row's step; empty when the run failed
+    std::optional<stepatt::RunResult> result;
+    std::optional<std::string> error;
+};
+
+std::string number(long double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", static_cast<double>(value));
+    return text;
+}
+
+void writeCsv(const Outcome& outcome) {
+    std::printf("%s\n", kCsvHeader);
+    for (const stepatt::ChainRow& row : outcome.rows) {
+        std::string line = std::to_string(row.step);
+        for (const long double value :
+             {row.desiredOhm, row.standardOhm, row.errorPercent, row.targetDb, row.tapDb}) {
+            line += ',' + number(value);
+        }
+        if (outcome.physics.empty()) {
+            line += ",,,";
+        } else {
+            const stepatt::TapPhysics& tap = outcome.physics[static_cast<std::size_t>(row.step)];
+            line += ',' + number(tap.actualDb) + ',' + number(tap.outputOhm) + ',' +
+                    number(tap.inputOhm);
+        }
+        std::printf("%s\n", line.c_str());
+    }
+}
+
+// JSON has no infinities or NaN: those are null.
+nlohmann::ordered_json jsonNumber(long double value) {
+    const auto narrowed = static_cast<double>(value);
+    return std::isfinite(narrowed) ? nlohmann::ordered_json(narrowed) : nlohmann::ordered_json();
+}
+
+nlohmann::ordered_json jsonLaw(const Options& options) {
+    nlohmann::ordered_json law;
+    if (options.taps) {
+        law["kind"] = "taps";
+        law["taps_db"] = nlohmann::ordered_json::array();
+        for (const long double tap : *options.taps) {
+            law["taps_db"].push_back(jsonNumber(tap));
+        }
+    } else {
+        law["kind"] = "uniform";
+        law["steps"] = options.steps;
+        law["db_per_step_text"] = options.dbText;
+    }
+    return law;
+}
+
+void writeJson(const Options& options, const Outcome& outcome) {
+    nlohmann::ordered_json document;
+    document["series"] = std::string(options.series->name);
+    document["total_ohm"] = jsonNumber(stepatt::totalOhmsOfKiloOhms(options.total));
+    document["load_ohm"] = options.loadOhm ? jsonNumber(*options.loadOhm) : nullptr;
+    document["law"] = jsonLaw(options);
+    document["decimal_mark"] = options.decimalMark;
+    document["rows"] = nlohmann::ordered_json::array();
+    for (const stepatt::ChainRow& row : outcome.rows) {
+        nlohmann::ordered_json item;
+        item["step"] = row.step;
+        item["desired_ohm"] = jsonNumber(row.desiredOhm);
+        item["standard_ohm"] = jsonNumber(row.standardOhm);
+        item["error_percent"] = jsonNumber(row.errorPercent);
+        item["target_db"] = jsonNumber(row.targetDb);
+        item["tap_db"] = jsonNumber(row.tapDb);
+        if (outcome.physics.empty()) {
+            item["actual_db"] = item["output_ohm"] = item["input_ohm"] = nullptr;
+        } else {
+            const stepatt::TapPhysics& tap = outcome.physics[static_cast<std::size_t>(row.step)];
+            item["actual_db"] = jsonNumber(tap.actualDb);
+            item["output_ohm"] = jsonNumber(tap.outputOhm);
+            item["input_ohm"] = jsonNumber(tap.inputOhm);
+        }
+        document["rows"].push_back(std::move(item));
+    }
+    document["max_error_percent"] =
+        outcome.result ? jsonNumber(outcome.result->maxError) : nlohmann::ordered_json();
+    document["fact_total_ohm"] =
+        outcome.result ? jsonNumber(outcome.result->factTotal) : nlohmann::ordered_json();
+    if (outcome.error) {
+        document["error"] = *outcome.error;
+    }
+    // The texts are the user's bytes: what is not UTF-8 is replaced, not refused.
+    const std::string text =
+        document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    std::printf("%s\n", text.c_str());
+}
+
 int report(const Options& options) {
-    stepatt::setDecimalMark(options.decimalMark);
-    StreamReceiver receiver(options.points);
-    int status = 0;
+    ToolReceiver receiver(options);
+    Outcome outcome;
     try {
-        stepatt::recalculate({options.total, options.steps, options.dbText, options.series},
-                             receiver);
+        const stepatt::RecalcInputs inputs = recalcInputs(options);
+        outcome.result = stepatt::recalculate(inputs, receiver);
+        receiver.finish(*outcome.result);
+        if (options.output == Output::Csv || options.output == Output::Json) {
+            outcome.physics = stepatt::tapPhysics(outcome.result->standardOhm, inputs.loadOhm);
+        }
     } catch (const std::exception& e) {
+        outcome.error = stepatt::withFullStop(e.what());
+    }
+    outcome.rows = std::move(receiver.rows);
+    if (options.output == Output::Csv) {
+        writeCsv(outcome);
+    } else if (options.output == Output::Json) {
+        writeJson(options, outcome);
+    }
+    int status = 0;
+    if (outcome.error) {
         std::fflush(stdout);
-        std::fprintf(stderr, "%s\n", stepatt::withFullStop(e.what()).c_str());
+        std::fprintf(stderr, "%s\n", outcome.error->c_str());
         status = kExitFailure;
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
@@ -143,17 +458,22 @@ int report(const Options& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    stepatt::setProgramFloatEnvironment();
     const std::vector<std::string_view> args(argv + 1, argv + argc);
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        std::printf("%s\n", kUsage);
-        return 0;
-    }
     Options options;
     try {
         options = parseArguments(args);
     } catch (const UsageError& error) {
         std::fprintf(stderr, "stepatt-report: %s; %s\n", error.reason.c_str(), kUsage);
         return kExitUsage;
+    }
+    if (options.help) {
+        std::printf("%s\n\n%s\n", kUsage, kHelp);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("stepatt-report %s\n", STEPATT_VERSION);
+        return 0;
     }
     return report(options);
 }

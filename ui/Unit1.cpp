@@ -2,8 +2,8 @@
 #include "ui/Unit1.h"
 
 #include "app/exception_report.h"
-#include "calc/decimal_mark.h"
-#include "calc/number_text.h"
+#include "calc/text/decimal_mark.h"
+#include "calc/text/number_text.h"
 #include "ui/chart/result_chart.h"
 #include "ui/docking/dockable_panel.h"
 #include "ui/paged_scroll_bar.h"
@@ -260,11 +260,11 @@ void TForm1::SpinEdit1Change() {
     const QString dbText = Edit1->text();
     const std::string dbBytes = dbText.toStdString();
     const bool e96 = RadioButtonE96->isChecked();
-    const RecalcInputs inputs{SpinEdit1->value(), SpinEdit2->value(), dbBytes,
-                              e96 ? Series::E96 : Series::E24};
+    const WindowInputs inputs{SpinEdit1->value(), SpinEdit2->value(), dbBytes,
+                              e96 ? &kE96Series : &kE24Series, DecimalMark()};
     ++m_recalculations;
     emit recalculating(inputs.total, inputs.steps, dbText, e96);
-    RecalcOutput(Memo1, Chart1).run(inputs);
+    RecalcOutput(Memo1, Chart1).run(recalcInputs(inputs));
 }
 
 void TForm1::FormCreate() {
@@ -272,15 +272,17 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::ScrollBar1Change() {
-    Edit1->setText(QString::fromStdString(GeneralText(ScrollBar1->position() / 10.0L)));
+    Edit1->setText(
+        QString::fromStdString(GeneralText(ScrollBar1->position() / 10.0L, DecimalMark())));
 }
 
 void TForm1::SpeedButton1Click() {
-    const Series series = RadioButtonE96->isChecked() ? Series::E96 : Series::E24;
-    const ReportContent content{
-        reportHeading(SpinEdit1->value(), SpinEdit2->value(), Edit1->text(), series),
-        Memo1->toPlainText().split(u'\n')};
-    printReport(this, content, Chart1);
+    const std::string dbBytes = Edit1->text().toStdString();
+    const SeriesTable& series = RadioButtonE96->isChecked() ? kE96Series : kE24Series;
+    const WindowInputs inputs{SpinEdit1->value(), SpinEdit2->value(), dbBytes, &series,
+                              DecimalMark()};
+    const QString heading = reportHeading(inputs.total, inputs.steps, Edit1->text(), series);
+    printReport(this, reportContentFor(heading, recalcInputs(inputs)), Chart1);
 }
 
 void TForm1::Panel2EndDock() {

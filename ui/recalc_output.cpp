@@ -6,6 +6,22 @@
 
 namespace stepatt {
 
+namespace {
+
+int chartIndex(ChartSeries series) {
+    switch (series) {
+    case ChartSeries::Desired:
+        return ResultChart::kDesiredSeries;
+    case ChartSeries::Standard:
+        return ResultChart::kStandardSeries;
+    case ChartSeries::Error:
+        break;
+    }
+    return ResultChart::kErrorSeries;
+}
+
+} // namespace
+
 RecalcOutput::RecalcOutput(ReportMemo* memo, ResultChart* chart) : m_memo(memo), m_chart(chart) {}
 
 void RecalcOutput::run(const RecalcInputs& inputs) {
@@ -23,20 +39,23 @@ void RecalcOutput::clearReport() {
     m_replacesReport = true;
 }
 
-void RecalcOutput::clearSeries(int series) {
-    m_chart->clearSeries(series);
+void RecalcOutput::clearSeries(ChartSeries series) {
+    m_chart->clearSeries(chartIndex(series));
 }
 
 void RecalcOutput::showChart() {
     m_chart->makeVisible();
 }
 
+// The memo shows the rows' report lines, which come right after them.
+void RecalcOutput::appendRow(const ChainRow&) {}
+
 void RecalcOutput::appendLine(std::string_view line) {
     m_lines.append(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
 }
 
-void RecalcOutput::appendPoint(int series, double x, double y) {
-    m_chart->appendPoint(series, x, y);
+void RecalcOutput::appendPoint(ChartSeries series, double x, double y) {
+    m_chart->appendPoint(chartIndex(series), x, y);
 }
 
 void RecalcOutput::showReport() {

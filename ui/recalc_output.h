@@ -21,10 +21,11 @@ public:
     void run(const RecalcInputs& inputs);
 
     void clearReport() override;
-    void clearSeries(int series) override;
+    void clearSeries(ChartSeries series) override;
     void showChart() override;
+    void appendRow(const ChainRow& row) override;
     void appendLine(std::string_view line) override;
-    void appendPoint(int series, double x, double y) override;
+    void appendPoint(ChartSeries series, double x, double y) override;
 
 private:
     void showReport();

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/spin_edit.h"
 
-#include "calc/decimal_mark.h"
-#include "calc/integer_text.h"
+#include "calc/text/decimal_mark.h"
+#include "calc/text/integer_text.h"
 #include "ui/spin_button.h"
 
 #include <QApplication>

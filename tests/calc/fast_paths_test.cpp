@@ -2,11 +2,11 @@
 // The library's number paths are built for speed; these tests hold them to the
 // straightforward versions in reference_core over many inputs, digit for digit.
 #include "calc/float_faults.h"
-#include "calc/float_parse.h"
-#include "calc/number_text.h"
 #include "calc/series_rounding.h"
-#include "tests/calc/recording_receiver.h"
-#include "tests/calc/reference_core.h"
+#include "calc/text/float_parse.h"
+#include "calc/text/number_text.h"
+#include "tests/fuzz/checks/recording_receiver.h"
+#include "tests/fuzz/checks/reference_core.h"
 
 #include <cfenv>
 #include <cmath>
@@ -41,8 +41,8 @@ private:
 };
 
 void expectSameFixedText(long double value, int decimals) {
-    ASSERT_EQ(FixedText(value, decimals), reference::fixedText(value, decimals))
-        << reference::fixedText(value, 18) << " with " << decimals << " decimals";
+    ASSERT_EQ(FixedText(value, decimals, "."), reference::fixedText(value, decimals, "."))
+        << reference::fixedText(value, 18, ".") << " with " << decimals << " decimals";
 }
 
 TEST(FastFixedText, MatchesTheReferenceOverAllMagnitudes) {
@@ -97,9 +97,9 @@ TEST(FastFixedText, MatchesTheReferenceForSpecialValues) {
 }
 
 void expectSameRounding(long double x) {
-    for (const Series series : {Series::E24, Series::E96}) {
-        ASSERT_EQ(RoundToSeries(x, series), reference::roundToSeries(x, series))
-            << reference::fixedText(x, 18);
+    for (const SeriesTable* series : kStandardSeries) {
+        ASSERT_EQ(RoundToSeries(x, *series), reference::roundToSeries(x, *series))
+            << reference::fixedText(x, 18, ".") << " in " << series->name;
     }
 }
 
@@ -134,8 +134,9 @@ TEST(FastRoundToSeries, MatchesTheReferenceAtDecadesAndMidpoints) {
             }
         }
     };
-    midpoints(E24Table);
-    midpoints(E96Table);
+    for (const SeriesTable* series : kStandardSeries) {
+        midpoints(series->decade);
+    }
 }
 
 void expectSameParse(const std::string& text) {
@@ -144,12 +145,12 @@ void expectSameParse(const std::string& text) {
     bool fastValid = true;
     bool slowValid = true;
     try {
-        fast = ParseFloatText(text);
+        fast = ParseFloatText(text, ".");
     } catch (const EConvertError&) {
         fastValid = false;
     }
     try {
-        slow = reference::parseFloatText(text);
+        slow = reference::parseFloatText(text, ".");
     } catch (const EConvertError&) {
         slowValid = false;
     }
@@ -157,11 +158,11 @@ void expectSameParse(const std::string& text) {
     if (fastValid) {
         ASSERT_EQ(fast, slow) << "'" << text << "'";
         ASSERT_EQ(std::signbit(fast), std::signbit(slow)) << "'" << text << "'";
-        const long double inRun = parseFloatTextIgnoringInexact(text);
+        const long double inRun = parseFloatTextIgnoringInexact(text, ".");
         ASSERT_EQ(inRun, slow) << "'" << text << "'";
         ASSERT_EQ(std::signbit(inRun), std::signbit(slow)) << "'" << text << "'";
     } else {
-        ASSERT_THROW(parseFloatTextIgnoringInexact(text), EConvertError) << "'" << text << "'";
+        ASSERT_THROW(parseFloatTextIgnoringInexact(text, "."), EConvertError) << "'" << text << "'";
     }
     ASSERT_EQ(std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW), 0) << "'" << text << "'";
 }
@@ -189,7 +190,7 @@ TEST(FastParseFloatText, MatchesTheReferenceParse) {
         expectSameParse(text);
     }
     for (int p = 0; p <= 1000; ++p) {
-        expectSameParse(GeneralText(p / 10.0L));
+        expectSameParse(GeneralText(p / 10.0L, "."));
     }
 }
 
@@ -197,15 +198,18 @@ TEST(FastRecalculation, MatchesTheReferenceRun) {
     const std::int32_t totals[] = {1, 7, 100, 999, 4321, 9999, -5, 0};
     const std::int32_t steps[] = {0, 1, 5, 27, 333};
     const char* dbTexts[] = {"0.1", "0.5", "2", "3.7", "9.6", "10", "-2", "45"};
-    for (const Series series : {Series::E24, Series::E96}) {
+    for (const SeriesTable* series : kStandardSeries) {
         for (const std::int32_t total : totals) {
             for (const std::int32_t stepCount : steps) {
                 for (const char* db : dbTexts) {
-                    const RecalcInputs inputs{total, stepCount, db, series};
-                    test::RecordingReceiver fast;
-                    recalculate(inputs, fast);
+                    const RecalcInputs inputs = recalcInputs({total, stepCount, db, series});
+                    checks::RecordingReceiver fast;
+                    const RunResult result = recalculate(inputs, fast);
                     const reference::Report slow = reference::recalculate(inputs);
                     ASSERT_EQ(fast.lines, slow.lines) << total << " " << stepCount << " " << db;
+                    ASSERT_EQ(fast.rows, slow.rows);
+                    ASSERT_EQ(result.rows, slow.rows);
+                    ASSERT_EQ(result.standardOhm, slow.standardOhm);
                     ASSERT_EQ(fast.points.size(), slow.points.size());
                     for (std::size_t i = 0; i < slow.points.size(); ++i) {
                         ASSERT_EQ(fast.points[i].series, slow.points[i].series);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/float_faults.h"
 #include "calc/recalculation.h"
-#include "tests/calc/recording_receiver.h"
+#include "tests/fuzz/checks/recording_receiver.h"
 
 #include <cfenv>
 #include <cmath>
@@ -14,15 +14,15 @@
 namespace stepatt {
 namespace {
 
-using test::ChartPoint;
-using test::RecordingReceiver;
+using checks::ChartPoint;
+using checks::RecordingReceiver;
 
 constexpr int kFaultFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
 RecordingReceiver run(std::int32_t total, std::int32_t steps, std::string_view db,
-                      Series series = Series::E24) {
+                      const SeriesTable& series = kE24Series) {
     RecordingReceiver receiver;
-    recalculate({total, steps, db, series}, receiver);
+    recalculate(recalcInputs({total, steps, db, &series}), receiver);
     return receiver;
 }
 
@@ -67,15 +67,16 @@ TEST(Recalculation, DefaultInputsGiveTheWholeWorkedExample) {
 
 TEST(Recalculation, EffectsComeInOrderWithThreePointsPerResistor) {
     const RecordingReceiver r = run(100, 27, "2");
-    ASSERT_EQ(r.effects.size(), 4u + 28u * 4u + 3u);
-    EXPECT_EQ(
-        (std::vector<std::string>(r.effects.begin(), r.effects.begin() + 9)),
-        (std::vector<std::string>{"clearReport", "clearSeries 0", "clearSeries 1", "showChart",
-                                  "line", "point 0", "point 1", "point 2", "line"}));
+    ASSERT_EQ(r.effects.size(), 4u + 28u * 5u + 3u);
+    const std::vector<std::string> names = checks::effectNames(r.effects);
+    EXPECT_EQ((std::vector<std::string>(names.begin(), names.begin() + 10)),
+              (std::vector<std::string>{"clearReport", "clearSeries desired",
+                                        "clearSeries standard", "showChart", "row", "line",
+                                        "point desired", "point standard", "point error", "row"}));
     ASSERT_EQ(r.points.size(), 28u * 3u);
     for (std::size_t i = 0; i < r.points.size(); ++i) {
         const std::size_t pass = i / 3;
-        EXPECT_EQ(r.points[i].series, static_cast<int>(i % 3));
+        EXPECT_EQ(r.points[i].series, static_cast<ChartSeries>(i % 3));
         EXPECT_EQ(r.points[i].x, static_cast<double>(pass));
     }
     EXPECT_NEAR(r.points[0].y, 199.526, 1e-3);
@@ -91,7 +92,7 @@ struct ReportCase {
     std::int32_t total;
     std::int32_t steps;
     const char* db;
-    Series series;
+    const SeriesTable& series;
     std::size_t lineCount;
     // Expected lines by position; a negative position counts from the end (-1 is the last).
     std::vector<std::pair<int, std::string>> lines;
@@ -121,14 +122,14 @@ INSTANTIATE_TEST_SUITE_P(
                                  100,
                                  -3,
                                  "not a number",
-                                 Series::E24,
+                                 kE24Series,
                                  3,
                                  {{0, ""}, {1, kNoError}, {2, "Fact Total:       0.00"}}},
                       ReportCase{"ZeroSteps",
                                  100,
                                  0,
                                  "2",
-                                 Series::E24,
+                                 kE24Series,
                                  4,
                                  {{0, " 100000.00;  E24:  100000.00,   0.00%;     0.0dB"},
                                   {1, ""},
@@ -138,14 +139,14 @@ INSTANTIATE_TEST_SUITE_P(
                                  0,
                                  5,
                                  "2",
-                                 Series::E24,
+                                 kE24Series,
                                  3,
                                  {{0, ""}, {1, kNoError}, {2, "Fact Total:       0.00"}}},
                       ReportCase{"NegativeTotalIsNotRounded",
                                  -5,
                                  5,
                                  "2",
-                                 Series::E24,
+                                 kE24Series,
                                  9,
                                  {{0, "  -1581.14;  E24:   -1581.14,   0.00%;   -10.0dB"},
                                   {-2, kNoError},
@@ -154,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  1,
                                  10,
                                  "8",
-                                 Series::E24,
+                                 kE24Series,
                                  14,
                                  {{0, "      0.10;  E24:       0.10,   0.00%;   -80.0dB"},
                                   {4, "      2.40;  E24:       2.40,   0.16%;   -48.0dB"}}},
@@ -162,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  98,
                                  1,
                                  "0.1",
-                                 Series::E24,
+                                 kE24Series,
                                  5,
                                  {{0, "  96878.20;  E24:  100000.00,   3.22%;     0.2dB"},
                                   {1, "  -2000.00;  E24:   -2000.00,   0.00%;     0.0dB"},
@@ -173,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  100,
                                  1,
                                  "0.1",
-                                 Series::E24,
+                                 kE24Series,
                                  5,
                                  {{0, "  98855.31;  E24:  100000.00,   1.16%;     0.0dB"},
                                   {1, "      0.00;  E24:       0.00,   0.00%;     0.0dB"},
@@ -183,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  100,
                                  27,
                                  "2",
-                                 Series::E96,
+                                 kE96Series,
                                  31,
                                  {{1, "     51.19;  E96:      51.10,  -0.17%;   -52.0dB"},
                                   {2, "     65.13;  E96:      64.90,  -0.35%;   -50.0dB"},
@@ -193,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  100,
                                  999,
                                  "20",
-                                 Series::E24,
+                                 kE24Series,
                                  1003,
                                  {{0, "      0.00;  E24:       0.00,   0.00%;  -19980.0dB"},
                                   {-4, "  89888.90;  E24:   91000.00,   1.24%;     0.1dB"},
@@ -205,13 +206,13 @@ TEST(Recalculation, SumLandingOnTheTotalLeavesANearZeroResistor) {
     ASSERT_EQ(r.points.size(), 6u);
     EXPECT_LT(std::fabs(r.points[3].y), 1e-10);
     EXPECT_EQ(r.points[4].y, r.points[3].y);
-    EXPECT_EQ(r.points[5], (ChartPoint{2, 1.0, 0.0}));
+    EXPECT_EQ(r.points[5], (ChartPoint{ChartSeries::Error, 1.0, 0.0}));
 }
 
 TEST(RecalculationFailure, UnparsableTextEndsTheRunBeforeAnyLine) {
     RecordingReceiver r;
     try {
-        recalculate({100, 27, "x", Series::E24}, r);
+        recalculate(recalcInputs({100, 27, "x"}), r);
         FAIL() << "no exception";
     } catch (const EConvertError& e) {
         EXPECT_STREQ(e.what(), "'x' is not a valid floating point value");
@@ -224,7 +225,7 @@ TEST(RecalculationFailure, UnparsableTextEndsTheRunBeforeAnyLine) {
 
 TEST(RecalculationFailure, OverflowOutsideTheOutputEndsTheRunAndLeavesNoTrace) {
     RecordingReceiver r;
-    EXPECT_THROW(recalculate({100, 5, "-1e30", Series::E24}, r), EOverflow);
+    EXPECT_THROW(recalculate(recalcInputs({100, 5, "-1e30"}), r), EOverflow);
     EXPECT_TRUE(r.lines.empty());
     EXPECT_EQ(std::fetestexcept(kFaultFlags), 0);
     EXPECT_EQ(run(100, 27, "2").lines, kDefaultReport);
@@ -233,7 +234,7 @@ TEST(RecalculationFailure, OverflowOutsideTheOutputEndsTheRunAndLeavesNoTrace) {
 TEST(RecalculationFailure, OverflowOfTheStandardValueEndsTheRun) {
     // 1.16e4932 ohms rounds to 1.2e4932, beyond the largest extended value.
     RecordingReceiver r;
-    EXPECT_THROW(recalculate({100, 1, "-98541.29", Series::E24}, r), EOverflow);
+    EXPECT_THROW(recalculate(recalcInputs({100, 1, "-98541.29"}), r), EOverflow);
     EXPECT_TRUE(r.lines.empty());
     EXPECT_EQ(std::fetestexcept(kFaultFlags), 0);
 }
@@ -244,7 +245,7 @@ TEST(RecalculationFailure, ZeroTapRatioDropsTheOutputSilently) {
     EXPECT_EQ(r.lines, (std::vector<std::string>{" 100000.00;  E24:  100000.00,   0.00%;     0.0dB",
                                                  "", kNoError, "Fact Total:  100000.00"}));
     ASSERT_EQ(r.points.size(), 3u);
-    EXPECT_EQ(r.points[0], (ChartPoint{0, 5, 100000}));
+    EXPECT_EQ(r.points[0], (ChartPoint{ChartSeries::Desired, 5, 100000}));
     EXPECT_EQ(r.points[1].x, 5);
     EXPECT_NEAR(r.points[1].y, 100000, 1e-9);
     EXPECT_EQ(r.points[2].x, 5);
@@ -263,7 +264,7 @@ TEST(RecalculationFailure, ValuesBeyondDoubleLoseTheirPointsButKeepTheirLines) {
     EXPECT_GT(firstX, 0.0);
     for (std::size_t i = 0; i < r.points.size(); ++i) {
         const std::size_t pass = i / 3;
-        EXPECT_EQ(r.points[i].series, static_cast<int>(i % 3));
+        EXPECT_EQ(r.points[i].series, static_cast<ChartSeries>(i % 3));
         EXPECT_EQ(r.points[i].x, firstX + static_cast<double>(pass));
         EXPECT_TRUE(std::isfinite(r.points[i].y));
     }
@@ -271,42 +272,33 @@ TEST(RecalculationFailure, ValuesBeyondDoubleLoseTheirPointsButKeepTheirLines) {
     EXPECT_EQ(std::fetestexcept(kFaultFlags), 0);
 }
 
-// Throws from one chosen effect, to show which failures the run drops.
-class FailingReceiver : public RecordingReceiver {
-public:
-    explicit FailingReceiver(std::string failOn) : m_failOn(std::move(failOn)) {}
-    void appendLine(std::string_view line) override {
-        RecordingReceiver::appendLine(line);
-        failIf(std::string("line ") + std::string(line));
-    }
-    void appendPoint(int series, double x, double y) override {
-        RecordingReceiver::appendPoint(series, x, y);
-        failIf("point " + std::to_string(series));
-    }
-
-private:
-    void failIf(const std::string& effect) {
-        if (effect == m_failOn) {
-            throw std::runtime_error("receiver failed");
-        }
-    }
-    std::string m_failOn;
-};
+// Fails at every effect that `name` names ("point standard", or a line's own text).
+RecordingReceiver failingAt(std::string name) {
+    return RecordingReceiver([name](const checks::Effect& effect, long) {
+        return checks::effectName(effect) == name || (!effect.line.empty() && effect.line == name);
+    });
+}
 
 TEST(RecalculationFailure, ReceiverFailureInsideTheOutputSkipsTheRestOfThatResistor) {
-    FailingReceiver r("point 1");
-    recalculate({100, 27, "2", Series::E24}, r);
+    RecordingReceiver r = failingAt("point standard");
+    recalculate(recalcInputs({}), r);
     EXPECT_EQ(r.lines, kDefaultReport);
-    ASSERT_EQ(r.points.size(), 28u * 2u);
-    EXPECT_EQ(r.points[0].series, 0);
-    EXPECT_EQ(r.points[1].series, 1);
-    EXPECT_EQ(r.points[2].series, 0);
+    ASSERT_EQ(r.points.size(), 28u);
+    EXPECT_EQ(r.points[0].series, ChartSeries::Desired);
+    EXPECT_EQ(r.points[1].series, ChartSeries::Desired);
+}
+
+TEST(RecalculationFailure, ReceiverFailureAtARowDropsItsLineAndPoints) {
+    RecordingReceiver r = failingAt("row");
+    recalculate(recalcInputs({}), r);
+    EXPECT_EQ(r.lines, (std::vector<std::string>(kDefaultReport.end() - 3, kDefaultReport.end())));
+    EXPECT_TRUE(r.points.empty());
 }
 
 TEST(RecalculationFailure, ReceiverFailureOutsideTheOutputReachesTheCaller) {
-    FailingReceiver r("line Max Error:   4.49%");
-    EXPECT_THROW(recalculate({100, 27, "2", Series::E24}, r), std::runtime_error);
-    EXPECT_EQ(r.lines.size(), 30u);
+    RecordingReceiver r = failingAt("Max Error:   4.49%");
+    EXPECT_THROW(recalculate(recalcInputs({}), r), checks::InjectedFault);
+    EXPECT_EQ(r.lines.size(), 29u);
 }
 
 } // namespace

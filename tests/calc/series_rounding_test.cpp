@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "calc/number_text.h"
 #include "calc/series_rounding.h"
+#include "calc/text/number_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,15 +28,15 @@ class RoundToSeriesCase : public ::testing::TestWithParam<RoundingCase> {};
 // up to the last bits (more of them in high decades), and reads as that product.
 void expectStandardValue(long double actual, long double expected) {
     EXPECT_LE(std::fabs(actual - expected), std::fabs(expected) * 1e-16L)
-        << FixedText(actual, 18) << " vs " << FixedText(expected, 18);
+        << FixedText(actual, 18, ".") << " vs " << FixedText(expected, 18, ".");
     if (expected < 1e15L) {
-        EXPECT_EQ(FixedText(actual, 2), FixedText(expected, 2));
+        EXPECT_EQ(FixedText(actual, 2, "."), FixedText(expected, 2, "."));
     }
 }
 
 TEST_P(RoundToSeriesCase, NearestEntryOfEachSeries) {
-    expectStandardValue(RoundToSeries(GetParam().x, Series::E24), GetParam().e24);
-    expectStandardValue(RoundToSeries(GetParam().x, Series::E96), GetParam().e96);
+    expectStandardValue(RoundToSeries(GetParam().x, kE24Series), GetParam().e24);
+    expectStandardValue(RoundToSeries(GetParam().x, kE96Series), GetParam().e96);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -54,19 +54,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RoundToSeries, ValuesBelowOneComeBackUnchanged) {
     for (const long double x : {0.5L, 0.0L, -0.0L, -3.0L, 0.9999L, -1e300L, 1e-4940L}) {
-        EXPECT_EQ(RoundToSeries(x, Series::E24), x);
-        EXPECT_EQ(std::signbit(RoundToSeries(x, Series::E96)), std::signbit(x));
+        EXPECT_EQ(RoundToSeries(x, kE24Series), x);
+        EXPECT_EQ(std::signbit(RoundToSeries(x, kE96Series)), std::signbit(x));
     }
-    EXPECT_EQ(RoundToSeries(1.0L, Series::E24), 1.0L);
+    EXPECT_EQ(RoundToSeries(1.0L, kE24Series), 1.0L);
 }
 
-template <std::size_t N> int checkTies(const std::array<long double, N>& table, Series series) {
+int checkTies(const SeriesTable& series) {
+    const std::span<const long double> table = series.decade;
     int ties = 0;
-    for (std::size_t i = 0; i + 1 < N; ++i) {
+    for (std::size_t i = 0; i + 1 < table.size(); ++i) {
         // In decade 0 the mantissa is x itself.
         const long double mid = (table[i] + table[i + 1]) / 2;
         if (std::fabs(mid - table[i]) == std::fabs(mid - table[i + 1])) {
-            EXPECT_EQ(RoundToSeries(mid, series), table[i]) << FixedText(mid, 18);
+            EXPECT_EQ(RoundToSeries(mid, series), table[i]) << FixedText(mid, 18, ".");
             ++ties;
         }
         EXPECT_EQ(RoundToSeries(std::nextafter(mid, 11.0L), series), table[i + 1]);
@@ -75,7 +76,11 @@ template <std::size_t N> int checkTies(const std::array<long double, N>& table, 
 }
 
 TEST(RoundToSeries, ExactTieKeepsTheEarlierEntry) {
-    EXPECT_GT(checkTies(E24Table, Series::E24) + checkTies(E96Table, Series::E96), 0);
+    int ties = 0;
+    for (const SeriesTable* series : kStandardSeries) {
+        ties += checkTies(*series);
+    }
+    EXPECT_GT(ties, 0);
 }
 
 TEST(RoundToSeries, ClosingTenIsAFullMember) {
@@ -87,14 +92,14 @@ TEST(RoundToSeries, ClosingTenIsAFullMember) {
     EXPECT_TRUE(std::is_sorted(E24Table.begin(), E24Table.end()));
     EXPECT_TRUE(std::is_sorted(E96Table.begin(), E96Table.end()));
     // Just above the midpoint of 9.1 and 10 rounds up into the next decade.
-    EXPECT_EQ(FixedText(RoundToSeries(9.56L, Series::E24), 2), "10.00");
-    EXPECT_EQ(FixedText(RoundToSeries(9.54L, Series::E24), 2), "9.10");
+    EXPECT_EQ(FixedText(RoundToSeries(9.56L, kE24Series), 2, "."), "10.00");
+    EXPECT_EQ(FixedText(RoundToSeries(9.54L, kE24Series), 2, "."), "9.10");
 }
 
 TEST(RoundToSeries, SeriesChoiceTakesEffectAtTheNextCall) {
-    EXPECT_EQ(FixedText(RoundToSeries(4.4L, Series::E24), 2), "4.30");
-    EXPECT_EQ(FixedText(RoundToSeries(4.4L, Series::E96), 2), "4.42");
-    EXPECT_EQ(FixedText(RoundToSeries(4.4L, Series::E24), 2), "4.30");
+    EXPECT_EQ(FixedText(RoundToSeries(4.4L, kE24Series), 2, "."), "4.30");
+    EXPECT_EQ(FixedText(RoundToSeries(4.4L, kE96Series), 2, "."), "4.42");
+    EXPECT_EQ(FixedText(RoundToSeries(4.4L, kE24Series), 2, "."), "4.30");
 }
 
 } // namespace

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The finished chain's standard values, ground end first, as the core's run delivers them to
-// its receiver (the standard-value points). The tolerance tests and benchmark take their chains
-// from here.
+// The finished chain's standard values, ground end first, as the core's run result holds them.
+// The tolerance tests and benchmark take their chains from here.
 
 #include "calc/recalculation.h"
 
@@ -12,25 +11,20 @@
 
 namespace stepatt::test {
 
-class StandardValueReceiver : public RecalcReceiver {
+// Takes a run's effects and keeps none of them: the run result holds what the tests need.
+class DiscardingReceiver : public RecalcReceiver {
 public:
-    std::vector<long double> values;
-
     void clearReport() override {}
-    void clearSeries(int) override {}
+    void clearSeries(ChartSeries) override {}
     void showChart() override {}
+    void appendRow(const ChainRow&) override {}
     void appendLine(std::string_view) override {}
-    void appendPoint(int series, double, double y) override {
-        if (series == 1) {
-            values.push_back(y);
-        }
-    }
+    void appendPoint(ChartSeries, double, double) override {}
 };
 
-inline std::vector<long double> standardChain(const RecalcInputs& inputs) {
-    StandardValueReceiver receiver;
-    recalculate(inputs, receiver);
-    return receiver.values;
+inline std::vector<long double> standardChain(const WindowInputs& window) {
+    DiscardingReceiver receiver;
+    return recalculate(recalcInputs(window), receiver).standardOhm;
 }
 
 } // namespace stepatt::test

@@ -23,7 +23,7 @@ namespace {
 
 // 100 kOhm, 27 steps of 2 dB, E24: the window's first chain.
 const std::vector<long double>& defaultChain() {
-    static const std::vector<long double> chain = test::standardChain({100, 27, "2", Series::E24});
+    static const std::vector<long double> chain = test::standardChain({100, 27, "2", &kE24Series});
     return chain;
 }
 constexpr std::size_t kMinus20DbTap = 17; // 10 steps of 2 dB below the input

@@ -14,18 +14,27 @@ public:
     explicit ChartFeed(ResultChart& chart) : m_chart(chart) {}
 
     void clearReport() override {}
-    void clearSeries(int series) override { m_chart.clearSeries(series); }
+    void clearSeries(ChartSeries series) override { m_chart.clearSeries(indexOf(series)); }
     void showChart() override { m_chart.makeVisible(); }
+    void appendRow(const ChainRow&) override {}
     void appendLine(std::string_view) override {}
-    void appendPoint(int series, double x, double y) override { m_chart.appendPoint(series, x, y); }
+    void appendPoint(ChartSeries series, double x, double y) override {
+        m_chart.appendPoint(indexOf(series), x, y);
+    }
 
 private:
+    static int indexOf(ChartSeries series) {
+        return series == ChartSeries::Desired    ? ResultChart::kDesiredSeries
+               : series == ChartSeries::Standard ? ResultChart::kStandardSeries
+                                                 : ResultChart::kErrorSeries;
+    }
+
     ResultChart& m_chart;
 };
 
-inline void recalculate(ResultChart& chart, RecalcInputs inputs = {}) {
+inline void recalculate(ResultChart& chart, WindowInputs inputs = {}) {
     ChartFeed feed(chart);
-    recalculate(inputs, feed);
+    recalculate(recalcInputs(inputs), feed);
 }
 
 // Lets the queued repaint run.

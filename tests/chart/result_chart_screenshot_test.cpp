@@ -19,7 +19,7 @@ namespace {
 constexpr int kMarkerSeries[] = {ResultChart::kDesiredSeries, ResultChart::kStandardSeries};
 
 // A chart of `size`, shown, fed with one run and painted.
-void showRun(ResultChart& chart, QSize size, stepatt::RecalcInputs inputs) {
+void showRun(ResultChart& chart, QSize size, stepatt::WindowInputs inputs) {
     chart.resize(size);
     chart.show();
     QVERIFY(QTest::qWaitForWindowExposed(&chart));
@@ -82,7 +82,7 @@ private slots:
         ResultChart drawn;
         for (int index : kMarkerSeries)
             drawn.resultSeries(index)->setMarkerStamping(false);
-        const stepatt::RecalcInputs inputs{total, steps, "2", stepatt::Series::E24};
+        const stepatt::WindowInputs inputs{total, steps, "2", &stepatt::kE24Series};
         showRun(stamped, size, inputs);
         showRun(drawn, size, inputs);
         QCOMPARE(stamped.axisRect()->rect(), drawn.axisRect()->rect());

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "calc/axis_label_format.h"
+#include "calc/text/axis_label_format.h"
+#include "calc/text/decimal_mark.h"
 #include "tests/chart/chart_feed.h"
 #include "tests/support/offscreen_main.h"
 #include "ui/chart/result_chart.h"
@@ -50,7 +51,8 @@ QStringList labelsOf(const QCPAxis* axis, const char* format) {
         if (labels[i].isEmpty())
             continue;
         const std::string separator = QLocale().groupSeparator().toStdString();
-        if (labels[i].toStdString() != stepatt::formatAxisLabel(format, ticks[i], separator))
+        if (labels[i].toStdString() !=
+            stepatt::formatAxisLabel(format, ticks[i], separator, stepatt::DecimalMark()))
             return {QStringLiteral("label %1 of %2 is wrong").arg(labels[i]).arg(ticks[i])};
         shown.append(labels[i]);
     }

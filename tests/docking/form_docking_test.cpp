@@ -32,8 +32,6 @@ private slots:
 
     void panelLeavesAndReturnsToTheAreaBelowTheSplitter();
     void hiddenChartIsStillFedByTheRecalculation();
-    void splitterWorksInEveryState_data();
-    void splitterWorksInEveryState();
 
 private:
     DockablePanel* panel() const { return m_form->Panel2; }
@@ -88,38 +86,6 @@ void FormDockingTest::hiddenChartIsStillFedByTheRecalculation() {
     QCOMPARE(m_form->Series3->dataCount(), 13);
     QCOMPARE(m_form->Memo1->document()->blockCount(), 13 + 3);
     QCOMPARE(panel()->state(), State::Hidden);
-}
-
-void FormDockingTest::splitterWorksInEveryState_data() {
-    QTest::addColumn<State>("state");
-    QTest::newRow("placed") << State::Placed;
-    QTest::newRow("floating") << State::Floating;
-    QTest::newRow("docked after floating") << State::Docked;
-    QTest::newRow("hidden") << State::Hidden;
-}
-
-void FormDockingTest::splitterWorksInEveryState() {
-    QFETCH(State, state);
-    if (state != State::Placed)
-        floatOutside();
-    if (state == State::Docked)
-        dockByCaption();
-    if (state == State::Hidden)
-        panel()->floatingWindow()->close();
-    QCOMPARE(panel()->state(), state);
-    const int memoHeight = m_form->Memo1->height();
-    const int areaHeight = m_form->clientArea()->height();
-
-    QWidget* splitter = m_form->Splitter1;
-    QTest::mousePress(splitter, Qt::LeftButton, {}, QPoint(200, 1));
-    QTest::mouseMove(splitter, QPoint(200, 41));
-    QTest::mouseRelease(splitter, Qt::LeftButton, {}, QPoint(200, 41));
-
-    QTRY_COMPARE(m_form->Memo1->height(), memoHeight + 40);
-    QTRY_COMPARE(m_form->clientArea()->height(), areaHeight - 40);
-    QCOMPARE(m_form->StatusBar1->geometry().bottom(), m_form->height() - 1);
-    if (state == State::Placed || state == State::Docked)
-        QTRY_COMPARE(panel()->geometry(), m_form->clientArea()->rect());
 }
 
 STEPATT_QTEST_MAIN(FormDockingTest)

@@ -39,11 +39,13 @@ private:
     std::size_t m_at = 0;
 };
 
-// The decimal marks every target is tried with: ASCII ones and two-byte UTF-8 characters
-// (U+066B ARABIC DECIMAL SEPARATOR, U+00B7 MIDDLE DOT).
+// The decimal marks every target is tried with: ASCII ones and UTF-8 characters of two, three
+// and four bytes (U+066B ARABIC DECIMAL SEPARATOR, U+00B7 MIDDLE DOT, U+2396 DECIMAL SEPARATOR
+// KEY SYMBOL, U+1D7D8 MATHEMATICAL DOUBLE-STRUCK DIGIT ZERO).
 inline std::string_view decimalMarkFor(std::uint8_t selector) {
-    static constexpr std::string_view marks[] = {".", ",", "\xd9\xab", "\xc2\xb7"};
-    return marks[selector % 4];
+    static constexpr std::string_view marks[] = {
+        ".", ",", "\xd9\xab", "\xc2\xb7", "\xe2\x8e\x96", "\xf0\x9d\x9f\x98"};
+    return marks[selector % 6];
 }
 
 // Ends the run as a crash, so the fuzzer keeps the input that showed the problem.

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // FixedText, GeneralText and FormatPattern on any 80-bit bit pattern (NaN payloads,
 // subnormals, pseudo-denormals, unnormals, pseudo-infinities), any count of decimals 0..18
-// and any field width: the text has the shape of its form, reads back to the value, and the
-// conversion leaves the floating-point state as it found it.
-#include "calc/decimal_mark.h"
-#include "calc/number_text.h"
+// any field width up to 255 and decimal marks of one to four bytes: the text has the shape of its
+// form, reads back to the value, and the conversion leaves the floating-point state as it found it.
+#include "calc/text/number_text.h"
 #include "fuzz_input.h"
 #include "tests/fuzz/checks/float_state.h"
 #include "tests/fuzz/checks/number_shape.h"
@@ -52,8 +51,8 @@ std::string describe(const Bits& bits, int decimals) {
     return text;
 }
 
-std::string zeroText(int decimals) {
-    return decimals == 0 ? "0" : "0" + DecimalMark() + std::string(decimals, '0');
+std::string zeroText(int decimals, std::string_view mark) {
+    return decimals == 0 ? "0" : "0" + std::string(mark) + std::string(decimals, '0');
 }
 
 void checkFloatState(const checks::FloatState& before, const std::string& what) {
@@ -77,9 +76,9 @@ void checkSpecialText(Encoding encoding, bool negative, const std::string& text,
 }
 
 // A finite normal value's text must read back to it within its rounding.
-void checkReadsBack(long double value, const std::string& text, long double tolerance,
-                    const std::string& what) {
-    long double back = checks::readNumber(text, DecimalMark());
+void checkReadsBack(long double value, const std::string& text, std::string_view mark,
+                    long double tolerance, const std::string& what) {
+    long double back = checks::readNumber(text, mark);
     if (std::isinf(back) && std::fabs(value) > 1e4931L)
         return; // rounded up past the largest finite value
     if (!(std::fabs(back - value) <= tolerance))
@@ -101,26 +100,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int decimals = input.byte() % 19;
     std::uint8_t widthByte = input.byte();
     std::uint8_t precisionByte = input.byte();
-    setDecimalMark(fuzz::decimalMarkFor(input.byte()));
+    const std::string_view mark = fuzz::decimalMarkFor(input.byte());
 
     long double value = 0;
     std::memcpy(&value, &bits, 10);
     Encoding encoding = classify(bits);
     bool negative = bits.signAndExponent >> 15;
-    std::string what = describe(bits, decimals);
+    std::string what = describe(bits, decimals) + ", mark " + printable(mark);
 
     checks::clearFloatFlags();
     checks::FloatState before = checks::captureFloatState();
-    std::string fixed = FixedText(value, decimals);
+    std::string fixed = FixedText(value, decimals, mark);
     checkFloatState(before, "FixedText of " + what);
-    std::string general = GeneralText(value);
+    std::string general = GeneralText(value, mark);
     checkFloatState(before, "GeneralText of " + what);
 
-    if (!checks::isFixedText(fixed, decimals, DecimalMark()))
+    if (!checks::isFixedText(fixed, decimals, mark))
         fail("malformed FixedText " + printable(fixed) + " for " + what);
-    if (!checks::isGeneralText(general, DecimalMark()))
+    if (!checks::isGeneralText(general, mark))
         fail("malformed GeneralText " + printable(general) + " for " + what);
-    checkSpecialText(encoding, negative, fixed, zeroText(decimals), "FixedText of " + what);
+    checkSpecialText(encoding, negative, fixed, zeroText(decimals, mark), "FixedText of " + what);
     checkSpecialText(encoding, negative, general, "0", "GeneralText of " + what);
     if (encoding == Encoding::Normal) {
         long double magnitude = std::fabs(value);
@@ -128,13 +127,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             magnitude >= 1e18L
                 ? 2e-17L * magnitude
                 : 0.5L * std::pow(10.0L, -decimals) * (1 + 1e-15L) + magnitude * 1e-17L;
-        checkReadsBack(value, fixed, fixedTolerance, "FixedText of " + what);
-        checkReadsBack(value, general, 1e-14L * magnitude, "GeneralText of " + what);
+        checkReadsBack(value, fixed, mark, fixedTolerance, "FixedText of " + what);
+        checkReadsBack(value, general, mark, 1e-14L * magnitude, "GeneralText of " + what);
         checks::clearFloatFlags();
     }
 
     // One directive of every width and precision, between literal text and "%%".
-    int width = widthByte % 41; // 0: no width
+    int width = widthByte; // 0: no width
     std::string directive = "%" + (width ? std::to_string(width) : "");
     int expectedDecimals = 2;
     switch (precisionByte % 3) {
@@ -151,18 +150,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     directive += (precisionByte & 0x80) ? "F" : "f";
     std::array<long double, 1> values{value};
-    std::string filled = FormatPattern("<" + directive + "%%>", values);
+    std::string filled = FormatPattern("<" + directive + "%%>", values, mark);
     checkFloatState(before, "FormatPattern " + directive + " of " + what);
-    std::string expected = "<" + padded(FixedText(value, expectedDecimals), width) + "%>";
+    std::string expected = "<" + padded(FixedText(value, expectedDecimals, mark), width) + "%>";
     checks::clearFloatFlags();
     if (filled != expected)
         fail("FormatPattern " + directive + " gave " + printable(filled) + " for " + what);
 
     // The report's own resistor pattern with the value in every field.
     std::array<long double, 4> four{value, value, value, value};
-    std::string line = FormatPattern("%10f;  E24: %10F, %6.2f%%;  %6.1fdB", four);
+    std::string line = FormatPattern("%10f;  E24: %10F, %6.2f%%;  %6.1fdB", four, mark);
     checkFloatState(before, "the resistor pattern of " + what);
-    if (!checks::readResistorLine(line, DecimalMark()))
+    if (!checks::readResistorLine(line, mark))
         fail("malformed resistor line " + printable(line) + " for " + what);
     return 0;
 }

@@ -2,9 +2,8 @@
 // ParseFloatText on any text, with each decimal mark: it either gives a finite value close to
 // the number written, or throws EConvertError with the text in its message, and either way
 // leaves the floating-point state as it found it.
-#include "calc/decimal_mark.h"
 #include "calc/float_faults.h"
-#include "calc/float_parse.h"
+#include "calc/text/float_parse.h"
 #include "fuzz_input.h"
 #include "tests/fuzz/checks/float_state.h"
 
@@ -110,7 +109,6 @@ void checkValue(const Syntax& s, long double value, std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::FuzzInput input(data, size);
     std::string_view mark = fuzz::decimalMarkFor(input.byte());
-    setDecimalMark(mark);
     std::string_view text = input.rest();
     std::optional<Syntax> syntax = readSyntax(text, mark);
 
@@ -118,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checks::FloatState before = checks::captureFloatState();
     std::optional<long double> value;
     try {
-        value = ParseFloatText(text);
+        value = ParseFloatText(text, mark);
     } catch (const EConvertError& e) {
         // what() is a C string: it can show the message only up to a NUL in the text.
         std::string expected = "'" + std::string(text) + "' is not a valid floating point value";

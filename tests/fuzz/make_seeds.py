@@ -90,9 +90,24 @@ def number_seeds():
     return seeds
 
 
-def recalc_seed(total, steps, text, series="E24", mark=".", fail_at=None):
-    flags = (1 if series == "E96" else 0) | (MARKS[mark] << 1) | (0x08 if fail_at is not None else 0)
-    return struct.pack("<iiBH", total, steps, flags, fail_at or 0) + text.encode()
+SERIES = ["E3", "E6", "E12", "E24", "E48", "E96", "E192"]
+ALL_MARKS = [".", ",", "\u066b", "\u00b7", "\u2396", "\U0001d7d8"]
+
+
+def recalc_seed(total, steps, text, series="E24", mark=".", fail_at=None, load=None,
+                taps=False):
+    """One input of fuzz_recalculation: see the layout in fuzz_recalculation.cpp."""
+    chosen = series not in ("E24", "E96") or mark not in MARKS
+    flags = ((1 if series == "E96" else 0) | ((MARKS.get(mark, 0)) << 1)
+             | (0x08 if fail_at is not None else 0) | (0x10 if load is not None else 0)
+             | (0x20 if taps else 0) | (0x40 if chosen else 0))
+    seed = struct.pack("<iiBH", total, steps, flags, fail_at or 0)
+    if chosen:
+        seed += bytes([SERIES.index(series) + 7 * ALL_MARKS.index(mark)])
+    if load is not None:
+        significand, exponent = load
+        seed += struct.pack("<I", (significand - 1) | ((exponent + 3) << 24))
+    return seed + text.encode()
 
 
 def recalc_seeds():
@@ -106,6 +121,20 @@ def recalc_seeds():
         recalc_seed(-2147483648, 5, "2"), recalc_seed(100, 27, "-20"),
         recalc_seed(100, 27, "1e300"), recalc_seed(100, 27, "-1e4000"),
         recalc_seed(100, 27, "2", fail_at=5), recalc_seed(100, 5, "2", fail_at=26),
+        # every series, the longer marks, loads and tap lists
+        recalc_seed(100, 23, "2", "E3"), recalc_seed(100, 23, "2", "E6"),
+        recalc_seed(100, 23, "2", "E12"), recalc_seed(100, 23, "2", "E48"),
+        recalc_seed(100, 23, "2", "E192"), recalc_seed(100, 27, "1\u23965", "E24", "\u2396"),
+        recalc_seed(100, 27, "1\U0001d7d85", "E96", "\U0001d7d8"),
+        recalc_seed(100, 23, "2", "E12", load=(47, 3)),
+        recalc_seed(100, 23, "2", load=(1, 0)), recalc_seed(1, 999, "0.1", load=(1, 8)),
+        recalc_seed(-5, 5, "2", load=(47, 3)), recalc_seed(100, 5, "-10", load=(47, 3)),
+        recalc_seed(10, 0, "0,1,2,4,6,10,20", taps=True),
+        recalc_seed(100, 0, "0,1,2,3,4,6,8,10,12,15,18,21,24,30,36,42,48,60", "E96",
+                    taps=True, load=(47, 3)),
+        recalc_seed(100, 0, "0, 0.5, 1e3", taps=True), recalc_seed(100, 0, "1,2", taps=True),
+        recalc_seed(100, 0, "0,2,1", taps=True), recalc_seed(100, 0, "0,x", taps=True),
+        recalc_seed(100, 0, "0,1,2", taps=True, fail_at=4),
     ]
 
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/recalculation.h"
+#include "tests/fuzz/checks/recording_receiver.h"
 #include "tests/print/pdf_text.h"
 #include "tests/print/print_dialog_answer.h"
 #include "tests/support/offscreen_main.h"
@@ -13,35 +14,15 @@
 #include <QTest>
 #include <qcustomplot.h>
 
+using stepatt::ChartSeries;
 using stepatt::ReportContent;
-using stepatt::Series;
 
 namespace {
 
-// What one recalculation writes: the report lines, and the points for a chart.
-class ReportCollector : public stepatt::RecalcReceiver {
-public:
-    QStringList lines;
-    QList<QPointF> points[3];
-
-    void clearReport() override { lines.clear(); }
-    void clearSeries(int series) override { points[series].clear(); }
-    void showChart() override {}
-    void appendLine(std::string_view line) override {
-        lines << QString::fromUtf8(line.data(), qsizetype(line.size()));
-    }
-    void appendPoint(int series, double x, double y) override { points[series] << QPointF(x, y); }
-};
-
-ReportCollector recalculated(int steps) {
-    ReportCollector collector;
-    stepatt::recalculate({100, steps, "2", Series::E24}, collector);
-    return collector;
-}
-
 ReportContent reportFor(int steps) {
-    return {stepatt::reportHeading(100, steps, QStringLiteral("2"), Series::E24),
-            recalculated(steps).lines};
+    return stepatt::reportContentFor(
+        stepatt::reportHeading(100, steps, QStringLiteral("2"), stepatt::kE24Series),
+        stepatt::recalcInputs({100, steps, "2"}));
 }
 
 // A chart with the window's three graphs and the default report's points, shown so that it
@@ -51,13 +32,17 @@ void fillChart(QCustomPlot& chart) {
     chart.show();
     chart.xAxis->setLabel(QStringLiteral("Step"));
     chart.yAxis->setScaleType(QCPAxis::stLogarithmic);
-    const ReportCollector collector = recalculated(27);
+    stepatt::checks::RecordingReceiver run;
+    stepatt::recalculate(stepatt::recalcInputs({}), run);
     QCPAxis* valueAxes[3] = {chart.yAxis, chart.yAxis, chart.yAxis2};
     QCPAxis* stepAxes[3] = {chart.xAxis2, chart.xAxis, chart.xAxis2};
-    for (int series = 0; series < 3; ++series) {
-        QCPGraph* graph = chart.addGraph(stepAxes[series], valueAxes[series]);
-        for (const QPointF& point : collector.points[series])
-            graph->addData(point.x(), point.y());
+    for (const ChartSeries series :
+         {ChartSeries::Desired, ChartSeries::Standard, ChartSeries::Error}) {
+        const auto index = static_cast<int>(series);
+        QCPGraph* graph = chart.addGraph(stepAxes[index], valueAxes[index]);
+        for (const stepatt::checks::ChartPoint& point : run.points)
+            if (point.series == series)
+                graph->addData(point.x, point.y);
     }
     chart.rescaleAxes();
     chart.replot();
@@ -120,26 +105,34 @@ void PrintReportTest::heading_data() {
     QTest::addColumn<int>("total");
     QTest::addColumn<int>("steps");
     QTest::addColumn<QString>("db");
-    QTest::addColumn<Series>("series");
+    QTest::addColumn<QString>("series");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("defaults") << 100 << 27 << "2" << Series::E24
+    QTest::newRow("defaults") << 100 << 27 << "2"
+                              << "E24"
                               << "Total 100 kOhm, 27 steps, 2 dB per step, E24";
-    QTest::newRow("largest, E96") << 9999 << 999 << "0.1" << Series::E96
+    QTest::newRow("largest, E96") << 9999 << 999 << "0.1"
+                                  << "E96"
                                   << "Total 9999 kOhm, 999 steps, 0.1 dB per step, E96";
-    QTest::newRow("one step") << 1 << 1 << "10" << Series::E24
+    QTest::newRow("one step") << 1 << 1 << "10"
+                              << "E24"
                               << "Total 1 kOhm, 1 step, 10 dB per step, E24";
-    QTest::newRow("values as typed")
-        << -5 << 0 << "9,6" << Series::E24 << "Total -5 kOhm, 0 steps, 9,6 dB per step, E24";
+    QTest::newRow("values as typed") << -5 << 0 << "9,6"
+                                     << "E24"
+                                     << "Total -5 kOhm, 0 steps, 9,6 dB per step, E24";
+    QTest::newRow("any series") << 100 << 23 << "2"
+                                << "E192"
+                                << "Total 100 kOhm, 23 steps, 2 dB per step, E192";
 }
 
 void PrintReportTest::heading() {
     QFETCH(int, total);
     QFETCH(int, steps);
     QFETCH(QString, db);
-    QFETCH(Series, series);
+    QFETCH(QString, series);
     QFETCH(QString, expected);
-    QCOMPARE(stepatt::reportHeading(total, steps, db, series), expected);
+    QCOMPARE(stepatt::reportHeading(total, steps, db, *stepatt::findSeries(series.toStdString())),
+             expected);
 }
 
 void PrintReportTest::printsHeadingChartAndEveryLineInOrder_data() {
@@ -149,7 +142,8 @@ void PrintReportTest::printsHeadingChartAndEveryLineInOrder_data() {
     QTest::newRow("default report") << reportFor(27) << false;
     QTest::newRow("steps 999") << reportFor(999) << true;
     ReportContent wide = reportFor(5);
-    wide.lines.insert(2, QStringLiteral("wide ") + QString(190, u'8') + QStringLiteral(" end"));
+    const long double huge = 1.23456789012345678e300L;
+    wide.rows.insert(wide.rows.begin() + 2, stepatt::ChainRow{2, huge, huge, huge, 0, -huge});
     QTest::newRow("line wider than the page") << wide << false;
 }
 
@@ -172,7 +166,8 @@ void PrintReportTest::printsHeadingChartAndEveryLineInOrder() {
     QCOMPARE(chartLabel.page, 0);
 
     RowPosition at = chartLabel;
-    for (const QString& line : std::as_const(content.lines)) {
+    const QStringList lines = stepatt::reportLinesOf(content);
+    for (const QString& line : lines) {
         if (line.isEmpty())
             continue;
         const RowPosition next = findRow(pages, line.simplified(), at);
@@ -258,7 +253,7 @@ void PrintReportTest::acceptedDialogPrintsIntoPdfWithoutAPrinter() {
     const QList<QStringList> pages = stepatt::test::pdfPages(pdfPath("accepted.pdf"));
     QVERIFY(!pages.isEmpty());
     QCOMPARE(pages.first().first(), content.heading);
-    QCOMPARE(pages.last().last(), content.lines.last().simplified());
+    QCOMPARE(pages.last().last(), stepatt::reportLinesOf(content).last().simplified());
 }
 
 void PrintReportTest::windowKeepsOnePrinterAcrossPrints() {

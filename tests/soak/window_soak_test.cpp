@@ -3,6 +3,7 @@
 // that the calculation gives for the values the controls now hold, no failure is reported,
 // and the process's memory stays flat.
 #include "calc/recalculation.h"
+#include "calc/text/decimal_mark.h"
 #include "tests/docking/docking_gestures.h"
 #include "tests/fuzz/checks/recording_receiver.h"
 #include "tests/fuzz/checks/run_check.h"
@@ -77,8 +78,9 @@ struct Expected {
 
 Expected expectedFor(const TForm1& form) {
     const std::string db = form.Edit1->text().toStdString();
-    const RecalcInputs inputs{form.SpinEdit1->value(), form.SpinEdit2->value(), db,
-                              form.RadioButtonE96->isChecked() ? Series::E96 : Series::E24};
+    const RecalcInputs inputs =
+        recalcInputs({form.SpinEdit1->value(), form.SpinEdit2->value(), db,
+                      form.RadioButtonE96->isChecked() ? &kE96Series : &kE24Series, DecimalMark()});
     checks::RecordedRun run = checks::runRecorded(inputs);
     Expected expected;
     expected.problem = checks::runProblem(inputs, run, {.windowInputs = true});

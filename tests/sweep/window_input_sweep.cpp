@@ -2,9 +2,8 @@
 // Every input the window can produce for a set of step counts, and a reproducible random
 // sample of the rest up to 999 steps: each run completes with well-formed lines and leaves the
 // floating-point state clean.
-#include "calc/decimal_mark.h"
-#include "calc/float_parse.h"
-#include "calc/number_text.h"
+#include "calc/text/float_parse.h"
+#include "calc/text/number_text.h"
 #include "tests/fuzz/checks/float_state.h"
 #include "tests/fuzz/checks/number_shape.h"
 #include "tests/fuzz/checks/run_check.h"
@@ -35,12 +34,13 @@ constexpr int kTotalStride = 1;
 constexpr int kSampleRuns = 3000;
 #endif
 
-std::string dbTextAt(int position) {
-    return GeneralText(static_cast<long double>(position) / 10);
+std::string dbTextAt(int position, std::string_view mark = ".") {
+    return GeneralText(static_cast<long double>(position) / 10, mark);
 }
 
 // Empty when one run of `inputs` passes every check, else what is wrong and with which input.
-std::string runProblem(const RecalcInputs& inputs) {
+std::string runProblem(const WindowInputs& window) {
+    const RecalcInputs inputs = recalcInputs(window);
     checks::clearFloatFlags();
     checks::FloatState before = checks::captureFloatState();
     checks::RecordedRun run = checks::runRecorded(inputs);
@@ -49,9 +49,9 @@ std::string runProblem(const RecalcInputs& inputs) {
         problem = checks::runProblem(inputs, run, {.windowInputs = true});
     if (problem.empty())
         return problem;
-    return problem + "\n  Total " + std::to_string(inputs.total) + ", Steps " +
-           std::to_string(inputs.steps) + ", dB text \"" + std::string(inputs.dbText) + "\", " +
-           (inputs.series == Series::E96 ? "E96" : "E24") + ", mark \"" + DecimalMark() + "\"";
+    return problem + "\n  Total " + std::to_string(window.total) + ", Steps " +
+           std::to_string(window.steps) + ", dB text \"" + std::string(window.dbText) + "\", " +
+           std::string(window.series->name) + ", mark \"" + std::string(window.decimalMark) + "\"";
 }
 
 // Runs every scroll position and both series for each total of the slice; gives the first
@@ -61,7 +61,7 @@ std::string sweepTotals(int steps, int firstTotal, int stride, std::atomic<bool>
     for (int total = firstTotal; total <= kHighestTotal && !stop; total += stride)
         for (int p = kFirstPosition; p <= kLastPosition; ++p) {
             std::string db = dbTextAt(p);
-            for (Series series : {Series::E24, Series::E96}) {
+            for (const SeriesTable* series : {&kE24Series, &kE96Series}) {
                 ++runs;
                 if (std::string problem = runProblem({total, steps, db, series});
                     !problem.empty()) {
@@ -73,19 +73,15 @@ std::string sweepTotals(int steps, int firstTotal, int stride, std::atomic<bool>
     return {};
 }
 
-class WindowInputSweep : public ::testing::Test {
-protected:
-    void TearDown() override { setDecimalMark("."); }
-};
+class WindowInputSweep : public ::testing::Test {};
 
 TEST_F(WindowInputSweep, EveryScrollPositionGivesATextThatReadsBackExactly) {
     for (const char* mark : {".", ","}) {
-        setDecimalMark(mark);
         for (int p = kFirstPosition; p <= kLastPosition; ++p) {
-            std::string text = dbTextAt(p);
+            std::string text = dbTextAt(p, mark);
             EXPECT_TRUE(checks::isGeneralText(text, mark)) << text;
             EXPECT_LE(text.size(), 4u) << text; // "0.1" .. "9.9", "10": one decimal at most
-            EXPECT_EQ(ParseFloatText(text), static_cast<long double>(p) / 10) << text;
+            EXPECT_EQ(ParseFloatText(text, mark), static_cast<long double>(p) / 10) << text;
         }
     }
 }
@@ -117,22 +113,23 @@ TEST_F(WindowInputSweep, ReproducibleSampleUpToTheLargestStepCount) {
     std::uniform_int_distribution<int> steps(kLowestSteps, kHighestSteps);
     std::uniform_int_distribution<int> position(kFirstPosition, kLastPosition);
     long runs = 0;
-    auto check = [&runs](const RecalcInputs& inputs) {
+    auto check = [&runs](const WindowInputs& inputs) {
         ++runs;
         std::string problem = runProblem(inputs);
         EXPECT_EQ(problem, "");
         return problem.empty();
     };
     for (int i = 0; i < kSampleRuns; ++i) {
-        setDecimalMark(random() % 2 ? "." : ",");
-        std::string db = dbTextAt(position(random));
-        if (!check({total(random), steps(random), db, random() % 2 ? Series::E96 : Series::E24}))
+        const std::string_view mark = random() % 2 ? "." : ",";
+        std::string db = dbTextAt(position(random), mark);
+        if (!check(
+                {total(random), steps(random), db, random() % 2 ? &kE96Series : &kE24Series, mark}))
             return;
     }
     // The extremes of the sample space, whatever the draw.
     for (int t : {kLowestTotal, 1, kHighestTotal})
         for (int p : {kFirstPosition, kLastPosition})
-            if (!check({t, kHighestSteps, dbTextAt(p), Series::E96}))
+            if (!check({t, kHighestSteps, dbTextAt(p), &kE96Series}))
                 return;
     RecordProperty("runs", std::to_string(runs));
     std::printf("sampled %ld runs\n", runs);

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "calc/decimal_mark.h"
 #include "calc/recalculation.h"
-#include "tests/calc/recording_receiver.h"
+#include "tests/fuzz/checks/recording_receiver.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -79,19 +78,18 @@ std::string joinLines(const std::vector<std::string>& lines) {
 }
 
 // What the core itself delivers for the same inputs, as the tool should print it.
-test::RecordingReceiver coreRun(const RecalcInputs& inputs, std::string_view mark = ".") {
-    setDecimalMark(mark);
-    test::RecordingReceiver receiver;
-    recalculate(inputs, receiver);
-    setDecimalMark(".");
+checks::RecordingReceiver coreRun(WindowInputs inputs, std::string_view mark = ".") {
+    inputs.decimalMark = mark;
+    checks::RecordingReceiver receiver;
+    recalculate(recalcInputs(inputs), receiver);
     return receiver;
 }
 
-std::string pointsCsv(const std::vector<test::ChartPoint>& points) {
+std::string pointsCsv(const std::vector<checks::ChartPoint>& points) {
     std::string text;
     char line[96];
-    for (const test::ChartPoint& p : points) {
-        std::snprintf(line, sizeof line, "%d,%.17g,%.17g\n", p.series, p.x, p.y);
+    for (const checks::ChartPoint& p : points) {
+        std::snprintf(line, sizeof line, "%d,%.17g,%.17g\n", static_cast<int>(p.series), p.x, p.y);
         text += line;
     }
     return text;
@@ -103,13 +101,13 @@ TEST(StepattReport, PrintsTheWorkedExample) {
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out.rfind("    199.53;  E24:     200.00,   0.24%;   -54.0dB\n", 0), 0u);
     EXPECT_NE(r.out.find("\n\nMax Error:   4.49%\nFact Total:   99591.00\n"), std::string::npos);
-    EXPECT_EQ(r.out, joinLines(coreRun({100, 27, "2", Series::E24}).lines));
+    EXPECT_EQ(r.out, joinLines(coreRun({100, 27, "2", &kE24Series}).lines));
 }
 
 struct ReportArgs {
     const char* name;
     std::vector<std::string> args;
-    RecalcInputs inputs;
+    WindowInputs inputs;
     const char* mark;
 
     // A failing row is named by its input, not by its bytes.
@@ -129,18 +127,20 @@ TEST_P(StepattReportMatchesCore, Lines) {
 INSTANTIATE_TEST_SUITE_P(
     Options, StepattReportMatchesCore,
     ::testing::Values(
-        ReportArgs{"E96", {"--e96", "100", "27", "2"}, {100, 27, "2", Series::E96}, "."},
+        ReportArgs{"E96", {"--e96", "100", "27", "2"}, {100, 27, "2", &kE96Series}, "."},
         ReportArgs{"CommaMark",
                    {"--decimal-mark", ",", "100", "27", "1,5"},
-                   {100, 27, "1,5", Series::E24},
+                   {100, 27, "1,5", &kE24Series},
                    ","},
         ReportArgs{"AllOptions",
                    {"--decimal-mark", ",", "--e96", "--", "-5", "5", "-2"},
-                   {-5, 5, "-2", Series::E96},
+                   {-5, 5, "-2", &kE96Series},
                    ","},
-        ReportArgs{"SpacesInTheText", {"100", "5", " 2.5 "}, {100, 5, " 2.5 ", Series::E24}, "."},
-        ReportArgs{"NegativeStepsAfterTotal", {"100", "-3", "x"}, {100, -3, "x", Series::E24}, "."},
-        ReportArgs{"ZeroTotal", {"0", "5", "2"}, {0, 5, "2", Series::E24}, "."}),
+        ReportArgs{"SpacesInTheText", {"100", "5", " 2.5 "}, {100, 5, " 2.5 ", &kE24Series}, "."},
+        ReportArgs{"NegativeStepsAfterTotal", {"100", "-3", "x"}, {100, -3, "x", &kE24Series}, "."},
+        ReportArgs{"ZeroTotal", {"0", "5", "2"}, {0, 5, "2", &kE24Series}, "."},
+        ReportArgs{"NegativeTotalNeedsNoDoubleDash", {"-5", "5", "2"}, {-5, 5, "2"}, "."},
+        ReportArgs{"NegativeStepsNeedNoDoubleDash", {"100", "-3", "-2"}, {100, -3, "-2"}, "."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StepattReport, ZeroTotalPrintsOnlyTheSummary) {
@@ -153,7 +153,7 @@ TEST(StepattReport, PointsAreCsvInTheOrderAppended) {
     const ToolResult r = runTool({"--points", "100", "27", "2"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out.rfind("0,0,199.52623149688796\n1,0,200\n2,0,0.23744672545445", 0), 0u);
-    EXPECT_EQ(r.out, pointsCsv(coreRun({100, 27, "2", Series::E24}).points));
+    EXPECT_EQ(r.out, pointsCsv(coreRun({100, 27, "2", &kE24Series}).points));
 }
 
 struct FailureCase {
@@ -202,19 +202,20 @@ TEST_P(StepattReportUsage, ExitsTwoWithOneLineOnStandardError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, StepattReportUsage,
-    ::testing::Values(
-        std::vector<std::string>{}, std::vector<std::string>{"100", "27"},
-        std::vector<std::string>{"100", "27", "2", "3"}, std::vector<std::string>{"abc", "27", "2"},
-        std::vector<std::string>{"2147483648", "27", "2"},
-        std::vector<std::string>{"100", "-2147483649", "2"},
-        std::vector<std::string>{"100", "1.5", "2"}, std::vector<std::string>{"100", " 27", "2"},
-        std::vector<std::string>{"", "27", "2"},
-        std::vector<std::string>{"--bogus", "100", "27", "2"},
-        std::vector<std::string>{"-5", "5", "2"}, std::vector<std::string>{"--decimal-mark"},
-        std::vector<std::string>{"--decimal-mark", "ab", "100", "27", "2"},
-        std::vector<std::string>{"--decimal-mark", "", "100", "27", "2"},
-        std::vector<std::string>{"--decimal-mark", "\xC3", "100", "27", "2"},
-        std::vector<std::string>{"100", "27", "2", "--e96"}));
+    ::testing::Values(std::vector<std::string>{}, std::vector<std::string>{"100", "27"},
+                      std::vector<std::string>{"100", "27", "2", "3"},
+                      std::vector<std::string>{"abc", "27", "2"},
+                      std::vector<std::string>{"2147483648", "27", "2"},
+                      std::vector<std::string>{"100", "-2147483649", "2"},
+                      std::vector<std::string>{"100", "1.5", "2"},
+                      std::vector<std::string>{"100", " 27", "2"},
+                      std::vector<std::string>{"", "27", "2"},
+                      std::vector<std::string>{"--bogus", "100", "27", "2"},
+                      std::vector<std::string>{"--decimal-mark"},
+                      std::vector<std::string>{"--decimal-mark", "ab", "100", "27", "2"},
+                      std::vector<std::string>{"--decimal-mark", "", "100", "27", "2"},
+                      std::vector<std::string>{"--decimal-mark", "\xC3", "100", "27", "2"},
+                      std::vector<std::string>{"100", "27", "2", "--e96"}));
 
 TEST(StepattReport, IntegerLimitsAreAccepted) {
     const ToolResult r = runTool({"--", "-2147483648", "-1", "2"});

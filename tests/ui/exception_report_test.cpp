@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/exception_report.h"
-#include "calc/decimal_mark.h"
 #include "calc/float_faults.h"
+#include "calc/text/decimal_mark.h"
+#include "tests/support/decimal_mark_scope.h"
 #include "tests/support/offscreen_main.h"
 #include "tests/ui/window_test_support.h"
 #include "ui/paged_scroll_bar.h"
@@ -47,8 +48,6 @@ class ExceptionReportTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { setDecimalMark("."); }
-
     void titleOfTheProgramFile_data();
     void titleOfTheProgramFile();
     void textEndsWithAFullStopWhereDue_data();
@@ -149,18 +148,18 @@ void ExceptionReportTest::reportIsAModalErrorBox() {
 void ExceptionReportTest::localeChangeRewritesTheDbText() {
     test::ShownWindow window;
     TForm1& form = *window.form;
-    setDecimalMark(",");
+    test::DecimalMarkScope mark(",");
     form.ScrollBar1->setPosition(25);
     QCOMPARE(form.Edit1->text(), QStringLiteral("2,5"));
 
     // The mark changes under the text: left as it was, the text would no longer parse.
-    setDecimalMark(".");
+    mark.change(".");
     form.SpinEdit2->stepUp();
     QCOMPARE(window.takeReports(), QStringList("'2,5' is not a valid floating point value."));
 
     // The locale change notice reads the system's mark again and rewrites the text in it.
     QSignalSpy recalcs(&form, &TForm1::recalculating);
-    setDecimalMark(",");
+    mark.change(",");
     QEvent localeChange(QEvent::LocaleChange);
     QCoreApplication::sendEvent(&form, &localeChange);
     QCOMPARE(QString::fromStdString(DecimalMark()), QLocale::system().decimalPoint());

@@ -3,6 +3,7 @@
 // the same text and picture, the caret at the start with nothing selected, and the view at the
 // last line.
 #include "calc/recalculation.h"
+#include "tests/fuzz/checks/recording_receiver.h"
 #include "tests/support/offscreen_main.h"
 #include "ui/report_memo.h"
 
@@ -17,25 +18,13 @@ using stepatt::ReportMemo;
 
 namespace {
 
-// The report of one run, as the window's memo gets it.
-QString reportOf(stepatt::RecalcInputs inputs) {
-    class Lines : public stepatt::RecalcReceiver {
-    public:
-        QStringList lines;
-        void clearReport() override { lines.clear(); }
-        void clearSeries(int) override {}
-        void showChart() override {}
-        void appendLine(std::string_view line) override {
-            lines << QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
-        }
-        void appendPoint(int, double, double) override {}
-    } receiver;
-    try {
-        stepatt::recalculate(inputs, receiver);
-    } catch (...) {
-        // a failed run leaves the lines it got to
-    }
-    return receiver.lines.join(QLatin1Char('\n'));
+// The report of one run, as the window's memo gets it; a failed run leaves the lines it got to.
+QString reportOf(stepatt::WindowInputs inputs) {
+    QStringList lines;
+    const auto run = stepatt::checks::runRecorded(stepatt::recalcInputs(inputs));
+    for (const std::string& line : stepatt::checks::reportLines(run.effects))
+        lines << QString::fromStdString(line);
+    return lines.join(QLatin1Char('\n'));
 }
 
 // A memo as the window has it: read-only, wrapped, with its vertical scroll bar.
@@ -95,7 +84,7 @@ private:
 
 void ReportMemoTest::leavesWhatSetPlainTextLeaves_data() {
     QTest::addColumn<QStringList>("texts"); // shown one after the other
-    const auto run = [](int total, int steps) { return reportOf({total, steps, "2", {}}); };
+    const auto run = [](int total, int steps) { return reportOf({total, steps, "2"}); };
     QTest::newRow("first report") << QStringList{run(100, 27)};
     QTest::newRow("every line changes") << QStringList{run(100, 27), run(101, 27)};
     QTest::newRow("same report again") << QStringList{run(100, 27), run(100, 27)};
@@ -134,12 +123,12 @@ void ReportMemoTest::aSelectionGoesAsWithSetPlainText() {
     selection.setPosition(100);
     selection.setPosition(250, QTextCursor::KeepAnchor);
     m_memo->setTextCursor(selection);
-    showInBoth(reportOf({101, 27, "2", {}}));
+    showInBoth(reportOf({101, 27, "2"}));
 
     QTextCursor atEnd(m_memo->document());
     atEnd.movePosition(QTextCursor::End);
     m_memo->setTextCursor(atEnd); // where text would be carried along
-    showInBoth(reportOf({102, 27, "2", {}}));
+    showInBoth(reportOf({102, 27, "2"}));
 }
 
 void ReportMemoTest::randomRunsOneAfterAnother() {
@@ -150,7 +139,7 @@ void ReportMemoTest::randomRunsOneAfterAnother() {
         const QString db = QString::number(random.bounded(1, 101) / 10.0);
         const std::string dbText = db.toStdString();
         showInBoth(reportOf({total, steps, dbText,
-                             random.bounded(2) ? stepatt::Series::E96 : stepatt::Series::E24}));
+                             random.bounded(2) ? &stepatt::kE96Series : &stepatt::kE24Series}));
         if (QTest::currentTestFailed())
             QFAIL(qPrintable(
                 QStringLiteral("after run %1: %2, %3, %4").arg(i).arg(total).arg(steps).arg(db)));

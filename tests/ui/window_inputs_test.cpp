@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "calc/decimal_mark.h"
+#include "calc/text/decimal_mark.h"
 #include "tests/support/offscreen_main.h"
 #include "tests/ui/window_test_support.h"
 #include "ui/chart/result_chart.h"

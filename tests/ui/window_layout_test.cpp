@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "tests/docking/docking_gestures.h"
 #include "tests/support/offscreen_main.h"
 #include "tests/ui/window_test_support.h"
 #include "ui/chart/result_chart.h"
+#include "ui/docking/dock_caption_bar.h"
 #include "ui/docking/dockable_panel.h"
+#include "ui/docking/floating_dock_window.h"
 #include "ui/splitter_bar.h"
 
 #include <QApplication>
@@ -13,12 +16,14 @@
 #include <optional>
 
 using namespace stepatt;
+using PanelState = DockablePanel::State;
 
 // The window's layout at 96 dots per inch and what the splitter lets the user do with it.
 class WindowLayoutTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { test::silencePlatformGaps(); }
     void init();
     void cleanup() { m_window.reset(); }
 
@@ -34,6 +39,7 @@ private slots:
 private:
     TForm1& form() { return *m_window->form; }
     void dragSplitter(int by, bool release = true);
+    void bringPanelInto(PanelState state);
 
     std::optional<test::ShownWindow> m_window;
 };
@@ -151,34 +157,56 @@ void WindowLayoutTest::dragSplitter(int by, bool release) {
         QTest::mouseRelease(bar, Qt::LeftButton, {}, onBar(start + QPoint(0, by)));
 }
 
+// The chart panel as the user leaves it: placed, floating outside the window, docked back by
+// its caption, or its floating window closed.
+void WindowLayoutTest::bringPanelInto(PanelState state) {
+    DockablePanel* panel = form().Panel2;
+    if (state != PanelState::Placed)
+        test::dragTo(panel, test::kFrameGrab, form().frameGeometry().topRight() + QPoint(150, 200));
+    if (state == PanelState::Docked)
+        test::dragTo(panel->floatingWindow()->captionBar(), test::kCaptionGrab,
+                     form().frameGeometry().center());
+    if (state == PanelState::Hidden)
+        panel->floatingWindow()->close();
+    QCOMPARE(panel->state(), state);
+}
+
+// The one splitter test: its limits and its live resizing, wherever the chart panel is.
 void WindowLayoutTest::splitterLimitsTheMemo_data() {
-    QTest::addColumn<bool>("panelAway");
+    QTest::addColumn<PanelState>("state");
     QTest::addColumn<int>("by");
     QTest::addColumn<int>("memoHeight");
-    for (bool away : {false, true}) {
-        const char* where = away ? "panel away" : "panel placed";
-        QTest::addRow("%s, down a little", where) << away << 40 << 263;
-        QTest::addRow("%s, down to the limit", where) << away << 178 << 401;
-        QTest::addRow("%s, down past the limit", where) << away << 400 << 401;
-        QTest::addRow("%s, up a little", where) << away << -23 << 200;
-        QTest::addRow("%s, up past 50", where) << away << -400 << 50;
+    const std::pair<PanelState, const char*> states[] = {{PanelState::Placed, "placed"},
+                                                         {PanelState::Floating, "floating"},
+                                                         {PanelState::Docked, "docked"},
+                                                         {PanelState::Hidden, "hidden"}};
+    for (const auto& [state, where] : states) {
+        QTest::addRow("panel %s, down a little", where) << state << 40 << 263;
+        QTest::addRow("panel %s, down to the limit", where) << state << 178 << 401;
+        QTest::addRow("panel %s, down past the limit", where) << state << 400 << 401;
+        QTest::addRow("panel %s, up a little", where) << state << -23 << 200;
+        QTest::addRow("panel %s, up past 50", where) << state << -400 << 50;
     }
 }
 
 void WindowLayoutTest::splitterLimitsTheMemo() {
-    QFETCH(bool, panelAway);
+    QFETCH(PanelState, state);
     QFETCH(int, by);
     QFETCH(int, memoHeight);
-    if (panelAway)
-        form().Panel2->hide();
+    bringPanelInto(state);
+    const int areaHeight = form().clientArea()->height();
     QCOMPARE(form().Splitter1->maximumControlHeight(), 546 - 145);
     dragSplitter(by, false);
     QCOMPARE(form().Memo1->height(), memoHeight); // live, before the release
     QCOMPARE(form().Splitter1->y(), 73 + memoHeight);
     QTest::mouseRelease(form().Splitter1, Qt::LeftButton);
     QCOMPARE(form().Memo1->height(), memoHeight);
-    if (!panelAway)
+    QTRY_COMPARE(form().clientArea()->height(), areaHeight - (memoHeight - 223));
+    QCOMPARE(form().StatusBar1->geometry().bottom(), form().height() - 1);
+    if (state == PanelState::Placed || state == PanelState::Docked) {
         QCOMPARE(form().Panel2->height(), 546 - 73 - 4 - 18 - memoHeight);
+        QTRY_COMPARE(form().Panel2->geometry(), form().clientArea()->rect());
+    }
 }
 
 void WindowLayoutTest::escapeEndsTheSizing() {

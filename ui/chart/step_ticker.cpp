@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/chart/step_ticker.h"
 
-#include "calc/axis_label_format.h"
+#include "calc/text/axis_label_format.h"
+#include "calc/text/decimal_mark.h"
 
 #include <cmath>
 #include <utility>
@@ -54,7 +55,8 @@ void StepTicker::generate(const QCPRange& range, const QLocale&, QChar, int, QVe
 
 QString StepTicker::labelText(double value) const {
     const std::string separator = QLocale().groupSeparator().toStdString();
-    return QString::fromStdString(formatAxisLabel(m_settings.format, value, separator));
+    return QString::fromStdString(
+        formatAxisLabel(m_settings.format, value, separator, DecimalMark()));
 }
 
 double StepTicker::chooseStep(const QCPRange& range) const {

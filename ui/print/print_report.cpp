@@ -64,14 +64,14 @@ QRectF chartTarget(const QCustomPlot& chart, qreal top, qreal pageWidth, qreal p
     return {(pageWidth - width) / 2, top, width, height};
 }
 
-ReportLayout layOut(QPrinter& printer, PageFonts& fonts, const ReportContent& content,
+ReportLayout layOut(QPrinter& printer, PageFonts& fonts, const QStringList& lines,
                     const QCustomPlot* chart) {
     ReportLayout layout;
     layout.pageWidth = printer.width();
     layout.pageHeight = printer.height();
     const qreal mm = printer.resolution() / kMillimetresPerInch;
 
-    fitLinesToWidth(fonts.lines, content.lines, layout.pageWidth, &printer);
+    fitLinesToWidth(fonts.lines, lines, layout.pageWidth, &printer);
     layout.lineHeight = QFontMetricsF(fonts.lines, &printer).lineSpacing();
     layout.headingHeight = QFontMetricsF(fonts.heading, &printer).lineSpacing();
     layout.footerTop = layout.pageHeight - QFontMetricsF(fonts.footer, &printer).lineSpacing();
@@ -89,7 +89,7 @@ ReportLayout layOut(QPrinter& printer, PageFonts& fonts, const ReportContent& co
         std::max<qsizetype>(0, qsizetype(std::floor((linesBottom - top) / layout.lineHeight)));
     layout.otherPageLines =
         std::max<qsizetype>(1, qsizetype(std::floor(linesBottom / layout.lineHeight)));
-    const qsizetype rest = std::max<qsizetype>(0, content.lines.size() - layout.firstPageLines);
+    const qsizetype rest = std::max<qsizetype>(0, lines.size() - layout.firstPageLines);
     layout.pageCount = 1 + int((rest + layout.otherPageLines - 1) / layout.otherPageLines);
     return layout;
 }
@@ -147,7 +147,8 @@ void paintFooter(QPainter& painter, const ReportLayout& layout, const PageFonts&
 
 bool printReportTo(QPrinter& printer, const ReportContent& content, QCustomPlot* chart) {
     PageFonts fonts;
-    const ReportLayout layout = layOut(printer, fonts, content, chart);
+    const QStringList lines = reportLinesOf(content);
+    const ReportLayout layout = layOut(printer, fonts, lines, chart);
 
     int fromPage = 1;
     int toPage = layout.pageCount;
@@ -165,7 +166,7 @@ bool printReportTo(QPrinter& printer, const ReportContent& content, QCustomPlot*
     bool firstPrinted = true;
     for (int page = 1; page <= layout.pageCount; ++page) {
         const qsizetype capacity = page == 1 ? layout.firstPageLines : layout.otherPageLines;
-        const qsizetype count = std::min(capacity, content.lines.size() - nextLine);
+        const qsizetype count = std::min(capacity, lines.size() - nextLine);
         const qsizetype first = nextLine;
         nextLine += count;
         if (page < fromPage || page > toPage)
@@ -182,7 +183,7 @@ bool printReportTo(QPrinter& printer, const ReportContent& content, QCustomPlot*
             top = layout.firstLineTop;
         }
         painter.setFont(fonts.lines);
-        paintLines(painter, content.lines, first, count, top, layout.lineHeight, lineAscent);
+        paintLines(painter, lines, first, count, top, layout.lineHeight, lineAscent);
         if (layout.pageCount > 1)
             paintFooter(painter, layout, fonts, content.heading, page);
     }

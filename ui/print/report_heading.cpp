@@ -3,14 +3,13 @@
 
 namespace stepatt {
 
-QString reportHeading(int totalKiloOhms, int steps, const QString& dbPerStepText, Series series) {
-    const QString seriesName =
-        series == Series::E96 ? QStringLiteral("E96") : QStringLiteral("E24");
+QString reportHeading(int totalKiloOhms, int steps, const QString& dbPerStepText,
+                      const SeriesTable& series) {
     const QString stepsWord = steps == 1 ? QStringLiteral("step") : QStringLiteral("steps");
     return QStringLiteral("Total %1 kOhm, %2 %3, %4 dB per step, %5")
         .arg(totalKiloOhms)
         .arg(steps)
-        .arg(stepsWord, dbPerStepText, seriesName);
+        .arg(stepsWord, dbPerStepText, QString::fromUtf8(series.name));
 }
 
 } // namespace stepatt

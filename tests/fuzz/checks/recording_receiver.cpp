@@ -5,10 +5,32 @@
 
 namespace stepatt::checks {
 
-Effect Effect::of(Kind kind, int series) {
+namespace {
+
+const char* seriesName(ChartSeries series) {
+    switch (series) {
+    case ChartSeries::Desired:
+        return "desired";
+    case ChartSeries::Standard:
+        return "standard";
+    case ChartSeries::Error:
+        break;
+    }
+    return "error";
+}
+
+} // namespace
+
+Effect Effect::of(Kind kind, ChartSeries series) {
     Effect effect;
     effect.kind = kind;
     effect.series = series;
+    return effect;
+}
+
+Effect Effect::rowOf(const ChainRow& row) {
+    Effect effect = of(Kind::Row);
+    effect.row = row;
     return effect;
 }
 
@@ -18,18 +40,50 @@ Effect Effect::lineOf(std::string_view text) {
     return effect;
 }
 
-Effect Effect::pointOf(int series, double x, double y) {
+Effect Effect::pointOf(ChartSeries series, double x, double y) {
     Effect effect = of(Kind::Point, series);
     effect.x = x;
     effect.y = y;
     return effect;
 }
 
-void RecordingReceiver::clearReport() {
-    effects.push_back(Effect::of(Effect::Kind::ClearReport));
+std::string effectName(const Effect& effect) {
+    switch (effect.kind) {
+    case Effect::Kind::ClearReport:
+        return "clearReport";
+    case Effect::Kind::ClearSeries:
+        return std::string("clearSeries ") + seriesName(effect.series);
+    case Effect::Kind::ShowChart:
+        return "showChart";
+    case Effect::Kind::Row:
+        return "row";
+    case Effect::Kind::Line:
+        return "line";
+    case Effect::Kind::Point:
+        break;
+    }
+    return std::string("point ") + seriesName(effect.series);
 }
 
-void RecordingReceiver::clearSeries(int series) {
+std::vector<std::string> effectNames(const std::vector<Effect>& effects) {
+    std::vector<std::string> names;
+    for (const Effect& effect : effects)
+        names.push_back(effectName(effect));
+    return names;
+}
+
+RecordingReceiver RecordingReceiver::failingAtAppend(long n) {
+    if (n < 0)
+        return {};
+    return RecordingReceiver([n](const Effect&, long index) { return index == n; });
+}
+
+void RecordingReceiver::clearReport() {
+    effects.push_back(Effect::of(Effect::Kind::ClearReport));
+    lines.clear();
+}
+
+void RecordingReceiver::clearSeries(ChartSeries series) {
     effects.push_back(Effect::of(Effect::Kind::ClearSeries, series));
 }
 
@@ -37,33 +91,35 @@ void RecordingReceiver::showChart() {
     effects.push_back(Effect::of(Effect::Kind::ShowChart));
 }
 
+void RecordingReceiver::appendRow(const ChainRow& row) {
+    append(Effect::rowOf(row));
+    rows.push_back(row);
+}
+
 void RecordingReceiver::appendLine(std::string_view line) {
-    Effect effect = Effect::lineOf(line);
-    if (failNow(effect))
-        throw InjectedFault();
-    effects.push_back(std::move(effect));
+    append(Effect::lineOf(line));
+    lines.emplace_back(line);
 }
 
-void RecordingReceiver::appendPoint(int series, double x, double y) {
-    Effect effect = Effect::pointOf(series, x, y);
-    if (failNow(effect))
-        throw InjectedFault();
-    effects.push_back(std::move(effect));
+void RecordingReceiver::appendPoint(ChartSeries series, double x, double y) {
+    append(Effect::pointOf(series, x, y));
+    points.push_back({series, x, y});
 }
 
-bool RecordingReceiver::failNow(const Effect& effect) {
-    if (m_appends++ != m_failAt)
-        return false;
-    injected = true;
-    injectedEffect = effect;
-    return true;
+void RecordingReceiver::append(Effect effect) {
+    if (m_failOn && m_failOn(effect, m_appends++)) {
+        injected = true;
+        injectedEffect = std::move(effect);
+        throw InjectedFault();
+    }
+    effects.push_back(std::move(effect));
 }
 
 RecordedRun runRecorded(const RecalcInputs& inputs, long failAtAppend) {
-    RecordingReceiver receiver(failAtAppend);
+    RecordingReceiver receiver = RecordingReceiver::failingAtAppend(failAtAppend);
     RecordedRun run;
     try {
-        recalculate(inputs, receiver);
+        run.result = recalculate(inputs, receiver);
     } catch (const EConvertError& e) {
         run.end = RecordedRun::End::ConvertError;
         run.message = e.what();

@@ -91,21 +91,26 @@ Effect line(const char* text) {
     return Effect::lineOf(text);
 }
 
-Effect point(int series, double x, double y) {
+Effect point(ChartSeries series, double x, double y) {
     return Effect::pointOf(series, x, y);
+}
+
+Effect row(long double desired, long double standard, long double error) {
+    return Effect::rowOf({0, desired, standard, error, -0.0L, 0.0L});
 }
 
 // The effects of Total 100, Steps 0, "2", E24: one resistor of the whole total.
 RecordedRun singleResistorRun() {
     RecordedRun run;
     run.effects = {Effect::of(Effect::Kind::ClearReport),
-                   Effect::of(Effect::Kind::ClearSeries, 0),
-                   Effect::of(Effect::Kind::ClearSeries, 1),
+                   Effect::of(Effect::Kind::ClearSeries, ChartSeries::Desired),
+                   Effect::of(Effect::Kind::ClearSeries, ChartSeries::Standard),
                    Effect::of(Effect::Kind::ShowChart),
+                   row(100000, 100000, 0),
                    line(" 100000.00;  E24:  100000.00,   0.00%;     0.0dB"),
-                   point(0, 0, 100000),
-                   point(1, 0, 100000),
-                   point(2, 0, 0),
+                   point(ChartSeries::Desired, 0, 100000),
+                   point(ChartSeries::Standard, 0, 100000),
+                   point(ChartSeries::Error, 0, 0),
                    line(""),
                    line("Max Error:   0.00%"),
                    line("Fact Total:  100000.00")};
@@ -113,43 +118,56 @@ RecordedRun singleResistorRun() {
 }
 
 TEST(RunCheck, AcceptsAWellFormedRunAndRejectsEachKindOfDamage) {
-    const RecalcInputs inputs{100, 0, "2", Series::E24};
+    const RecalcInputs inputs = recalcInputs({100, 0, "2"});
     const RunCheckOptions window{true};
     EXPECT_EQ(runProblem(inputs, singleResistorRun(), window), "");
 
     RecordedRun missingPoint = singleResistorRun();
-    missingPoint.effects.erase(missingPoint.effects.begin() + 6);
+    missingPoint.effects.erase(missingPoint.effects.begin() + 7);
     EXPECT_NE(runProblem(inputs, missingPoint, window), "");
 
+    RecordedRun missingRow = singleResistorRun();
+    missingRow.effects.erase(missingRow.effects.begin() + 4);
+    EXPECT_NE(runProblem(inputs, missingRow, window), "");
+
     RecordedRun offSeries = singleResistorRun();
-    offSeries.effects[4] = line(" 100000.00;  E24:   99000.00,  -1.00%;     0.0dB");
+    offSeries.effects[4] = row(100000, 99000, -1);
+    offSeries.effects[5] = line(" 100000.00;  E24:   99000.00,  -1.00%;     0.0dB");
+    offSeries.effects[7] = point(ChartSeries::Standard, 0, 99000);
+    offSeries.effects[8] = point(ChartSeries::Error, 0, -1);
     EXPECT_NE(runProblem(inputs, offSeries, window), "");
 
+    RecordedRun lineOfAnotherRow = singleResistorRun();
+    lineOfAnotherRow.effects[5] = line(" 100000.00;  E24:  100000.00,   1.00%;     0.0dB");
+    EXPECT_NE(runProblem(inputs, lineOfAnotherRow, window), "");
+
     RecordedRun lowMaximum = singleResistorRun();
-    lowMaximum.effects[4] = line(" 100000.00;  E24:  100000.00,   1.00%;     0.0dB");
+    lowMaximum.effects[4] = row(100000, 100000, 1);
+    lowMaximum.effects[5] = line(" 100000.00;  E24:  100000.00,   1.00%;     0.0dB");
+    lowMaximum.effects[8] = point(ChartSeries::Error, 0, 1);
     EXPECT_NE(runProblem(inputs, lowMaximum, window), "");
 
     RecordedRun wrongTotal = singleResistorRun();
-    wrongTotal.effects[10] = line("Fact Total:  100100.00");
+    wrongTotal.effects[11] = line("Fact Total:  100100.00");
     EXPECT_NE(runProblem(inputs, wrongTotal, window), "");
 
     RecordedRun noSummary = singleResistorRun();
-    noSummary.effects.resize(8);
+    noSummary.effects.resize(9);
     EXPECT_NE(runProblem(inputs, noSummary, window), "");
 
     RecordedRun pointMismatch = singleResistorRun();
-    pointMismatch.effects[5] = point(0, 0, 100100);
+    pointMismatch.effects[6] = point(ChartSeries::Desired, 0, 100100);
     EXPECT_NE(runProblem(inputs, pointMismatch, window), "");
 
     RecordedRun wrongFault = singleResistorRun();
-    wrongFault.effects.resize(8);
+    wrongFault.effects.resize(9);
     wrongFault.end = RecordedRun::End::Overflow;
     wrongFault.message = "Floating point overflow";
     EXPECT_NE(runProblem(inputs, wrongFault, window), "");
 }
 
 TEST(RunCheck, DemandsTheConvertErrorAndItsMessageForABadDbText) {
-    const RecalcInputs inputs{100, 3, "1,5", Series::E24};
+    const RecalcInputs inputs = recalcInputs({100, 3, "1,5"});
     RecordedRun run = singleResistorRun();
     run.effects.resize(4);
     run.end = RecordedRun::End::ConvertError;

@@ -1,16 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/fuzz/checks/run_check.h"
 
-#include "calc/decimal_mark.h"
 #include "calc/float_faults.h"
-#include "calc/float_parse.h"
+#include "calc/report_lines.h"
 #include "calc/series_rounding.h"
+#include "calc/text/float_parse.h"
 #include "tests/fuzz/checks/number_shape.h"
 #include "tests/fuzz/checks/report_shape.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <span>
 #include <vector>
@@ -46,22 +47,28 @@ std::vector<std::string> memberDigits(std::span<const long double> table, long d
     return members;
 }
 
-bool isSeriesMember(const std::string& digits, Series series) {
-    static const std::vector<std::string> e24 = memberDigits(E24Table, 10);
-    static const std::vector<std::string> e96 = memberDigits(E96Table, 100);
-    const std::vector<std::string>& members = series == Series::E96 ? e96 : e24;
+bool isSeriesMember(const std::string& digits, const SeriesTable& series) {
+    std::vector<std::string> members = memberDigits(series.decade, 100);
     return std::find(members.begin(), members.end(), digits) != members.end();
+}
+
+// Steps + 1 resistors, as the chart counts them; -1 and below for a uniform law without any.
+int stepsOf(const ChainLaw& law) {
+    if (const auto* uniform = std::get_if<UniformLaw>(&law))
+        return uniform->steps;
+    return static_cast<int>(std::get<TapLaw>(law).tapDb.size()) - 1;
 }
 
 // The convert error's message when the run must end with it; what() shows it up to a NUL.
 std::optional<std::string> expectedConvertError(const RecalcInputs& inputs) {
-    if (inputs.steps < 0)
+    const auto* uniform = std::get_if<UniformLaw>(&inputs.law);
+    if (!uniform || uniform->steps < 0)
         return std::nullopt;
     try {
-        ParseFloatText(inputs.dbText);
+        ParseFloatText(uniform->dbText, inputs.decimalMark);
     } catch (const EConvertError&) {
         std::string message =
-            "'" + std::string(inputs.dbText) + "' is not a valid floating point value";
+            "'" + std::string(uniform->dbText) + "' is not a valid floating point value";
         return message.substr(0, message.find('\0'));
     }
     return std::nullopt;
@@ -74,7 +81,8 @@ constexpr long double kBeyondDouble = 1e308L;
 class RunWalker {
 public:
     RunWalker(const RecalcInputs& inputs, const RecordedRun& run, const RunCheckOptions& options)
-        : m_in(inputs), m_run(run), m_options(options), m_mark(DecimalMark()) {}
+        : m_in(inputs), m_run(run), m_options(options), m_mark(inputs.decimalMark),
+          m_steps(stepsOf(inputs.law)), m_lines(inputs.series->name, inputs.decimalMark) {}
 
     std::string problem() {
         if (std::string p = opening(); !p.empty())
@@ -94,10 +102,14 @@ private:
     std::string opening() {
         static const Kind kinds[] = {Kind::ClearReport, Kind::ClearSeries, Kind::ClearSeries,
                                      Kind::ShowChart};
+        static const ChartSeries cleared[] = {ChartSeries::Desired, ChartSeries::Desired,
+                                              ChartSeries::Standard, ChartSeries::Desired};
         for (int i = 0; i < 4; ++i) {
             const Effect* e = next();
-            if (!e || e->kind != kinds[i] || (e->kind == Kind::ClearSeries && e->series != i - 1))
-                return "the run does not open with clear report, clear series 0 and 1, show chart";
+            if (!e || e->kind != kinds[i] ||
+                (e->kind == Kind::ClearSeries && e->series != cleared[i]))
+                return "the run does not open with clear report, clear the desired and the "
+                       "standard series, show chart";
             ++m_at;
         }
         return {};
@@ -113,7 +125,7 @@ private:
         for (auto [end, message] : messages)
             if (m_run.end == end && m_run.message != message)
                 return "fault with the message " + quoted(m_run.message);
-        if (m_in.steps < 0 && m_run.end != End::Completed && m_run.end != End::Injected)
+        if (m_steps < 0 && m_run.end != End::Completed && m_run.end != End::Injected)
             return "a failure without any step: " + m_run.message;
         if (m_options.windowInputs && m_run.end != End::Completed)
             return "a window input ended in the failure " + quoted(m_run.message);
@@ -131,33 +143,49 @@ private:
 
     std::string passes() {
         while (const Effect* e = next()) {
-            if (e->kind != Kind::Line)
-                return "a chart point without its report line";
-            if (isSummaryLine(e->line))
+            if (e->kind == Kind::Line && isSummaryLine(e->line))
                 break;
+            if (e->kind != Kind::Row)
+                return "a report line or chart point without its row";
             if (std::string p = pass(); !p.empty())
                 return p;
         }
-        if (m_in.steps < 0 && m_groups > 0)
+        if (m_steps < 0 && m_groups > 0)
             return "resistor lines for a negative step count";
-        if (m_in.total == 0 && m_groups > 0)
+        if (m_in.totalOhm == 0 && m_groups > 0)
             return "resistor lines for a total of 0";
-        int expectedGroups = m_in.total == 0 ? 0 : m_in.steps + 1;
-        if (m_options.windowInputs && m_in.steps >= 0 &&
-            (m_groups != expectedGroups || m_incomplete))
-            return std::to_string(m_groups) + " resistor outputs for " +
-                   std::to_string(m_in.steps) + " steps";
+        int expectedGroups = m_in.totalOhm == 0 ? 0 : m_steps + 1;
+        if (m_options.windowInputs && m_steps >= 0 && (m_groups != expectedGroups || m_incomplete))
+            return std::to_string(m_groups) + " resistor outputs for " + std::to_string(m_steps) +
+                   " steps";
         return {};
     }
 
-    // One pass: its line, then its three points in series order at one step position.
+    // One pass: its row, its line made from the row, then its three points in series order at
+    // the row's step position, each the row's value narrowed to double.
     std::string pass() {
-        const std::string& line = next()->line;
-        std::optional<ResistorFields> fields =
-            readResistorLine(line, m_mark, m_in.series == Series::E96 ? "E96" : "E24");
+        const ChainRow row = next()->row;
+        ++m_at;
+        const Effect* lineEffect = next();
+        if (!lineEffect || lineEffect->kind != Kind::Line || isSummaryLine(lineEffect->line)) {
+            bool injectedHere =
+                m_run.injected && m_run.injectedEffect.kind == Kind::Line && !m_injectedCut;
+            if (!injectedHere)
+                return "a row without its report line";
+            m_injectedCut = true;
+            m_incomplete = true;
+            ++m_groups;
+            return {};
+        }
+        const std::string& line = lineEffect->line;
+        if (line != m_lines.resistorLine(row))
+            return "report line " + quoted(line) + " is not the line of its row";
+        std::optional<ResistorFields> fields = readResistorLine(line, m_mark, m_in.series->name);
         if (!fields)
             return "malformed resistor line " + quoted(line);
         ++m_at;
+        const std::array<long double, 3> rowValues = {row.desiredOhm, row.standardOhm,
+                                                      row.errorPercent};
         std::array<long double, 4> shown;
         for (std::size_t i = 0; i < shown.size(); ++i)
             shown[i] = readNumber((*fields)[i], m_mark);
@@ -166,22 +194,26 @@ private:
         while (const Effect* e = next()) {
             if (e->kind != Kind::Point)
                 break;
-            if (e->series != points || (points > 0 && e->x != x))
+            if (e->series != static_cast<ChartSeries>(points) || (points > 0 && e->x != x))
                 return "points out of order after " + quoted(line);
             x = e->x;
-            if (std::string p = pointProblem(*e, shown[e->series], (*fields)[e->series]);
-                !p.empty())
+            if (x != static_cast<double>(row.step))
+                return "a point away from its row's step after " + quoted(line);
+            if (e->y != static_cast<double>(rowValues[static_cast<std::size_t>(points)]))
+                return "a point that is not its row's value after " + quoted(line);
+            const auto index = static_cast<std::size_t>(points);
+            if (std::string p = pointProblem(*e, shown[index], (*fields)[index]); !p.empty())
                 return p + " after " + quoted(line);
             ++points;
             ++m_at;
         }
-        if (points > 0 && (x != std::floor(x) || x < 0 || x > m_in.steps || x <= m_lastX))
-            return "step position " + std::to_string(x) + " out of order";
-        if (points > 0)
-            m_lastX = x;
+        if (row.step < 0 || row.step > m_steps || row.step <= m_lastStep)
+            return "step position " + std::to_string(row.step) + " out of order";
+        m_lastStep = row.step;
         if (points != 3) {
             bool injectedHere = m_run.injected && m_run.injectedEffect.kind == Kind::Point &&
-                                m_run.injectedEffect.series == points && !m_injectedCut;
+                                m_run.injectedEffect.series == static_cast<ChartSeries>(points) &&
+                                !m_injectedCut;
             bool beyondDouble = std::fabs(shown[points]) >= kBeyondDouble;
             if (!injectedHere && !beyondDouble)
                 return "a resistor line with " + std::to_string(points) +
@@ -212,7 +244,7 @@ private:
             return "a negative desired value was rounded or shows an error";
         long double standard = shown[1];
         if (standard > 1.000001L && standard < 1e15L &&
-            !isSeriesMember(significantDigits(f[1]), m_in.series))
+            !isSeriesMember(significantDigits(f[1]), *m_in.series))
             return "standard value " + quoted(f[1]) + " is not in the series";
         long double error = std::fabs(shown[2]);
         if (error > m_largestError)
@@ -263,9 +295,9 @@ private:
     }
 
     std::string factTotalProblem(std::string_view field) {
-        if (m_in.steps < 0)
+        if (m_steps < 0)
             return field == "      0" + m_mark + "00" ? "" : "a chain without steps has a total";
-        if (!m_sumUsable || m_incomplete || m_groups != m_in.steps + 1)
+        if (!m_sumUsable || m_incomplete || m_groups != m_steps + 1)
             return {};
         long double total = readNumber(field, m_mark);
         if (std::fabs(total - m_standardSum) > 0.005L * (m_groups + 1) + 1e-12L * std::fabs(total))
@@ -282,11 +314,13 @@ private:
     const RecordedRun& m_run;
     const RunCheckOptions& m_options;
     std::string m_mark;
+    int m_steps;
+    ReportLines m_lines;
     std::size_t m_at = 0;
     int m_groups = 0;
     bool m_incomplete = false;
     bool m_injectedCut = false;
-    double m_lastX = -1;
+    int m_lastStep = -1;
     long double m_largestError = 0;
     long double m_standardSum = 0;
     bool m_sumUsable = true;
