@@ -13,29 +13,27 @@ namespace {
 
 constexpr long double kPercent = 100;
 
-// The columns that need the finished chain: what the builder measures and the impedances.
-void addPhysics(std::vector<PositionRow>& rows, const std::vector<long double>& chainOhm,
-                const Design& design) {
+// The columns that need the finished chain: what the builder measures and the impedances,
+// from the core, and with a tolerance the worst case.
+void addPhysics(std::vector<PositionRow>& rows, const DesignChain& chain, const Design& design) {
     long double total = 0;
-    for (const long double ohms : chainOhm)
+    for (const long double ohms : chain.chainOhm)
         total += ohms;
-    std::vector<long double> below(chainOhm.size());
+    std::vector<long double> below(chain.chainOhm.size());
     long double sum = 0;
-    for (std::size_t i = 0; i < chainOhm.size(); ++i)
-        below[i] = sum += chainOhm[i];
+    for (std::size_t i = 0; i < chain.chainOhm.size(); ++i)
+        below[i] = sum += chain.chainOhm[i];
     const std::optional<long double> tolerance =
         design.tolerancePercent ? std::optional(*design.tolerancePercent / kPercent) : std::nullopt;
     for (PositionRow& row : rows) {
-        const long double s = below[static_cast<std::size_t>(row.step)];
-        const long double above = total - s;
-        const long double parallel =
-            design.loadOhm ? s * *design.loadOhm / (s + *design.loadOhm) : s;
-        row.actualDb = tapActualDb(s, total, design.loadOhm);
-        row.deviationDb = row.actualDb - row.targetDb;
-        row.outputOhm = s * above / total;
-        row.inputOhm = above + parallel;
+        const auto step = static_cast<std::size_t>(row.step);
+        const TapPhysics& tap = chain.physics[step];
+        row.actualDb = tap.actualDb;
+        row.deviationDb = tap.actualDb - row.targetDb;
+        row.outputOhm = tap.outputOhm;
+        row.inputOhm = tap.inputOhm;
         if (tolerance) {
-            const DbRange worst = worstCaseDb(s, total, design.loadOhm, *tolerance);
+            const DbRange worst = worstCaseDb(below[step], total, design.loadOhm, *tolerance);
             row.worstLowDb = worst.lowDb;
             row.worstHighDb = worst.highDb;
         }
@@ -74,8 +72,8 @@ DesignAnalysis analyseDesign(const Design& design) {
     const DesignChain chain = designChain(design);
     analysis.chainOhm = chain.chainOhm;
     analysis.failure = chain.failure;
-    analysis.rows.reserve(chain.steps.size());
-    for (const ChainStep& step : chain.steps) {
+    analysis.rows.reserve(chain.rows.size());
+    for (const ChainRow& step : chain.rows) {
         PositionRow row;
         row.position = step.step + 1;
         row.step = step.step;
@@ -87,7 +85,7 @@ DesignAnalysis analyseDesign(const Design& design) {
         analysis.rows.push_back(row);
     }
     if (analysis.complete())
-        addPhysics(analysis.rows, analysis.chainOhm, design);
+        addPhysics(analysis.rows, chain, design);
     else
         markUnfinished(analysis.rows);
     analysis.summary = summarise(chain, analysis.rows);

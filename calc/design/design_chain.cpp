@@ -3,68 +3,61 @@
 
 #include "calc/design/extended_text.h"
 #include "calc/float_faults.h"
-#include "calc/recalculation.h"
+#include "calc/series_table.h"
 
-#include <cmath>
-#include <map>
+#include <exception>
 
 namespace stepatt::design {
 namespace {
 
-// INTERIM: the core of this version takes whole kilo-ohms, equal steps, E24 or E96 and no
-// load, and hands out its values as chart points.
-class PointReceiver : public RecalcReceiver {
+// Keeps the rows; the report lines and chart points are not wanted here.
+class RowReceiver : public RecalcReceiver {
 public:
-    std::map<int, ChainStep> steps;
+    std::vector<ChainRow> rows;
 
     void clearReport() override {}
-    void clearSeries(int) override {}
+    void clearSeries(ChartSeries) override {}
     void showChart() override {}
+    void appendRow(const ChainRow& row) override { rows.push_back(row); }
     void appendLine(std::string_view) override {}
-    void appendPoint(int series, double x, double y) override {
-        ChainStep& step = steps[static_cast<int>(x)];
-        step.step = static_cast<int>(x);
-        if (series == 0)
-            step.desiredOhm = y;
-        else if (series == 1)
-            step.standardOhm = y;
-        else
-            step.errorPercent = y;
-    }
+    void appendPoint(ChartSeries, double, double) override {}
 };
 
 } // namespace
 
+DesignInputs::DesignInputs(const Design& design) {
+    // The decimal the total was typed or stored as, times 1000, rounded once.
+    m_inputs.totalOhm = parseJsonNumber(shortestText(design.totalKohm) + "e3").value_or(0);
+    if (const auto* uniform = std::get_if<UniformLaw>(&design.law)) {
+        m_dbText = shortestText(uniform->dbPerStep);
+        m_inputs.law = stepatt::UniformLaw{uniform->positions - 1, m_dbText};
+    } else {
+        m_taps = std::get<TapsLaw>(design.law).tapsDb;
+        m_inputs.law = TapLaw{m_taps};
+    }
+    m_inputs.series = findSeries(design.series);
+    m_inputs.loadOhm = design.loadOhm;
+    m_inputs.decimalMark = ".";
+}
+
 DesignChain designChain(const Design& design) {
     DesignChain chain;
-    chain.nominalOhm = *parseJsonNumber(shortestText(design.totalKohm) + "e3");
-    const auto* uniform = std::get_if<UniformLaw>(&design.law);
-    const bool wholeTotal = design.totalKohm == std::floor(design.totalKohm);
-    if (!uniform || !wholeTotal || design.loadOhm ||
-        (design.series != "E24" && design.series != "E96")) {
-        chain.failure =
-            "this version computes whole kilo-ohms, equal steps, E24 or E96 and no load only";
+    const DesignInputs inputs(design);
+    if (!inputs.inputs().series) {
+        chain.failure = "There is no series " + design.series + ".";
         return chain;
     }
-    const std::string dbText = shortestText(uniform->dbPerStep);
-    PointReceiver receiver;
+    RowReceiver receiver;
     try {
-        recalculate({static_cast<std::int32_t>(design.totalKohm), uniform->positions - 1, dbText,
-                     design.series == "E96" ? Series::E96 : Series::E24},
-                    receiver);
-    } catch (const std::exception& e) {
-        chain.failure = e.what();
+        RunResult result = recalculate(inputs.inputs(), receiver);
+        chain.physics = tapPhysics(result.standardOhm, design.loadOhm);
+        chain.chainOhm = std::move(result.standardOhm);
+        chain.factTotalOhm = result.factTotal;
+        chain.maxErrorPercent = result.maxError;
+    } catch (const std::exception& error) {
+        chain.failure = withFullStop(error.what());
     }
-    long double sum = 0;
-    for (auto& [x, step] : receiver.steps) {
-        step.targetDb = -(uniform->positions - 1 - x) * uniform->dbPerStep;
-        sum += step.standardOhm;
-        step.tapDb = 20 * std::log10(sum / chain.nominalOhm);
-        chain.steps.push_back(step);
-        chain.chainOhm.push_back(step.standardOhm);
-        chain.maxErrorPercent = std::max(chain.maxErrorPercent, std::fabs(step.errorPercent));
-    }
-    chain.factTotalOhm = sum;
+    chain.rows = std::move(receiver.rows);
     return chain;
 }
 

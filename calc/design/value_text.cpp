@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/design/value_text.h"
 
-#include "calc/decimal_digits.h"
+#include "calc/text/decimal_digits.h"
 
 #include <algorithm>
 #include <array>

@@ -301,6 +301,7 @@ void DesignerWindowTest::theLastDesignComesBackAtTheNextStart() {
     QVERIFY(next.form()->design());
     QCOMPARE(*next.form()->design(), design);
     QVERIFY(!next.isModified());
+    QCOMPARE(next.tableModel()->rowCount(), 4);
 }
 
 void DesignerWindowTest::closingAsksAboutUnsavedChanges() {
