@@ -3,6 +3,8 @@
 
 #include "calc/design/extended_text.h"
 #include "calc/design/quoted_text.h"
+#include "calc/input_error.h"
+#include "calc/resistance_text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -91,37 +93,32 @@ std::optional<long double> readResistance(std::string_view text, std::string_vie
     text = trimmed(text);
     for (const std::string_view unit : {"Ω", "ohm", "Ohm"}) {
         if (text.ends_with(unit)) {
-            text.remove_suffix(unit.size());
-            text = trimmed(text);
+            text = trimmed(text.substr(0, text.size() - unit.size()));
             break;
         }
     }
-    const std::size_t letter = text.find_first_of("kKMGR");
-    if (letter == std::string_view::npos)
-        return readDecimal(text, mark);
-    const char multiplier = text[letter];
-    std::string_view before = trimmed(text.substr(0, letter));
-    const std::string_view after = text.substr(letter + 1);
-    // The letter ends the number or stands for its point; the digits after it are a fraction.
-    if (before.empty() || (!after.empty() && !std::all_of(after.begin(), after.end(), isDigit)))
-        return std::nullopt;
-    std::string number(before);
-    if (!after.empty()) {
-        if (number.find('.') != std::string::npos ||
-            (!mark.empty() && number.find(mark) != std::string::npos))
-            return std::nullopt;
-        number += '.';
-        number += after;
+    // The report tool's syntax, with "." for the point: the locale's mark becomes one, and a
+    // space before the multiplier goes.
+    std::string plain;
+    while (!text.empty()) {
+        if (!mark.empty() && mark != "." && text.starts_with(mark)) {
+            plain += '.';
+            text.remove_prefix(mark.size());
+            continue;
+        }
+        const bool spaceBeforeLetter =
+            text.front() == ' ' && trimmed(text).find_first_of("kKM") == 0;
+        if (!spaceBeforeLetter)
+            plain += text.front();
+        text.remove_prefix(1);
     }
-    const std::optional<std::string> spelling = jsonSpelling(number, mark);
-    if (!spelling || spelling->find_first_of("eE") != std::string::npos)
+    if (plain.empty())
         return std::nullopt;
-    const char* exponent = multiplier == 'k' || multiplier == 'K' ? "e3"
-                           : multiplier == 'M'                    ? "e6"
-                           : multiplier == 'G'                    ? "e9"
-                                                                  : "";
-    // The decimal times its power of ten, rounded once, as the design file reads "4.7e3".
-    return parseJsonNumber(*spelling + exponent);
+    try {
+        return parseResistance(plain);
+    } catch (const InputError&) {
+        return std::nullopt;
+    }
 }
 
 std::optional<std::int64_t> readWholeNumber(std::string_view text) {

@@ -20,9 +20,10 @@ std::optional<long double> readDecimal(std::string_view text, std::string_view m
 // A whole number such as "24" or "10000"; nothing for any other text or one beyond 64 bits.
 std::optional<std::int64_t> readWholeNumber(std::string_view text);
 
-// A resistance as parts lists write it: a decimal with a multiplier k, M or G after it or in
-// place of its point ("47k", "4k7", "1M", "2.2 M"), R as the point of plain ohms ("4R7",
-// "47R"), and an optional unit "Ω" or "ohm" at the end ("470 Ω"); nothing for any other text.
+// A resistance as the report tool's --load takes it: ohms, or with k or M as multiplier or in
+// place of the point ("47k", "4k7", "1M"); here also with the locale's mark, a space before
+// the multiplier ("2.2 M") and an optional unit "Ω" or "ohm" at the end ("470 Ω"). Nothing for
+// any other text.
 std::optional<long double> readResistance(std::string_view text, std::string_view mark);
 
 // A list of tap attenuations in dB, "0, 1, 2, 4, 6": entries separated by white space or ";",
