@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // stepatt-report: the report of the resistor chain on standard output, for scripts and checks.
 #include "calc/chain_physics.h"
+#include "calc/design/chain_export.h"
+#include "calc/design/design_analysis.h"
+#include "calc/design/design_chain.h"
+#include "calc/design/design_file.h"
 #include "calc/float_environment.h"
 #include "calc/float_faults.h"
 #include "calc/input_error.h"
@@ -8,13 +12,13 @@
 #include "calc/report_lines.h"
 #include "calc/resistance_text.h"
 #include "calc/text/decimal_mark.h"
+#include "calc/text/number_text.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,7 +31,7 @@ constexpr int kExitUsage = 2;
 constexpr const char* kUsage =
     "usage: stepatt-report [--e96 | --series NAME] [--load OHMS] [--decimal-mark C] "
     "[--points | --csv | --json] [--help] [--version] [--] (TOTAL STEPS DB_TEXT | --taps LIST "
-    "TOTAL)";
+    "TOTAL | --design FILE)";
 constexpr const char* kHelp =
     R"(The resistor chain of a stepped attenuator: TOTAL kilo-ohms, STEPS steps of DB_TEXT dB,
 each resistor rounded to a standard series, as the window's report shows it.
@@ -38,6 +42,8 @@ each resistor rounded to a standard series, as the window's report shows it.
                    that their loaded attenuation hits the target: 47000, 47k, 4k7, 1M
   --taps LIST      the tap attenuations in dB from the input end instead of equal steps,
                    0 first and then rising: 0,1,2,4,6,10,20; only TOTAL follows
+  --design FILE    every input from a design file saved by the designer (with its
+                   tolerance analysis when it has a tolerance); nothing follows
   --decimal-mark C the decimal mark of DB_TEXT and of the report's numbers (default ".")
   --points         the chart's points instead of the report: series,x,y
   --csv            one line per resistor of the report, in C notation
@@ -46,10 +52,8 @@ each resistor rounded to a standard series, as the window's report shows it.
   --version        the program's version
   --               ends the options, for a DB_TEXT such as "-"
 
-Exit status: 0 done, 1 the calculation failed (its message on standard error), 2 wrong
-arguments.)";
-constexpr const char* kCsvHeader = "step,desired_ohm,standard_ohm,error_percent,target_db,"
-                                   "tap_db,actual_db,output_ohm,input_ohm";
+Exit status: 0 done, 1 the calculation failed or the design file could not be read (the
+message on standard error), 2 wrong arguments.)";
 
 enum class Output { Report, Points, Csv, Json };
 
@@ -63,6 +67,7 @@ struct Options {
     std::int32_t total = 0;
     std::int32_t steps = 0;
     std::string dbText;
+    std::optional<std::string> designFile;
     bool help = false;
     bool version = false;
 };
@@ -202,6 +207,8 @@ void readOption(Options& options, std::string_view arg, const std::vector<std::s
         } catch (const stepatt::InputError& e) {
             throw UsageError{std::string("--taps: ") + e.what()};
         }
+    } else if (arg == "--design") {
+        options.designFile = std::string(value());
     } else if (arg == "--decimal-mark") {
         const std::string_view mark = value();
         checkDecimalMark(mark);
@@ -238,10 +245,19 @@ Options parseArguments(const std::vector<std::string_view>& args) {
             return options;
         }
     }
+    const std::size_t positional = args.size() - i;
+    if (options.designFile) {
+        if (options.series || options.loadOhm || options.taps) {
+            throw UsageError{"--design takes the series, the load and the law from the file"};
+        }
+        if (positional != 0) {
+            throw UsageError{"--design takes every input from the file; nothing follows it"};
+        }
+        return options;
+    }
     if (!options.series) {
         options.series = &stepatt::kE24Series;
     }
-    const std::size_t positional = args.size() - i;
     const std::size_t wanted = options.taps ? 1 : 3;
     if (positional != wanted) {
         throw UsageError{positional < wanted ? "missing arguments" : "too many arguments"};
@@ -337,93 +353,106 @@ struct Outcome {
     std::optional<std::string> error;
 };
 
-std::string number(long double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.17g", static_cast<double>(value));
-    return text;
-}
-
-void writeCsv(const Outcome& outcome) {
-    std::printf("%s\n", kCsvHeader);
-    for (const stepatt::ChainRow& row : outcome.rows) {
-        std::string line = std::to_string(row.step);
-        for (const long double value :
-             {row.desiredOhm, row.standardOhm, row.errorPercent, row.targetDb, row.tapDb}) {
-            line += ',' + number(value);
-        }
-        if (outcome.physics.empty()) {
-            line += ",,,";
-        } else {
-            const stepatt::TapPhysics& tap = outcome.physics[static_cast<std::size_t>(row.step)];
-            line += ',' + number(tap.actualDb) + ',' + number(tap.outputOhm) + ',' +
-                    number(tap.inputOhm);
-        }
-        std::printf("%s\n", line.c_str());
-    }
-}
-
-// JSON has no infinities or NaN: those are null.
-nlohmann::ordered_json jsonNumber(long double value) {
-    const auto narrowed = static_cast<double>(value);
-    return std::isfinite(narrowed) ? nlohmann::ordered_json(narrowed) : nlohmann::ordered_json();
-}
-
-nlohmann::ordered_json jsonLaw(const Options& options) {
-    nlohmann::ordered_json law;
+// The rows of a run from the arguments, as the shared writer takes them.
+stepatt::ChainExport chainExport(const Options& options, Outcome outcome) {
+    stepatt::ChainExport out;
+    out.series = std::string(options.series->name);
+    out.totalOhm = stepatt::totalOhmsOfKiloOhms(options.total);
+    out.loadOhm = options.loadOhm;
     if (options.taps) {
-        law["kind"] = "taps";
-        law["taps_db"] = nlohmann::ordered_json::array();
-        for (const long double tap : *options.taps) {
-            law["taps_db"].push_back(jsonNumber(tap));
-        }
+        out.law = *options.taps;
     } else {
-        law["kind"] = "uniform";
-        law["steps"] = options.steps;
-        law["db_per_step_text"] = options.dbText;
+        out.law = stepatt::ExportedUniformLaw{options.steps, options.dbText};
     }
-    return law;
+    out.decimalMark = options.decimalMark;
+    out.rows = std::move(outcome.rows);
+    out.physics = std::move(outcome.physics);
+    if (outcome.result) {
+        out.maxErrorPercent = outcome.result->maxError;
+        out.factTotalOhm = outcome.result->factTotal;
+    }
+    out.error = std::move(outcome.error);
+    return out;
 }
 
-void writeJson(const Options& options, const Outcome& outcome) {
-    nlohmann::ordered_json document;
-    document["series"] = std::string(options.series->name);
-    document["total_ohm"] = jsonNumber(stepatt::totalOhmsOfKiloOhms(options.total));
-    document["load_ohm"] = options.loadOhm ? jsonNumber(*options.loadOhm) : nullptr;
-    document["law"] = jsonLaw(options);
-    document["decimal_mark"] = options.decimalMark;
-    document["rows"] = nlohmann::ordered_json::array();
-    for (const stepatt::ChainRow& row : outcome.rows) {
-        nlohmann::ordered_json item;
-        item["step"] = row.step;
-        item["desired_ohm"] = jsonNumber(row.desiredOhm);
-        item["standard_ohm"] = jsonNumber(row.standardOhm);
-        item["error_percent"] = jsonNumber(row.errorPercent);
-        item["target_db"] = jsonNumber(row.targetDb);
-        item["tap_db"] = jsonNumber(row.tapDb);
-        if (outcome.physics.empty()) {
-            item["actual_db"] = item["output_ohm"] = item["input_ohm"] = nullptr;
-        } else {
-            const stepatt::TapPhysics& tap = outcome.physics[static_cast<std::size_t>(row.step)];
-            item["actual_db"] = jsonNumber(tap.actualDb);
-            item["output_ohm"] = jsonNumber(tap.outputOhm);
-            item["input_ohm"] = jsonNumber(tap.inputOhm);
+void writeText(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+// The two lines a tolerance adds to the report: how far the worst case reaches below and above
+// the actual attenuation, and the worst channel match.
+void writeToleranceLines(const stepatt::design::DesignSummary& summary, const std::string& mark) {
+    if (!summary.worstBelowDb || !summary.worstAboveDb) {
+        return;
+    }
+    writeText("Worst case: " + stepatt::FixedText(*summary.worstBelowDb, 2, mark) + " .. +" +
+              stepatt::FixedText(*summary.worstAboveDb, 2, mark) + " dB\n");
+    if (summary.worstMatchDb) {
+        writeText("Channel match: " + stepatt::FixedText(*summary.worstMatchDb, 2, mark) +
+                  " dB (95 %)\n");
+    }
+}
+
+// A design file's inputs, as the designer computes them: its chain, and with a tolerance the
+// tolerance analysis on every core.
+int reportDesign(Options options) {
+    stepatt::design::DesignOrError read = stepatt::design::readDesignFile(*options.designFile);
+    if (const auto* refused = std::get_if<stepatt::design::DesignFileError>(&read)) {
+        std::fprintf(stderr, "%s\n", stepatt::withFullStop(refused->message).c_str());
+        return kExitFailure;
+    }
+    const stepatt::design::Design& design = std::get<stepatt::design::Design>(read);
+    stepatt::design::DesignAnalysis analysis = stepatt::design::analyseDesign(design);
+    std::optional<std::string> error;
+    if (!analysis.complete()) {
+        error = analysis.chain.failure;
+    } else if (design.tolerancePercent && options.output != Output::Points) {
+        try {
+            stepatt::ToleranceAnalysis tolerance =
+                stepatt::analyseToleranceParallel(analysis.chain.chainOhm, design.loadOhm,
+                                                  stepatt::design::toleranceSettings(design));
+            stepatt::design::addMatching(analysis, std::move(tolerance.taps));
+        } catch (const std::exception& e) {
+            error = stepatt::withFullStop(e.what());
         }
-        document["rows"].push_back(std::move(item));
     }
-    document["max_error_percent"] =
-        outcome.result ? jsonNumber(outcome.result->maxError) : nlohmann::ordered_json();
-    document["fact_total_ohm"] =
-        outcome.result ? jsonNumber(outcome.result->factTotal) : nlohmann::ordered_json();
-    if (outcome.error) {
-        document["error"] = *outcome.error;
+    if (options.output == Output::Csv || options.output == Output::Json) {
+        stepatt::ChainExport out = stepatt::design::designExport(analysis);
+        if (error) {
+            out.error = error;
+        }
+        writeText(options.output == Output::Csv ? stepatt::chainCsv(out) : stepatt::chainJson(out));
+    } else {
+        // The report and the points as for arguments, from the same run.
+        options.series = stepatt::findSeries(design.series);
+        ToolReceiver receiver(options);
+        const stepatt::design::DesignInputs inputs(design);
+        try {
+            receiver.finish(stepatt::recalculate(inputs.inputs(), receiver));
+            if (options.output == Output::Report) {
+                writeToleranceLines(analysis.summary, options.decimalMark);
+            }
+        } catch (const std::exception& e) {
+            error = stepatt::withFullStop(e.what());
+        }
     }
-    // The texts are the user's bytes: what is not UTF-8 is replaced, not refused.
-    const std::string text =
-        document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-    std::printf("%s\n", text.c_str());
+    int status = 0;
+    if (error) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s\n", error->c_str());
+        status = kExitFailure;
+    }
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "stepatt-report: cannot write the report\n");
+        status = kExitFailure;
+    }
+    return status;
 }
 
 int report(const Options& options) {
+    if (options.designFile) {
+        return reportDesign(options);
+    }
     ToolReceiver receiver(options);
     Outcome outcome;
     try {
@@ -437,15 +466,16 @@ int report(const Options& options) {
         outcome.error = stepatt::withFullStop(e.what());
     }
     outcome.rows = std::move(receiver.rows);
+    const std::optional<std::string> error = outcome.error;
     if (options.output == Output::Csv) {
-        writeCsv(outcome);
+        writeText(stepatt::chainCsv(chainExport(options, std::move(outcome))));
     } else if (options.output == Output::Json) {
-        writeJson(options, outcome);
+        writeText(stepatt::chainJson(chainExport(options, std::move(outcome))));
     }
     int status = 0;
-    if (outcome.error) {
+    if (error) {
         std::fflush(stdout);
-        std::fprintf(stderr, "%s\n", outcome.error->c_str());
+        std::fprintf(stderr, "%s\n", error->c_str());
         status = kExitFailure;
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {

@@ -211,7 +211,7 @@ void DesignerWindow::designChanged(const design::Design& design) {
     m_matchingProblem.clear();
     ++m_generation;
     if (m_analysis.awaitsMatching()) {
-        m_runner->start(m_generation, m_analysis.chainOhm, design.loadOhm,
+        m_runner->start(m_generation, m_analysis.chain.chainOhm, design.loadOhm,
                         design::toleranceSettings(design));
     } else {
         m_runner->cancel();
@@ -228,7 +228,7 @@ void DesignerWindow::showAnalysis() {
     m_chart->setAnalysis(m_analysis);
     const design::Design& design = m_analysis.design;
     m_billModel->setBill(
-        design::billOfMaterials(m_analysis.chainOhm, design.series, design.tolerancePercent));
+        design::billOfMaterials(m_analysis.chain.chainOhm, design.series, design.tolerancePercent));
     m_billCaption->setText(m_billModel->caption());
     m_bill->resizeColumnsToContents();
     QString summary = summaryText(m_analysis, locale());
