@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTableView>
@@ -45,6 +46,39 @@ Design toleranceDesign(std::int64_t trials) {
     design.tolerancePercent = 1;
     design.trials = trials;
     return design;
+}
+
+Design exportedDesign(const char* name) {
+    const QByteArray which(name);
+    Design design;
+    if (which == "tolerance and load") {
+        design = toleranceDesign(2000);
+        design.totalKohm = 47;
+        design.loadOhm = 10000;
+        design.seed = 99;
+    } else if (which == "taps") {
+        design.law = design::TapsLaw{{0, 1, 2, 4, 6, 10, 20, 40}};
+        design.series = "E12";
+    } else if (which == "fine steps") {
+        design.law = design::UniformLaw{41, 0.75L};
+        design.totalKohm = 250;
+    }
+    return design;
+}
+
+// What stepatt-report writes for the design file at `path` with `option`: --csv or --json.
+QByteArray toolOutput(const QString& path, const QString& option) {
+    QProcess tool;
+    tool.start(QStringLiteral(STEPATT_REPORT_TOOL), {"--design", path, option});
+    if (!tool.waitForFinished(60000) || tool.exitStatus() != QProcess::NormalExit ||
+        tool.exitCode() != 0)
+        return "stepatt-report failed: " + tool.readAllStandardError();
+    return tool.readAllStandardOutput();
+}
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(not readable)");
 }
 
 QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
@@ -80,6 +114,10 @@ private slots:
     void closingAsksAboutUnsavedChanges();
     void discardingRevertsToTheSavedDesign();
     void copyPutsTheTableOnTheClipboardAsShown();
+    void exportWritesWhatTheReportToolWrites_data();
+    void exportWritesWhatTheReportToolWrites();
+    void anExportThatCannotBeMadeIsReportedAndLeavesNoFile_data();
+    void anExportThatCannotBeMadeIsReportedAndLeavesNoFile();
 
 private:
     std::unique_ptr<DesignerWindow> m_window;
@@ -344,6 +382,69 @@ void DesignerWindowTest::copyPutsTheTableOnTheClipboardAsShown() {
     // The order the view shows: the input end first now.
     QCOMPARE(lines[1].split('\t').first(), QStringLiteral("24"));
     QCOMPARE(lines[24].split('\t')[DesignTableModel::Standard], QStringLiteral("510 Ω"));
+}
+
+void DesignerWindowTest::exportWritesWhatTheReportToolWrites_data() {
+    QTest::addColumn<QString>("design");
+    QTest::addColumn<bool>("csv");
+    for (const char* design : {"default", "tolerance and load", "taps", "fine steps"}) {
+        QTest::addRow("%s, CSV", design) << design << true;
+        QTest::addRow("%s, JSON", design) << design << false;
+    }
+}
+
+void DesignerWindowTest::exportWritesWhatTheReportToolWrites() {
+    QFETCH(QString, design);
+    QFETCH(bool, csv);
+    const Design shown = exportedDesign(design.toUtf8().constData());
+    QSignalSpy complete(m_window.get(), &DesignerWindow::analysisShown);
+    m_window->form()->setDesign(shown);
+    if (m_window->analysis().awaitsMatching())
+        QVERIFY(complete.wait(20000));
+    QVERIFY(!m_window->analysis().awaitsMatching());
+    const QString designPath = m_dir.filePath("exported.stepatt");
+    QVERIFY(m_window->saveTo(designPath));
+    const QString path = m_dir.filePath(csv ? "exported.csv" : "exported.json");
+
+    QVERIFY(m_window->exportTo(path, csv ? ExportFormat::Csv : ExportFormat::Json));
+    const QByteArray exported = readAll(path);
+    QCOMPARE(exported, toolOutput(designPath, csv ? "--csv" : "--json"));
+    // One line per resistor below the header, the tolerance columns with a tolerance.
+    if (csv) {
+        const QList<QByteArray> lines = exported.trimmed().split('\n');
+        QCOMPARE(lines.size(), m_window->tableModel()->rowCount() + 1);
+        QCOMPARE(lines.first().endsWith(",match_p95_db"), shown.tolerancePercent.has_value());
+    }
+}
+
+void DesignerWindowTest::anExportThatCannotBeMadeIsReportedAndLeavesNoFile_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("a folder that does not exist") << "missing/export.csv"
+                                                  << "missing/export.csv could not be written: ";
+    QTest::newRow("the Monte Carlo still computing") << "early.csv"
+                                                     << "still computing";
+    QTest::newRow("an invalid input") << "invalid.csv"
+                                      << "The design is not exported: ";
+}
+
+void DesignerWindowTest::anExportThatCannotBeMadeIsReportedAndLeavesNoFile() {
+    QFETCH(QString, target);
+    QFETCH(QString, says);
+    if (says == "still computing")
+        m_window->form()->setDesign(toleranceDesign(10000000));
+    if (says.startsWith("The design"))
+        typeInto(m_window->form()->totalField(), "0");
+    const QString path = m_dir.filePath(target);
+    test::ModalDialogGuard* guard = test::ModalDialogGuard::instance();
+    guard->clearSeen();
+    guard->expectModalDialogs(1);
+    QVERIFY(!m_window->exportTo(path, ExportFormat::Csv));
+    QCOMPARE(guard->seenDialogs().size(), 1);
+    const QString message = guard->seenDialogs().first();
+    QVERIFY2(message.startsWith("Export: "), qPrintable(message));
+    QVERIFY2(message.contains(says), qPrintable(message));
+    QVERIFY(!QFile::exists(path));
 }
 
 STEPATT_QTEST_MAIN(DesignerWindowTest)

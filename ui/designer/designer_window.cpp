@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -160,6 +161,12 @@ void DesignerWindow::createActions() {
     m_openAction = action(tr("&Open…"), QKeySequence::Open, &DesignerWindow::openWithDialog);
     m_saveAction = action(tr("&Save"), QKeySequence::Save, [this] { save(); });
     m_saveAsAction = action(tr("Save &As…"), QKeySequence::SaveAs, [this] { saveAsWithDialog(); });
+    m_exportCsvAction = new QAction(tr("Export &CSV…"), this);
+    connect(m_exportCsvAction, &QAction::triggered, this,
+            [this] { exportWithDialog(ExportFormat::Csv); });
+    m_exportJsonAction = new QAction(tr("Export &JSON…"), this);
+    connect(m_exportJsonAction, &QAction::triggered, this,
+            [this] { exportWithDialog(ExportFormat::Json); });
     m_copyAction = action(tr("&Copy Table"), QKeySequence::Copy, &DesignerWindow::copyTable);
     m_closeAction = action(tr("&Close"), QKeySequence::Close, &QWidget::close);
     m_resetChartAction = new QAction(tr("&Reset Chart View"), this);
@@ -174,6 +181,9 @@ void DesignerWindow::createMenus() {
     connect(m_recentMenu, &QMenu::aboutToShow, this, &DesignerWindow::fillRecentMenu);
     file->addAction(m_saveAction);
     file->addAction(m_saveAsAction);
+    file->addSeparator();
+    file->addAction(m_exportCsvAction);
+    file->addAction(m_exportJsonAction);
     file->addSeparator();
     file->addAction(m_closeAction);
     QMenu* edit = menuBar()->addMenu(tr("&Edit"));
@@ -338,6 +348,39 @@ bool DesignerWindow::saveAsWithDialog() {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     return saveTo(dialog.selectedFiles().first());
+}
+
+bool DesignerWindow::exportTo(const QString& path, ExportFormat format) {
+    QString problem;
+    if (!m_form->design())
+        problem =
+            tr("The design is not exported: %1").arg(m_form->problems().join(QLatin1Char(' ')));
+    else if (!m_matchingProblem.isEmpty())
+        problem = tr("The Monte Carlo could not run: %1").arg(m_matchingProblem);
+    else
+        problem = exportRefusal(m_analysis);
+    if (problem.isEmpty())
+        problem = exportDesignFile(path, m_analysis, format);
+    if (!problem.isEmpty()) {
+        reportProblem(tr("Export"), problem);
+        return false;
+    }
+    statusBar()->showMessage(tr("Exported to %1").arg(path), kStatusMessageMs);
+    return true;
+}
+
+void DesignerWindow::exportWithDialog(ExportFormat format) {
+    const bool csv = format == ExportFormat::Csv;
+    QFileDialog dialog(this, csv ? tr("Export CSV") : tr("Export JSON"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(csv ? tr("CSV files (*.csv)") : tr("JSON files (*.json)"));
+    dialog.setDefaultSuffix(csv ? QStringLiteral("csv") : QStringLiteral("json"));
+    if (!m_filePath.isEmpty()) {
+        const QFileInfo design(m_filePath);
+        dialog.selectFile(design.dir().filePath(design.completeBaseName()));
+    }
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        exportTo(dialog.selectedFiles().first(), format);
 }
 
 bool DesignerWindow::maySafelyClose() {
