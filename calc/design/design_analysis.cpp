@@ -110,12 +110,7 @@ void addMatching(DesignAnalysis& analysis, std::vector<TapTolerance> taps) {
     analysis.summary.worstMatchDb = worst;
 }
 
-} // namespace stepatt::design
-
-namespace stepatt::design {
-
-ChainExport designExport(const DesignAnalysis& analysis) {
-    const Design& design = analysis.design;
+ChainExport designInputsExport(const Design& design) {
     ChainExport out;
     out.series = design.series;
     out.totalOhm = DesignInputs(design).inputs().totalOhm;
@@ -124,11 +119,17 @@ ChainExport designExport(const DesignAnalysis& analysis) {
         out.law = ExportedUniformLaw{uniform->positions - 1, shortestText(uniform->dbPerStep)};
     else
         out.law = std::get<TapsLaw>(design.law).tapsDb;
+    if (design.tolerancePercent)
+        out.tolerance = ExportedTolerance{*design.tolerancePercent, design.trials, design.seed, {}};
+    return out;
+}
+
+ChainExport designExport(const DesignAnalysis& analysis) {
+    ChainExport out = designInputsExport(analysis.design);
     out.rows = analysis.chain.rows;
     out.physics = analysis.chain.physics;
-    if (design.tolerancePercent)
-        out.tolerance = ExportedTolerance{*design.tolerancePercent, design.trials, design.seed,
-                                          analysis.tolerance};
+    if (out.tolerance)
+        out.tolerance->taps = analysis.tolerance;
     if (analysis.complete()) {
         out.maxErrorPercent = analysis.chain.maxErrorPercent;
         out.factTotalOhm = analysis.chain.factTotalOhm;

@@ -80,6 +80,9 @@ ToleranceSettings toleranceSettings(const Design& design);
 // the Monte Carlo's figures and the worst channel match.
 void addMatching(DesignAnalysis& analysis, std::vector<TapTolerance> taps);
 
+// The inputs of a design as the report tool writes them with --csv and --json.
+ChainExport designInputsExport(const Design& design);
+
 // The analysis as the report tool writes it with --csv and --json for the same design.
 ChainExport designExport(const DesignAnalysis& analysis);
 
