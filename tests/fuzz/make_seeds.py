@@ -195,6 +195,21 @@ def command_line_seeds():
     return ["\0".join(arguments).encode() for arguments in lists]
 
 
+def report_arguments_seeds():
+    """The report tool's argument lists, the arguments separated by zero bytes."""
+    lists = [
+        [], ["100", "23", "2"], ["--help"], ["--version"], ["--e96", "--load", "47k", "100", "23", "2"],
+        ["--taps", "0,1,2,4,6,10,20", "--json", "10"], ["--design", "volume.stepatt", "--csv"],
+        ["--design", "volume.stepatt", "100"], ["--tolerance", "1", "--csv", "100", "23", "2"],
+        ["--tolerance", "1", "--trials", "100", "--seed", "18446744073709551615", "10", "3", "6"],
+        ["--tolerance", "50", "100", "23", "2"], ["--tolerance", "x", "100", "23", "2"],
+        ["--trials", "1000", "100", "23", "2"], ["--tolerance", "1", "--seed", "-1", "1", "2", "3"],
+        ["--tolerance", "1", "--points", "100", "23", "2"], ["--decimal-mark", ",", "100", "27", "1,5"],
+        ["--", "-5", "5", "-2"], ["--series"], ["--bogus"], [""],
+    ]
+    return ["\0".join(arguments).encode() for arguments in lists]
+
+
 def pasted_text_seeds():
     texts = ["12\n", "12\r\n", "12\r", "12\r\n\n\r\n", "12", "\n", "", "1\n2", " 7\n",
              "\u066b5\n", "\u2028\n", "\n\n\nx"]
@@ -208,3 +223,4 @@ if __name__ == "__main__":
     write("fuzz_design_file", design_seeds())
     write("fuzz_command_line", command_line_seeds())
     write("fuzz_pasted_text", pasted_text_seeds())
+    write("fuzz_report_arguments", report_arguments_seeds())
