@@ -118,6 +118,7 @@ private slots:
     void exportWritesWhatTheReportToolWrites();
     void anExportThatCannotBeMadeIsReportedAndLeavesNoFile_data();
     void anExportThatCannotBeMadeIsReportedAndLeavesNoFile();
+    void aDecibelThatRoundsToZeroShowsNoSign();
 
 private:
     std::unique_ptr<DesignerWindow> m_window;
@@ -445,6 +446,24 @@ void DesignerWindowTest::anExportThatCannotBeMadeIsReportedAndLeavesNoFile() {
     QVERIFY2(message.startsWith("Export: "), qPrintable(message));
     QVERIFY2(message.contains(says), qPrintable(message));
     QVERIFY(!QFile::exists(path));
+}
+
+// The input end's tap is at 0 dB; under a load its actual attenuation and deviation come out a
+// few ulps below zero, which must not read as "-0.000", a gain the chain does not have.
+void DesignerWindowTest::aDecibelThatRoundsToZeroShowsNoSign() {
+    Design design;
+    design.totalKohm = 10;
+    design.series = "E96";
+    design.loadOhm = 47000;
+    m_window->form()->setDesign(design);
+    const int last = m_window->tableModel()->rowCount() - 1;
+    QCOMPARE(cell(*m_window, last, DesignTableModel::Actual), QStringLiteral("0.000"));
+    QCOMPARE(cell(*m_window, last, DesignTableModel::Deviation), QStringLiteral("0.000"));
+    for (int row = 0; row <= last; ++row)
+        for (int column :
+             {DesignTableModel::Target, DesignTableModel::Actual, DesignTableModel::Deviation})
+            QVERIFY2(cell(*m_window, row, column) != QStringLiteral("-0.000"),
+                     qPrintable(QStringLiteral("row %1, column %2").arg(row).arg(column)));
 }
 
 STEPATT_QTEST_MAIN(DesignerWindowTest)

@@ -191,6 +191,9 @@ def command_line_seeds():
         ["-platform"], ["--frobnicate"], ["-x"], ["design.stepatt"], ["--", "-v"],
         ["--version", "extra"], ["-hv"], ["---help"], ["-"], [""], ["\u00e9t\u00e9"],
         ["-qwindowgeometry", "400x300+10+10", "--designer"],
+        ["--designer"], ["volume.stepatt"], ["--designer", "volume.STEPATT"],
+        ["a.stepatt", "b.stepatt"], ["--designer=yes"], ["--", "-odd.stepatt"],
+        ["report.txt"], ["-designer", "--help"], [".stepatt"], ["--designers"],
     ]
     return ["\0".join(arguments).encode() for arguments in lists]
 
