@@ -15,11 +15,35 @@ using stepatt::fuzz::printable;
 
 namespace {
 
-// The arguments after the program's name, up to a "--" that ends the options.
+// The toolkit's options that take the next argument as their value ("-platform offscreen").
+bool takesTheNextArgument(const QString& argument) {
+    static const QStringList kWithValue{
+        QStringLiteral("platform"),      QStringLiteral("platformpluginpath"),
+        QStringLiteral("platformtheme"), QStringLiteral("plugin"),
+        QStringLiteral("qmljsdebugger"), QStringLiteral("qwindowgeometry"),
+        QStringLiteral("qwindowicon"),   QStringLiteral("qwindowtitle"),
+        QStringLiteral("session"),       QStringLiteral("display"),
+        QStringLiteral("geometry"),      QStringLiteral("style"),
+        QStringLiteral("stylesheet")};
+    QString name = argument;
+    if (name.startsWith(QLatin1String("--")))
+        name.remove(0, 2);
+    else if (name.startsWith(QLatin1Char('-')))
+        name.remove(0, 1);
+    else
+        return false;
+    return kWithValue.contains(name);
+}
+
+// The arguments after the program's name, up to a "--" that ends the options, without the
+// values of the toolkit's options: "-platform -help" asks for a platform, not for help.
 QStringList optionArguments(const QStringList& arguments) {
     QStringList options;
-    for (qsizetype i = 1; i < arguments.size() && arguments[i] != QLatin1String("--"); ++i)
+    for (qsizetype i = 1; i < arguments.size() && arguments[i] != QLatin1String("--"); ++i) {
         options << arguments[i];
+        if (takesTheNextArgument(arguments[i]))
+            ++i;
+    }
     return options;
 }
 
