@@ -2,9 +2,13 @@
 #include "bench/ratio_reporter.h"
 
 #include <cstdio>
+#include <unistd.h>
 #include <utility>
 
 namespace stepatt::bench {
+
+RatioReporter::RatioReporter()
+    : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
 
 void RatioReporter::addRatio(std::string label, std::string numerator, std::string denominator) {
     m_ratios.push_back({std::move(label), std::move(numerator), std::move(denominator)});

@@ -13,6 +13,9 @@ namespace stepatt::bench {
 // better with each other than with any fixed time.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    // In colour on a terminal, plain into a file or a pipe.
+    RatioReporter();
+
     // Reports `numerator` / `denominator` (benchmark names) under `label`.
     void addRatio(std::string label, std::string numerator, std::string denominator);
 

@@ -191,7 +191,8 @@ void runUniform(RunState& run, const UniformLaw& law, std::string_view mark,
         const long double stepDb = parseFloatTextIgnoringInexact(law.dbText, mark);
         const auto index = static_cast<long double>(stepIndex);
         const long double exponent = -(kLn10 * index * stepDb / 20.0L);
-        runPass(run, exponent, -(index * stepDb), stepCount - stepIndex, receiver);
+        // 0 - A rather than -A: the input end's target reads 0, not -0.
+        runPass(run, exponent, 0.0L - index * stepDb, stepCount - stepIndex, receiver);
     }
 }
 
@@ -200,7 +201,7 @@ void runTaps(RunState& run, const TapLaw& law, RecalcReceiver& receiver) {
     for (int i = count - 1; i >= 0; --i) {
         const long double attenuation = law.tapDb[static_cast<std::size_t>(i)];
         const long double exponent = -(kLn10 * attenuation / 20.0L);
-        runPass(run, exponent, -attenuation, count - 1 - i, receiver);
+        runPass(run, exponent, 0.0L - attenuation, count - 1 - i, receiver);
     }
 }
 

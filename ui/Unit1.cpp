@@ -6,6 +6,7 @@
 #include "calc/text/number_text.h"
 #include "ui/chart/result_chart.h"
 #include "ui/docking/dockable_panel.h"
+#include "ui/edge_stack_layout.h"
 #include "ui/paged_scroll_bar.h"
 #include "ui/pictograms.h"
 #include "ui/print/report_heading.h"
@@ -16,6 +17,7 @@
 #include "ui/spin_edit.h"
 #include "ui/splitter_bar.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
@@ -23,6 +25,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -57,6 +60,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), m_metrics(screen()) {
     readDecimalMark();
     createComponents();
     nameComponents();
+    describeForScreenReaders();
+    addWindowActions();
     arrangeLayout();
     setTabOrders();
     // Every setting is in place before a handler is attached, so none of them fired.
@@ -157,7 +162,6 @@ void TForm1::createInputs() {
 
 void TForm1::createChartArea() {
     m_clientArea = new QWidget(this);
-    // The chart area shrinks to nothing before the window stops getting shorter.
     m_clientArea->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     auto* clientLayout = new QVBoxLayout(m_clientArea);
     clientLayout->setContentsMargins(0, 0, 0, 0);
@@ -215,17 +219,45 @@ void TForm1::nameComponents() {
         component->setObjectName(QLatin1String(name));
 }
 
+// Names each input as its label reads, for screen readers; the labels become the buddies of the
+// controls they stand next to. Nothing of it shows.
+void TForm1::describeForScreenReaders() {
+    SpinEdit1->setAccessibleName(QStringLiteral("Total, kilo-ohms"));
+    SpinEdit2->setAccessibleName(QStringLiteral("Steps"));
+    Edit1->setAccessibleName(QStringLiteral("dB per step"));
+    ScrollBar1->setAccessibleName(QStringLiteral("dB per step"));
+    Label1->setBuddy(SpinEdit1);
+    Label2->setBuddy(SpinEdit1);
+    Label3->setBuddy(SpinEdit2);
+    Label4->setBuddy(Edit1);
+}
+
+// The keyboard's way to the print button, which takes no focus, and the memo's way back to a
+// chart whose floating window was closed.
+void TForm1::addWindowActions() {
+    auto* print = new QShortcut(QKeySequence::Print, this);
+    print->setContext(Qt::ApplicationShortcut); // also from the floating chart
+    connect(print, &QShortcut::activated, SpeedButton1, &QAbstractButton::animateClick);
+
+    m_showChart = new QAction(QStringLiteral("Show chart"), this);
+    m_showChart->setVisible(false);
+    connect(m_showChart, &QAction::triggered, Panel2, &DockablePanel::dockBack);
+    connect(Panel2, &DockablePanel::stateChanged, m_showChart, [this](DockablePanel::State state) {
+        m_showChart->setVisible(state == DockablePanel::State::Hidden);
+    });
+    Memo1->addAction(m_showChart);
+}
+
 void TForm1::arrangeLayout() {
-    // Top to bottom: Panel1, Memo1 and Splitter1 keep their heights, the client area takes the
-    // rest above the status bar.
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(Panel1);
-    layout->addWidget(Memo1);
-    layout->addWidget(Splitter1);
-    layout->addWidget(m_clientArea, 1);
-    layout->addWidget(StatusBar1);
+    // Top to bottom: Panel1, Memo1 and Splitter1 keep their heights, the status bar stays at the
+    // bottom, the client area takes what is left between them, down to nothing.
+    using Edge = EdgeStackLayout::Edge;
+    auto* layout = new EdgeStackLayout(this);
+    layout->addWidget(Panel1, Edge::Top);
+    layout->addWidget(Memo1, Edge::Top);
+    layout->addWidget(Splitter1, Edge::Top);
+    layout->addWidget(StatusBar1, Edge::Bottom);
+    layout->addWidget(m_clientArea, Edge::Fill);
 }
 
 void TForm1::setTabOrders() {

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+class QAction;
 class QCPGraph;
 class QFrame;
 class QLabel;
@@ -81,6 +82,8 @@ protected:
 private:
     void createComponents();
     void nameComponents();
+    void describeForScreenReaders();
+    void addWindowActions();
     void createInputs();
     void createReport();
     void createChartArea();
@@ -91,6 +94,7 @@ private:
 
     FormMetrics m_metrics;
     QWidget* m_clientArea = nullptr;
+    QAction* m_showChart = nullptr; // in the memo's context menu while the chart is hidden
     int m_recalculations = 0;
 };
 

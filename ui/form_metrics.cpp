@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/form_metrics.h"
 
+#include "ui/installed_font.h"
+
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
@@ -12,9 +14,7 @@ namespace {
 constexpr int kDesignedFontPixels = 11; // 8 points at 96 dots per inch
 
 QFont fontOf(const QStringList& families, QFont::StyleHint hint, int pixels) {
-    QFont font;
-    font.setFamilies(families);
-    font.setStyleHint(hint);
+    QFont font = installedFont(families, hint);
     font.setPixelSize(pixels);
     return font;
 }

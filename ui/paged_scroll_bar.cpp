@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/paged_scroll_bar.h"
 
+#include "ui/paged_scroll_bar_accessible.h"
+
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QWheelEvent>
 
@@ -8,6 +11,9 @@ namespace stepatt {
 
 PagedScrollBar::PagedScrollBar(Qt::Orientation orientation, QWidget* parent)
     : QScrollBar(orientation, parent) {
+    static const bool kAccessibleInstalled =
+        (QAccessible::installFactory(&PagedScrollBarAccessible::create), true);
+    Q_UNUSED(kAccessibleInstalled)
     setFocusPolicy(Qt::StrongFocus);
     connect(this, &QAbstractSlider::actionTriggered, this, &PagedScrollBar::applyAction);
     setLimits(m_min, m_max, 5);
@@ -32,8 +38,17 @@ void PagedScrollBar::setPosition(int position) {
     position = qBound(m_min, position, m_max);
     if (position == m_position)
         return;
-    m_position = position;
+    m_position = position; // first: the thumb's move below is not one from outside
     setValue(thumbPosition(position));
+    changePosition(position);
+}
+
+void PagedScrollBar::changePosition(int position) {
+    m_position = position;
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent event(this, position);
+        QAccessible::updateAccessibility(&event);
+    }
     emit positionChanged(position);
 }
 
@@ -70,17 +85,14 @@ void PagedScrollBar::applyAction(int action) {
     setSliderPosition(thumbPosition(target));
     if (target == m_position)
         return;
-    m_position = target;
-    emit positionChanged(target);
+    changePosition(target);
 }
 
 void PagedScrollBar::sliderChange(SliderChange change) {
     QScrollBar::sliderChange(change);
     // A value set from outside an action (a context menu's "Scroll here") moves the position.
-    if (change == SliderValueChange && value() != thumbPosition(m_position)) {
-        m_position = value();
-        emit positionChanged(m_position);
-    }
+    if (change == SliderValueChange && value() != thumbPosition(m_position))
+        changePosition(value());
 }
 
 void PagedScrollBar::keyPressEvent(QKeyEvent* event) {

@@ -7,7 +7,8 @@ namespace stepatt {
 
 // A scroll bar whose position runs over the whole range min..max while its thumb, one page
 // long, can be dragged only over min..(max - page + 1): the last positions are reached with
-// the arrows, the track or the keys, and the thumb then stays at its right end.
+// the arrows, the track or the keys, and the thumb then stays at its right end. Screen readers
+// are told the position (PagedScrollBarAccessible), not the thumb's value.
 class PagedScrollBar : public QScrollBar {
     Q_OBJECT
 public:
@@ -16,6 +17,7 @@ public:
     // Positions min..max, a thumb of `page` positions; small and large steps per action.
     void setLimits(int min, int max, int page);
     void setChanges(int smallChange, int largeChange);
+    int smallChange() const { return m_smallChange; }
 
     int position() const { return m_position; }
     // Brought into range; positionChanged when it differs from the current position.
@@ -36,6 +38,7 @@ protected:
 
 private:
     void applyAction(int action);
+    void changePosition(int position);
     int thumbPosition(int position) const { return qMin(position, dragLimit()); }
 
     int m_min = 1;

@@ -3,11 +3,18 @@
 
 #include "calc/text/decimal_mark.h"
 #include "calc/text/integer_text.h"
+#include "ui/pasted_text.h"
 #include "ui/spin_button.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <algorithm>
 
 namespace stepatt {
@@ -18,6 +25,16 @@ constexpr int kButtonWidth = 15;
 
 bool isTypedControlCharacter(QChar c) {
     return c.category() == QChar::Other_Control;
+}
+
+// The standard context menu's paste entry, known by the text the toolkit gives it.
+QAction* pasteEntry(const QMenu& menu) {
+    const QString paste = QLineEdit::tr("&Paste");
+    for (QAction* action : menu.actions()) {
+        if (action->text() == paste || action->text().startsWith(paste + QLatin1Char('\t')))
+            return action;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -86,7 +103,19 @@ void SpinEdit::rejectKey() {
     emit inputRejected();
 }
 
+void SpinEdit::pasteFrom(QClipboard::Mode mode) {
+    if (isReadOnly())
+        return;
+    const QString text = withoutTrailingLineBreaks(QGuiApplication::clipboard()->text(mode));
+    if (!text.isEmpty() || hasSelectedText())
+        insert(text);
+}
+
 void SpinEdit::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Paste)) {
+        pasteFrom(QClipboard::Clipboard);
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Up:
         stepUp();
@@ -116,6 +145,43 @@ void SpinEdit::focusInEvent(QFocusEvent* event) {
 void SpinEdit::mousePressEvent(QMouseEvent* event) {
     m_focusedByPress = false; // a click into the text enters without selecting
     QLineEdit::mousePressEvent(event);
+}
+
+void SpinEdit::mouseReleaseEvent(QMouseEvent* event) {
+    // The middle button pastes the selection where the system has one.
+    if (event->button() == Qt::MiddleButton && !isReadOnly() &&
+        QGuiApplication::clipboard()->supportsSelection()) {
+        deselect();
+        pasteFrom(QClipboard::Selection);
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void SpinEdit::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = createStandardContextMenu();
+    if (QAction* paste = pasteEntry(*menu)) {
+        disconnect(paste, &QAction::triggered, this, nullptr);
+        connect(paste, &QAction::triggered, this, [this] { pasteFrom(QClipboard::Clipboard); });
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void SpinEdit::dropEvent(QDropEvent* event) {
+    const QMimeData* dropped = event->mimeData();
+    if (!dropped || !dropped->hasText()) {
+        QLineEdit::dropEvent(event);
+        return;
+    }
+    QMimeData trimmed;
+    trimmed.setText(withoutTrailingLineBreaks(dropped->text()));
+    QDropEvent forwarded(event->position(), event->possibleActions(), &trimmed, event->buttons(),
+                         event->modifiers());
+    forwarded.setDropAction(event->dropAction());
+    QLineEdit::dropEvent(&forwarded);
+    event->setDropAction(forwarded.dropAction());
+    event->setAccepted(forwarded.isAccepted());
 }
 
 void SpinEdit::focusOutEvent(QFocusEvent* event) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QClipboard>
 #include <QLineEdit>
 #include <cstdint>
 
@@ -11,6 +12,7 @@ class SpinButton;
 // An integer box with a pair of step buttons. Its value is its text read as an integer (the
 // minimum when the text does not convert) and is never clamped while the user types; a step
 // or leaving the box brings it into range. Every change of the text emits textChanged once.
+// Pasted and dropped text comes in without the line breaks at its end (withoutTrailingLineBreaks).
 class SpinEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -28,6 +30,10 @@ public:
     void stepUp() { stepBy(1); }
     void stepDown() { stepBy(-1); }
 
+    // Pastes the clipboard's text (or the selection's, for `mode` Selection) as the paste
+    // shortcut, the context menu and the middle button do.
+    void pasteFrom(QClipboard::Mode mode);
+
     SpinButton* upButton() const { return m_up; }
     SpinButton* downButton() const { return m_down; }
 
@@ -39,6 +45,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

@@ -52,6 +52,50 @@ INSTANTIATE_TEST_SUITE_P(
         RoundingCase{100000.0L, 100000.0L, 100000.0L}, RoundingCase{4700.0L, 4700.0L, 4750.0L},
         RoundingCase{51.1L, 51.0L, 51.1L}, RoundingCase{3.21e300L, 3.3e300L, 3.24e300L}));
 
+struct SeriesCase {
+    const SeriesTable& series;
+    long double x;
+    long double expected;
+
+    // A failing row is named by its input, not by its bytes.
+    friend void PrintTo(const SeriesCase& c, std::ostream* os) {
+        *os << c.series.name << " of " << std::setprecision(21) << c.x;
+    }
+};
+
+class RoundToEachSeries : public ::testing::TestWithParam<SeriesCase> {};
+
+TEST_P(RoundToEachSeries, NearestEntryOfTheDecade) {
+    expectStandardValue(RoundToSeries(GetParam().x, GetParam().series), GetParam().expected);
+}
+
+// For each series: values between two entries, the midpoint between the series' largest value
+// and the closing 10 (just below it stays, just above it goes into the next decade), a power
+// of ten and a value just below one, and a high decade.
+INSTANTIATE_TEST_SUITE_P(
+    SevenSeries, RoundToEachSeries,
+    ::testing::Values(
+        SeriesCase{kE3Series, 1.5L, 1.0L}, SeriesCase{kE3Series, 3.4L, 2.2L},
+        SeriesCase{kE3Series, 3.5L, 4.7L}, SeriesCase{kE3Series, 7.34L, 4.7L},
+        SeriesCase{kE3Series, 7.36L, 10.0L}, SeriesCase{kE3Series, 33000.0L, 22000.0L},
+        SeriesCase{kE3Series, 999.99L, 1000.0L}, SeriesCase{kE6Series, 1.2L, 1.0L},
+        SeriesCase{kE6Series, 1.3L, 1.5L}, SeriesCase{kE6Series, 5.8L, 6.8L},
+        SeriesCase{kE6Series, 8.39L, 6.8L}, SeriesCase{kE6Series, 8.41L, 10.0L},
+        SeriesCase{kE6Series, 470000.0L, 470000.0L}, SeriesCase{kE12Series, 1.09L, 1.0L},
+        SeriesCase{kE12Series, 1.11L, 1.2L}, SeriesCase{kE12Series, 3.7L, 3.9L},
+        SeriesCase{kE12Series, 9.09L, 8.2L}, SeriesCase{kE12Series, 9.11L, 10.0L},
+        SeriesCase{kE12Series, 15841.823472L, 15000.0L}, SeriesCase{kE24Series, 9.54L, 9.1L},
+        SeriesCase{kE24Series, 9.56L, 10.0L}, SeriesCase{kE24Series, 15841.823472L, 16000.0L},
+        SeriesCase{kE48Series, 1.07L, 1.05L}, SeriesCase{kE48Series, 1.08L, 1.10L},
+        SeriesCase{kE48Series, 47.9L, 48.7L}, SeriesCase{kE48Series, 9.76L, 9.53L},
+        SeriesCase{kE48Series, 9.77L, 10.0L}, SeriesCase{kE48Series, 15841.823472L, 16200.0L},
+        SeriesCase{kE96Series, 9.87L, 9.76L}, SeriesCase{kE96Series, 9.89L, 10.0L},
+        SeriesCase{kE96Series, 1e12L, 1e12L}, SeriesCase{kE192Series, 1.014L, 1.01L},
+        SeriesCase{kE192Series, 1.016L, 1.02L}, SeriesCase{kE192Series, 9.19L, 9.20L},
+        SeriesCase{kE192Series, 9.93L, 9.88L}, SeriesCase{kE192Series, 9.95L, 10.0L},
+        SeriesCase{kE192Series, 47.9L, 48.1L}, SeriesCase{kE192Series, 15841.823472L, 15800.0L},
+        SeriesCase{kE192Series, 0.9999L, 0.9999L}, SeriesCase{kE192Series, 2.0e300L, 2.0e300L}));
+
 TEST(RoundToSeries, ValuesBelowOneComeBackUnchanged) {
     for (const long double x : {0.5L, 0.0L, -0.0L, -3.0L, 0.9999L, -1e300L, 1e-4940L}) {
         EXPECT_EQ(RoundToSeries(x, kE24Series), x);

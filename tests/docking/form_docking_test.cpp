@@ -10,6 +10,8 @@
 #include "ui/spin_edit.h"
 #include "ui/splitter_bar.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QStatusBar>
@@ -32,6 +34,7 @@ private slots:
 
     void panelLeavesAndReturnsToTheAreaBelowTheSplitter();
     void hiddenChartIsStillFedByTheRecalculation();
+    void showChartDocksTheClosedChartBack();
 
 private:
     DockablePanel* panel() const { return m_form->Panel2; }
@@ -42,8 +45,22 @@ private:
                m_form->frameGeometry().center());
     }
 
+    // The memo's context menu entry "Show chart", where it offers one.
+    QAction* showChartEntry() const;
+    void closeFloatingWindow() {
+        QTest::mouseClick(panel()->floatingWindow()->captionBar()->closeBox(), Qt::LeftButton);
+    }
+
     std::unique_ptr<stepatt::TForm1> m_form;
 };
+
+QAction* FormDockingTest::showChartEntry() const {
+    const std::unique_ptr<QMenu> menu(m_form->Memo1->createContextMenu(QPoint(5, 5)));
+    for (QAction* action : menu->actions())
+        if (action->text() == QStringLiteral("Show chart"))
+            return action; // the memo's own, outliving the menu
+    return nullptr;
+}
 
 void FormDockingTest::init() {
     m_form = std::make_unique<stepatt::TForm1>();
@@ -86,6 +103,39 @@ void FormDockingTest::hiddenChartIsStillFedByTheRecalculation() {
     QCOMPARE(m_form->Series3->dataCount(), 13);
     QCOMPARE(m_form->Memo1->document()->blockCount(), 13 + 3);
     QCOMPARE(panel()->state(), State::Hidden);
+}
+
+// Closing the floating window hides the chart as before; the memo's context menu then offers
+// "Show chart", which docks it back below the splitter, and offers it only then.
+void FormDockingTest::showChartDocksTheClosedChartBack() {
+    QVERIFY(!showChartEntry());
+    floatOutside();
+    QVERIFY(!showChartEntry());
+    QPointer<stepatt::FloatingDockWindow> floating = panel()->floatingWindow();
+    closeFloatingWindow();
+    QCOMPARE(panel()->state(), State::Hidden);
+    m_form->SpinEdit2->setText(QStringLiteral("12")); // fed while hidden
+
+    QAction* showChart = showChartEntry();
+    QVERIFY(showChart);
+    showChart->trigger();
+    QCOMPARE(panel()->state(), State::Docked);
+    QCOMPARE(panel()->parentWidget(), m_form->clientArea());
+    QTRY_VERIFY(floating.isNull());
+    QTRY_COMPARE(panel()->geometry(), m_form->clientArea()->rect());
+    QVERIFY(m_form->Chart1->isVisible());
+    QTRY_VERIFY(!m_form->Chart1->isReplotPending());
+    QCOMPARE(m_form->Series1->dataCount(), 13);
+    QVERIFY(!showChartEntry());
+
+    // And again: out, closed, back.
+    QTest::mouseClick(panel(), Qt::LeftButton, {}, kFrameGrab);
+    QCOMPARE(panel()->state(), State::Floating);
+    closeFloatingWindow();
+    QVERIFY(showChartEntry());
+    showChartEntry()->trigger();
+    QCOMPARE(panel()->state(), State::Docked);
+    QTRY_COMPARE(panel()->geometry(), m_form->clientArea()->rect());
 }
 
 STEPATT_QTEST_MAIN(FormDockingTest)

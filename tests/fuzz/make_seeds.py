@@ -183,8 +183,28 @@ def design_seeds():
     return [text.encode() for text in valid + broken] + [ill_formed_utf8]
 
 
+def command_line_seeds():
+    """Argument lists, the arguments separated by zero bytes."""
+    lists = [
+        [], ["--help"], ["-h"], ["--version"], ["-v"], ["-help"], ["--help=yes"],
+        ["-platform", "offscreen"], ["--platform=xcb", "-reverse"], ["-style", "Fusion", "-v"],
+        ["-platform"], ["--frobnicate"], ["-x"], ["design.stepatt"], ["--", "-v"],
+        ["--version", "extra"], ["-hv"], ["---help"], ["-"], [""], ["\u00e9t\u00e9"],
+        ["-qwindowgeometry", "400x300+10+10", "--designer"],
+    ]
+    return ["\0".join(arguments).encode() for arguments in lists]
+
+
+def pasted_text_seeds():
+    texts = ["12\n", "12\r\n", "12\r", "12\r\n\n\r\n", "12", "\n", "", "1\n2", " 7\n",
+             "\u066b5\n", "\u2028\n", "\n\n\nx"]
+    return [text.encode() for text in texts] + [b"12\xff\n"]
+
+
 if __name__ == "__main__":
     write("fuzz_parse_float", parse_seeds())
     write("fuzz_number_text", number_seeds())
     write("fuzz_recalculation", recalc_seeds())
     write("fuzz_design_file", design_seeds())
+    write("fuzz_command_line", command_line_seeds())
+    write("fuzz_pasted_text", pasted_text_seeds())

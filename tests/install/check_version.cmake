@@ -14,11 +14,6 @@ string(REGEX REPLACE "-[^-]*$" "" version "${version}")
 set(ENV{QT_QPA_PLATFORM} offscreen)
 execute_process(COMMAND ${PROGRAM} --version TIMEOUT 20
                 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
-# Until the report tool has --version, it refuses it as an unknown option.
-if(result EQUAL 2 AND errors MATCHES "unknown option '--version'")
-    message("SKIPPED: ${PROGRAM} has no --version yet")
-    return()
-endif()
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "${PROGRAM} --version failed (${result}):\n${output}${errors}")
 endif()

@@ -1,72 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/recalculation.h"
 #include "tests/fuzz/checks/recording_receiver.h"
+#include "tests/tools/tool_run.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <iomanip>
 #include <ostream>
-#include <spawn.h>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace stepatt {
 namespace {
 
-struct ToolResult {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string slurp(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-// Runs the tool with `args` and collects both streams through temporary files.
-ToolResult runTool(const std::vector<std::string>& args) {
-    char outPath[] = "/tmp/stepatt-report-out-XXXXXX";
-    char errPath[] = "/tmp/stepatt-report-err-XXXXXX";
-    const int outFd = mkstemp(outPath);
-    const int errFd = mkstemp(errPath);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, errFd, STDERR_FILENO);
-
-    std::vector<char*> argv;
-    std::string program = STEPATT_REPORT_PATH;
-    argv.push_back(program.data());
-    std::vector<std::string> copies = args;
-    for (std::string& arg : copies) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-
-    ToolResult result;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    close(outFd);
-    close(errFd);
-    result.out = slurp(outPath);
-    result.err = slurp(errPath);
-    std::remove(outPath);
-    std::remove(errPath);
-    return result;
-}
+using test::runTool;
+using test::ToolResult;
 
 std::string joinLines(const std::vector<std::string>& lines) {
     std::string text;

@@ -7,6 +7,7 @@
 #include "tests/support/offscreen_main.h"
 #include "tests/ui/window_test_support.h"
 #include "ui/chart/result_chart.h"
+#include "ui/docking/dockable_panel.h"
 #include "ui/print/report_printer.h"
 #include "ui/series_radio_button.h"
 #include "ui/spin_edit.h"
@@ -50,6 +51,8 @@ class PrintButtonTest : public QObject {
 private slots:
     void cancelledPrintChangesNothing();
     void printoutHoldsHeadingAndReport();
+    void ctrlPPrints_data();
+    void ctrlPPrints();
 };
 
 void PrintButtonTest::cancelledPrintChangesNothing() {
@@ -97,6 +100,42 @@ void PrintButtonTest::printoutHoldsHeadingAndReport() {
     }
     QCOMPARE(expected.size(), 15);
     QCOMPARE(rows.mid(rows.size() - expected.size()), expected);
+}
+
+// The print button takes no focus; Ctrl+P presses it from wherever the keyboard is in the
+// program, and types nothing.
+void PrintButtonTest::ctrlPPrints_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("memo") << "Memo1";
+    QTest::newRow("total") << "SpinEdit1";
+    QTest::newRow("scroll bar") << "ScrollBar1";
+    QTest::newRow("floating chart") << "Chart1";
+}
+
+void PrintButtonTest::ctrlPPrints() {
+    QFETCH(QString, focus);
+    ShownWindow window;
+    stepatt::TForm1& form = *window.form;
+    QWidget* target = form.findChild<QWidget*>(focus);
+    QVERIFY(target);
+    if (focus == QStringLiteral("Chart1")) {
+        QTest::mouseClick(form.Panel2, Qt::LeftButton, {}, QPoint(2, 2)); // docked
+        QTest::mouseClick(form.Panel2, Qt::LeftButton, {}, QPoint(2, 2)); // floating
+        QVERIFY(!form.isAncestorOf(target));
+        target->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(target->window()));
+    }
+    target->setFocus();
+    QTRY_VERIFY(!form.Chart1->isReplotPending());
+    const WindowState before = stateOf(form);
+    ModalDialogGuard::instance()->clearSeen();
+    ModalDialogGuard::instance()->expectModalDialogs(1); // the guard cancels it
+
+    QTest::keyClick(target, Qt::Key_P, Qt::ControlModifier);
+
+    QTRY_COMPARE(ModalDialogGuard::instance()->seenDialogs().size(), 1);
+    QVERIFY(stateOf(form) == before);
+    QVERIFY(window.takeReports().isEmpty());
 }
 
 STEPATT_QTEST_MAIN(PrintButtonTest)

@@ -3,7 +3,13 @@
 #include "ui/spin_button.h"
 #include "ui/spin_edit.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 #include <memory>
@@ -29,6 +35,10 @@ private slots:
     void buttonStepsAtReleaseOverIt();
     void buttonEntersTheBoxWithAllSelected();
     void heldButtonRepeats();
+    void pastedText_data();
+    void pastedText();
+    void contextMenuPasteDropsTheLineBreak();
+    void droppedTextDropsTheLineBreak();
 
 private:
     void typeInto(const QString& start, const QString& keys);
@@ -228,6 +238,97 @@ void SpinEditTest::heldButtonRepeats() {
     QTest::mouseRelease(up, Qt::LeftButton);
     QVERIFY(!up->isRepeating());
     QCOMPARE(m_spin->text(), QStringLiteral("30")); // the release adds one more
+}
+
+// Pasted text: line breaks at its end go (a number copied from a terminal or a spreadsheet cell),
+// everything else comes in as it is, as far as the length limit lets it; one change at most.
+void SpinEditTest::pastedText_data() {
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("value");
+    QTest::newRow("line break") << ""
+                                << "12\n"
+                                << "12" << 12;
+    QTest::newRow("carriage return and line break") << ""
+                                                    << "12\r\n"
+                                                    << "12" << 12;
+    QTest::newRow("carriage return") << ""
+                                     << "12\r"
+                                     << "12" << 12;
+    QTest::newRow("several") << ""
+                             << "12\r\n\n\r\n"
+                             << "12" << 12;
+    QTest::newRow("no line break") << ""
+                                   << "12"
+                                   << "12" << 12;
+    QTest::newRow("at the cursor") << "2"
+                                   << "1\n"
+                                   << "21" << 21;
+    QTest::newRow("leading spaces stay") << ""
+                                         << " 7\n"
+                                         << " 7" << 7;
+    QTest::newRow("a break inside stays") << ""
+                                          << "1\n2"
+                                          << "1\n2" << 5;
+    QTest::newRow("not a number stays") << ""
+                                        << "ab\n"
+                                        << "ab" << 5;
+    QTest::newRow("longer than the box") << ""
+                                         << "1234\n"
+                                         << "123" << 123;
+    QTest::newRow("only a line break") << "27"
+                                       << "\n"
+                                       << "27" << 27;
+}
+
+void SpinEditTest::pastedText() {
+    QFETCH(QString, start);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, text);
+    QFETCH(int, value);
+    m_spin->setText(start);
+    m_spin->end(false);
+    QGuiApplication::clipboard()->setText(clipboard);
+    QSignalSpy changed(m_spin, &QLineEdit::textChanged);
+    QTest::keySequence(m_spin, QKeySequence::Paste);
+    QCOMPARE(m_spin->text(), text);
+    QCOMPARE(m_spin->value(), value);
+    QCOMPARE(changed.size(), text == start ? 0 : 1);
+}
+
+void SpinEditTest::contextMenuPasteDropsTheLineBreak() {
+    m_spin->clear();
+    QGuiApplication::clipboard()->setText(QStringLiteral("42\r\n"));
+    QSignalSpy changed(m_spin, &QLineEdit::textChanged);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                            m_spin->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(m_spin, &event);
+    QMenu* menu = m_spin->findChild<QMenu*>();
+    QVERIFY(menu);
+    QAction* paste = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text().startsWith(QLineEdit::tr("&Paste")))
+            paste = action;
+    QVERIFY(paste);
+    paste->trigger();
+    menu->close();
+    QCOMPARE(m_spin->text(), QStringLiteral("42"));
+    QCOMPARE(changed.size(), 1);
+}
+
+void SpinEditTest::droppedTextDropsTheLineBreak() {
+    m_spin->clear();
+    QMimeData data;
+    data.setText(QStringLiteral("9\n"));
+    QSignalSpy changed(m_spin, &QLineEdit::textChanged);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    // Straight to the box: the application delivers a drop only during a drag of its own.
+    static_cast<QObject*>(m_spin)->event(&drop);
+    QVERIFY(drop.isAccepted());
+    QCOMPARE(m_spin->text(), QStringLiteral("9"));
+    QCOMPARE(m_spin->value(), 9);
+    QCOMPARE(changed.size(), 1);
 }
 
 STEPATT_QTEST_MAIN(SpinEditTest)

@@ -35,6 +35,7 @@ private slots:
     void splitterLimitsTheMemo_data();
     void splitterLimitsTheMemo();
     void escapeEndsTheSizing();
+    void shortWindowOpensAgain();
 
 private:
     TForm1& form() { return *m_window->form; }
@@ -107,6 +108,8 @@ void WindowLayoutTest::keepsItsMinimumWidth_data() {
     QTest::newRow("narrower than 400") << QSize(200, 546) << true << 228;
     QTest::newRow("shorter") << QSize(409, 400) << false << 82;
     QTest::newRow("no room for the chart") << QSize(409, 318) << false << 0;
+    QTest::newRow("shorter than memo and panel") << QSize(409, 250) << false << 0;
+    QTest::newRow("shorter than the input panel") << QSize(409, 40) << false << 0;
 }
 
 void WindowLayoutTest::keepsItsMinimumWidth() {
@@ -119,10 +122,33 @@ void WindowLayoutTest::keepsItsMinimumWidth() {
         QCOMPARE(form().frameGeometry().width(), 400);
     else
         QCOMPARE(form().width(), requested.width());
-    // Only the chart area gives way when the window gets shorter.
-    QCOMPARE(form().Memo1->height(), 223);
+    // Only the chart area gives way when the window gets shorter; shorter still, the inputs and
+    // the memo keep their places and heights and the status bar stays at the bottom, in front.
+    QCOMPARE(form().Panel1->geometry(), QRect(0, 0, form().width(), 73));
+    QCOMPARE(form().Memo1->geometry(), QRect(0, 73, form().width(), 223));
     QCOMPARE(form().StatusBar1->geometry().bottom(), requested.height() - 1);
+    QCOMPARE(form().StatusBar1->height(), 18);
     QCOMPARE(form().clientArea()->height(), chartAreaHeight);
+    const QObjectList stacking = form().children();
+    QVERIFY(stacking.indexOf(form().StatusBar1) > stacking.indexOf(form().Memo1));
+    QVERIFY(stacking.indexOf(form().StatusBar1) > stacking.indexOf(form().Panel1));
+}
+
+// The window asks nothing of its height, also after the splitter has made the memo taller; back
+// at its size, the chart shows the run again.
+void WindowLayoutTest::shortWindowOpensAgain() {
+    QCOMPARE(form().minimumHeight(), 0);
+    dragSplitter(178);
+    QCOMPARE(form().Memo1->height(), 401);
+    form().resize(409, 200);
+    QTRY_COMPARE(form().height(), 200);
+    QCOMPARE(form().Memo1->height(), 401);
+    QCOMPARE(form().Panel2->height(), 0);
+    form().resize(409, 700);
+    QTRY_COMPARE(form().Panel2->height(), 700 - 73 - 401 - 4 - 18);
+    QTRY_VERIFY(!form().Chart1->isReplotPending());
+    QCOMPARE(form().Chart1->graph(0)->dataCount(), 28);
+    QVERIFY(form().Chart1->axisRect()->height() > 50);
 }
 
 void WindowLayoutTest::looks() {

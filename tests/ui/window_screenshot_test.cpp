@@ -7,6 +7,7 @@
 #include "ui/chart/result_chart.h"
 #include "ui/docking/dockable_panel.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QPlainTextEdit>
@@ -20,7 +21,42 @@ class WindowScreenshotTest : public QObject {
     Q_OBJECT
 private slots:
     void startUpPicture();
+    void darkPalettePicture();
 };
+
+namespace {
+
+// A dark desktop theme's palette.
+QPalette darkPalette() {
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(53, 53, 53));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Base, QColor(35, 35, 35));
+    dark.setColor(QPalette::AlternateBase, QColor(53, 53, 53));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    dark.setColor(QPalette::Button, QColor(53, 53, 53));
+    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    dark.setColor(QPalette::HighlightedText, Qt::black);
+    dark.setColor(QPalette::Light, QColor(90, 90, 90));
+    dark.setColor(QPalette::Midlight, QColor(70, 70, 70));
+    dark.setColor(QPalette::Mid, QColor(40, 40, 40));
+    dark.setColor(QPalette::Dark, QColor(25, 25, 25));
+    dark.setColor(QPalette::Shadow, Qt::black);
+    return dark;
+}
+
+QImage startUpImage() {
+    ShownWindow window;
+    [&] { QTRY_VERIFY(!window.form->Chart1->isReplotPending()); }();
+    return window.form->grab().toImage();
+}
+
+QRect regionOf(const QWidget* widget, const QWidget* window) {
+    return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
+}
+
+} // namespace
 
 // Set STEPATT_SCREENSHOT_DIR to keep the picture as window.png.
 void WindowScreenshotTest::startUpPicture() {
@@ -51,6 +87,43 @@ void WindowScreenshotTest::startUpPicture() {
     // the lime error line, across the plot area
     QVERIFY(countNearColour(image, chart, QColor(0, 255, 0), 60) >
             form.Chart1->axisRect()->width());
+}
+
+// Under a dark palette the controls follow the palette, while the memo keeps black text on
+// its pale yellow and the chart its own colours: both are the same pixels as under the default
+// palette. The printer glyph stays legible on the dark panel. Set STEPATT_SCREENSHOT_DIR to keep
+// the picture as window_dark.png.
+void WindowScreenshotTest::darkPalettePicture() {
+    const QImage light = startUpImage();
+    const QPalette original = QApplication::palette();
+    QApplication::setPalette(darkPalette());
+    ShownWindow window;
+    stepatt::TForm1& form = *window.form;
+    QTRY_VERIFY(!form.Chart1->isReplotPending());
+    const QImage dark = form.grab().toImage();
+    QApplication::setPalette(original);
+    if (qEnvironmentVariableIsSet("STEPATT_SCREENSHOT_DIR"))
+        dark.save(QDir(qEnvironmentVariable("STEPATT_SCREENSHOT_DIR"))
+                      .filePath(QStringLiteral("window_dark.png")));
+    QCOMPARE(dark.size(), light.size());
+
+    // the window itself is dark
+    const QColor panel = dark.pixelColor(2, form.Panel1->height() / 2);
+    QVERIFY2(nearColour(panel, QColor(53, 53, 53), 12), qPrintable(describeColour(panel)));
+
+    // the report's text and the chart: the same pixels as under the default palette
+    const QRect text = form.Memo1->viewport()->geometry().translated(form.Memo1->pos());
+    QCOMPARE(dark.copy(text), light.copy(text));
+    const QRect chart = regionOf(form.Chart1, &form);
+    QCOMPARE(dark.copy(chart), light.copy(chart));
+    QVERIFY(countNearColour(dark, text, Qt::black, 40) > 200); // dark text, and plenty of it
+
+    // the printer glyph keeps its own colours: the white paper and the silver body carry its
+    // shape on the dark button, the black outline a rim darker than the button
+    const QRect glyph(regionOf(form.SpeedButton1, &form).center() - QPoint(7, 7), QSize(16, 16));
+    QVERIFY(countNearColour(dark, glyph, Qt::white, 10) >= 20);
+    QVERIFY(countNearColour(dark, glyph, QColor(192, 192, 192), 10) >= 20);
+    QVERIFY(countNearColour(dark, glyph, Qt::black, 10) >= 20);
 }
 
 STEPATT_QTEST_MAIN(WindowScreenshotTest)

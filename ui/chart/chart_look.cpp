@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/chart/chart_look.h"
 
+#include "ui/installed_font.h"
+
 #include <QLinearGradient>
 
 namespace stepatt {
@@ -15,7 +17,14 @@ constexpr int kMinorTickLength = 2;
 } // namespace
 
 QFont chartFont() {
-    QFont font(QStringLiteral("Arial"));
+    // Arial, else the face the toolkit falls back to for it; looked up once.
+    static const QStringList kFamily =
+        installedFont({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
+                       QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans")},
+                      QFont::SansSerif)
+            .families();
+    QFont font;
+    font.setFamilies(kFamily);
     font.setStyleHint(QFont::SansSerif);
     font.setPointSize(8);
     return font;

@@ -46,6 +46,8 @@ ResultChart::ResultChart(QWidget* parent) : QCustomPlot(parent) {
     setupLegend();
     m_gestures = new ChartMouseGestures(this);
     fitToSize();
+    // Any replot, also the one QCustomPlot queues for itself, shows every change made before it.
+    connect(this, &QCustomPlot::beforeReplot, this, [this] { m_replotPending = false; });
 }
 
 void ResultChart::setupLook() {
@@ -173,6 +175,8 @@ void ResultChart::requestReplot() {
 
 // A chart squeezed to nothing has no picture to paint; the resize that opens it asks again.
 void ResultChart::replotNow() {
+    if (!m_replotPending)
+        return; // a replot since the request has shown it
     m_replotPending = false;
     if (!rect().isEmpty())
         replot();

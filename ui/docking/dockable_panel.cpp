@@ -131,8 +131,20 @@ void DockablePanel::finishDrag() {
     emit endDock();
 }
 
+void DockablePanel::dockBack() {
+    if (m_state == State::Hidden)
+        dockInSite();
+}
+
+void DockablePanel::setState(State state) {
+    if (m_state == state)
+        return;
+    m_state = state;
+    emit stateChanged(state);
+}
+
 void DockablePanel::dockInSite() {
-    if (m_state == State::Floating) {
+    if (m_state == State::Floating || m_state == State::Hidden) {
         m_lastFloatingSize = size();
         QWidget* floating = m_floatingWindow;
         m_slot.refill(this);
@@ -142,7 +154,7 @@ void DockablePanel::dockInSite() {
         // delivering its mouse event.
         floating->deleteLater();
     }
-    m_state = State::Docked;
+    setState(State::Docked);
     if (m_site) {
         m_site->raise();
         m_site->activateWindow();
@@ -165,10 +177,10 @@ void DockablePanel::floatAt(const QRect& outline) {
                     endDrag(pos, modifiers);
             });
     connect(floating->captionBar(), &DockCaptionBar::dragReleased, this, &DockablePanel::endDrag);
-    connect(floating, &FloatingDockWindow::closed, this, &DockablePanel::hideForGood);
+    connect(floating, &FloatingDockWindow::closed, this, &DockablePanel::hideWithWindow);
     if (m_site)
         connect(m_site, &QObject::destroyed, floating, [floating] { delete floating; });
-    m_state = State::Floating;
+    setState(State::Floating);
     floating->show();
     floating->activateWindow();
 }
@@ -179,9 +191,9 @@ void DockablePanel::moveFloatingTo(const QRect& outline) {
                                globalRect().topLeft());
 }
 
-void DockablePanel::hideForGood() {
+void DockablePanel::hideWithWindow() {
     cancelDrag();
-    m_state = State::Hidden;
+    setState(State::Hidden);
 }
 
 void DockablePanel::mousePressEvent(QMouseEvent* event) {

@@ -23,7 +23,7 @@ public:
         Placed,   // in the main window where it started, not recorded as docked
         Docked,   // in the main window, recorded as its only docked client
         Floating, // in a floating window of its own
-        Hidden,   // its floating window was closed: shown nowhere until the program ends
+        Hidden,   // its floating window was closed: shown nowhere until docked back (dockBack)
     };
     Q_ENUM(State)
 
@@ -50,6 +50,10 @@ public:
     // Makes the panel fill the client area of whatever hosts it; for the end of a docking drag.
     void fillHost();
 
+    // Brings a hidden panel back into its dock site, to the place it left there, as docked.
+    // Does nothing in any other state.
+    void dockBack();
+
     // A docking drag, driven by the panel's frame and by the floating window's caption bar.
     // `source` is the widget that holds the mouse (and takes the keyboard) during the drag.
     void beginDrag(QPoint globalPos, QWidget* source);
@@ -63,6 +67,7 @@ public:
 signals:
     // After every docking drag, however it ended.
     void endDock();
+    void stateChanged(stepatt::DockablePanel::State state);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -76,7 +81,8 @@ private:
     void dockInSite();
     void floatAt(const QRect& outline);
     void moveFloatingTo(const QRect& outline);
-    void hideForGood();
+    void hideWithWindow();
+    void setState(State state);
 
     State m_state = State::Placed;
     QPointer<QWidget> m_site;

@@ -314,10 +314,10 @@ Report recalculate(const RecalcInputs& inputs, Report* partial) {
             const long double stepDb =
                 parseFloatText(std::get<UniformLaw>(inputs.law).dbText, mark);
             tap.exponent = -(kLn10 * indices[pass] * stepDb / 20.0L);
-            tap.targetDb = -(indices[pass] * stepDb);
+            tap.targetDb = 0.0L - indices[pass] * stepDb;
         } else {
             tap.exponent = -(kLn10 * attenuations[pass] / 20.0L);
-            tap.targetDb = -attenuations[pass];
+            tap.targetDb = 0.0L - attenuations[pass];
         }
         raiseFloatFaults();
         const long double a = std::exp(tap.exponent);

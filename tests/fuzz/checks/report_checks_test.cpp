@@ -96,7 +96,7 @@ Effect point(ChartSeries series, double x, double y) {
 }
 
 Effect row(long double desired, long double standard, long double error) {
-    return Effect::rowOf({0, desired, standard, error, -0.0L, 0.0L});
+    return Effect::rowOf({0, desired, standard, error, 0.0L, 0.0L});
 }
 
 // The effects of Total 100, Steps 0, "2", E24: one resistor of the whole total.

@@ -1,0 +1,320 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The report tool's machine-readable output, read back with real parsers, its new options and
+// their bad values, and its floating-point environment under libraries that change it.
+#include "calc/chain_physics.h"
+#include "calc/recalculation.h"
+#include "tests/fuzz/checks/recording_receiver.h"
+#include "tests/tools/tool_run.h"
+
+#include <csv.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace stepatt {
+namespace {
+
+using test::runTool;
+using test::ToolResult;
+
+using CsvRow = std::vector<std::string>;
+
+// The records of a CSV text, by libcsv with its strict reading.
+std::vector<CsvRow> readCsv(const std::string& text) {
+    struct Reader {
+        std::vector<CsvRow> rows;
+        CsvRow row;
+    } reader;
+    csv_parser parser;
+    EXPECT_EQ(csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI | CSV_APPEND_NULL), 0);
+    const auto field = [](void* data, std::size_t size, void* context) {
+        static_cast<Reader*>(context)->row.emplace_back(static_cast<const char*>(data), size);
+    };
+    const auto record = [](int, void* context) {
+        auto* r = static_cast<Reader*>(context);
+        r->rows.push_back(std::move(r->row));
+        r->row.clear();
+    };
+    EXPECT_EQ(csv_parse(&parser, text.data(), text.size(), field, record, &reader), text.size());
+    EXPECT_EQ(csv_fini(&parser, field, record, &reader), 0);
+    csv_free(&parser);
+    return reader.rows;
+}
+
+// The core's own run of the same inputs, with the physics of its finished chain.
+struct CoreRun {
+    RunResult result;
+    std::vector<TapPhysics> physics;
+};
+
+CoreRun coreRun(const RecalcInputs& inputs) {
+    checks::RecordingReceiver receiver;
+    CoreRun run{recalculate(inputs, receiver), {}};
+    run.physics = tapPhysics(run.result.standardOhm, inputs.loadOhm);
+    return run;
+}
+
+RecalcInputs e12LoadedInputs() {
+    RecalcInputs inputs = recalcInputs({100, 23, "2", &kE12Series});
+    inputs.loadOhm = 47000.0L;
+    return inputs;
+}
+
+// A field written with %.17g reads back to the value narrowed to double.
+double field(const std::string& text) {
+    std::size_t end = 0;
+    const double value = std::stod(text, &end);
+    EXPECT_EQ(end, text.size()) << text;
+    return value;
+}
+
+TEST(StepattReportCsv, HeaderThenOneRowPerResistorAsTheCoreHasIt) {
+    const ToolResult r = runTool({"--series", "E12", "--load", "47k", "--csv", "100", "23", "2"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::vector<CsvRow> rows = readCsv(r.out);
+    ASSERT_EQ(rows.size(), 25u);
+    EXPECT_EQ(rows[0], (CsvRow{"step", "desired_ohm", "standard_ohm", "error_percent", "target_db",
+                               "tap_db", "actual_db", "output_ohm", "input_ohm"}));
+    const CoreRun core = coreRun(e12LoadedInputs());
+    ASSERT_EQ(core.result.rows.size(), 24u);
+    for (std::size_t i = 0; i < core.result.rows.size(); ++i) {
+        const CsvRow& csv = rows[i + 1];
+        const ChainRow& row = core.result.rows[i];
+        const TapPhysics& tap = core.physics[i];
+        ASSERT_EQ(csv.size(), 9u);
+        EXPECT_EQ(csv[0], std::to_string(i));
+        const long double expected[] = {row.desiredOhm, row.standardOhm, row.errorPercent,
+                                        row.targetDb,   row.tapDb,       tap.actualDb,
+                                        tap.outputOhm,  tap.inputOhm};
+        for (std::size_t column = 0; column < std::size(expected); ++column) {
+            EXPECT_EQ(field(csv[column + 1]), static_cast<double>(expected[column]))
+                << "row " << i << ", " << rows[0][column + 1];
+        }
+    }
+    EXPECT_EQ(rows[24][4], "0");  // the input end's target is 0 dB, not -0
+    EXPECT_EQ(rows[1][4], "-46"); // 23 steps of 2 dB
+    EXPECT_EQ(rows[24][8].find(','), std::string::npos);
+}
+
+TEST(StepattReportCsv, TheSameRowsAsTheReportWhateverTheMark) {
+    // The first five resistors underflow to 0 ohms and their lines are dropped.
+    const ToolResult text = runTool({"100", "5", "1e4000"});
+    const ToolResult csv = runTool({"--decimal-mark", ",", "--csv", "100", "5", "1e4000"});
+    ASSERT_EQ(csv.exitCode, 0);
+    const std::vector<CsvRow> rows = readCsv(csv.out);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(text.out.rfind(" 100000.00;  E24:  100000.00,   0.00%;     0.0dB\n\n", 0), 0u);
+    EXPECT_EQ(rows[1][0], "5");
+    EXPECT_EQ(rows[1][2], "100000"); // C notation, not the decimal mark
+}
+
+TEST(StepattReportCsv, AFailedRunKeepsItsRowsWithoutTheFinishedChain) {
+    const ToolResult r = runTool({"--csv", "100", "1", "-98541.29"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "Floating point overflow.\n");
+    const std::vector<CsvRow> rows = readCsv(r.out);
+    ASSERT_EQ(rows.size(), 1u); // the header: the first resistor overflows
+    EXPECT_EQ(rows[0].size(), 9u);
+}
+
+TEST(StepattReportJson, TheInputsTheRowsAndTheSummary) {
+    const ToolResult r = runTool({"--taps", "0,1,2,4,6,10,20", "--json", "10"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const nlohmann::json document = nlohmann::json::parse(r.out);
+    EXPECT_EQ(document["series"], "E24");
+    EXPECT_EQ(document["total_ohm"], 10000.0);
+    EXPECT_TRUE(document["load_ohm"].is_null());
+    EXPECT_EQ(document["law"]["kind"], "taps");
+    EXPECT_EQ(document["law"]["taps_db"], (nlohmann::json{0, 1, 2, 4, 6, 10, 20}));
+    EXPECT_FALSE(document.contains("error"));
+
+    const std::vector<long double> taps = {0, 1, 2, 4, 6, 10, 20};
+    RecalcInputs inputs = recalcInputs({10});
+    inputs.law = TapLaw{taps};
+    const CoreRun core = coreRun(inputs);
+    const nlohmann::json& rows = document["rows"];
+    ASSERT_EQ(rows.size(), 7u);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const ChainRow& row = core.result.rows[i];
+        EXPECT_EQ(rows[i]["step"], static_cast<int>(i));
+        EXPECT_EQ(rows[i]["desired_ohm"], static_cast<double>(row.desiredOhm));
+        EXPECT_EQ(rows[i]["standard_ohm"], static_cast<double>(row.standardOhm));
+        EXPECT_EQ(rows[i]["error_percent"], static_cast<double>(row.errorPercent));
+        EXPECT_EQ(rows[i]["target_db"], static_cast<double>(row.targetDb));
+        EXPECT_EQ(rows[i]["tap_db"], static_cast<double>(row.tapDb));
+        EXPECT_EQ(rows[i]["actual_db"], static_cast<double>(core.physics[i].actualDb));
+        EXPECT_EQ(rows[i]["output_ohm"], static_cast<double>(core.physics[i].outputOhm));
+        EXPECT_EQ(rows[i]["input_ohm"], static_cast<double>(core.physics[i].inputOhm));
+    }
+    EXPECT_EQ(rows[0]["target_db"], -20.0);
+    EXPECT_EQ(document["max_error_percent"], static_cast<double>(core.result.maxError));
+    EXPECT_EQ(document["fact_total_ohm"], static_cast<double>(core.result.factTotal));
+}
+
+TEST(StepattReportJson, AUniformLawAndALoad) {
+    const ToolResult r = runTool({"--json", "--load", "4k7", "--series", "e96", "100", "27", "2"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const nlohmann::json document = nlohmann::json::parse(r.out);
+    EXPECT_EQ(document["series"], "E96");
+    EXPECT_EQ(document["load_ohm"], 4700.0);
+    EXPECT_EQ(document["law"],
+              (nlohmann::json{{"kind", "uniform"}, {"steps", 27}, {"db_per_step_text", "2"}}));
+    EXPECT_EQ(document["rows"].size(), 28u);
+}
+
+TEST(StepattReportJson, AFailedRunCarriesItsErrorAndExitsOne) {
+    const ToolResult r = runTool({"--json", "100", "27", "x\xff"});
+    EXPECT_EQ(r.exitCode, 1);
+    const nlohmann::json document = nlohmann::json::parse(r.out);
+    EXPECT_EQ(document["error"], "'x\xEF\xBF\xBD' is not a valid floating point value.");
+    EXPECT_TRUE(document["rows"].empty());
+    EXPECT_TRUE(document["max_error_percent"].is_null());
+    EXPECT_TRUE(document["fact_total_ohm"].is_null());
+    EXPECT_EQ(document["law"]["db_per_step_text"], "x\xEF\xBF\xBD");
+}
+
+TEST(StepattReport, ReportLinesNameTheSeries) {
+    const ToolResult r = runTool({"--series", "E12", "100", "27", "2"});
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out.rfind("    199.53;  E12:     180.00,  -9.79%;   -54.9dB\n", 0), 0u) << r.out;
+    EXPECT_NE(runTool({"--series", "e192", "100", "27", "2"}).out.find("E192:"), std::string::npos);
+}
+
+TEST(StepattReport, HelpAndVersion) {
+    const ToolResult help = runTool({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* option : {"--e96", "--series", "--load", "--taps", "--decimal-mark",
+                               "--points", "--csv", "--json", "--help", "--version"}) {
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    }
+    const ToolResult version = runTool({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, std::string("stepatt-report ") + STEPATT_VERSION + "\n");
+}
+
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* reason;
+
+    // A failing row is named by its input, not by its bytes.
+    friend void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class StepattReportBadArguments : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(StepattReportBadArguments, ExitTwoNamingWhatIsWrong) {
+    const ToolResult r = runTool(GetParam().args);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "");
+    const std::string expectedStart = std::string("stepatt-report: ") + GetParam().reason + "; ";
+    EXPECT_EQ(r.err.rfind(expectedStart, 0), 0u) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1);
+    EXPECT_NE(r.err.find("usage: stepatt-report"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, StepattReportBadArguments,
+    ::testing::Values(
+        UsageCase{"UnknownSeries",
+                  {"--series", "E7", "100", "27", "2"},
+                  "unknown series 'E7', not one of E3 E6 E12 E24 E48 E96 E192"},
+        UsageCase{"SeriesWithoutName", {"--series"}, "--series needs a value"},
+        UsageCase{"TwoSeries",
+                  {"--e96", "--series", "E12", "100", "27", "2"},
+                  "two different series chosen"},
+        UsageCase{"LoadNotANumber",
+                  {"--load", "47x", "100", "27", "2"},
+                  "--load: '47x' is not a resistance: give ohms as a number, or with k or M "
+                  "(470, 2.2k, 4k7, 1M)"},
+        UsageCase{"LoadEmpty", {"--load", "", "100", "27", "2"}, "--load: the resistance is empty"},
+        UsageCase{"LoadZero",
+                  {"--load", "0", "100", "27", "2"},
+                  "--load: the load must be a positive number of ohms, not '0'"},
+        UsageCase{"LoadNegative",
+                  {"--load", "-47k", "100", "27", "2"},
+                  "--load: '-47k' is not a resistance: give ohms as a number, or with k or M "
+                  "(470, 2.2k, 4k7, 1M)"},
+        UsageCase{"LoadWithoutPositiveTotal",
+                  {"--load", "47k", "0", "27", "2"},
+                  "a load needs a positive TOTAL, not 0"},
+        UsageCase{"LoadWithNegativeTotal",
+                  {"--load", "47k", "-5", "27", "2"},
+                  "a load needs a positive TOTAL, not -5"},
+        UsageCase{"TapsNotStartingAtZero",
+                  {"--taps", "1,2", "10"},
+                  "--taps: the tap list must start at 0 dB, not at 1"},
+        UsageCase{"TapsNotIncreasing",
+                  {"--taps", "0,6,3", "10"},
+                  "--taps: tap 3 (3 dB) is not above tap 2 (6 dB)"},
+        UsageCase{
+            "TapsNotANumber", {"--taps", "0,1,x", "10"}, "--taps: tap 3 ('x') is not a number"},
+        UsageCase{"TapsEmpty", {"--taps", "", "10"}, "--taps: the tap list is empty"},
+        UsageCase{"TapsWithSteps", {"--taps", "0,1", "10", "27", "2"}, "too many arguments"},
+        UsageCase{"TapsWithoutTotal", {"--taps", "0,1"}, "missing arguments"},
+        UsageCase{"MarkDigit",
+                  {"--decimal-mark", "5", "100", "27", "2"},
+                  "the decimal mark '5' would be read as part of a number"},
+        UsageCase{"MarkSign",
+                  {"--decimal-mark", "-", "100", "27", "2"},
+                  "the decimal mark '-' would be read as part of a number"},
+        UsageCase{"MarkPlus",
+                  {"--decimal-mark", "+", "100", "27", "2"},
+                  "the decimal mark '+' would be read as part of a number"},
+        UsageCase{"MarkExponent",
+                  {"--decimal-mark", "e", "100", "27", "2"},
+                  "the decimal mark 'e' would be read as part of a number"},
+        UsageCase{"MarkCapitalExponent",
+                  {"--decimal-mark", "E", "100", "27", "2"},
+                  "the decimal mark 'E' would be read as part of a number"},
+        UsageCase{"MarkSpace",
+                  {"--decimal-mark", " ", "100", "27", "2"},
+                  "the decimal mark ' ' would be read as part of a number"},
+        UsageCase{"MarkTab",
+                  {"--decimal-mark", "\t", "100", "27", "2"},
+                  "the decimal mark '\t' would be read as part of a number"},
+        UsageCase{"MarkNoBreakSpace",
+                  {"--decimal-mark", "\xC2\xA0", "100", "27", "2"},
+                  "the decimal mark '\xC2\xA0' would be read as part of a number"},
+        UsageCase{"TwoOutputs",
+                  {"--csv", "--json", "100", "27", "2"},
+                  "choose one of --points, --csv and --json"},
+        UsageCase{"PointsAndCsv",
+                  {"--points", "--csv", "100", "27", "2"},
+                  "choose one of --points, --csv and --json"},
+        UsageCase{"NotANumberAfterTotal", {"100", "-x", "2"}, "STEPS '-x' is not a 32-bit integer"},
+        UsageCase{"DashAsTotal", {"-", "27", "2"}, "unknown option '-'"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Inputs whose report a 53-bit significand changes in some digit when nothing sets it back.
+const std::vector<std::vector<std::string>> kSensitiveInputs = {
+    {"4973", "139", "1.25"},         {"--e96", "4797", "432", "2.49"},
+    {"3730", "721", "2.43"},         {"--e96", "1252", "445", "9.99"},
+    {"--e96", "787", "832", "0.13"}, {"--csv", "1515", "89", "7.5"},
+};
+
+TEST(StepattReportEnvironment, ALibraryThatSets53BitsChangesNoDigit) {
+    for (const std::vector<std::string>& args : kSensitiveInputs) {
+        const ToolResult plain = runTool(args);
+        const ToolResult preloaded = runTool(args, STEPATT_PRELOAD_DOUBLE_PRECISION);
+        ASSERT_EQ(plain.exitCode, 0);
+        EXPECT_EQ(preloaded.exitCode, 0) << preloaded.err;
+        EXPECT_EQ(preloaded.out, plain.out) << args[args.size() - 3];
+    }
+}
+
+TEST(StepattReportEnvironment, ALibraryThatRoundsTowardZeroLeavesAnOverflowAFailure) {
+    const ToolResult r = runTool({"100", "5", "-1e30"}, STEPATT_PRELOAD_ROUND_TOWARD_ZERO);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Floating point overflow.\n");
+    const ToolResult plain = runTool({"--csv", "100", "27", "2"});
+    EXPECT_EQ(runTool({"--csv", "100", "27", "2"}, STEPATT_PRELOAD_ROUND_TOWARD_ZERO).out,
+              plain.out);
+}
+
+} // namespace
+} // namespace stepatt

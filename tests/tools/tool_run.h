@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace stepatt::test {
+
+struct ToolResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the built stepatt-report with `args`, and with `preload` (a shared library) loaded into
+// it first when given; both streams are collected whole.
+ToolResult runTool(const std::vector<std::string>& args, const std::string& preload = {});
+
+} // namespace stepatt::test
