@@ -6,6 +6,7 @@
 #include "ui/designer/design_chart.h"
 #include "ui/designer/design_files.h"
 #include "ui/designer/design_form.h"
+#include "ui/designer/design_printing.h"
 #include "ui/designer/design_table_model.h"
 #include "ui/designer/design_texts.h"
 #include "ui/designer/table_text.h"
@@ -164,6 +165,7 @@ void DesignerWindow::createActions() {
     m_closeAction = action(tr("&Close"), QKeySequence::Close, &QWidget::close);
     m_resetChartAction = new QAction(tr("&Reset Chart View"), this);
     connect(m_resetChartAction, &QAction::triggered, m_chart, &DesignChart::resetView);
+    m_printing = new DesignPrinting(this);
 }
 
 void DesignerWindow::createMenus() {
@@ -174,6 +176,9 @@ void DesignerWindow::createMenus() {
     connect(m_recentMenu, &QMenu::aboutToShow, this, &DesignerWindow::fillRecentMenu);
     file->addAction(m_saveAction);
     file->addAction(m_saveAsAction);
+    file->addSeparator();
+    file->addAction(m_printing->printAction());
+    file->addAction(m_printing->exportPdfAction());
     file->addSeparator();
     file->addAction(m_closeAction);
     QMenu* edit = menuBar()->addMenu(tr("&Edit"));

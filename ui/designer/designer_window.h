@@ -20,6 +20,7 @@ namespace stepatt {
 class BillOfMaterialsModel;
 class DesignChart;
 class DesignForm;
+class DesignPrinting;
 class DesignTableModel;
 class ToleranceRunner;
 
@@ -59,6 +60,7 @@ public:
     DesignChart* chart() const { return m_chart; }
     QLabel* summaryLabel() const { return m_summary; }
     ToleranceRunner* toleranceRunner() const { return m_runner; }
+    DesignPrinting* printing() const { return m_printing; }
 
 signals:
     // The table and the chart show a new analysis; `complete` when the Monte Carlo's figures
@@ -103,6 +105,7 @@ private:
     QLabel* m_billCaption = nullptr;
     QMenu* m_recentMenu = nullptr;
     ToleranceRunner* m_runner = nullptr;
+    DesignPrinting* m_printing = nullptr;
 
     QAction* m_newAction = nullptr;
     QAction* m_openAction = nullptr;
