@@ -9,6 +9,7 @@
 #include "ui/designer/design_printing.h"
 #include "ui/designer/design_table_model.h"
 #include "ui/designer/design_texts.h"
+#include "ui/designer/plain_text_delegate.h"
 #include "ui/designer/table_text.h"
 #include "ui/designer/tolerance_runner.h"
 
@@ -43,6 +44,7 @@ constexpr int kSizingRows = 40;
 
 QTableView* createTableView(QWidget* parent) {
     auto* view = new QTableView(parent);
+    view->setItemDelegate(new PlainTextDelegate(view));
     view->setSortingEnabled(true);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setAlternatingRowColors(false); // the size colours stand on the plain base
