@@ -234,10 +234,14 @@ void DesignerWindow::showAnalysis() {
         m_table->resizeColumnsToContents();
     m_chart->setAnalysis(m_analysis);
     const design::Design& design = m_analysis.design;
-    m_billModel->setBill(
-        design::billOfMaterials(m_analysis.chainOhm, design.series, design.tolerancePercent));
-    m_billCaption->setText(m_billModel->caption());
-    m_bill->resizeColumnsToContents();
+    design::BillOfMaterials bill =
+        design::billOfMaterials(m_analysis.chainOhm, design.series, design.tolerancePercent);
+    // The Monte Carlo's figures, and most edits of the load, leave the parts as they were.
+    if (!(bill == m_billModel->bill())) {
+        m_billModel->setBill(bill);
+        m_billCaption->setText(m_billModel->caption());
+        m_bill->resizeColumnsToContents();
+    }
     QString summary = summaryText(m_analysis, locale());
     if (!m_matchingProblem.isEmpty())
         summary +=
