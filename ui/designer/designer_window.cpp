@@ -217,13 +217,21 @@ void DesignerWindow::designChanged(const design::Design& design) {
     m_analysis = design::analyseDesign(design);
     m_matchingProblem.clear();
     ++m_generation;
-    if (m_analysis.awaitsMatching()) {
-        m_runner->start(m_generation, m_analysis.chainOhm, design.loadOhm,
-                        design::toleranceSettings(design));
-    } else {
-        m_runner->cancel();
-    }
+    m_runner->cancel();
     showAnalysis();
+    // Started once the table and the chart have been drawn (their updates were posted first),
+    // so that the Monte Carlo on every core does not slow the first sight of the new design.
+    if (m_analysis.awaitsMatching())
+        QMetaObject::invokeMethod(
+            this, [this, generation = m_generation] { startMatching(generation); },
+            Qt::QueuedConnection);
+}
+
+void DesignerWindow::startMatching(std::uint64_t generation) {
+    if (generation != m_generation)
+        return; // a newer design is on screen, with its own run to come
+    m_runner->start(generation, m_analysis.chainOhm, m_analysis.design.loadOhm,
+                    design::toleranceSettings(m_analysis.design));
 }
 
 void DesignerWindow::showAnalysis() {

@@ -80,6 +80,7 @@ private:
 
     void designChanged(const design::Design& design);
     void showAnalysis();
+    void startMatching(std::uint64_t generation);
     void matchingArrived(quint64 generation, const std::vector<TapTolerance>& taps);
     void matchingFailed(quint64 generation, const QString& message);
     void updateTitle();
