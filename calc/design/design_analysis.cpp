@@ -2,6 +2,7 @@
 #include "calc/design/design_analysis.h"
 
 #include "calc/design/design_chain.h"
+#include "calc/design/extended_text.h"
 #include "calc/tap_attenuation.h"
 
 #include <algorithm>
@@ -69,9 +70,8 @@ DesignSummary summarise(const DesignChain& chain, const std::vector<PositionRow>
 DesignAnalysis analyseDesign(const Design& design) {
     DesignAnalysis analysis;
     analysis.design = design;
-    const DesignChain chain = designChain(design);
-    analysis.chainOhm = chain.chainOhm;
-    analysis.failure = chain.failure;
+    analysis.chain = designChain(design);
+    const DesignChain& chain = analysis.chain;
     analysis.rows.reserve(chain.rows.size());
     for (const ChainRow& step : chain.rows) {
         PositionRow row;
@@ -96,16 +96,47 @@ ToleranceSettings toleranceSettings(const Design& design) {
     return {design.tolerancePercent.value_or(0) / kPercent, design.trials, design.seed};
 }
 
-void addMatching(DesignAnalysis& analysis, std::span<const TapTolerance> taps) {
+void addMatching(DesignAnalysis& analysis, std::vector<TapTolerance> taps) {
+    analysis.tolerance = std::move(taps);
+    const std::vector<TapTolerance>& tolerance = analysis.tolerance;
     long double worst = 0;
     for (PositionRow& row : analysis.rows) {
         const auto step = static_cast<std::size_t>(row.step);
-        if (step >= taps.size())
+        if (step >= tolerance.size())
             continue;
-        row.matching = MatchFigures{taps[step].spreadP95Db, taps[step].matchP95Db};
-        worst = std::max(worst, taps[step].matchP95Db);
+        row.matching = MatchFigures{tolerance[step].spreadP95Db, tolerance[step].matchP95Db};
+        worst = std::max(worst, tolerance[step].matchP95Db);
     }
     analysis.summary.worstMatchDb = worst;
+}
+
+ChainExport designInputsExport(const Design& design) {
+    ChainExport out;
+    out.series = design.series;
+    out.totalOhm = DesignInputs(design).inputs().totalOhm;
+    out.loadOhm = design.loadOhm;
+    if (const auto* uniform = std::get_if<UniformLaw>(&design.law))
+        out.law = ExportedUniformLaw{uniform->positions - 1, shortestText(uniform->dbPerStep)};
+    else
+        out.law = std::get<TapsLaw>(design.law).tapsDb;
+    if (design.tolerancePercent)
+        out.tolerance = ExportedTolerance{*design.tolerancePercent, design.trials, design.seed, {}};
+    return out;
+}
+
+ChainExport designExport(const DesignAnalysis& analysis) {
+    ChainExport out = designInputsExport(analysis.design);
+    out.rows = analysis.chain.rows;
+    out.physics = analysis.chain.physics;
+    if (out.tolerance)
+        out.tolerance->taps = analysis.tolerance;
+    if (analysis.complete()) {
+        out.maxErrorPercent = analysis.chain.maxErrorPercent;
+        out.factTotalOhm = analysis.chain.factTotalOhm;
+    } else {
+        out.error = analysis.chain.failure;
+    }
+    return out;
 }
 
 } // namespace stepatt::design

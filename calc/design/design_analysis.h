@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "calc/design/chain_export.h"
 #include "calc/design/design.h"
+#include "calc/design/design_chain.h"
 #include "calc/tolerance_analysis.h"
 
 #include <optional>
@@ -51,16 +53,17 @@ struct DesignSummary {
     std::optional<long double> worstMatchDb;
 };
 
-// A design worked out: its rows from the ground end up, the chain's standard values, the
-// summary, and, when the chain could not be worked out to its end, why.
+// A design worked out: the chain as the core gave it, the rows from the ground end up, the
+// summary, and with a tolerance the tolerance analysis once it has come in.
 struct DesignAnalysis {
     Design design;
+    DesignChain chain;
     std::vector<PositionRow> rows;
-    std::vector<long double> chainOhm; // every resistor's standard value, ground end first
     DesignSummary summary;
-    std::string failure; // empty when the chain was computed to its end
+    std::vector<TapTolerance> tolerance; // one per resistor, by step
 
-    bool complete() const { return failure.empty(); }
+    // False when the chain could not be computed to its end (chain.failure says why).
+    bool complete() const { return chain.failure.empty(); }
     bool awaitsMatching() const {
         return design.tolerancePercent && complete() && !rows.empty() && !rows.front().matching;
     }
@@ -73,8 +76,14 @@ DesignAnalysis analyseDesign(const Design& design);
 // What the Monte Carlo of a design is run with.
 ToleranceSettings toleranceSettings(const Design& design);
 
-// Fills in the Monte Carlo's figures (one per resistor, ground end first, as the tolerance
-// analysis gives them) and the worst channel match.
-void addMatching(DesignAnalysis& analysis, std::span<const TapTolerance> taps);
+// Fills in the tolerance analysis (one entry per resistor, ground end first, as it gives them):
+// the Monte Carlo's figures and the worst channel match.
+void addMatching(DesignAnalysis& analysis, std::vector<TapTolerance> taps);
+
+// The inputs of a design as the report tool writes them with --csv and --json.
+ChainExport designInputsExport(const Design& design);
+
+// The analysis as the report tool writes it with --csv and --json for the same design.
+ChainExport designExport(const DesignAnalysis& analysis);
 
 } // namespace stepatt::design

@@ -27,18 +27,18 @@ struct HandRow {
 // 47111600 / 93002.70 = 506.5616 ohms, rounded to 510; P = 510 x 47000 / 47510 = 504.53, and
 // 20 log10(P / (P + Rt - 510)) = -45.9419 dB.
 const HandRow kLoadedRows[] = {
-    {506.561620L, 510, -45.9419L},    {129.487322L, 130, -43.9931L},
-    {167.871445L, 160, -42.0836L},    {221.512285L, 220, -40.0126L},
-    {273.114424L, 270, -38.0204L},    {349.264910L, 360, -35.9452L},
-    {431.799853L, 430, -34.0072L},    {569.748194L, 560, -32.0304L},
-    {742.140157L, 750, -29.9811L},    {942.121667L, 910, -28.0597L},
-    {1273.036678L, 1300, -25.9621L},  {1607.403888L, 1600, -24.0079L},
-    {2179.837458L, 2200, -21.9839L},  {2894.196569L, 3000, -19.9375L},
-    {3831.216148L, 3900, -17.9699L},  {5249.774823L, 5100, -16.0490L},
-    {7226.356939L, 7500, -13.9323L},  {8767.066473L, 9100, -11.9335L},
+    {506.561620L, 510, -45.9419L},     {129.487322L, 130, -43.9931L},
+    {167.871445L, 160, -42.0836L},     {221.512285L, 220, -40.0126L},
+    {273.114424L, 270, -38.0204L},     {349.264910L, 360, -35.9452L},
+    {431.799853L, 430, -34.0072L},     {569.748194L, 560, -32.0304L},
+    {742.140157L, 750, -29.9811L},     {942.121667L, 910, -28.0597L},
+    {1273.036678L, 1300, -25.9621L},   {1607.403888L, 1600, -24.0079L},
+    {2179.837458L, 2200, -21.9839L},   {2894.196569L, 3000, -19.9375L},
+    {3831.216148L, 3900, -17.9699L},   {5249.774823L, 5100, -16.0490L},
+    {7226.356939L, 7500, -13.9323L},   {8767.066473L, 9100, -11.9335L},
     {10426.749240L, 10000, -10.0750L}, {12119.268418L, 12000, -8.0202L},
-    {11738.446926L, 12000, -5.9536L}, {10488.002739L, 10000, -4.0959L},
-    {9946.941939L, 10000, -1.9879L},  {8000.000000L, 8200, 0.0545L},
+    {11738.446926L, 12000, -5.9536L},  {10488.002739L, 10000, -4.0959L},
+    {9946.941939L, 10000, -1.9879L},   {8000.000000L, 8200, 0.0545L},
 };
 
 RecalcInputs loadedInputs() {
@@ -206,21 +206,20 @@ TEST_P(TapListText, ReadsOrNamesTheEntryThatIsWrong) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, TapListText,
-    ::testing::Values(
-        ListText{"0,1,2,4,6,10,20", {0, 1, 2, 4, 6, 10, 20}, ""},
-        ListText{"0", {0}, ""}, ListText{" 0 , 1.5 ,3e1", {0, 1.5L, 30}, ""},
-        ListText{"-0,1", {0, 1}, ""}, ListText{"", {}, "the tap list is empty"},
-        ListText{"  ", {}, "the tap list is empty"},
-        ListText{"1,2", {}, "the tap list must start at 0 dB, not at 1"},
-        ListText{"0,2,1", {}, "tap 3 (1 dB) is not above tap 2 (2 dB)"},
-        ListText{"0,1,1", {}, "tap 3 (1 dB) is not above tap 2 (1 dB)"},
-        ListText{"0,x", {}, "tap 2 ('x') is not a number"},
-        ListText{"0,,1", {}, "tap 2 ('') is not a number"},
-        ListText{"0,1,", {}, "tap 3 ('') is not a number"},
-        ListText{"0;1", {}, "tap 1 ('0;1') is not a number"},
-        ListText{"0,1,5dB", {}, "tap 3 ('5dB') is not a number"},
-        ListText{"0,1e5000", {}, "tap 2 ('1e5000') is not a number"},
-        ListText{"0,1,5,2", {}, "tap 4 (2 dB) is not above tap 3 (5 dB)"}));
+    ::testing::Values(ListText{"0,1,2,4,6,10,20", {0, 1, 2, 4, 6, 10, 20}, ""},
+                      ListText{"0", {0}, ""}, ListText{" 0 , 1.5 ,3e1", {0, 1.5L, 30}, ""},
+                      ListText{"-0,1", {0, 1}, ""}, ListText{"", {}, "the tap list is empty"},
+                      ListText{"  ", {}, "the tap list is empty"},
+                      ListText{"1,2", {}, "the tap list must start at 0 dB, not at 1"},
+                      ListText{"0,2,1", {}, "tap 3 (1 dB) is not above tap 2 (2 dB)"},
+                      ListText{"0,1,1", {}, "tap 3 (1 dB) is not above tap 2 (1 dB)"},
+                      ListText{"0,x", {}, "tap 2 ('x') is not a number"},
+                      ListText{"0,,1", {}, "tap 2 ('') is not a number"},
+                      ListText{"0,1,", {}, "tap 3 ('') is not a number"},
+                      ListText{"0;1", {}, "tap 1 ('0;1') is not a number"},
+                      ListText{"0,1,5dB", {}, "tap 3 ('5dB') is not a number"},
+                      ListText{"0,1e5000", {}, "tap 2 ('1e5000') is not a number"},
+                      ListText{"0,1,5,2", {}, "tap 4 (2 dB) is not above tap 3 (5 dB)"}));
 
 } // namespace
 } // namespace stepatt

@@ -48,9 +48,12 @@ std::vector<std::string> linesOf(const RecalcInputs& inputs) {
 
 // Inputs whose report a 53-bit significand would change in some digit.
 std::vector<RecalcInputs> sensitiveRuns() {
-    return {recalcInputs({4973, 139, "1.25"}), recalcInputs({4797, 432, "2.49", &kE96Series}),
-            recalcInputs({3730, 721, "2.43"}), recalcInputs({1252, 445, "9.99", &kE96Series}),
-            recalcInputs({787, 832, "0.13", &kE96Series}), recalcInputs({1515, 89, "7.5"})};
+    return {recalcInputs({4973, 139, "1.25"}),
+            recalcInputs({4797, 432, "2.49", &kE96Series}),
+            recalcInputs({3730, 721, "2.43"}),
+            recalcInputs({1252, 445, "9.99", &kE96Series}),
+            recalcInputs({787, 832, "0.13", &kE96Series}),
+            recalcInputs({1515, 89, "7.5"})};
 }
 
 TEST(FloatEnvironment, A53BitSignificandChangesNoDigitAndIsGivenBack) {

@@ -42,16 +42,17 @@ std::string notAResistance(const char* text) {
 // The values are the extended values nearest to the decimal ones, as a decimal literal gives.
 INSTANTIATE_TEST_SUITE_P(
     Texts, ResistanceText,
-    ::testing::Values(
-        ResistanceCase{"470", 470.0L, ""}, ResistanceCase{"0.47", 0.47L, ""},
-        ResistanceCase{"1e3", 1000.0L, ""}, ResistanceCase{"2.2k", 2200.0L, ""},
-        ResistanceCase{"47k", 47000.0L, ""}, ResistanceCase{"47K", 47000.0L, ""},
-        ResistanceCase{"4k7", 4700.0L, ""}, ResistanceCase{"4k75", 4750.0L, ""},
-        ResistanceCase{"1M", 1000000.0L, ""}, ResistanceCase{"1M5", 1500000.0L, ""},
-        ResistanceCase{"0.1k", 100.0L, ""}, ResistanceCase{"100k", 100000.0L, ""},
-        ResistanceCase{"", 0, "the resistance is empty"},
-        ResistanceCase{"k", 0, "'k' is not a resistance: give ohms as a number, or with k or M "
-                               "(470, 2.2k, 4k7, 1M)"}));
+    ::testing::Values(ResistanceCase{"470", 470.0L, ""}, ResistanceCase{"0.47", 0.47L, ""},
+                      ResistanceCase{"1e3", 1000.0L, ""}, ResistanceCase{"2.2k", 2200.0L, ""},
+                      ResistanceCase{"47k", 47000.0L, ""}, ResistanceCase{"47K", 47000.0L, ""},
+                      ResistanceCase{"4k7", 4700.0L, ""}, ResistanceCase{"4k75", 4750.0L, ""},
+                      ResistanceCase{"1M", 1000000.0L, ""}, ResistanceCase{"1M5", 1500000.0L, ""},
+                      ResistanceCase{"0.1k", 100.0L, ""}, ResistanceCase{"100k", 100000.0L, ""},
+                      ResistanceCase{"", 0, "the resistance is empty"},
+                      ResistanceCase{
+                          "k", 0,
+                          "'k' is not a resistance: give ohms as a number, or with k or M "
+                          "(470, 2.2k, 4k7, 1M)"}));
 
 // The bad texts, each refused with the same message naming it.
 class BadResistanceText : public ::testing::TestWithParam<const char*> {};
@@ -66,9 +67,9 @@ TEST_P(BadResistanceText, IsRefusedByName) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, BadResistanceText,
-                         ::testing::Values("x", "47 k", "47k ", "4k7k", "4.7k5", "kk", "k7",
-                                           ".5k", "-47k", "47kOhm", "4m7", "47R", "1,5k",
-                                           "1e5000", "4..7", "1M5M", "0x10"));
+                         ::testing::Values("x", "47 k", "47k ", "4k7k", "4.7k5", "kk", "k7", ".5k",
+                                           "-47k", "47kOhm", "4m7", "47R", "1,5k", "1e5000", "4..7",
+                                           "1M5M", "0x10"));
 
 TEST(ResistanceText, ZeroAndNegativeValuesAreLeftToTheCaller) {
     EXPECT_EQ(parseResistance("0"), 0.0L);

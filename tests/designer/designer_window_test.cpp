@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTableView>
@@ -45,6 +46,39 @@ Design toleranceDesign(std::int64_t trials) {
     design.tolerancePercent = 1;
     design.trials = trials;
     return design;
+}
+
+Design exportedDesign(const char* name) {
+    const QByteArray which(name);
+    Design design;
+    if (which == "tolerance and load") {
+        design = toleranceDesign(2000);
+        design.totalKohm = 47;
+        design.loadOhm = 10000;
+        design.seed = 99;
+    } else if (which == "taps") {
+        design.law = design::TapsLaw{{0, 1, 2, 4, 6, 10, 20, 40}};
+        design.series = "E12";
+    } else if (which == "fine steps") {
+        design.law = design::UniformLaw{41, 0.75L};
+        design.totalKohm = 250;
+    }
+    return design;
+}
+
+// What stepatt-report writes for the design file at `path` with `option`: --csv or --json.
+QByteArray toolOutput(const QString& path, const QString& option) {
+    QProcess tool;
+    tool.start(QStringLiteral(STEPATT_REPORT_TOOL), {"--design", path, option});
+    if (!tool.waitForFinished(60000) || tool.exitStatus() != QProcess::NormalExit ||
+        tool.exitCode() != 0)
+        return "stepatt-report failed: " + tool.readAllStandardError();
+    return tool.readAllStandardOutput();
+}
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(not readable)");
 }
 
 QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
@@ -81,6 +115,11 @@ private slots:
     void discardingRevertsToTheSavedDesign();
     void copyPutsTheTableOnTheClipboardAsShown();
     void theChartMarksThePositionsWhereTheyCanBeToldApart();
+    void exportWritesWhatTheReportToolWrites_data();
+    void exportWritesWhatTheReportToolWrites();
+    void anExportThatCannotBeMadeIsReportedAndLeavesNoFile_data();
+    void anExportThatCannotBeMadeIsReportedAndLeavesNoFile();
+    void aDecibelThatRoundsToZeroShowsNoSign();
 
 private:
     std::unique_ptr<DesignerWindow> m_window;
@@ -163,7 +202,7 @@ void DesignerWindowTest::theMonteCarloComesInAndANewerInputCancelsTheOlder() {
 
     // The figures are those of the analysis on one thread, for the design on screen.
     const design::DesignAnalysis& analysis = m_window->analysis();
-    const ToleranceAnalysis expected = analyseTolerance(analysis.chainOhm, std::nullopt,
+    const ToleranceAnalysis expected = analyseTolerance(analysis.chain.chainOhm, std::nullopt,
                                                         design::toleranceSettings(analysis.design));
     long double worst = 0;
     for (const design::PositionRow& row : analysis.rows) {
@@ -363,6 +402,87 @@ void DesignerWindowTest::theChartMarksThePositionsWhereTheyCanBeToldApart() {
     chart->resetView();
     QVERIFY(!marked());
     QCOMPARE(chart->deviationGraph()->dataCount(), 999);
+}
+
+void DesignerWindowTest::exportWritesWhatTheReportToolWrites_data() {
+    QTest::addColumn<QString>("design");
+    QTest::addColumn<bool>("csv");
+    for (const char* design : {"default", "tolerance and load", "taps", "fine steps"}) {
+        QTest::addRow("%s, CSV", design) << design << true;
+        QTest::addRow("%s, JSON", design) << design << false;
+    }
+}
+
+void DesignerWindowTest::exportWritesWhatTheReportToolWrites() {
+    QFETCH(QString, design);
+    QFETCH(bool, csv);
+    const Design shown = exportedDesign(design.toUtf8().constData());
+    QSignalSpy complete(m_window.get(), &DesignerWindow::analysisShown);
+    m_window->form()->setDesign(shown);
+    if (m_window->analysis().awaitsMatching())
+        QVERIFY(complete.wait(20000));
+    QVERIFY(!m_window->analysis().awaitsMatching());
+    const QString designPath = m_dir.filePath("exported.stepatt");
+    QVERIFY(m_window->saveTo(designPath));
+    const QString path = m_dir.filePath(csv ? "exported.csv" : "exported.json");
+
+    QVERIFY(m_window->exportTo(path, csv ? ExportFormat::Csv : ExportFormat::Json));
+    const QByteArray exported = readAll(path);
+    QCOMPARE(exported, toolOutput(designPath, csv ? "--csv" : "--json"));
+    // One line per resistor below the header, the tolerance columns with a tolerance.
+    if (csv) {
+        const QList<QByteArray> lines = exported.trimmed().split('\n');
+        QCOMPARE(lines.size(), m_window->tableModel()->rowCount() + 1);
+        QCOMPARE(lines.first().endsWith(",match_p95_db"), shown.tolerancePercent.has_value());
+    }
+}
+
+void DesignerWindowTest::anExportThatCannotBeMadeIsReportedAndLeavesNoFile_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("a folder that does not exist") << "missing/export.csv"
+                                                  << "missing/export.csv could not be written: ";
+    QTest::newRow("the Monte Carlo still computing") << "early.csv"
+                                                     << "still computing";
+    QTest::newRow("an invalid input") << "invalid.csv"
+                                      << "The design is not exported: ";
+}
+
+void DesignerWindowTest::anExportThatCannotBeMadeIsReportedAndLeavesNoFile() {
+    QFETCH(QString, target);
+    QFETCH(QString, says);
+    if (says == "still computing")
+        m_window->form()->setDesign(toleranceDesign(10000000));
+    if (says.startsWith("The design"))
+        typeInto(m_window->form()->totalField(), "0");
+    const QString path = m_dir.filePath(target);
+    test::ModalDialogGuard* guard = test::ModalDialogGuard::instance();
+    guard->clearSeen();
+    guard->expectModalDialogs(1);
+    QVERIFY(!m_window->exportTo(path, ExportFormat::Csv));
+    QCOMPARE(guard->seenDialogs().size(), 1);
+    const QString message = guard->seenDialogs().first();
+    QVERIFY2(message.startsWith("Export: "), qPrintable(message));
+    QVERIFY2(message.contains(says), qPrintable(message));
+    QVERIFY(!QFile::exists(path));
+}
+
+// The input end's tap is at 0 dB; under a load its actual attenuation and deviation come out a
+// few ulps below zero, which must not read as "-0.000", a gain the chain does not have.
+void DesignerWindowTest::aDecibelThatRoundsToZeroShowsNoSign() {
+    Design design;
+    design.totalKohm = 10;
+    design.series = "E96";
+    design.loadOhm = 47000;
+    m_window->form()->setDesign(design);
+    const int last = m_window->tableModel()->rowCount() - 1;
+    QCOMPARE(cell(*m_window, last, DesignTableModel::Actual), QStringLiteral("0.000"));
+    QCOMPARE(cell(*m_window, last, DesignTableModel::Deviation), QStringLiteral("0.000"));
+    for (int row = 0; row <= last; ++row)
+        for (int column :
+             {DesignTableModel::Target, DesignTableModel::Actual, DesignTableModel::Deviation})
+            QVERIFY2(cell(*m_window, row, column) != QStringLiteral("-0.000"),
+                     qPrintable(QStringLiteral("row %1, column %2").arg(row).arg(column)));
 }
 
 STEPATT_QTEST_MAIN(DesignerWindowTest)

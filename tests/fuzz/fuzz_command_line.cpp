@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program's command line on any arguments (the input split at its zero bytes): the parser
 // answers the same every time; it refuses with a message exactly when it refuses; it shows the
-// help or the version only when asked for them, and starts the window when nothing else is asked.
+// help or the version only when asked for them, and starts the window when nothing else is asked;
+// the designer alone only when --designer or one FILE.stepatt asks for it.
 #include "app/command_line.h"
 #include "fuzz_input.h"
 
@@ -32,6 +33,12 @@ bool asks(const QStringList& options, const char* shortName, const char* longNam
         }
     }
     return false;
+}
+
+// Whether `file` is one of the arguments after the program's name, and names a design file.
+bool namesADesignFile(const QStringList& arguments, const QString& file) {
+    return arguments.indexOf(file, 1) > 0 &&
+           file.endsWith(QLatin1String(stepatt::kDesignFileSuffix), Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -65,5 +72,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fail("the window started where help or the version was asked for" + where());
     if (arguments.size() == 1 && parsed.request != CommandLine::Request::Run)
         fail("no arguments, and yet not the window");
+
+    const bool run = parsed.request == CommandLine::Request::Run;
+    if (!run && (parsed.designer || !parsed.designFile.isEmpty()))
+        fail("the designer asked for where the window does not start" + where());
+    if (parsed.designer && !asks(options, "designer", "designer"))
+        fail("the designer alone, not asked for" + where());
+    if (!parsed.designFile.isEmpty() && !namesADesignFile(arguments, parsed.designFile))
+        fail("a design file that is not a FILE.stepatt argument" + where());
     return 0;
 }

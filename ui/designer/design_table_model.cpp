@@ -89,7 +89,10 @@ QVariant DesignTableModel::data(const QModelIndex& index, int role) const {
 QString DesignTableModel::decibels(long double value) const {
     if (!std::isfinite(value))
         return kNoValue;
-    return m_locale.toString(static_cast<double>(value), 'f', kDbDecimals);
+    const QString text = m_locale.toString(static_cast<double>(value), 'f', kDbDecimals);
+    // A value that rounds to zero reads as zero: "-0.000" would tell of a gain that is not there.
+    const QString zero = m_locale.toString(0.0, 'f', kDbDecimals);
+    return text == m_locale.negativeSign() + zero ? zero : text;
 }
 
 QString DesignTableModel::text(const design::PositionRow& row, int column) const {

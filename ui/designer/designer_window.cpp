@@ -18,6 +18,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -163,6 +164,12 @@ void DesignerWindow::createActions() {
     m_openAction = action(tr("&Open…"), QKeySequence::Open, &DesignerWindow::openWithDialog);
     m_saveAction = action(tr("&Save"), QKeySequence::Save, [this] { save(); });
     m_saveAsAction = action(tr("Save &As…"), QKeySequence::SaveAs, [this] { saveAsWithDialog(); });
+    m_exportCsvAction = new QAction(tr("Export &CSV…"), this);
+    connect(m_exportCsvAction, &QAction::triggered, this,
+            [this] { exportWithDialog(ExportFormat::Csv); });
+    m_exportJsonAction = new QAction(tr("Export &JSON…"), this);
+    connect(m_exportJsonAction, &QAction::triggered, this,
+            [this] { exportWithDialog(ExportFormat::Json); });
     m_copyAction = action(tr("&Copy Table"), QKeySequence::Copy, &DesignerWindow::copyTable);
     m_closeAction = action(tr("&Close"), QKeySequence::Close, &QWidget::close);
     m_resetChartAction = new QAction(tr("&Reset Chart View"), this);
@@ -179,8 +186,11 @@ void DesignerWindow::createMenus() {
     file->addAction(m_saveAction);
     file->addAction(m_saveAsAction);
     file->addSeparator();
-    file->addAction(m_printing->printAction());
+    file->addAction(m_exportCsvAction);
+    file->addAction(m_exportJsonAction);
     file->addAction(m_printing->exportPdfAction());
+    file->addSeparator();
+    file->addAction(m_printing->printAction());
     file->addSeparator();
     file->addAction(m_closeAction);
     QMenu* edit = menuBar()->addMenu(tr("&Edit"));
@@ -230,7 +240,7 @@ void DesignerWindow::designChanged(const design::Design& design) {
 void DesignerWindow::startMatching(std::uint64_t generation) {
     if (generation != m_generation)
         return; // a newer design is on screen, with its own run to come
-    m_runner->start(generation, m_analysis.chainOhm, m_analysis.design.loadOhm,
+    m_runner->start(generation, m_analysis.chain.chainOhm, m_analysis.design.loadOhm,
                     design::toleranceSettings(m_analysis.design));
 }
 
@@ -243,7 +253,7 @@ void DesignerWindow::showAnalysis() {
     m_chart->setAnalysis(m_analysis);
     const design::Design& design = m_analysis.design;
     design::BillOfMaterials bill =
-        design::billOfMaterials(m_analysis.chainOhm, design.series, design.tolerancePercent);
+        design::billOfMaterials(m_analysis.chain.chainOhm, design.series, design.tolerancePercent);
     // The Monte Carlo's figures, and most edits of the load, leave the parts as they were.
     if (!(bill == m_billModel->bill())) {
         m_billModel->setBill(bill);
@@ -357,6 +367,39 @@ bool DesignerWindow::saveAsWithDialog() {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     return saveTo(dialog.selectedFiles().first());
+}
+
+bool DesignerWindow::exportTo(const QString& path, ExportFormat format) {
+    QString problem;
+    if (!m_form->design())
+        problem =
+            tr("The design is not exported: %1").arg(m_form->problems().join(QLatin1Char(' ')));
+    else if (!m_matchingProblem.isEmpty())
+        problem = tr("The Monte Carlo could not run: %1").arg(m_matchingProblem);
+    else
+        problem = exportRefusal(m_analysis);
+    if (problem.isEmpty())
+        problem = exportDesignFile(path, m_analysis, format);
+    if (!problem.isEmpty()) {
+        reportProblem(tr("Export"), problem);
+        return false;
+    }
+    statusBar()->showMessage(tr("Exported to %1").arg(path), kStatusMessageMs);
+    return true;
+}
+
+void DesignerWindow::exportWithDialog(ExportFormat format) {
+    const bool csv = format == ExportFormat::Csv;
+    QFileDialog dialog(this, csv ? tr("Export CSV") : tr("Export JSON"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(csv ? tr("CSV files (*.csv)") : tr("JSON files (*.json)"));
+    dialog.setDefaultSuffix(csv ? QStringLiteral("csv") : QStringLiteral("json"));
+    if (!m_filePath.isEmpty()) {
+        const QFileInfo design(m_filePath);
+        dialog.selectFile(design.dir().filePath(design.completeBaseName()));
+    }
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        exportTo(dialog.selectedFiles().first(), format);
 }
 
 bool DesignerWindow::maySafelyClose() {

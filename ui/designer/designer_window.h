@@ -2,6 +2,7 @@
 #pragma once
 
 #include "calc/design/design_analysis.h"
+#include "ui/designer/design_export.h"
 #include "ui/designer/designer_settings.h"
 
 #include <QMainWindow>
@@ -43,6 +44,9 @@ public:
     bool openFile(const QString& path);
     // Saves to `path` (Save As without its dialog); a failure is reported in a message box.
     bool saveTo(const QString& path);
+    // Exports the analysis on screen to `path` (Export without its dialog), with the report
+    // tool's columns and names; a failure is reported in a message box and leaves no file.
+    bool exportTo(const QString& path, ExportFormat format);
     // Asks about unsaved changes, when there are any: true when the window may close.
     bool maySafelyClose();
 
@@ -89,6 +93,7 @@ private:
     void openWithDialog();
     bool save();
     bool saveAsWithDialog();
+    void exportWithDialog(ExportFormat format);
     void copyTable();
     void fillRecentMenu();
     void setDesignFromFile(const design::Design& design, const QString& path);
@@ -112,6 +117,8 @@ private:
     QAction* m_openAction = nullptr;
     QAction* m_saveAction = nullptr;
     QAction* m_saveAsAction = nullptr;
+    QAction* m_exportCsvAction = nullptr;
+    QAction* m_exportJsonAction = nullptr;
     QAction* m_copyAction = nullptr;
     QAction* m_resetChartAction = nullptr;
     QAction* m_closeAction = nullptr;
