@@ -29,6 +29,8 @@ struct BillOfMaterials {
     std::optional<long double> tolerancePercent;
     std::vector<BomLine> lines; // by ascending value
     int partsPerChannel = 0;
+
+    friend bool operator==(const BillOfMaterials&, const BillOfMaterials&) = default;
 };
 
 // The parts list of a chain of standard values (any order).

@@ -114,6 +114,7 @@ private slots:
     void closingAsksAboutUnsavedChanges();
     void discardingRevertsToTheSavedDesign();
     void copyPutsTheTableOnTheClipboardAsShown();
+    void theChartMarksThePositionsWhereTheyCanBeToldApart();
     void exportWritesWhatTheReportToolWrites_data();
     void exportWritesWhatTheReportToolWrites();
     void anExportThatCannotBeMadeIsReportedAndLeavesNoFile_data();
@@ -383,6 +384,24 @@ void DesignerWindowTest::copyPutsTheTableOnTheClipboardAsShown() {
     // The order the view shows: the input end first now.
     QCOMPARE(lines[1].split('\t').first(), QStringLiteral("24"));
     QCOMPARE(lines[24].split('\t')[DesignTableModel::Standard], QStringLiteral("510 Ω"));
+}
+
+void DesignerWindowTest::theChartMarksThePositionsWhereTheyCanBeToldApart() {
+    DesignChart* chart = m_window->chart();
+    const auto marked = [chart] {
+        chart->replot();
+        return chart->deviationGraph()->scatterStyle().shape() == QCPScatterStyle::ssCircle;
+    };
+    QVERIFY(marked());
+    Design longChain;
+    longChain.law = design::UniformLaw{999, 0.1L};
+    m_window->form()->setDesign(longChain);
+    QVERIFY(!marked());
+    chart->xAxis->setRange(100, 120); // as the wheel zooms in
+    QVERIFY(marked());
+    chart->resetView();
+    QVERIFY(!marked());
+    QCOMPARE(chart->deviationGraph()->dataCount(), 999);
 }
 
 void DesignerWindowTest::exportWritesWhatTheReportToolWrites_data() {

@@ -16,6 +16,9 @@ constexpr double kKiloOhm = 1000;
 constexpr double kValueMargin = 0.08; // of the data's span, above and below
 constexpr double kLeastDbSpan = 0.02; // so that a flat deviation still shows a scale
 constexpr int kBandAlpha = 60;
+constexpr double kScatterSize = 6;
+// Closer than this on screen, the circles would merge into a thick line: only the line shows.
+constexpr double kLeastScatterSpacingPx = 2 * kScatterSize;
 
 struct GraphColours {
     QColor deviation;
@@ -66,8 +69,13 @@ DesignChart::DesignChart(QWidget* parent) : QCustomPlot(parent) {
     xAxis->ticker()->setTickStepStrategy(QCPAxisTicker::tssReadability);
     legend->setVisible(true);
     axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignLeft);
+    // The bands' edges are drawn by their own pens, which hide a fill's stepped edge; filling
+    // a long band with antialiasing would take most of a replot.
+    setNotAntialiasedElements(QCP::aeFills);
+    setPlottingHint(QCP::phFastPolylines, true);
     createGraphs();
     applyPalette();
+    connect(this, &QCustomPlot::beforeReplot, this, &DesignChart::showScattersWhereTheyFit);
     // A wheel turn or a drag is the user's choice of view, kept across new data.
     connect(this, &QCustomPlot::mouseWheel, this, &DesignChart::userMovedView);
     connect(this, &QCustomPlot::mouseMove, this, [this](QMouseEvent* event) {
@@ -115,8 +123,9 @@ void DesignChart::applyPalette() {
     band(m_worstLow, m_worstHigh, graph.worstCase);
     band(m_matchLow, m_matchHigh, graph.match);
     m_deviation->setPen(QPen(graph.deviation, 2));
-    m_deviation->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, graph.deviation,
-                                                 colours.color(QPalette::Base), 6));
+    m_scatter = QCPScatterStyle(QCPScatterStyle::ssCircle, graph.deviation,
+                                colours.color(QPalette::Base), kScatterSize);
+    m_deviation->setScatterStyle(m_scatter);
     m_output->setPen(QPen(graph.output, 1.5));
     replot(rpQueuedReplot);
 }
@@ -180,6 +189,13 @@ void DesignChart::fitAxes() {
     const QCPRange output = m_output->getValueRange(ok);
     yAxis2->setRange(ok && output.upper > 0 ? QCPRange(0, output.upper * (1 + kValueMargin))
                                             : QCPRange(0, 1));
+}
+
+void DesignChart::showScattersWhereTheyFit() {
+    const double spacing = axisRect()->width() / std::max(xAxis->range().size(), 1e-9);
+    const bool fit = spacing >= kLeastScatterSpacingPx;
+    if (fit != !m_deviation->scatterStyle().isNone())
+        m_deviation->setScatterStyle(fit ? m_scatter : QCPScatterStyle());
 }
 
 void DesignChart::resetView() {

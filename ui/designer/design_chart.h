@@ -10,7 +10,8 @@ namespace stepatt {
 // The designer's chart: the deviation of every tap from its target against the position,
 // with the worst-case band and the channel-match band around it, and the output impedance on
 // the right-hand axis. The wheel zooms, dragging pans, a double click or resetView() fits the
-// axes to the data again; until then new data keeps the view the user chose.
+// axes to the data again; until then new data keeps the view the user chose. Each position's
+// circle shows where the positions are far enough apart on screen to tell them apart.
 class DesignChart : public QCustomPlot {
     Q_OBJECT
 public:
@@ -37,6 +38,7 @@ private:
     void applyPalette();
     void fitAxes();
     void userMovedView();
+    void showScattersWhereTheyFit();
 
     QCPGraph* m_worstLow = nullptr;
     QCPGraph* m_worstHigh = nullptr;
@@ -44,6 +46,7 @@ private:
     QCPGraph* m_matchHigh = nullptr;
     QCPGraph* m_deviation = nullptr;
     QCPGraph* m_output = nullptr;
+    QCPScatterStyle m_scatter;
     bool m_followsData = true;
 };
 

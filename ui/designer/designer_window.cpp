@@ -6,8 +6,10 @@
 #include "ui/designer/design_chart.h"
 #include "ui/designer/design_files.h"
 #include "ui/designer/design_form.h"
+#include "ui/designer/design_printing.h"
 #include "ui/designer/design_table_model.h"
 #include "ui/designer/design_texts.h"
+#include "ui/designer/plain_text_delegate.h"
 #include "ui/designer/table_text.h"
 #include "ui/designer/tolerance_runner.h"
 
@@ -43,6 +45,7 @@ constexpr int kSizingRows = 40;
 
 QTableView* createTableView(QWidget* parent) {
     auto* view = new QTableView(parent);
+    view->setItemDelegate(new PlainTextDelegate(view));
     view->setSortingEnabled(true);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setAlternatingRowColors(false); // the size colours stand on the plain base
@@ -171,6 +174,7 @@ void DesignerWindow::createActions() {
     m_closeAction = action(tr("&Close"), QKeySequence::Close, &QWidget::close);
     m_resetChartAction = new QAction(tr("&Reset Chart View"), this);
     connect(m_resetChartAction, &QAction::triggered, m_chart, &DesignChart::resetView);
+    m_printing = new DesignPrinting(this);
 }
 
 void DesignerWindow::createMenus() {
@@ -184,6 +188,9 @@ void DesignerWindow::createMenus() {
     file->addSeparator();
     file->addAction(m_exportCsvAction);
     file->addAction(m_exportJsonAction);
+    file->addAction(m_printing->exportPdfAction());
+    file->addSeparator();
+    file->addAction(m_printing->printAction());
     file->addSeparator();
     file->addAction(m_closeAction);
     QMenu* edit = menuBar()->addMenu(tr("&Edit"));
@@ -220,13 +227,21 @@ void DesignerWindow::designChanged(const design::Design& design) {
     m_analysis = design::analyseDesign(design);
     m_matchingProblem.clear();
     ++m_generation;
-    if (m_analysis.awaitsMatching()) {
-        m_runner->start(m_generation, m_analysis.chain.chainOhm, design.loadOhm,
-                        design::toleranceSettings(design));
-    } else {
-        m_runner->cancel();
-    }
+    m_runner->cancel();
     showAnalysis();
+    // Started once the table and the chart have been drawn (their updates were posted first),
+    // so that the Monte Carlo on every core does not slow the first sight of the new design.
+    if (m_analysis.awaitsMatching())
+        QMetaObject::invokeMethod(
+            this, [this, generation = m_generation] { startMatching(generation); },
+            Qt::QueuedConnection);
+}
+
+void DesignerWindow::startMatching(std::uint64_t generation) {
+    if (generation != m_generation)
+        return; // a newer design is on screen, with its own run to come
+    m_runner->start(generation, m_analysis.chain.chainOhm, m_analysis.design.loadOhm,
+                    design::toleranceSettings(m_analysis.design));
 }
 
 void DesignerWindow::showAnalysis() {
@@ -237,10 +252,14 @@ void DesignerWindow::showAnalysis() {
         m_table->resizeColumnsToContents();
     m_chart->setAnalysis(m_analysis);
     const design::Design& design = m_analysis.design;
-    m_billModel->setBill(
-        design::billOfMaterials(m_analysis.chain.chainOhm, design.series, design.tolerancePercent));
-    m_billCaption->setText(m_billModel->caption());
-    m_bill->resizeColumnsToContents();
+    design::BillOfMaterials bill =
+        design::billOfMaterials(m_analysis.chain.chainOhm, design.series, design.tolerancePercent);
+    // The Monte Carlo's figures, and most edits of the load, leave the parts as they were.
+    if (!(bill == m_billModel->bill())) {
+        m_billModel->setBill(bill);
+        m_billCaption->setText(m_billModel->caption());
+        m_bill->resizeColumnsToContents();
+    }
     QString summary = summaryText(m_analysis, locale());
     if (!m_matchingProblem.isEmpty())
         summary +=

@@ -21,6 +21,7 @@ namespace stepatt {
 class BillOfMaterialsModel;
 class DesignChart;
 class DesignForm;
+class DesignPrinting;
 class DesignTableModel;
 class ToleranceRunner;
 
@@ -63,6 +64,7 @@ public:
     DesignChart* chart() const { return m_chart; }
     QLabel* summaryLabel() const { return m_summary; }
     ToleranceRunner* toleranceRunner() const { return m_runner; }
+    DesignPrinting* printing() const { return m_printing; }
 
 signals:
     // The table and the chart show a new analysis; `complete` when the Monte Carlo's figures
@@ -82,6 +84,7 @@ private:
 
     void designChanged(const design::Design& design);
     void showAnalysis();
+    void startMatching(std::uint64_t generation);
     void matchingArrived(quint64 generation, const std::vector<TapTolerance>& taps);
     void matchingFailed(quint64 generation, const QString& message);
     void updateTitle();
@@ -108,6 +111,7 @@ private:
     QLabel* m_billCaption = nullptr;
     QMenu* m_recentMenu = nullptr;
     ToleranceRunner* m_runner = nullptr;
+    DesignPrinting* m_printing = nullptr;
 
     QAction* m_newAction = nullptr;
     QAction* m_openAction = nullptr;
