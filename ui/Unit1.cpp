@@ -19,6 +19,7 @@
 #include "ui/splitter_bar.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
@@ -239,6 +240,11 @@ void TForm1::addWindowActions() {
     auto* print = new QShortcut(QKeySequence::Print, this);
     print->setContext(Qt::ApplicationShortcut); // also from the floating chart
     connect(print, &QShortcut::activated, SpeedButton1, &QAbstractButton::animateClick);
+    // The designer prints its own design with the same key; two enabled shortcuts on one key
+    // would both be refused as ambiguous.
+    connect(qApp, &QGuiApplication::focusWindowChanged, print, [this, print] {
+        print->setEnabled(!m_designer || QApplication::activeWindow() != m_designer.get());
+    });
 
     m_showChart = new QAction(QStringLiteral("Show chart"), this);
     m_showChart->setVisible(false);

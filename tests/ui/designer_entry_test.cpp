@@ -88,6 +88,7 @@ private slots:
     void ctrlDOpensTheDesignerFromAnyInput();
     void ctrlDRaisesTheOneDesignerAndReopensItAsItWas();
     void theMemoMenuEndsWithTheDesignerEntry();
+    void ctrlPPrintsWhatTheActiveWindowShows();
     void closingTheCalculatorWithNoDesignerOpenAsksNothing();
     void cancellingTheDesignersQuestionKeepsBothWindows();
 
@@ -158,6 +159,31 @@ void DesignerEntryTest::ctrlDRaisesTheOneDesignerAndReopensItAsItWas() {
     QCOMPARE(designer->filePath(), m_file);
     QCOMPARE(*designer->form()->design(), savedDesign());
     QCOMPARE(ModalDialogGuard::instance()->seenDialogs(), QStringList());
+}
+
+// Both windows print with Ctrl+P: the calculator's key works from anywhere in the program except
+// the designer, which prints its design instead of both keys being refused as ambiguous.
+void DesignerEntryTest::ctrlPPrintsWhatTheActiveWindowShows() {
+    ShownWindow window;
+    QTest::keyClick(window.form->Memo1, Qt::Key_D, Qt::ControlModifier);
+    DesignerWindow* designer = window.form->designer();
+    QVERIFY(designer);
+    QVERIFY(QTest::qWaitForWindowActive(designer));
+    ModalDialogGuard* guard = ModalDialogGuard::instance();
+    guard->clearSeen();
+    guard->expectModalDialogs(1); // the guard cancels it
+
+    QTest::keyClick(designer->focusWidget() ? designer->focusWidget() : designer, Qt::Key_P,
+                    Qt::ControlModifier);
+    QTRY_COMPARE(guard->seenDialogs(), QStringList{QStringLiteral("Print Design")});
+
+    window.form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.form.get()));
+    guard->clearSeen();
+    guard->expectModalDialogs(1);
+    QTest::keyClick(window.form->Memo1, Qt::Key_P, Qt::ControlModifier);
+    QTRY_COMPARE(guard->seenDialogs(), QStringList{QStringLiteral("Print Report")});
+    QCOMPARE(window.takeReports(), QStringList());
 }
 
 void DesignerEntryTest::theMemoMenuEndsWithTheDesignerEntry() {
