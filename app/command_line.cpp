@@ -28,6 +28,9 @@ struct Options {
                             QStringLiteral("Displays this help and ends.")};
     QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
                                QStringLiteral("Displays the version and ends.")};
+    QCommandLineOption designer{
+        QStringLiteral("designer"),
+        QStringLiteral("Opens the designer alone, without the calculator's window.")};
 
     Options() {
         parser.setApplicationDescription(QStringLiteral(STEPATT_DESCRIPTION));
@@ -35,6 +38,11 @@ struct Options {
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
         parser.addOption(help);
         parser.addOption(version);
+        parser.addOption(designer);
+        parser.addPositionalArgument(
+            QStringLiteral("FILE.stepatt"),
+            QStringLiteral("A saved design, opened in the designer alone."),
+            QStringLiteral("[FILE.stepatt]"));
         for (const char* name : kToolkitOptionsWithValue)
             addHidden(QCommandLineOption(QLatin1String(name), QString(), QStringLiteral("value")));
         for (const char* name : kToolkitFlags)
@@ -46,6 +54,25 @@ struct Options {
         parser.addOption(option);
     }
 };
+
+// Reads what Run asks for from the arguments that are not options: at most one design file.
+void readDesignFile(const QStringList& positional, CommandLine& result) {
+    if (positional.isEmpty())
+        return;
+    const QString& first = positional.first();
+    if (!first.endsWith(QLatin1String(kDesignFileSuffix), Qt::CaseInsensitive)) {
+        result.request = CommandLine::Request::Refuse;
+        result.error = QStringLiteral("Unexpected argument '%1'. A design file's name ends in %2.")
+                           .arg(first, QLatin1String(kDesignFileSuffix));
+    } else if (positional.size() > 1) {
+        result.request = CommandLine::Request::Refuse;
+        result.error =
+            QStringLiteral("Unexpected argument '%1'. The designer opens one design file.")
+                .arg(positional[1]);
+    } else {
+        result.designFile = first;
+    }
+}
 
 void print(std::FILE* stream, const QString& text) {
     const QByteArray bytes = text.toLocal8Bit();
@@ -67,9 +94,11 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         result.request = CommandLine::Request::ShowHelp;
     } else if (options.parser.isSet(options.version)) {
         result.request = CommandLine::Request::ShowVersion;
-    } else if (const QStringList extra = options.parser.positionalArguments(); !extra.isEmpty()) {
-        result.request = CommandLine::Request::Refuse;
-        result.error = QStringLiteral("Unexpected argument '%1'.").arg(extra.first());
+    } else {
+        result.designer = options.parser.isSet(options.designer);
+        readDesignFile(options.parser.positionalArguments(), result);
+        if (result.request == CommandLine::Request::Refuse)
+            result.designer = false;
     }
     return result;
 }

@@ -4,10 +4,9 @@
 #include "app/application.h"
 #include "app/command_line.h"
 #include "app/exception_report.h"
+#include "app/start_windows.h"
 #include "ui/Unit1.h"
 #include "ui/pictograms.h"
-
-#include <memory>
 
 namespace stepatt {
 
@@ -21,16 +20,16 @@ int runProgram(int argc, char** argv, const std::function<void(TForm1&)>& create
     // Lets the desktop match the window with the installed desktop entry and its icon.
     application.setDesktopFileName(QStringLiteral("io.github.stepatt.stepatt"));
 
-    std::unique_ptr<TForm1> window;
+    StartWindows windows;
     try {
-        window = std::make_unique<TForm1>(); // runs FormCreate, which reports its own
+        windows = createStartWindows(commandLine);
     } catch (...) {
         handleException(std::current_exception());
         return 1;
     }
-    if (created)
-        created(*window);
-    window->show();
+    if (created && windows.form)
+        created(*windows.form);
+    showStartWindows(windows, commandLine);
     return application.exec();
 }
 

@@ -1,19 +1,54 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// stepatt-screenshot FILE: starts the window as the program does, waits until it is on the
-// screen with its chart painted, saves what the screen shows of it as FILE and ends.
+// stepatt-screenshot [--designer] [--dark] FILE: starts the window as the program does, waits
+// until it is on the screen with its chart painted, saves what the screen shows of it as FILE
+// and ends. --designer shows the designer with a finished design (E96, a 47 kOhm load, 1 %
+// resistors, the Monte Carlo in) instead, on settings of its own so that no user's last design
+// shows; --dark takes a dark desktop theme's palette. The README's pictures are taken with it.
 
 #include "app/application.h"
 #include "ui/Unit1.h"
+#include "ui/designer/design_form.h"
+#include "ui/designer/designer_window.h"
 #include "ui/pictograms.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QHeaderView>
+#include <QPalette>
 #include <QPixmap>
 #include <QScreen>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTableView>
+#include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QWindow>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace {
+
+struct Request {
+    bool designer = false;
+    bool dark = false;
+    const char* file = nullptr;
+};
+
+bool readArguments(int argc, char** argv, Request& request) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--designer") == 0)
+            request.designer = true;
+        else if (std::strcmp(argv[i], "--dark") == 0)
+            request.dark = true;
+        else if (request.file || argv[i][0] == '-')
+            return false;
+        else
+            request.file = argv[i];
+    }
+    return request.file != nullptr;
+}
 
 // Lets the event loop run for `ms`, so the window is mapped, laid out and painted.
 void settle(int ms) {
@@ -25,27 +60,134 @@ void settle(int ms) {
     }
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FILE.png\n", argv[0]);
-        return 2;
-    }
-    stepatt::Application application(argc, argv);
-    application.setWindowIcon(stepatt::programIcon());
-    stepatt::TForm1 window;
-    window.show();
-
+void waitUntilShown(QWidget& window) {
     QElapsedTimer clock;
     clock.start();
     while (!(window.windowHandle() && window.windowHandle()->isExposed()) && clock.elapsed() < 5000)
         settle(50);
     settle(500);
+}
 
+// The dark desktop theme that window_screenshot_test checks the calculator under.
+QPalette darkPalette() {
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(53, 53, 53));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Base, QColor(35, 35, 35));
+    dark.setColor(QPalette::AlternateBase, QColor(53, 53, 53));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    dark.setColor(QPalette::Button, QColor(53, 53, 53));
+    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    dark.setColor(QPalette::HighlightedText, Qt::black);
+    dark.setColor(QPalette::Light, QColor(90, 90, 90));
+    dark.setColor(QPalette::Midlight, QColor(70, 70, 70));
+    dark.setColor(QPalette::Mid, QColor(40, 40, 40));
+    dark.setColor(QPalette::Dark, QColor(25, 25, 25));
+    dark.setColor(QPalette::Shadow, Qt::black);
+    return dark;
+}
+
+// A volume control as a builder takes it to the bench.
+stepatt::design::Design benchDesign() {
+    stepatt::design::Design design;
+    design.totalKohm = 10;
+    design.law = stepatt::design::UniformLaw{24, 2};
+    design.series = "E96";
+    design.loadOhm = 47000;
+    design.tolerancePercent = 1;
+    return design;
+}
+
+// The designer with benchDesign, once its Monte Carlo is in.
+std::unique_ptr<stepatt::DesignerWindow> finishedDesigner() {
+    auto window = std::make_unique<stepatt::DesignerWindow>();
+    window->resize(1280, 900); // on a 1920 by 1080 screen, as a builder would open it
+    QEventLoop loop;
+    bool complete = false;
+    QObject::connect(window.get(), &stepatt::DesignerWindow::analysisShown, &loop,
+                     [&](bool finished) {
+                         complete = complete || finished;
+                         if (complete)
+                             loop.quit();
+                     });
+    window->form()->setDesign(benchDesign());
+    if (!complete) {
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return complete ? std::move(window) : nullptr;
+}
+
+// How many pixels `view` lacks to show every column without scrolling sideways.
+int missingWidth(const QTableView& view) {
+    return qMax(0, view.horizontalHeader()->length() - view.viewport()->width());
+}
+
+// Widens the window and moves its splitter until no table scrolls sideways: every column shows.
+// False when that could not be done.
+bool showEveryColumn(stepatt::DesignerWindow& window) {
+    auto* splitter = qobject_cast<QSplitter*>(window.centralWidget());
+    const auto* bill = window.findChild<QTableView*>(QStringLiteral("billOfMaterials"));
+    if (!splitter || splitter->count() != 2 || !bill)
+        return false;
+    for (int round = 0; round < 4; ++round) {
+        const int left = missingWidth(*bill);
+        const int right = missingWidth(*window.tableView());
+        if (left == 0 && right == 0)
+            return true;
+        QList<int> sizes = splitter->sizes();
+        sizes[0] += left;
+        sizes[1] += right;
+        window.resize(window.width() + left + right, window.height());
+        splitter->setSizes(sizes);
+        settle(200);
+    }
+    return false;
+}
+
+bool save(QWidget& window, const char* file) {
     const QPixmap shot = window.screen()->grabWindow(window.winId());
-    if (shot.isNull() || !shot.save(QString::fromLocal8Bit(argv[1]))) {
-        std::fprintf(stderr, "%s: could not save %s\n", argv[0], argv[1]);
+    return !shot.isNull() && shot.save(QString::fromLocal8Bit(file));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Request request;
+    if (!readArguments(argc, argv, request)) {
+        std::fprintf(stderr, "usage: %s [--designer] [--dark] FILE.png\n", argv[0]);
+        return 2;
+    }
+    // The designer reads and writes its settings here, never the user's.
+    const QTemporaryDir settings;
+    if (request.designer)
+        qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
+
+    stepatt::Application application(argc, argv);
+    application.setWindowIcon(stepatt::programIcon());
+    if (request.dark)
+        QApplication::setPalette(darkPalette());
+
+    std::unique_ptr<QWidget> window;
+    if (request.designer)
+        window = finishedDesigner();
+    else
+        window = std::make_unique<stepatt::TForm1>();
+    if (!window) {
+        std::fprintf(stderr, "%s: the designer's Monte Carlo did not finish\n", argv[0]);
+        return 1;
+    }
+    window->show();
+    waitUntilShown(*window);
+    auto* designer = qobject_cast<stepatt::DesignerWindow*>(window.get());
+    if (designer && !showEveryColumn(*designer)) {
+        std::fprintf(stderr, "%s: the designer's tables still scroll sideways\n", argv[0]);
+        return 1;
+    }
+    settle(300);
+    if (!save(*window, request.file)) {
+        std::fprintf(stderr, "%s: could not save %s\n", argv[0], request.file);
         return 1;
     }
     return 0;

@@ -1,20 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // stepatt-report: the report of the resistor chain on standard output, for scripts and checks.
 #include "calc/chain_physics.h"
+#include "calc/design/chain_export.h"
+#include "calc/design/design_analysis.h"
+#include "calc/design/design_chain.h"
+#include "calc/design/design_file.h"
 #include "calc/float_environment.h"
 #include "calc/float_faults.h"
-#include "calc/input_error.h"
 #include "calc/recalculation.h"
 #include "calc/report_lines.h"
 #include "calc/resistance_text.h"
-#include "calc/text/decimal_mark.h"
+#include "calc/text/number_text.h"
+#include "calc/tolerance_analysis.h"
+#include "tools/report_arguments.h"
 
-#include <charconv>
+#include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <exception>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,12 +25,15 @@
 
 namespace {
 
+using stepatt::report::Options;
+using stepatt::report::Output;
+
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 constexpr const char* kUsage =
     "usage: stepatt-report [--e96 | --series NAME] [--load OHMS] [--decimal-mark C] "
-    "[--points | --csv | --json] [--help] [--version] [--] (TOTAL STEPS DB_TEXT | --taps LIST "
-    "TOTAL)";
+    "[--tolerance PCT [--trials N] [--seed S]] [--points | --csv | --json] [--help] [--version] "
+    "[--] (TOTAL STEPS DB_TEXT | --taps LIST TOTAL | --design FILE)";
 constexpr const char* kHelp =
     R"(The resistor chain of a stepped attenuator: TOTAL kilo-ohms, STEPS steps of DB_TEXT dB,
 each resistor rounded to a standard series, as the window's report shows it.
@@ -38,6 +44,13 @@ each resistor rounded to a standard series, as the window's report shows it.
                    that their loaded attenuation hits the target: 47000, 47k, 4k7, 1M
   --taps LIST      the tap attenuations in dB from the input end instead of equal steps,
                    0 first and then rising: 0,1,2,4,6,10,20; only TOTAL follows
+  --design FILE    every input from a design file saved by the designer (with its
+                   tolerance analysis when it has a tolerance); nothing follows
+  --tolerance PCT  the resistors' tolerance in percent, above 0 and below 50: the worst
+                   case and the Monte Carlo's channel match, after the summary and as the
+                   columns worst_low_db, worst_high_db, spread_p95_db and match_p95_db
+  --trials N       the Monte Carlo's channel pairs, 100 to 10000000 (default 10000)
+  --seed S         the Monte Carlo's seed, a 64-bit unsigned number (default 1)
   --decimal-mark C the decimal mark of DB_TEXT and of the report's numbers (default ".")
   --points         the chart's points instead of the report: series,x,y
   --csv            one line per resistor of the report, in C notation
@@ -46,216 +59,8 @@ each resistor rounded to a standard series, as the window's report shows it.
   --version        the program's version
   --               ends the options, for a DB_TEXT such as "-"
 
-Exit status: 0 done, 1 the calculation failed (its message on standard error), 2 wrong
-arguments.)";
-constexpr const char* kCsvHeader = "step,desired_ohm,standard_ohm,error_percent,target_db,"
-                                   "tap_db,actual_db,output_ohm,input_ohm";
-
-enum class Output { Report, Points, Csv, Json };
-
-struct Options {
-    const stepatt::SeriesTable* series = nullptr; // E24 unless chosen
-    std::string decimalMark = ".";
-    Output output = Output::Report;
-    bool outputChosen = false;
-    std::optional<long double> loadOhm;
-    std::optional<std::vector<long double>> taps;
-    std::int32_t total = 0;
-    std::int32_t steps = 0;
-    std::string dbText;
-    bool help = false;
-    bool version = false;
-};
-
-struct UsageError {
-    std::string reason;
-};
-
-// A signed 32-bit decimal integer, the whole text.
-std::optional<std::int32_t> parseInt32(std::string_view text) {
-    if (!text.empty() && text.front() == '+') {
-        text.remove_prefix(1);
-        if (!text.empty() && text.front() == '-') {
-            return std::nullopt;
-        }
-    }
-    std::int32_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-std::int32_t integerArgument(std::string_view name, std::string_view text) {
-    const auto value = parseInt32(text);
-    if (!value) {
-        throw UsageError{std::string(name) + " '" + std::string(text) +
-                         "' is not a 32-bit integer"};
-    }
-    return *value;
-}
-
-// "-5", "-0.5" and "-.5" are numbers, never options.
-bool isNegativeNumber(std::string_view arg) {
-    if (arg.size() < 2 || arg[0] != '-') {
-        return false;
-    }
-    const char next = arg[1] == '.' && arg.size() > 2 ? arg[2] : arg[1];
-    return next >= '0' && next <= '9';
-}
-
-bool isOption(std::string_view arg) {
-    return !arg.empty() && arg.front() == '-' && !isNegativeNumber(arg);
-}
-
-// The code point of a one-character UTF-8 text (checked beforehand).
-char32_t codePoint(std::string_view character) {
-    const auto lead = static_cast<unsigned char>(character[0]);
-    if (character.size() == 1) {
-        return lead;
-    }
-    char32_t code = lead & (0x7F >> character.size());
-    for (std::size_t i = 1; i < character.size(); ++i) {
-        code = (code << 6) | (static_cast<unsigned char>(character[i]) & 0x3F);
-    }
-    return code;
-}
-
-bool isWhiteSpace(char32_t c) {
-    return c == ' ' || (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-           c == 0x205F || c == 0x3000;
-}
-
-// A mark that a number could not be told from: digits, signs, the exponent's letter, spaces.
-void checkDecimalMark(std::string_view mark) {
-    if (!stepatt::isSingleCharacter(mark)) {
-        throw UsageError{"the decimal mark '" + std::string(mark) + "' is not one character"};
-    }
-    const char32_t c = codePoint(mark);
-    if ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == 'e' || c == 'E' || isWhiteSpace(c)) {
-        throw UsageError{"the decimal mark '" + std::string(mark) +
-                         "' would be read as part of a number"};
-    }
-}
-
-void chooseSeries(Options& options, const stepatt::SeriesTable& series) {
-    if (options.series && options.series != &series) {
-        throw UsageError{"two different series chosen"};
-    }
-    options.series = &series;
-}
-
-void chooseOutput(Options& options, Output output) {
-    if (options.outputChosen && options.output != output) {
-        throw UsageError{"choose one of --points, --csv and --json"};
-    }
-    options.output = output;
-    options.outputChosen = true;
-}
-
-std::string seriesNames() {
-    std::string names;
-    for (const stepatt::SeriesTable* series : stepatt::kStandardSeries) {
-        names += names.empty() ? "" : " ";
-        names += series->name;
-    }
-    return names;
-}
-
-// Reads the option `arg`, taking its value from args[i + 1] when it has one.
-void readOption(Options& options, std::string_view arg, const std::vector<std::string_view>& args,
-                std::size_t& i) {
-    const auto value = [&]() -> std::string_view {
-        if (++i == args.size()) {
-            throw UsageError{std::string(arg) + " needs a value"};
-        }
-        return args[i];
-    };
-    if (arg == "--e96") {
-        chooseSeries(options, stepatt::kE96Series);
-    } else if (arg == "--series") {
-        const std::string_view name = value();
-        const stepatt::SeriesTable* series = stepatt::findSeries(name);
-        if (!series) {
-            throw UsageError{"unknown series '" + std::string(name) + "', not one of " +
-                             seriesNames()};
-        }
-        chooseSeries(options, *series);
-    } else if (arg == "--load") {
-        const std::string_view text = value();
-        long double load = 0.0L;
-        try {
-            load = stepatt::parseResistance(text);
-        } catch (const stepatt::InputError& e) {
-            throw UsageError{std::string("--load: ") + e.what()};
-        }
-        if (!(load > 0.0L) || !std::isfinite(load)) {
-            throw UsageError{"--load: the load must be a positive number of ohms, not '" +
-                             std::string(text) + "'"};
-        }
-        options.loadOhm = load;
-    } else if (arg == "--taps") {
-        try {
-            options.taps = stepatt::parseTapList(value());
-        } catch (const stepatt::InputError& e) {
-            throw UsageError{std::string("--taps: ") + e.what()};
-        }
-    } else if (arg == "--decimal-mark") {
-        const std::string_view mark = value();
-        checkDecimalMark(mark);
-        options.decimalMark = std::string(mark);
-    } else if (arg == "--points") {
-        chooseOutput(options, Output::Points);
-    } else if (arg == "--csv") {
-        chooseOutput(options, Output::Csv);
-    } else if (arg == "--json") {
-        chooseOutput(options, Output::Json);
-    } else if (arg == "--help" || arg == "-h") {
-        options.help = true;
-    } else if (arg == "--version") {
-        options.version = true;
-    } else {
-        throw UsageError{"unknown option '" + std::string(arg) + "'"};
-    }
-}
-
-Options parseArguments(const std::vector<std::string_view>& args) {
-    Options options;
-    std::size_t i = 0;
-    for (; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        if (arg == "--") {
-            ++i;
-            break;
-        }
-        if (!isOption(arg)) {
-            break;
-        }
-        readOption(options, arg, args, i);
-        if (options.help || options.version) {
-            return options;
-        }
-    }
-    if (!options.series) {
-        options.series = &stepatt::kE24Series;
-    }
-    const std::size_t positional = args.size() - i;
-    const std::size_t wanted = options.taps ? 1 : 3;
-    if (positional != wanted) {
-        throw UsageError{positional < wanted ? "missing arguments" : "too many arguments"};
-    }
-    options.total = integerArgument("TOTAL", args[i]);
-    if (!options.taps) {
-        options.steps = integerArgument("STEPS", args[i + 1]);
-        options.dbText = std::string(args[i + 2]);
-    }
-    if (options.loadOhm && options.total <= 0) {
-        throw UsageError{"a load needs a positive TOTAL, not " + std::to_string(options.total)};
-    }
-    return options;
-}
+Exit status: 0 done, 1 the calculation failed or the design file could not be read (the
+message on standard error), 2 wrong arguments.)";
 
 stepatt::RecalcInputs recalcInputs(const Options& options) {
     stepatt::RecalcInputs inputs;
@@ -281,6 +86,10 @@ int seriesNumber(stepatt::ChartSeries series) {
         break;
     }
     return 2;
+}
+
+void writeText(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
 // Takes the rows as the run delivers them: the report lines are made from them and written at
@@ -320,7 +129,7 @@ public:
 
 private:
     static void writeLine(std::string_view line) {
-        std::fwrite(line.data(), 1, line.size(), stdout);
+        writeText(line);
         std::fputc('\n', stdout);
     }
 
@@ -328,124 +137,90 @@ private:
     stepatt::ReportLines m_lines;
 };
 
-// What CSV and JSON write of a run: its rows, the finished chain's physics for each of them,
-// the summary of a completed run and the message of a failed one.
-struct Outcome {
-    std::vector<stepatt::ChainRow> rows;
-    std::vector<stepatt::TapPhysics> physics; // by the row's step; empty when the run failed
-    std::optional<stepatt::RunResult> result;
-    std::optional<std::string> error;
-};
-
-std::string number(long double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.17g", static_cast<double>(value));
-    return text;
-}
-
-void writeCsv(const Outcome& outcome) {
-    std::printf("%s\n", kCsvHeader);
-    for (const stepatt::ChainRow& row : outcome.rows) {
-        std::string line = std::to_string(row.step);
-        for (const long double value :
-             {row.desiredOhm, row.standardOhm, row.errorPercent, row.targetDb, row.tapDb}) {
-            line += ',' + number(value);
-        }
-        if (outcome.physics.empty()) {
-            line += ",,,";
-        } else {
-            const stepatt::TapPhysics& tap = outcome.physics[static_cast<std::size_t>(row.step)];
-            line += ',' + number(tap.actualDb) + ',' + number(tap.outputOhm) + ',' +
-                    number(tap.inputOhm);
-        }
-        std::printf("%s\n", line.c_str());
-    }
-}
-
-// JSON has no infinities or NaN: those are null.
-nlohmann::ordered_json jsonNumber(long double value) {
-    const auto narrowed = static_cast<double>(value);
-    return std::isfinite(narrowed) ? nlohmann::ordered_json(narrowed) : nlohmann::ordered_json();
-}
-
-nlohmann::ordered_json jsonLaw(const Options& options) {
-    nlohmann::ordered_json law;
+// The inputs of a run from the arguments, as the shared writer names them.
+stepatt::ChainExport argumentsExport(const Options& options) {
+    stepatt::ChainExport out;
+    out.series = std::string(options.series->name);
+    out.totalOhm = stepatt::totalOhmsOfKiloOhms(options.total);
+    out.loadOhm = options.loadOhm;
     if (options.taps) {
-        law["kind"] = "taps";
-        law["taps_db"] = nlohmann::ordered_json::array();
-        for (const long double tap : *options.taps) {
-            law["taps_db"].push_back(jsonNumber(tap));
-        }
+        out.law = *options.taps;
     } else {
-        law["kind"] = "uniform";
-        law["steps"] = options.steps;
-        law["db_per_step_text"] = options.dbText;
+        out.law = stepatt::ExportedUniformLaw{options.steps, options.dbText};
     }
-    return law;
+    out.decimalMark = options.decimalMark;
+    if (options.tolerancePercent) {
+        const stepatt::ToleranceSettings settings = options.toleranceSettings();
+        out.tolerance = stepatt::ExportedTolerance{
+            *options.tolerancePercent, settings.trials, settings.seed, {}};
+    }
+    return out;
 }
 
-void writeJson(const Options& options, const Outcome& outcome) {
-    nlohmann::ordered_json document;
-    document["series"] = std::string(options.series->name);
-    document["total_ohm"] = jsonNumber(stepatt::totalOhmsOfKiloOhms(options.total));
-    document["load_ohm"] = options.loadOhm ? jsonNumber(*options.loadOhm) : nullptr;
-    document["law"] = jsonLaw(options);
-    document["decimal_mark"] = options.decimalMark;
-    document["rows"] = nlohmann::ordered_json::array();
-    for (const stepatt::ChainRow& row : outcome.rows) {
-        nlohmann::ordered_json item;
-        item["step"] = row.step;
-        item["desired_ohm"] = jsonNumber(row.desiredOhm);
-        item["standard_ohm"] = jsonNumber(row.standardOhm);
-        item["error_percent"] = jsonNumber(row.errorPercent);
-        item["target_db"] = jsonNumber(row.targetDb);
-        item["tap_db"] = jsonNumber(row.tapDb);
-        if (outcome.physics.empty()) {
-            item["actual_db"] = item["output_ohm"] = item["input_ohm"] = nullptr;
-        } else {
-            const stepatt::TapPhysics& tap = outcome.physics[static_cast<std::size_t>(row.step)];
-            item["actual_db"] = jsonNumber(tap.actualDb);
-            item["output_ohm"] = jsonNumber(tap.outputOhm);
-            item["input_ohm"] = jsonNumber(tap.inputOhm);
+// The two lines a tolerance adds to the report: how far the worst case reaches below and above
+// the actual attenuation over all taps, and the worst channel match.
+void writeToleranceLines(const stepatt::ChainExport& out) {
+    long double below = 0;
+    long double above = 0;
+    long double match = 0;
+    const std::vector<stepatt::TapTolerance>& taps = out.tolerance->taps;
+    for (std::size_t i = 0; i < taps.size() && i < out.physics.size(); ++i) {
+        below = std::min(below, taps[i].worstLowDb - out.physics[i].actualDb);
+        above = std::max(above, taps[i].worstHighDb - out.physics[i].actualDb);
+        match = std::max(match, taps[i].matchP95Db);
+    }
+    const std::string& mark = out.decimalMark;
+    writeText("Worst case: -" + stepatt::FixedText(std::fabs(below), 2, mark) + " .. +" +
+              stepatt::FixedText(above, 2, mark) + " dB\n");
+    writeText("Channel match: " + stepatt::FixedText(match, 2, mark) + " dB (95 %)\n");
+}
+
+stepatt::ToleranceSettings toleranceSettings(const stepatt::ExportedTolerance& tolerance) {
+    constexpr long double kPercent = 100;
+    return {tolerance.percent / kPercent, tolerance.trials, tolerance.seed};
+}
+
+// Computes the chain, writing the report or the points as the rows come, then with a tolerance
+// its analysis on every core; fills in `out` for CSV and JSON. Throws what the run throws.
+void computeChain(const Options& options, const stepatt::RecalcInputs& inputs,
+                  ToolReceiver& receiver, stepatt::ChainExport& out) {
+    const stepatt::RunResult result = stepatt::recalculate(inputs, receiver);
+    receiver.finish(result);
+    if (options.output == Output::Points) {
+        return;
+    }
+    out.physics = stepatt::tapPhysics(result.standardOhm, inputs.loadOhm);
+    out.maxErrorPercent = result.maxError;
+    out.factTotalOhm = result.factTotal;
+    if (out.tolerance) {
+        const stepatt::ToleranceSettings settings = toleranceSettings(*out.tolerance);
+        out.tolerance->taps =
+            stepatt::analyseToleranceParallel(result.standardOhm, inputs.loadOhm, settings).taps;
+        if (options.output == Output::Report) {
+            writeToleranceLines(out);
         }
-        document["rows"].push_back(std::move(item));
     }
-    document["max_error_percent"] =
-        outcome.result ? jsonNumber(outcome.result->maxError) : nlohmann::ordered_json();
-    document["fact_total_ohm"] =
-        outcome.result ? jsonNumber(outcome.result->factTotal) : nlohmann::ordered_json();
-    if (outcome.error) {
-        document["error"] = *outcome.error;
-    }
-    // The texts are the user's bytes: what is not UTF-8 is replaced, not refused.
-    const std::string text =
-        document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-    std::printf("%s\n", text.c_str());
 }
 
-int report(const Options& options) {
+// One run and its output: the report, the points, CSV or JSON; the message of a failure on
+// standard error, after what was written.
+int run(const Options& options, const stepatt::RecalcInputs& inputs, stepatt::ChainExport out) {
     ToolReceiver receiver(options);
-    Outcome outcome;
     try {
-        const stepatt::RecalcInputs inputs = recalcInputs(options);
-        outcome.result = stepatt::recalculate(inputs, receiver);
-        receiver.finish(*outcome.result);
-        if (options.output == Output::Csv || options.output == Output::Json) {
-            outcome.physics = stepatt::tapPhysics(outcome.result->standardOhm, inputs.loadOhm);
-        }
+        computeChain(options, inputs, receiver, out);
     } catch (const std::exception& e) {
-        outcome.error = stepatt::withFullStop(e.what());
+        out.error = stepatt::withFullStop(e.what());
     }
-    outcome.rows = std::move(receiver.rows);
+    out.rows = std::move(receiver.rows);
     if (options.output == Output::Csv) {
-        writeCsv(outcome);
+        writeText(stepatt::chainCsv(out));
     } else if (options.output == Output::Json) {
-        writeJson(options, outcome);
+        writeText(stepatt::chainJson(out));
     }
     int status = 0;
-    if (outcome.error) {
+    if (out.error) {
         std::fflush(stdout);
-        std::fprintf(stderr, "%s\n", outcome.error->c_str());
+        std::fprintf(stderr, "%s\n", out.error->c_str());
         status = kExitFailure;
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
@@ -455,6 +230,27 @@ int report(const Options& options) {
     return status;
 }
 
+// A design file's inputs, run as the arguments' are.
+int reportDesign(Options options) {
+    const stepatt::design::DesignOrError read =
+        stepatt::design::readDesignFile(*options.designFile);
+    if (const auto* refused = std::get_if<stepatt::design::DesignFileError>(&read)) {
+        std::fprintf(stderr, "%s\n", stepatt::withFullStop(refused->message).c_str());
+        return kExitFailure;
+    }
+    const stepatt::design::Design& design = std::get<stepatt::design::Design>(read);
+    options.series = stepatt::findSeries(design.series);
+    const stepatt::design::DesignInputs inputs(design);
+    return run(options, inputs.inputs(), stepatt::design::designInputsExport(design));
+}
+
+int report(const Options& options) {
+    if (options.designFile) {
+        return reportDesign(options);
+    }
+    return run(options, recalcInputs(options), argumentsExport(options));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -462,8 +258,8 @@ int main(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     Options options;
     try {
-        options = parseArguments(args);
-    } catch (const UsageError& error) {
+        options = stepatt::report::parseArguments(args);
+    } catch (const stepatt::report::UsageError& error) {
         std::fprintf(stderr, "stepatt-report: %s; %s\n", error.reason.c_str(), kUsage);
         return kExitUsage;
     }

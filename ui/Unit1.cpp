@@ -5,6 +5,7 @@
 #include "calc/text/decimal_mark.h"
 #include "calc/text/number_text.h"
 #include "ui/chart/result_chart.h"
+#include "ui/designer/designer_window.h"
 #include "ui/docking/dockable_panel.h"
 #include "ui/edge_stack_layout.h"
 #include "ui/paged_scroll_bar.h"
@@ -18,6 +19,7 @@
 #include "ui/splitter_bar.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
@@ -232,12 +234,17 @@ void TForm1::describeForScreenReaders() {
     Label4->setBuddy(Edit1);
 }
 
-// The keyboard's way to the print button, which takes no focus, and the memo's way back to a
-// chart whose floating window was closed.
+// The keyboard's way to the print button, which takes no focus, the memo's way back to a
+// chart whose floating window was closed, and the way to the designer.
 void TForm1::addWindowActions() {
     auto* print = new QShortcut(QKeySequence::Print, this);
     print->setContext(Qt::ApplicationShortcut); // also from the floating chart
     connect(print, &QShortcut::activated, SpeedButton1, &QAbstractButton::animateClick);
+    // The designer prints its own design with the same key; two enabled shortcuts on one key
+    // would both be refused as ambiguous.
+    connect(qApp, &QGuiApplication::focusWindowChanged, print, [this, print] {
+        print->setEnabled(!m_designer || QApplication::activeWindow() != m_designer.get());
+    });
 
     m_showChart = new QAction(QStringLiteral("Show chart"), this);
     m_showChart->setVisible(false);
@@ -246,6 +253,21 @@ void TForm1::addWindowActions() {
         m_showChart->setVisible(state == DockablePanel::State::Hidden);
     });
     Memo1->addAction(m_showChart);
+
+    m_showDesigner = new QAction(QStringLiteral("Designer…"), this);
+    m_showDesigner->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    connect(m_showDesigner, &QAction::triggered, this,
+            [this] { runReportingExceptions([this] { showDesigner(); }); });
+    Memo1->addAction(m_showDesigner); // the window's shortcut: Memo1 is always in it
+}
+
+void TForm1::showDesigner() {
+    if (!m_designer)
+        m_designer = std::make_unique<DesignerWindow>();
+    m_designer->setWindowState(m_designer->windowState() & ~Qt::WindowMinimized);
+    m_designer->show();
+    m_designer->raise();
+    m_designer->activateWindow();
 }
 
 void TForm1::arrangeLayout() {
@@ -333,6 +355,11 @@ void TForm1::changeEvent(QEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    // The designer asks about its unsaved changes first; cancelled there, nothing closes.
+    if (m_designer && m_designer->isVisible() && !m_designer->close()) {
+        event->ignore();
+        return;
+    }
     QWidget::closeEvent(event);
     // Closing the main window ends the program, also while the chart floats in a window of
     // its own.

@@ -5,6 +5,7 @@
 #include "ui/report_memo.h" // Memo1, used as the QPlainTextEdit it is
 
 #include <QWidget>
+#include <memory>
 
 class QAction;
 class QCPGraph;
@@ -16,6 +17,7 @@ class QToolButton;
 
 namespace stepatt {
 
+class DesignerWindow;
 class DockablePanel;
 class PagedScrollBar;
 class ResultChart;
@@ -61,6 +63,12 @@ public:
     // Prints the inputs, the report and the chart through the print dialog.
     void SpeedButton1Click();
 
+    // Opens the designer beside this window, or raises it when it is open (Ctrl+D, and the
+    // memo's context menu entry "Designer…").
+    void showDesigner();
+    // The designer this window opened, or null while it never did.
+    DesignerWindow* designer() const { return m_designer.get(); }
+
     // The area between the splitter and the status bar. Its box layout holds Panel2 while the
     // panel is placed in the window; it stays, empty, while the panel is away.
     QWidget* clientArea() const { return m_clientArea; }
@@ -94,7 +102,9 @@ private:
 
     FormMetrics m_metrics;
     QWidget* m_clientArea = nullptr;
-    QAction* m_showChart = nullptr; // in the memo's context menu while the chart is hidden
+    QAction* m_showChart = nullptr;    // in the memo's context menu while the chart is hidden
+    QAction* m_showDesigner = nullptr; // Ctrl+D, and last in the memo's context menu
+    std::unique_ptr<DesignerWindow> m_designer; // kept when closed, so that it opens as it was
     int m_recalculations = 0;
 };
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/pictograms.h"
 
+#include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
 
@@ -20,6 +21,15 @@ const QColor kSilver(192, 192, 192);
 const QColor kWhite(255, 255, 255);
 const QColor kLime(0, 255, 0);
 
+// Read as PNG outright: left to guess, the reader would first load every image format plugin
+// to ask each of them.
+QImage readProgramPicture() {
+    initPictureResources();
+    QImageReader reader(QStringLiteral(":/stepatt/program-icon-32.png"), "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
 QPixmap transparentPixmap(int size) {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
@@ -29,8 +39,8 @@ QPixmap transparentPixmap(int size) {
 } // namespace
 
 QIcon programIcon() {
-    initPictureResources();
-    return QIcon(QStringLiteral(":/stepatt/program-icon-32.png"));
+    static const QImage picture = readProgramPicture(); // the application and the window ask
+    return QIcon(QPixmap::fromImage(picture));
 }
 
 QIcon printerGlyph() {

@@ -19,7 +19,9 @@ using Request = CommandLine::Request;
 struct ParseCase {
     std::vector<const char*> arguments; // after the program's name
     Request request;
-    const char* errorPart; // a part of the error, for refusals
+    const char* errorPart;       // a part of the error, for refusals
+    bool designer = false;       // for Run: the designer alone
+    const char* designFile = ""; // for Run: the file it opens
 };
 
 void PrintTo(const ParseCase& c, std::ostream* out) {
@@ -35,6 +37,8 @@ TEST_P(ParseCommandLine, AnswersWhatTheArgumentsAskFor) {
         arguments << QString::fromUtf8(argument);
     const CommandLine parsed = parseCommandLine(arguments);
     EXPECT_EQ(parsed.request, GetParam().request);
+    EXPECT_EQ(parsed.designer, GetParam().designer);
+    EXPECT_EQ(parsed.designFile.toStdString(), GetParam().designFile);
     if (GetParam().request == Request::Refuse)
         EXPECT_TRUE(parsed.error.contains(QString::fromUtf8(GetParam().errorPart)))
             << parsed.error.toStdString();
@@ -54,21 +58,42 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{{"-platform", "offscreen"}, Request::Run, ""},
         ParseCase{{"--platform=xcb", "-reverse", "-style", "Fusion"}, Request::Run, ""},
         ParseCase{{"-qwindowgeometry", "400x300+10+10"}, Request::Run, ""},
+        // The designer, alone, with a file or without.
+        ParseCase{{"--designer"}, Request::Run, "", true},
+        ParseCase{{"volume.stepatt"}, Request::Run, "", false, "volume.stepatt"},
+        ParseCase{{"--designer", "/tmp/a b.STEPATT"}, Request::Run, "", true, "/tmp/a b.STEPATT"},
+        ParseCase{{"-platform", "offscreen", "v.stepatt", "-designer"},
+                  Request::Run,
+                  "",
+                  true,
+                  "v.stepatt"},
+        ParseCase{{"--", "-odd.stepatt"}, Request::Run, "", false, "-odd.stepatt"},
+        ParseCase{{"--designer", "--help"}, Request::ShowHelp, ""},
+        ParseCase{{"v.stepatt", "--version"}, Request::ShowVersion, ""},
         // Mistakes.
         ParseCase{{"--frobnicate"}, Request::Refuse, "Unknown option 'frobnicate'"},
         ParseCase{{"-x"}, Request::Refuse, "Unknown option 'x'"},
         ParseCase{{"--help=yes"}, Request::Refuse, "help"},
         ParseCase{{"-platform"}, Request::Refuse, "platform"},
-        ParseCase{{"design.stepatt"}, Request::Refuse, "Unexpected argument 'design.stepatt'"},
+        ParseCase{{"--designer=yes"}, Request::Refuse, "designer"},
+        ParseCase{{"--designers"}, Request::Refuse, "Unknown option 'designers'"},
+        ParseCase{{"design.txt"},
+                  Request::Refuse,
+                  "Unexpected argument 'design.txt'. A design file's name ends in .stepatt."},
+        ParseCase{{"a.stepatt", "b.stepatt"},
+                  Request::Refuse,
+                  "Unexpected argument 'b.stepatt'. The designer opens one design file."},
+        ParseCase{{"--designer", ".stepat"}, Request::Refuse, "Unexpected argument '.stepat'"},
         ParseCase{{"--", "-v"}, Request::Refuse, "Unexpected argument '-v'"},
         ParseCase{{"--version", "extra"}, Request::ShowVersion, ""}));
 
 TEST(CommandLineHelp, NamesTheProgramAndItsOptions) {
     const QString help = commandLineHelp();
-    EXPECT_TRUE(help.startsWith(QStringLiteral("Usage: stepatt [options]\n")))
+    EXPECT_TRUE(help.startsWith(QStringLiteral("Usage: stepatt [options] [FILE.stepatt]\n")))
         << help.toStdString();
     EXPECT_TRUE(help.contains(QStringLiteral("--help")));
     EXPECT_TRUE(help.contains(QStringLiteral("--version")));
+    EXPECT_TRUE(help.contains(QStringLiteral("--designer")));
     EXPECT_FALSE(help.contains(QStringLiteral("platform"))) << "the toolkit's options stay hidden";
 }
 

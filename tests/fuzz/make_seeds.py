@@ -191,6 +191,24 @@ def command_line_seeds():
         ["-platform"], ["--frobnicate"], ["-x"], ["design.stepatt"], ["--", "-v"],
         ["--version", "extra"], ["-hv"], ["---help"], ["-"], [""], ["\u00e9t\u00e9"],
         ["-qwindowgeometry", "400x300+10+10", "--designer"],
+        ["--designer"], ["volume.stepatt"], ["--designer", "volume.STEPATT"],
+        ["a.stepatt", "b.stepatt"], ["--designer=yes"], ["--", "-odd.stepatt"],
+        ["report.txt"], ["-designer", "--help"], [".stepatt"], ["--designers"],
+    ]
+    return ["\0".join(arguments).encode() for arguments in lists]
+
+
+def report_arguments_seeds():
+    """The report tool's argument lists, the arguments separated by zero bytes."""
+    lists = [
+        [], ["100", "23", "2"], ["--help"], ["--version"], ["--e96", "--load", "47k", "100", "23", "2"],
+        ["--taps", "0,1,2,4,6,10,20", "--json", "10"], ["--design", "volume.stepatt", "--csv"],
+        ["--design", "volume.stepatt", "100"], ["--tolerance", "1", "--csv", "100", "23", "2"],
+        ["--tolerance", "1", "--trials", "100", "--seed", "18446744073709551615", "10", "3", "6"],
+        ["--tolerance", "50", "100", "23", "2"], ["--tolerance", "x", "100", "23", "2"],
+        ["--trials", "1000", "100", "23", "2"], ["--tolerance", "1", "--seed", "-1", "1", "2", "3"],
+        ["--tolerance", "1", "--points", "100", "23", "2"], ["--decimal-mark", ",", "100", "27", "1,5"],
+        ["--", "-5", "5", "-2"], ["--series"], ["--bogus"], [""],
     ]
     return ["\0".join(arguments).encode() for arguments in lists]
 
@@ -208,3 +226,4 @@ if __name__ == "__main__":
     write("fuzz_design_file", design_seeds())
     write("fuzz_command_line", command_line_seeds())
     write("fuzz_pasted_text", pasted_text_seeds())
+    write("fuzz_report_arguments", report_arguments_seeds())

@@ -26,11 +26,12 @@ foreach(program stepatt stepatt-report)
     endif()
 endforeach()
 
-# The menu entry starts the installed program and shows the installed icon.
+# The menu entry starts the installed program, its action Designer the designer alone, and it
+# shows the installed icon.
 file(STRINGS ${prefix}/share/applications/${APP_ID}.desktop exec REGEX "^Exec=")
 file(STRINGS ${prefix}/share/applications/${APP_ID}.desktop icon REGEX "^Icon=")
-if(NOT exec STREQUAL "Exec=stepatt")
-    message(SEND_ERROR "desktop entry starts '${exec}', not the installed stepatt")
+if(NOT exec STREQUAL "Exec=stepatt;Exec=stepatt --designer")
+    message(SEND_ERROR "desktop entry starts '${exec}', not the installed stepatt and its designer")
 endif()
 if(NOT icon STREQUAL "Icon=${APP_ID}")
     message(SEND_ERROR "desktop entry shows '${icon}', not the installed icon ${APP_ID}")

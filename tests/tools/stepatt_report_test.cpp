@@ -134,7 +134,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "'1.5' is not a valid floating point value."},
         FailureCase{"Overflow", {"100", "5", "-1e30"}, "Floating point overflow."},
         FailureCase{
-            "PointsOverflow", {"--points", "100", "5", "-1e30"}, "Floating point overflow."}),
+            "PointsOverflow", {"--points", "100", "5", "-1e30"}, "Floating point overflow."},
+        FailureCase{"MissingDesignFile",
+                    {"--design", "/nonexistent/volume.stepatt"},
+                    "/nonexistent/volume.stepatt: No such file or directory."},
+        FailureCase{"MissingDesignFileAsCsv",
+                    {"--csv", "--design", "/nonexistent/volume.stepatt"},
+                    "/nonexistent/volume.stepatt: No such file or directory."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class StepattReportUsage : public ::testing::TestWithParam<std::vector<std::string>> {};

@@ -9,6 +9,8 @@
 #include "ui/splitter_bar.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QStatusBar>
@@ -154,6 +156,11 @@ void WindowLayoutTest::shortWindowOpensAgain() {
 void WindowLayoutTest::looks() {
     QCOMPARE(form().windowTitle(), QStringLiteral("Form1"));
     QCOMPARE(form().windowIcon().actualSize(QSize(32, 32)), QSize(32, 32));
+    // Read as PNG outright, the icon shows what the file shows as an icon of its own.
+    const QIcon iconFile(QStringLiteral(":/stepatt/program-icon-32.png"));
+    QVERIFY(!iconFile.isNull());
+    QCOMPARE(form().windowIcon().pixmap(QSize(32, 32)).toImage(),
+             iconFile.pixmap(QSize(32, 32)).toImage());
     QCOMPARE(form().font().pixelSize(), 11);
     QCOMPARE(form().Memo1->font().pixelSize(), 11);
     QVERIFY(QFontInfo(form().Memo1->font()).fixedPitch());

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/print/print_report.h"
 
+#include "ui/print/chart_picture.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPicture>
 #include <QPrinter>
 #include <algorithm>
 #include <cmath>
@@ -94,31 +95,6 @@ ReportLayout layOut(QPrinter& printer, PageFonts& fonts, const QStringList& line
     return layout;
 }
 
-// QCustomPlot lays out in screen pixels with fonts in points. Recording into a picture keeps
-// that geometry and those font sizes together: replayed on the printer, the picture scales
-// itself from its own resolution to the printer's, and the scale on top fits it to the target.
-// So the chart stays vector, and on paper looks as it does on screen.
-void paintChart(QPainter& painter, QCustomPlot& chart, const QRectF& target) {
-    const QRect viewport = chart.viewport();
-    QPicture picture;
-    {
-        QCPPainter recorder(&picture);
-        recorder.setMode(QCPPainter::pmVectorized);
-        // Hairlines would nearly vanish on a printer; one screen pixel becomes its share of paper.
-        recorder.setMode(QCPPainter::pmNonCosmetic);
-        chart.toPainter(&recorder, viewport.width(), viewport.height());
-    }
-    const QPaintDevice& device = *painter.device();
-    const qreal toDeviceX = qreal(picture.logicalDpiX()) / device.logicalDpiX();
-    const qreal toDeviceY = qreal(picture.logicalDpiY()) / device.logicalDpiY();
-    painter.save();
-    painter.translate(target.topLeft());
-    painter.scale(target.width() / viewport.width() * toDeviceX,
-                  target.height() / viewport.height() * toDeviceY);
-    painter.drawPicture(0, 0, picture);
-    painter.restore();
-}
-
 void paintLines(QPainter& painter, const QStringList& lines, qsizetype first, qsizetype count,
                 qreal top, qreal lineHeight, qreal ascent) {
     for (qsizetype i = 0; i < count; ++i)
@@ -179,7 +155,7 @@ bool printReportTo(QPrinter& printer, const ReportContent& content, QCustomPlot*
         if (page == 1) {
             paintHeading(painter, layout, fonts, content.heading);
             if (!layout.chartRect.isEmpty())
-                paintChart(painter, *chart, layout.chartRect);
+                paintChartPicture(painter, *chart, layout.chartRect);
             top = layout.firstLineTop;
         }
         painter.setFont(fonts.lines);

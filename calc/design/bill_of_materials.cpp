@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "calc/design/bill_of_materials.h"
+
+#include "calc/design/value_text.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+namespace stepatt::design {
+
+BillOfMaterials billOfMaterials(std::span<const long double> standardOhm, std::string series,
+                                std::optional<long double> tolerancePercent) {
+    BillOfMaterials bill{std::move(series), tolerancePercent, {}, 0};
+    std::map<std::string, std::size_t> lineOfText;
+    for (const long double value : standardOhm) {
+        const auto [found, added] = lineOfText.try_emplace(builderText(value, "."), 0);
+        if (added) {
+            found->second = bill.lines.size();
+            bill.lines.push_back({value, 0, 0, value >= 1});
+        }
+        BomLine& line = bill.lines[found->second];
+        ++line.perChannel;
+        line.allChannels += kChannels;
+    }
+    std::ranges::stable_sort(bill.lines, {}, &BomLine::valueOhm);
+    bill.partsPerChannel = static_cast<int>(standardOhm.size());
+    return bill;
+}
+
+} // namespace stepatt::design

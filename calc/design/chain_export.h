@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "calc/chain_physics.h"
+#include "calc/chain_row.h"
+#include "calc/tolerance_analysis.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace stepatt {
+
+// The chain as CSV and JSON, as the report tool writes it with --csv and --json and the
+// designer exports it: one writer for both, so the columns and names are the same.
+
+inline constexpr std::string_view kCsvColumns = "step,desired_ohm,standard_ohm,error_percent,"
+                                                "target_db,tap_db,actual_db,output_ohm,input_ohm";
+inline constexpr std::string_view kToleranceCsvColumns =
+    "worst_low_db,worst_high_db,spread_p95_db,match_p95_db";
+
+// Equal steps as the core read them: Steps and the dB-per-step text.
+struct ExportedUniformLaw {
+    std::int32_t steps = 0;
+    std::string dbText;
+};
+// Or the list of taps in dB.
+using ExportedLaw = std::variant<ExportedUniformLaw, std::vector<long double>>;
+
+struct ExportedTolerance {
+    long double percent = 0;
+    std::int64_t trials = 0;
+    std::uint64_t seed = 0;
+    std::vector<TapTolerance> taps; // one per resistor, by step
+};
+
+// A run and its inputs.
+struct ChainExport {
+    std::string series; // "E24"
+    long double totalOhm = 0;
+    std::optional<long double> loadOhm;
+    ExportedLaw law;
+    std::string decimalMark = ".";
+    std::vector<ChainRow> rows;      // the rows delivered
+    std::vector<TapPhysics> physics; // by step; empty when the run failed
+    std::optional<ExportedTolerance> tolerance;
+    std::optional<long double> maxErrorPercent; // of a completed run
+    std::optional<long double> factTotalOhm;    // of a completed run
+    std::optional<std::string> error;           // of a failed run
+};
+
+// The header, then a line per row: numbers in C notation, each the value narrowed to double and
+// written with %.17g; a value the run could not give is empty. With a tolerance the four
+// columns of kToleranceCsvColumns follow.
+std::string chainCsv(const ChainExport& chain);
+
+// One document: the inputs, "rows" with the CSV's names, "max_error_percent" and
+// "fact_total_ohm", and "error" for a failed run; infinities and NaN are null. With a
+// tolerance, "tolerance_percent", "trials" and "seed" follow the inputs.
+std::string chainJson(const ChainExport& chain);
+
+} // namespace stepatt

@@ -1,0 +1,348 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "calc/design/design.h"
+#include "calc/design/design_check.h"
+#include "tests/support/offscreen_main.h"
+#include "ui/designer/design_form.h"
+#include "ui/designer/stepped_field.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <functional>
+
+using namespace stepatt;
+using design::Design;
+
+Q_DECLARE_METATYPE(std::function<void(DesignForm&)>)
+Q_DECLARE_METATYPE(std::function<bool(const Design&)>)
+
+namespace {
+
+using Edit = std::function<void(DesignForm&)>;
+using Expectation = std::function<bool(const Design&)>;
+
+void typeInto(QLineEdit* field, const QString& text) {
+    field->selectAll();
+    field->insert(text); // as typing does: one text change, valid or not
+}
+
+void typeInto(SteppedField* field, const QString& text) {
+    typeInto(field->editor(), text);
+}
+
+void chooseTolerance(DesignForm& form, const QString& text) {
+    form.toleranceBox()->setCurrentText(text);
+}
+
+const design::UniformLaw& uniform(const Design& design) {
+    return std::get<design::UniformLaw>(design.law);
+}
+
+} // namespace
+
+// The designer's inputs: every edit checked at once, a valid one given out as the design, an
+// invalid one marked at its field with the reason and given out as nothing.
+class DesignFormTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void startsWithTheDefaultDesign();
+    void eachFieldChangesItsPartOfTheDesign_data();
+    void eachFieldChangesItsPartOfTheDesign();
+    void invalidValueIsMarkedWithItsReason_data();
+    void invalidValueIsMarkedWithItsReason();
+    void correctingTheValueClearsTheMark();
+    void stepsMoveOnTheFieldsGrid_data();
+    void stepsMoveOnTheFieldsGrid();
+    void aListOfTapsStartsFromTheEqualSteps();
+    void setDesignShowsEveryFieldAndGivesItOutOnce();
+    void commaLocaleReadsAndWritesItsMark();
+
+private:
+    std::unique_ptr<DesignForm> m_form;
+};
+
+void DesignFormTest::init() {
+    m_form = std::make_unique<DesignForm>();
+    m_form->show();
+}
+
+void DesignFormTest::cleanup() {
+    m_form.reset();
+}
+
+void DesignFormTest::startsWithTheDefaultDesign() {
+    QVERIFY(m_form->design());
+    QCOMPARE(*m_form->design(), Design{});
+    QCOMPARE(m_form->totalField()->text(), QStringLiteral("100"));
+    QCOMPARE(m_form->positionsField()->text(), QStringLiteral("24"));
+    QCOMPARE(m_form->dbPerStepField()->text(), QStringLiteral("2"));
+    QCOMPARE(m_form->seriesBox()->currentText(), QStringLiteral("E24"));
+    QCOMPARE(m_form->toleranceBox()->currentText(), QStringLiteral("none"));
+    QVERIFY(!m_form->trialsField()->isEnabled()); // trials mean nothing without a tolerance
+    QVERIFY(m_form->problems().isEmpty());
+}
+
+void DesignFormTest::eachFieldChangesItsPartOfTheDesign_data() {
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<Expectation>("expected");
+    QTest::newRow("total with decimals")
+        << Edit([](DesignForm& f) { typeInto(f.totalField(), "4.7"); })
+        << Expectation([](const Design& d) { return d.totalKohm == 4.7L; });
+    QTest::newRow("total at its least")
+        << Edit([](DesignForm& f) { typeInto(f.totalField(), "0.001"); })
+        << Expectation([](const Design& d) { return d.totalKohm == 0.001L; });
+    QTest::newRow("positions") << Edit([](DesignForm& f) {
+        typeInto(f.positionsField(), "12");
+    }) << Expectation([](const Design& d) { return uniform(d).positions == 12; });
+    QTest::newRow("dB per step in 0.05 dB")
+        << Edit([](DesignForm& f) { typeInto(f.dbPerStepField(), "2.35"); })
+        << Expectation([](const Design& d) { return uniform(d).dbPerStep == 2.35L; });
+    QTest::newRow("series") << Edit([](DesignForm& f) { f.seriesBox()->setCurrentText("E192"); })
+                            << Expectation([](const Design& d) { return d.series == "E192"; });
+    QTest::newRow("load with k") << Edit([](DesignForm& f) {
+        typeInto(f.loadField(), "47k");
+    }) << Expectation([](const Design& d) { return d.loadOhm == 47000.0L; });
+    QTest::newRow("load with k as the point")
+        << Edit([](DesignForm& f) { typeInto(f.loadField(), "4k7"); })
+        << Expectation([](const Design& d) { return d.loadOhm == 4700.0L; });
+    QTest::newRow("load with M") << Edit([](DesignForm& f) { typeInto(f.loadField(), "1M"); })
+                                 << Expectation([](const Design& d) { return d.loadOhm == 1e6L; });
+    QTest::newRow("tolerance chosen")
+        << Edit([](DesignForm& f) { f.toleranceBox()->setCurrentIndex(4); })
+        << Expectation([](const Design& d) { return d.tolerancePercent == 1.0L; });
+    QTest::newRow("tolerance typed")
+        << Edit([](DesignForm& f) { chooseTolerance(f, "0.3 %"); })
+        << Expectation([](const Design& d) { return d.tolerancePercent == 0.3L; });
+    QTest::newRow("tolerance typed without its sign")
+        << Edit([](DesignForm& f) { chooseTolerance(f, "0.25"); })
+        << Expectation([](const Design& d) { return d.tolerancePercent == 0.25L; });
+    QTest::newRow("trials") << Edit([](DesignForm& f) {
+        chooseTolerance(f, "1 %");
+        typeInto(f.trialsField(), "2500");
+    }) << Expectation([](const Design& d) { return d.trials == 2500; });
+    QTest::newRow("list of taps") << Edit([](DesignForm& f) {
+        f.lawKindBox()->setCurrentIndex(DesignForm::kTapsLaw);
+        typeInto(f.tapsField(), "0, 1, 2, 4, 6, 10, 20");
+    }) << Expectation([](const Design& d) {
+        return std::get<design::TapsLaw>(d.law).tapsDb ==
+               std::vector<long double>{0, 1, 2, 4, 6, 10, 20};
+    });
+}
+
+void DesignFormTest::eachFieldChangesItsPartOfTheDesign() {
+    QFETCH(Edit, edit);
+    QFETCH(Expectation, expected);
+    QSignalSpy changes(m_form.get(), &DesignForm::designChanged);
+    edit(*m_form);
+    QVERIFY2(m_form->problems().isEmpty(), qPrintable(m_form->problems().join('\n')));
+    QVERIFY(m_form->design());
+    QVERIFY(expected(*m_form->design()));
+    QVERIFY(!changes.isEmpty());
+    QVERIFY(expected(changes.last().first().value<Design>()));
+}
+
+void DesignFormTest::invalidValueIsMarkedWithItsReason_data() {
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("total of 0") << Edit([](DesignForm& f) { typeInto(f.totalField(), "0"); })
+                                << "total"
+                                << "Total is 0; it must be from 0.001 to 10000";
+    QTest::newRow("total not a number")
+        << Edit([](DesignForm& f) { typeInto(f.totalField(), "1oo"); }) << "total"
+        << "Total is \"1oo\", not a number of kΩ";
+    QTest::newRow("total empty") << Edit([](DesignForm& f) { typeInto(f.totalField(), ""); })
+                                 << "total"
+                                 << "Total is \"\", not a number of kΩ";
+    QTest::newRow("one position") << Edit([](DesignForm& f) { typeInto(f.positionsField(), "1"); })
+                                  << "positions"
+                                  << "Positions is 1; it must be from 2 to 1000";
+    QTest::newRow("positions beyond 64 bits")
+        << Edit([](DesignForm& f) { typeInto(f.positionsField(), "99999999999999999999"); })
+        << "positions"
+        << "Positions is \"99999999999999999999\", not a whole number";
+    QTest::newRow("dB off the 0.05 grid")
+        << Edit([](DesignForm& f) { typeInto(f.dbPerStepField(), "2.37"); }) << "dbPerStep"
+        << "dB per step is 2.37; it must be a multiple of 0.05";
+    QTest::newRow("dB beyond 20") << Edit([](DesignForm& f) {
+        typeInto(f.dbPerStepField(), "20.05");
+    }) << "dbPerStep"
+                                  << "dB per step is 20.05; it must be from 0.05 to 20";
+    QTest::newRow("taps not from 0") << Edit([](DesignForm& f) {
+        f.lawKindBox()->setCurrentIndex(DesignForm::kTapsLaw);
+        typeInto(f.tapsField(), "1, 2, 3");
+    }) << "taps"
+                                     << "Entry 1 is 1; the list must start at 0";
+    QTest::newRow("taps not increasing")
+        << Edit([](DesignForm& f) {
+               f.lawKindBox()->setCurrentIndex(DesignForm::kTapsLaw);
+               typeInto(f.tapsField(), "0, 4, 3");
+           })
+        << "taps"
+        << "Entry 3 is 3, not above entry 2 (4); the taps must increase";
+    QTest::newRow("taps not a number") << Edit([](DesignForm& f) {
+        f.lawKindBox()->setCurrentIndex(DesignForm::kTapsLaw);
+        typeInto(f.tapsField(), "0, 1, x");
+    }) << "taps"
+                                       << "Entry 3, \"x\", is not a number";
+    QTest::newRow("taps empty")
+        << Edit([](DesignForm& f) {
+               f.lawKindBox()->setCurrentIndex(DesignForm::kTapsLaw);
+               typeInto(f.tapsField(), "");
+           })
+        << "taps"
+        << "The list is empty; it must have from 2 to 1000 entries, 0 first";
+    QTest::newRow("load not a resistance")
+        << Edit([](DesignForm& f) { typeInto(f.loadField(), "47q"); }) << "load"
+        << "Load is \"47q\", not a resistance such as 47k, 4k7 or 1M";
+    QTest::newRow("load below 1 ohm")
+        << Edit([](DesignForm& f) { typeInto(f.loadField(), "0.5"); }) << "load"
+        << "Load is 0.5; it must be from 1 to 1000000000";
+    QTest::newRow("tolerance of 50 %")
+        << Edit([](DesignForm& f) { chooseTolerance(f, "50 %"); }) << "tolerance"
+        << "Tolerance is 50; it must be above 0 and below 50";
+    QTest::newRow("tolerance not a number")
+        << Edit([](DesignForm& f) { chooseTolerance(f, "tight"); }) << "tolerance"
+        << "Tolerance is \"tight\", not a percentage";
+    QTest::newRow("too few trials") << Edit([](DesignForm& f) {
+        chooseTolerance(f, "1 %");
+        typeInto(f.trialsField(), "99");
+    }) << "trials"
+                                    << "Trials is 99; it must be from 100 to 10000000";
+}
+
+void DesignFormTest::invalidValueIsMarkedWithItsReason() {
+    QFETCH(Edit, edit);
+    QFETCH(QString, field);
+    QFETCH(QString, reason);
+    QSignalSpy changes(m_form.get(), &DesignForm::designChanged);
+    QSignalSpy validity(m_form.get(), &DesignForm::validityChanged);
+    edit(*m_form);
+
+    QVERIFY(!m_form->design());
+    QCOMPARE(m_form->problems(), QStringList{reason});
+    const auto* label = m_form->findChild<QLabel*>(field + QStringLiteral("Reason"));
+    QVERIFY(label);
+    QVERIFY(label->isVisible());
+    QCOMPARE(label->text(), reason);
+    auto* marked = m_form->findChild<QWidget*>(field);
+    QVERIFY(marked);
+    QCOMPARE(marked->toolTip(), reason);
+    QVERIFY(marked->palette().color(QPalette::Base) != m_form->palette().color(QPalette::Base));
+    // Nothing is given out from an invalid value.
+    for (const QList<QVariant>& change : changes) {
+        const Design given = change.first().value<Design>();
+        QVERIFY(design::checkDesign(given) == std::nullopt);
+    }
+    QVERIFY(!validity.isEmpty());
+    QCOMPARE(validity.last().first().toBool(), false);
+}
+
+void DesignFormTest::correctingTheValueClearsTheMark() {
+    typeInto(m_form->totalField(), "0");
+    QVERIFY(!m_form->design());
+    QSignalSpy changes(m_form.get(), &DesignForm::designChanged);
+    typeInto(m_form->totalField(), "47");
+    QVERIFY(m_form->problems().isEmpty());
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(m_form->design()->totalKohm, 47.0L);
+    QVERIFY(!m_form->findChild<QLabel*>(QStringLiteral("totalReason"))->isVisible());
+    QCOMPARE(m_form->totalField()->palette().color(QPalette::Base),
+             m_form->palette().color(QPalette::Base));
+}
+
+void DesignFormTest::stepsMoveOnTheFieldsGrid_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("total by 1 kΩ keeps its fraction") << "total"
+                                                      << "100.5" << 1 << "101.5";
+    QTest::newRow("total stops at its least") << "total"
+                                              << "0.5" << -1 << "0.001";
+    QTest::newRow("dB per step by 0.05") << "dbPerStep"
+                                         << "2.35" << 1 << "2.4";
+    QTest::newRow("dB per step onto the grid") << "dbPerStep"
+                                               << "2.37" << 0 << "2.35";
+    QTest::newRow("dB per step stops at 20") << "dbPerStep"
+                                             << "19.95" << 3 << "20";
+    QTest::newRow("positions") << "positions"
+                               << "24" << -1 << "23";
+    QTest::newRow("positions from no number") << "positions"
+                                              << "x" << 1 << "2";
+    QTest::newRow("trials by 1000") << "trials"
+                                    << "10000" << 1 << "11000";
+}
+
+void DesignFormTest::stepsMoveOnTheFieldsGrid() {
+    QFETCH(QString, field);
+    QFETCH(QString, start);
+    QFETCH(int, steps);
+    QFETCH(QString, result);
+    auto* stepped = m_form->findChild<SteppedField*>(field);
+    QVERIFY(stepped);
+    typeInto(stepped, start);
+    stepped->stepBy(steps);
+    QCOMPARE(stepped->text(), result);
+}
+
+void DesignFormTest::aListOfTapsStartsFromTheEqualSteps() {
+    typeInto(m_form->positionsField(), "4");
+    typeInto(m_form->dbPerStepField(), "2.5");
+    m_form->lawKindBox()->setCurrentIndex(DesignForm::kTapsLaw);
+    QCOMPARE(m_form->tapsField()->text(), QStringLiteral("0, 2.5, 5, 7.5"));
+    QVERIFY(m_form->design());
+    QCOMPARE(std::get<design::TapsLaw>(m_form->design()->law).tapsDb,
+             (std::vector<long double>{0, 2.5L, 5, 7.5L}));
+}
+
+void DesignFormTest::setDesignShowsEveryFieldAndGivesItOutOnce() {
+    Design design;
+    design.totalKohm = 22.5L;
+    design.law = design::TapsLaw{{0, 1, 2, 4, 6, 10, 20}};
+    design.series = "E96";
+    design.loadOhm = 47000;
+    design.tolerancePercent = 0.25L;
+    design.trials = 5000;
+    design.seed = 77;
+    QSignalSpy changes(m_form.get(), &DesignForm::designChanged);
+    m_form->setDesign(design);
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(*m_form->design(), design);
+    QCOMPARE(m_form->totalField()->text(), QStringLiteral("22.5"));
+    QCOMPARE(m_form->lawKindBox()->currentIndex(), int(DesignForm::kTapsLaw));
+    QCOMPARE(m_form->tapsField()->text(), QStringLiteral("0, 1, 2, 4, 6, 10, 20"));
+    QCOMPARE(m_form->seriesBox()->currentText(), QStringLiteral("E96"));
+    QCOMPARE(m_form->loadField()->text(), QStringLiteral("47000"));
+    QCOMPARE(m_form->toleranceBox()->currentText(), QStringLiteral("0.25 %"));
+    QCOMPARE(m_form->trialsField()->text(), QStringLiteral("5000"));
+    QVERIFY(m_form->trialsField()->isEnabled());
+}
+
+void DesignFormTest::commaLocaleReadsAndWritesItsMark() {
+    DesignForm form;
+    form.setLocale(QLocale(QLocale::German, QLocale::Germany));
+    Design design;
+    design.totalKohm = 4.7L;
+    design.tolerancePercent = 0.5L;
+    form.setDesign(design);
+    QCOMPARE(form.totalField()->text(), QStringLiteral("4,7"));
+    QCOMPARE(form.toleranceBox()->currentText(), QStringLiteral("0,5 %"));
+    typeInto(form.dbPerStepField(), "1,5");
+    typeInto(form.loadField(), "4,7k");
+    QVERIFY2(form.problems().isEmpty(), qPrintable(form.problems().join('\n')));
+    QCOMPARE(uniform(*form.design()).dbPerStep, 1.5L);
+    QCOMPARE(*form.design()->loadOhm, 4700.0L);
+    form.lawKindBox()->setCurrentIndex(DesignForm::kTapsLaw);
+    QCOMPARE(form.tapsField()->text(), QString("0; 1,5; 3; 4,5; 6; 7,5; 9; 10,5; 12; 13,5; 15; "
+                                               "16,5; 18; 19,5; 21; 22,5; 24; 25,5; 27; 28,5; "
+                                               "30; 31,5; 33; 34,5"));
+}
+
+STEPATT_QTEST_MAIN(DesignFormTest)
+#include "design_form_test.moc"

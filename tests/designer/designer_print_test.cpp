@@ -1,0 +1,302 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tests/print/pdf_text.h"
+#include "tests/support/offscreen_main.h"
+#include "ui/designer/bill_of_materials_model.h"
+#include "ui/designer/design_form.h"
+#include "ui/designer/design_printing.h"
+#include "ui/designer/design_table_model.h"
+#include "ui/designer/design_texts.h"
+#include "ui/designer/designer_window.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <memory>
+#include <unistd.h>
+
+using namespace stepatt;
+using design::Design;
+
+namespace {
+
+Design designOf(int positions, std::optional<long double> tolerance) {
+    Design design;
+    design.law = design::UniformLaw{positions, 1};
+    design.series = "E96";
+    design.tolerancePercent = tolerance;
+    design.trials = 1000;
+    return design;
+}
+
+Design manyTapsDesign(int taps) {
+    Design design;
+    design::TapsLaw law;
+    for (int tap = 0; tap < taps; ++tap)
+        law.tapsDb.push_back(tap * 0.25L);
+    design.law = law;
+    design.loadOhm = 47000;
+    return design;
+}
+
+// pdftotext reads the narrow gap in a short value such as "0 Ω" as none at all.
+QString withoutSpaceBeforeUnit(QString text) {
+    return text.replace(QStringLiteral(" Ω"), QStringLiteral("Ω"));
+}
+
+// A model's row as pdftotext reads it back: its cells one after the other.
+QString rowText(const QAbstractItemModel& model, int row) {
+    QStringList cells;
+    for (int column = 0; column < model.columnCount(); ++column)
+        cells << (row < 0 ? model.headerData(column, Qt::Horizontal).toString()
+                          : model.index(row, column).data().toString());
+    return withoutSpaceBeforeUnit(cells.join(QLatin1Char(' ')).simplified());
+}
+
+QList<QStringList> pdfRows(const QString& path) {
+    QList<QStringList> pages = stepatt::test::pdfPages(path);
+    for (QStringList& page : pages)
+        for (QString& row : page)
+            row = withoutSpaceBeforeUnit(row);
+    return pages;
+}
+
+// Where a row was found: its page and its index among the page's rows.
+struct Found {
+    int page = -1;
+    int row = -1;
+};
+
+Found findAfter(const QList<QStringList>& pages, const QString& text, Found from) {
+    for (int page = std::max(from.page, 0); page < pages.size(); ++page) {
+        const qsizetype row = pages[page].indexOf(text, page == from.page ? from.row + 1 : 0);
+        if (row >= 0)
+            return {page, int(row)};
+    }
+    return {};
+}
+
+void answerPrintDialogWithOk(DesignPrinting& printing, QObject* context) {
+    QObject::connect(&printing, &DesignPrinting::printDialogAboutToOpen, context,
+                     [](QPrintDialog* dialog) {
+                         QMetaObject::invokeMethod(
+                             dialog,
+                             [dialog] {
+                                 QCoreApplication::removePostedEvents(dialog, QEvent::MetaCall);
+                                 dialog->accept();
+                             },
+                             Qt::QueuedConnection);
+                     });
+}
+
+QByteArray contentsOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+} // namespace
+
+// The designer's printout as the builder gets it on paper or in a PDF: every value of the
+// design on screen, paged with the header and the inputs on every page; and a PDF that cannot
+// be written leaves the old file alone.
+class DesignerPrintTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void thePdfHoldsTheWholeDesignOnEveryPage_data();
+    void thePdfHoldsTheWholeDesignOnEveryPage();
+    void printingThroughTheDialogGivesTheChosenPages();
+    void cancelledDialogsWriteNothing();
+    void aTargetThatCannotBeWrittenKeepsTheOldFile_data();
+    void aTargetThatCannotBeWrittenKeepsTheOldFile();
+
+private:
+    void showDesign(const Design& design);
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+    std::unique_ptr<DesignerWindow> m_window;
+    QTemporaryDir m_dir;
+};
+
+void DesignerPrintTest::initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_dir.isValid());
+}
+
+void DesignerPrintTest::init() {
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, "stepatt", "designer").clear();
+    m_window = std::make_unique<DesignerWindow>();
+    m_window->show();
+}
+
+void DesignerPrintTest::cleanup() {
+    m_window->form()->setDesign(Design{}); // so that closing asks nothing
+    m_window.reset();
+}
+
+void DesignerPrintTest::showDesign(const Design& design) {
+    QSignalSpy shown(m_window.get(), &DesignerWindow::analysisShown);
+    m_window->form()->setDesign(design);
+    QVERIFY(!shown.isEmpty());
+    if (!shown.last().first().toBool())
+        QVERIFY(shown.wait(20000));
+    QVERIFY(shown.last().first().toBool());
+}
+
+void DesignerPrintTest::thePdfHoldsTheWholeDesignOnEveryPage_data() {
+    QTest::addColumn<Design>("design");
+    QTest::addColumn<QPageSize::PageSizeId>("paper");
+    QTest::addColumn<int>("footerRows");
+
+    QTest::newRow("60 positions, Monte Carlo, A4") << designOf(60, 1) << QPageSize::A4 << 1;
+    QTest::newRow("60 positions, no tolerance, Letter")
+        << designOf(60, std::nullopt) << QPageSize::Letter << 1;
+    // The inputs would fill the page: the footer gives their first three lines.
+    QTest::newRow("400 taps") << manyTapsDesign(400) << QPageSize::A4 << 3;
+}
+
+void DesignerPrintTest::thePdfHoldsTheWholeDesignOnEveryPage() {
+    QFETCH(Design, design);
+    QFETCH(QPageSize::PageSizeId, paper);
+    QFETCH(int, footerRows);
+    showDesign(design);
+    m_window->printing()->printer().setPageSize(QPageSize(paper));
+    QVERIFY(m_window->printing()->exportPdfTo(path("design.pdf")));
+
+    const QList<QStringList> pages = pdfRows(path("design.pdf"));
+    QVERIFY(pages.size() > 1);
+    const QString inputs =
+        withoutSpaceBeforeUnit(inputsText(m_window->analysis().design, QLocale()));
+    for (int page = 0; page < pages.size(); ++page) {
+        const QStringList footer = pages[page].mid(pages[page].size() - footerRows);
+        const QString label = QStringLiteral(" Page %1 of %2").arg(page + 1).arg(pages.size());
+        QVERIFY2(footer.last().endsWith(label), qPrintable(footer.last()));
+        QString shown = footer.join(QLatin1Char(' '));
+        shown.chop(label.size());
+        if (footerRows == 1)
+            QCOMPARE(shown, inputs);
+        else
+            QVERIFY2(shown.endsWith(QStringLiteral("…")) && inputs.startsWith(shown.chopped(1)),
+                     qPrintable(shown));
+    }
+
+    // The first page: the title, the inputs in full, the summary, the chart drawn as vectors.
+    const QString firstPage = withoutSpaceBeforeUnit(pages.first().join(QLatin1Char(' ')));
+    QCOMPARE(pages.first().first(), QStringLiteral("Stepped attenuator design"));
+    QVERIFY(firstPage.contains("Inputs: " + inputs));
+    QVERIFY(firstPage.contains(withoutSpaceBeforeUnit(m_window->summaryLabel()->text())));
+    QVERIFY(pages.first().contains(QStringLiteral("Position (1 at the ground end)")));
+
+    // Every position from the ground end up, each page of the table under its header.
+    const DesignTableModel& table = *m_window->tableModel();
+    const QString header = rowText(table, -1);
+    Found at;
+    for (int row = 0; row < table.rowCount(); ++row) {
+        const Found next = findAfter(pages, rowText(table, row), at);
+        QVERIFY2(next.page >= 0, qPrintable("missing or out of order: " + rowText(table, row)));
+        if (next.page != at.page) {
+            const qsizetype headerRow = pages[next.page].indexOf(header);
+            QVERIFY2(headerRow >= 0 && headerRow < next.row, qPrintable(header));
+        }
+        at = next;
+    }
+    QCOMPARE(table.index(0, DesignTableModel::Position).data().toString(), QStringLiteral("1"));
+
+    const BillOfMaterialsModel& bill = *m_window->billModel();
+    at = findAfter(pages, QStringLiteral("Bill of materials"), at);
+    QVERIFY(at.page >= 0);
+    QVERIFY(findAfter(pages, withoutSpaceBeforeUnit(bill.caption()), at).page >= 0);
+    for (int row = -1; row < bill.rowCount(); ++row) {
+        at = findAfter(pages, rowText(bill, row), at);
+        QVERIFY2(at.page >= 0, qPrintable("missing from the parts list: " + rowText(bill, row)));
+    }
+}
+
+void DesignerPrintTest::printingThroughTheDialogGivesTheChosenPages() {
+    showDesign(designOf(60, 1));
+    DesignPrinting& printing = *m_window->printing();
+    printing.printer().setPageSize(QPageSize(QPageSize::A4));
+    QVERIFY(printing.exportPdfTo(path("whole.pdf")));
+    const QList<QStringList> whole = test::pdfPages(path("whole.pdf"));
+    QVERIFY(whole.size() >= 2);
+
+    printing.printer().setOutputFormat(QPrinter::PdfFormat);
+    printing.printer().setOutputFileName(path("printed.pdf"));
+    printing.printer().setPrintRange(QPrinter::PageRange);
+    printing.printer().setFromTo(2, 2);
+    answerPrintDialogWithOk(printing, this);
+    test::ModalDialogGuard::instance()->expectModalDialogs(1);
+    QVERIFY(printing.print());
+    QCOMPARE(test::pdfPages(path("printed.pdf")), whole.mid(1, 1));
+}
+
+void DesignerPrintTest::cancelledDialogsWriteNothing() {
+    QTemporaryDir dir;
+    QAction* print = m_window->printing()->printAction();
+    QCOMPARE(print->shortcut(), QKeySequence(QKeySequence::Print));
+    m_window->printing()->printer().setOutputFormat(QPrinter::PdfFormat);
+    m_window->printing()->printer().setOutputFileName(dir.filePath("cancelled.pdf"));
+    test::ModalDialogGuard* guard = test::ModalDialogGuard::instance();
+    guard->clearSeen();
+    guard->expectModalDialogs(2); // the fixture cancels them
+    print->trigger();
+    m_window->printing()->exportPdfAction()->trigger();
+    QCOMPARE(guard->seenDialogs(), QStringList({"Print Design", "Export PDF"}));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+void DesignerPrintTest::aTargetThatCannotBeWrittenKeepsTheOldFile_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("a read-only file") << "read-only.pdf" << true;
+    QTest::newRow("a folder that does not exist") << "no-such-folder/design.pdf" << false;
+    QTest::newRow("a folder") << "folder" << false;
+}
+
+void DesignerPrintTest::aTargetThatCannotBeWrittenKeepsTheOldFile() {
+    QFETCH(QString, name);
+    QFETCH(bool, readOnly);
+    showDesign(designOf(60, std::nullopt));
+    QDir(m_dir.path()).mkpath("folder");
+    const QString target = path(name);
+    if (readOnly) {
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("keep me") == 7);
+        old.close();
+        QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::ReadOther));
+    }
+    const QByteArray before = contentsOf(target);
+    const QStringList filesBefore = QDir(m_dir.path()).entryList(QDir::AllEntries);
+    // Root writes any file; as another user the permission counts, as it does for a builder.
+    const bool root = geteuid() == 0;
+    if (root)
+        QVERIFY(QFile::setPermissions(m_dir.path(), QFile::permissions(m_dir.path()) |
+                                                        QFile::ExeOther | QFile::ReadOther));
+    if (root)
+        QVERIFY(seteuid(65534) == 0);
+    test::ModalDialogGuard* guard = test::ModalDialogGuard::instance();
+    guard->clearSeen();
+    guard->expectModalDialogs(1);
+    const bool written = m_window->printing()->exportPdfTo(target);
+    if (root)
+        QVERIFY(seteuid(0) == 0);
+
+    QVERIFY(!written);
+    QCOMPARE(guard->seenDialogs().size(), 1);
+    const QString message = guard->seenDialogs().first();
+    QVERIFY2(message.startsWith("Export PDF: " + target + " could not be written: "),
+             qPrintable(message));
+    QCOMPARE(contentsOf(target), before);
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::AllEntries), filesBefore);
+}
+
+STEPATT_QTEST_MAIN(DesignerPrintTest)
+#include "designer_print_test.moc"

@@ -1,0 +1,324 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tools/report_arguments.h"
+
+#include "calc/chain_law.h"
+#include "calc/input_error.h"
+#include "calc/resistance_text.h"
+#include "calc/text/decimal_mark.h"
+
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+namespace stepatt::report {
+namespace {
+
+constexpr long double kPercent = 100;
+constexpr long double kMaxTolerancePercent = kMaxTolerance * kPercent;
+
+// A signed 32-bit decimal integer, the whole text.
+std::optional<std::int32_t> parseInt32(std::string_view text) {
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && text.front() == '-') {
+            return std::nullopt;
+        }
+    }
+    std::int32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::int32_t integerArgument(std::string_view name, std::string_view text) {
+    const auto value = parseInt32(text);
+    if (!value) {
+        throw UsageError{std::string(name) + " '" + std::string(text) +
+                         "' is not a 32-bit integer"};
+    }
+    return *value;
+}
+
+// "-5", "-0.5" and "-.5" are numbers, never options.
+bool isNegativeNumber(std::string_view arg) {
+    if (arg.size() < 2 || arg[0] != '-') {
+        return false;
+    }
+    const char next = arg[1] == '.' && arg.size() > 2 ? arg[2] : arg[1];
+    return next >= '0' && next <= '9';
+}
+
+bool isOption(std::string_view arg) {
+    return !arg.empty() && arg.front() == '-' && !isNegativeNumber(arg);
+}
+
+// The code point of a one-character UTF-8 text (checked beforehand).
+char32_t codePoint(std::string_view character) {
+    const auto lead = static_cast<unsigned char>(character[0]);
+    if (character.size() == 1) {
+        return lead;
+    }
+    char32_t code = lead & (0x7F >> character.size());
+    for (std::size_t i = 1; i < character.size(); ++i) {
+        code = (code << 6) | (static_cast<unsigned char>(character[i]) & 0x3F);
+    }
+    return code;
+}
+
+bool isWhiteSpace(char32_t c) {
+    return c == ' ' || (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
+           c == 0x205F || c == 0x3000;
+}
+
+// A mark that a number could not be told from: digits, signs, the exponent's letter, spaces.
+void checkDecimalMark(std::string_view mark) {
+    if (!isSingleCharacter(mark)) {
+        throw UsageError{"the decimal mark '" + std::string(mark) + "' is not one character"};
+    }
+    const char32_t c = codePoint(mark);
+    if ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == 'e' || c == 'E' || isWhiteSpace(c)) {
+        throw UsageError{"the decimal mark '" + std::string(mark) +
+                         "' would be read as part of a number"};
+    }
+}
+
+void chooseSeries(Options& options, const SeriesTable& series) {
+    if (options.series && options.series != &series) {
+        throw UsageError{"two different series chosen"};
+    }
+    options.series = &series;
+}
+
+void chooseOutput(Options& options, Output output) {
+    if (options.outputChosen && options.output != output) {
+        throw UsageError{"choose one of --points, --csv and --json"};
+    }
+    options.output = output;
+    options.outputChosen = true;
+}
+
+std::string seriesNames() {
+    std::string names;
+    for (const SeriesTable* series : kStandardSeries) {
+        names += names.empty() ? "" : " ";
+        names += series->name;
+    }
+    return names;
+}
+
+// A number in C notation, the whole text: "1", "0.5", "2e-1".
+std::optional<long double> parseNumber(std::string_view text) {
+    long double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+long double tolerancePercent(std::string_view text) {
+    const std::optional<long double> value = parseNumber(text);
+    if (!value)
+        throw UsageError{"--tolerance: '" + std::string(text) + "' is not a number of percent"};
+    if (!(*value > 0 && *value < kMaxTolerancePercent))
+        throw UsageError{"--tolerance: '" + std::string(text) +
+                         "' is not above 0 and below 50 percent"};
+    return *value;
+}
+
+std::int64_t trialCount(std::string_view text) {
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
+        value < kMinTrials || value > kMaxTrials)
+        throw UsageError{"--trials: '" + std::string(text) + "' is not a whole number from " +
+                         std::to_string(kMinTrials) + " to " + std::to_string(kMaxTrials)};
+    return value;
+}
+
+std::uint64_t seedNumber(std::string_view text) {
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        throw UsageError{"--seed: '" + std::string(text) + "' is not a 64-bit unsigned number"};
+    return value;
+}
+
+long double loadOhms(std::string_view text) {
+    long double load = 0.0L;
+    try {
+        load = parseResistance(text);
+    } catch (const InputError& e) {
+        throw UsageError{std::string("--load: ") + e.what()};
+    }
+    if (!(load > 0.0L) || !std::isfinite(load)) {
+        throw UsageError{"--load: the load must be a positive number of ohms, not '" +
+                         std::string(text) + "'"};
+    }
+    return load;
+}
+
+std::vector<long double> tapList(std::string_view text) {
+    try {
+        return parseTapList(text);
+    } catch (const InputError& e) {
+        throw UsageError{std::string("--taps: ") + e.what()};
+    }
+}
+
+void chooseNamedSeries(Options& options, std::string_view name) {
+    const SeriesTable* series = findSeries(name);
+    if (!series) {
+        throw UsageError{"unknown series '" + std::string(name) + "', not one of " + seriesNames()};
+    }
+    chooseSeries(options, *series);
+}
+
+// Reads one of the options that take a value; false when `arg` is none of them.
+bool readValueOption(Options& options, std::string_view arg, std::string_view value) {
+    if (arg == "--series") {
+        chooseNamedSeries(options, value);
+    } else if (arg == "--load") {
+        options.loadOhm = loadOhms(value);
+    } else if (arg == "--taps") {
+        options.taps = tapList(value);
+    } else if (arg == "--design") {
+        options.designFile = std::string(value);
+    } else if (arg == "--tolerance") {
+        options.tolerancePercent = tolerancePercent(value);
+    } else if (arg == "--trials") {
+        options.trials = trialCount(value);
+    } else if (arg == "--seed") {
+        options.seed = seedNumber(value);
+    } else if (arg == "--decimal-mark") {
+        checkDecimalMark(value);
+        options.decimalMark = std::string(value);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool takesValue(std::string_view arg) {
+    for (const std::string_view option : {"--series", "--load", "--taps", "--design", "--tolerance",
+                                          "--trials", "--seed", "--decimal-mark"}) {
+        if (arg == option)
+            return true;
+    }
+    return false;
+}
+
+// Reads the option `arg`, taking its value from args[i + 1] when it has one.
+void readOption(Options& options, std::string_view arg, const std::vector<std::string_view>& args,
+                std::size_t& i) {
+    if (takesValue(arg)) {
+        if (++i == args.size()) {
+            throw UsageError{std::string(arg) + " needs a value"};
+        }
+        readValueOption(options, arg, args[i]);
+    } else if (arg == "--e96") {
+        chooseSeries(options, kE96Series);
+    } else if (arg == "--points") {
+        chooseOutput(options, Output::Points);
+    } else if (arg == "--csv") {
+        chooseOutput(options, Output::Csv);
+    } else if (arg == "--json") {
+        chooseOutput(options, Output::Json);
+    } else if (arg == "--help" || arg == "-h") {
+        options.help = true;
+    } else if (arg == "--version") {
+        options.version = true;
+    } else {
+        throw UsageError{"unknown option '" + std::string(arg) + "'"};
+    }
+}
+
+// The first input option given besides --design, which takes every input from its file.
+std::optional<std::string_view> inputBesidesDesign(const Options& options) {
+    if (options.series)
+        return "the series";
+    if (options.loadOhm)
+        return "--load";
+    if (options.taps)
+        return "--taps";
+    if (options.tolerancePercent)
+        return "--tolerance";
+    if (options.trials)
+        return "--trials";
+    if (options.seed)
+        return "--seed";
+    return std::nullopt;
+}
+
+void checkDesignOptions(const Options& options, std::size_t positional) {
+    if (const auto other = inputBesidesDesign(options)) {
+        throw UsageError{"--design takes every input from the file, so " + std::string(*other) +
+                         " has no place beside it"};
+    }
+    if (positional != 0) {
+        throw UsageError{"--design takes every input from the file; nothing follows it"};
+    }
+}
+
+void checkToleranceOptions(const Options& options) {
+    if (!options.tolerancePercent && (options.trials || options.seed)) {
+        throw UsageError{std::string(options.trials ? "--trials" : "--seed") +
+                         " needs --tolerance"};
+    }
+    if (options.tolerancePercent && options.output == Output::Points) {
+        throw UsageError{"--points shows no tolerance analysis; leave out --tolerance"};
+    }
+}
+
+} // namespace
+
+ToleranceSettings Options::toleranceSettings() const {
+    const ToleranceSettings defaults;
+    return {tolerancePercent.value_or(0) / kPercent, trials.value_or(defaults.trials),
+            seed.value_or(defaults.seed)};
+}
+
+Options parseArguments(const std::vector<std::string_view>& args) {
+    Options options;
+    std::size_t i = 0;
+    for (; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (arg == "--") {
+            ++i;
+            break;
+        }
+        if (!isOption(arg)) {
+            break;
+        }
+        readOption(options, arg, args, i);
+        if (options.help || options.version) {
+            return options;
+        }
+    }
+    const std::size_t positional = args.size() - i;
+    if (options.designFile) {
+        checkDesignOptions(options, positional);
+        return options;
+    }
+    checkToleranceOptions(options);
+    if (!options.series) {
+        options.series = &kE24Series;
+    }
+    const std::size_t wanted = options.taps ? 1 : 3;
+    if (positional != wanted) {
+        throw UsageError{positional < wanted ? "missing arguments" : "too many arguments"};
+    }
+    options.total = integerArgument("TOTAL", args[i]);
+    if (!options.taps) {
+        options.steps = integerArgument("STEPS", args[i + 1]);
+        options.dbText = std::string(args[i + 2]);
+    }
+    if (options.loadOhm && options.total <= 0) {
+        throw UsageError{"a load needs a positive TOTAL, not " + std::to_string(options.total)};
+    }
+    return options;
+}
+
+} // namespace stepatt::report

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "calc/series_table.h"
+#include "calc/tolerance_analysis.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace stepatt::report {
+
+enum class Output { Report, Points, Csv, Json };
+
+// What the report tool's arguments ask for.
+struct Options {
+    const SeriesTable* series = nullptr; // E24 unless chosen; none with --design
+    std::string decimalMark = ".";
+    Output output = Output::Report;
+    bool outputChosen = false;
+    std::optional<long double> loadOhm;
+    std::optional<std::vector<long double>> taps;
+    std::int32_t total = 0;
+    std::int32_t steps = 0;
+    std::string dbText;
+    std::optional<std::string> designFile;
+    std::optional<long double> tolerancePercent; // above 0, below 50
+    std::optional<std::int64_t> trials;          // kMinTrials..kMaxTrials
+    std::optional<std::uint64_t> seed;
+    bool help = false;
+    bool version = false;
+
+    // The tolerance analysis the options ask for, with the defaults for what they leave out.
+    ToleranceSettings toleranceSettings() const;
+};
+
+// Arguments that make no sense: `reason` names the argument and what is wrong with it.
+struct UsageError {
+    std::string reason;
+};
+
+// Reads the arguments after the program's name; throws UsageError.
+Options parseArguments(const std::vector<std::string_view>& args);
+
+} // namespace stepatt::report

@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/designer/bill_of_materials_model.h"
+
+#include "calc/design/field_text.h"
+#include "calc/design/value_text.h"
+
+namespace stepatt {
+
+BillOfMaterialsModel::BillOfMaterialsModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void BillOfMaterialsModel::setBill(const design::BillOfMaterials& bill) {
+    const bool reshaped = bill.lines.size() != m_bill.lines.size();
+    if (reshaped)
+        beginResetModel();
+    m_bill = bill;
+    if (reshaped)
+        endResetModel();
+    else if (!m_bill.lines.empty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, kColumnCount - 1));
+}
+
+void BillOfMaterialsModel::setLocale(const QLocale& locale) {
+    m_locale = locale;
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, kColumnCount - 1));
+}
+
+QString BillOfMaterialsModel::caption() const {
+    const std::string mark = m_locale.decimalPoint().toStdString();
+    const QString tolerance =
+        m_bill.tolerancePercent
+            ? tr("%1 % tolerance")
+                  .arg(QString::fromStdString(design::decimalText(*m_bill.tolerancePercent, mark)))
+            : tr("no tolerance given");
+    // A chain has two resistors at least, so the counts are always plural.
+    return tr("%1, %2: %3 resistors per channel, %4 for two channels")
+        .arg(QString::fromStdString(m_bill.series), tolerance)
+        .arg(m_bill.partsPerChannel)
+        .arg(m_bill.partsPerChannel * design::kChannels);
+}
+
+int BillOfMaterialsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_bill.lines.size());
+}
+
+int BillOfMaterialsModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kColumnCount;
+}
+
+QVariant BillOfMaterialsModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const design::BomLine& line = m_bill.lines[static_cast<std::size_t>(index.row())];
+    if (role == Qt::DisplayRole) {
+        switch (index.column()) {
+        case Value:
+            return QString::fromStdString(
+                design::builderText(line.valueOhm, m_locale.decimalPoint().toStdString()));
+        case PerChannel:
+            return line.perChannel;
+        case AllChannels:
+            return line.allChannels;
+        case Note:
+            return line.standard ? QString() : tr("not a standard value");
+        default:
+            return {};
+        }
+    }
+    if (role == kSortRole) {
+        switch (index.column()) {
+        case Value:
+            return static_cast<double>(line.valueOhm);
+        case PerChannel:
+            return line.perChannel;
+        case AllChannels:
+            return line.allChannels;
+        default:
+            return data(index, Qt::DisplayRole);
+        }
+    }
+    if (role == Qt::TextAlignmentRole && index.column() != Note)
+        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+}
+
+QVariant BillOfMaterialsModel::headerData(int section, Qt::Orientation orientation,
+                                          int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    switch (section) {
+    case Value:
+        return tr("Value");
+    case PerChannel:
+        return tr("Per channel");
+    case AllChannels:
+        return tr("Two channels");
+    case Note:
+        return tr("Note");
+    default:
+        return {};
+    }
+}
+
+} // namespace stepatt

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/designer/design_export.h"
+
+#include "calc/design/chain_export.h"
+#include "ui/designer/design_files.h"
+
+#include <QCoreApplication>
+
+namespace stepatt {
+namespace {
+
+QString tr(const char* text) {
+    return QCoreApplication::translate("stepatt::DesignExport", text);
+}
+
+} // namespace
+
+QString exportRefusal(const design::DesignAnalysis& analysis) {
+    if (!analysis.complete())
+        return tr("The chain could not be computed to its end: %1")
+            .arg(QString::fromStdString(analysis.chain.failure));
+    if (analysis.awaitsMatching())
+        return tr("The Monte Carlo is still computing; export once its figures are in.");
+    return {};
+}
+
+QString exportDesignFile(const QString& path, const design::DesignAnalysis& analysis,
+                         ExportFormat format) {
+    const ChainExport chain = design::designExport(analysis);
+    const std::string text = format == ExportFormat::Csv ? chainCsv(chain) : chainJson(chain);
+    return saveTextFile(path, QByteArray::fromStdString(text));
+}
+
+} // namespace stepatt

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "calc/design/design_analysis.h"
+
+#include <QString>
+
+namespace stepatt {
+
+enum class ExportFormat { Csv, Json };
+
+// Why the analysis on screen is not exported as it stands (the chain stopped early, or the
+// Monte Carlo's figures are not in), or an empty text when it can be.
+QString exportRefusal(const design::DesignAnalysis& analysis);
+
+// Writes the analysis to `path` with the report tool's CSV or JSON writer, through QSaveFile:
+// the file is the old one or the whole new one. Returns an empty text on success, else what
+// failed.
+QString exportDesignFile(const QString& path, const design::DesignAnalysis& analysis,
+                         ExportFormat format);
+
+} // namespace stepatt

@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "calc/design/design.h"
+
+#include <QString>
+#include <variant>
+
+namespace stepatt {
+
+// What opening a design file gives: the design, or one message naming what is wrong and where.
+using OpenedDesign = std::variant<design::Design, QString>;
+
+// Reads the design file at `path` with the design file's reader; nothing is half read.
+OpenedDesign openDesignFile(const QString& path);
+
+// Writes `design` to `path` through QSaveFile, so that the file is either the old one or the
+// whole new one, never a damaged mix. Returns an empty text on success, else what failed.
+QString saveDesignFile(const QString& path, const design::Design& design);
+
+// Writes `bytes` to `path` the same way; for exports.
+QString saveTextFile(const QString& path, const QByteArray& bytes);
+
+} // namespace stepatt

@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QList>
+#include <QPageLayout>
+#include <QString>
+
+class QAbstractItemModel;
+class QCustomPlot;
+class QPrinter;
+
+namespace stepatt {
+
+// What a design's printout shows, taken from the designer as it stands. The models are only
+// read; their rows print in the models' order, the columns given in the order given.
+struct DesignPrintout {
+    QString inputs; // every page's footer repeats them
+    QString summary;
+    QCustomPlot* chart = nullptr; // may be null
+    const QAbstractItemModel* table = nullptr;
+    QList<int> tableColumns;
+    QString billCaption;
+    const QAbstractItemModel* bill = nullptr;
+};
+
+// Prints the title, the inputs, the summary, the chart, the table and the bill of materials
+// onto `printer`, without asking anything, on as many pages as the printer's paper takes. The
+// tables' headers are repeated on every page they go on to; every footer gives the inputs and
+// "Page n of m". Honours a page range chosen in a print dialog. False when the printer could
+// not be opened or the output not be finished.
+bool printDesignTo(QPrinter& printer, const DesignPrintout& printout);
+
+// Writes the printout as a PDF file at `path` on pages laid out as `pageLayout`. The file is
+// only replaced once the whole PDF is made; on any failure an old file stays as it was and no
+// part of a new one is left. Returns what went wrong, naming the file; empty on success.
+QString writeDesignPdf(const QString& path, const DesignPrintout& printout,
+                       const QPageLayout& pageLayout);
+
+} // namespace stepatt

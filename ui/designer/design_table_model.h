@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "calc/design/design_analysis.h"
+
+#include <QAbstractTableModel>
+#include <QLocale>
+#include <QPalette>
+
+namespace stepatt {
+
+// The designer's table: one row per position, from 1 at the ground end. Resistances read as a
+// parts list writes them, in the locale's decimal mark; the sort role gives every column's
+// value as a number. With a tolerance four columns follow: the worst case low and high, the
+// spread and the match, the last two once the Monte Carlo has come in. The deviation and match
+// columns show their size as colour as well (full at kDeviationFullScaleDb and
+// kMatchFullScaleDb), in colours taken from the palette given.
+class DesignTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column {
+        Position,
+        Desired,
+        Standard,
+        Error,
+        Target,
+        Actual,
+        Deviation,
+        Output,
+        Input,
+        WorstLow,
+        WorstHigh,
+        Spread,
+        Match,
+    };
+    static constexpr int kColumnsWithoutTolerance = Input + 1;
+    static constexpr int kColumnsWithTolerance = Match + 1;
+    static constexpr int kSortRole = Qt::UserRole;
+    static constexpr double kDeviationFullScaleDb = 0.5;
+    static constexpr double kMatchFullScaleDb = 0.2;
+
+    explicit DesignTableModel(QObject* parent = nullptr);
+
+    // Shows `analysis`. Rows and columns are only reset when their number changes, so the
+    // view keeps its scroll position and selection while the user edits.
+    void setAnalysis(const design::DesignAnalysis& analysis);
+    const design::DesignAnalysis& analysis() const { return m_analysis; }
+
+    void setLocale(const QLocale& locale);
+    void setPalette(const QPalette& palette);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+private:
+    QString text(const design::PositionRow& row, int column) const;
+    QVariant number(const design::PositionRow& row, int column) const;
+    QVariant colours(const design::PositionRow& row, int column, int role) const;
+    QString decibels(long double value) const;
+
+    design::DesignAnalysis m_analysis;
+    QLocale m_locale;
+    QPalette m_palette;
+};
+
+} // namespace stepatt

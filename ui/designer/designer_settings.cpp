@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/designer/designer_settings.h"
+
+#include "calc/design/design_file.h"
+
+namespace stepatt {
+
+namespace {
+
+const QString kRecentFiles = QStringLiteral("recentFiles");
+const QString kDesign = QStringLiteral("session/design");
+const QString kFilePath = QStringLiteral("session/filePath");
+const QString kSavedDesign = QStringLiteral("session/savedDesign");
+const QString kGeometry = QStringLiteral("window/geometry");
+const QString kState = QStringLiteral("window/state");
+
+// Stored as the design file's text, so that the settings keep every decimal to the last bit.
+std::optional<design::Design> designOf(const QVariant& stored) {
+    if (!stored.isValid())
+        return std::nullopt;
+    design::DesignOrError read = design::designFromText(stored.toString().toStdString());
+    if (auto* found = std::get_if<design::Design>(&read))
+        return std::move(*found);
+    return std::nullopt;
+}
+
+QString textOf(const design::Design& design) {
+    return QString::fromStdString(design::designToText(design));
+}
+
+} // namespace
+
+DesignerSettings::DesignerSettings()
+    : m_settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("stepatt"),
+                 QStringLiteral("designer")) {}
+
+QStringList DesignerSettings::recentFiles() const {
+    return m_settings.value(kRecentFiles).toStringList();
+}
+
+void DesignerSettings::addRecentFile(const QString& path) {
+    QStringList files = recentFiles();
+    files.removeAll(path);
+    files.prepend(path);
+    while (files.size() > kMaxRecentFiles)
+        files.removeLast();
+    m_settings.setValue(kRecentFiles, files);
+}
+
+void DesignerSettings::removeRecentFile(const QString& path) {
+    QStringList files = recentFiles();
+    files.removeAll(path);
+    m_settings.setValue(kRecentFiles, files);
+}
+
+void DesignerSettings::clearRecentFiles() {
+    m_settings.remove(kRecentFiles);
+}
+
+void DesignerSettings::storeSession(const Session& session) {
+    m_settings.setValue(kDesign, textOf(session.design));
+    m_settings.setValue(kFilePath, session.filePath);
+    m_settings.setValue(kSavedDesign, textOf(session.savedDesign));
+}
+
+std::optional<DesignerSettings::Session> DesignerSettings::restoreSession() const {
+    const std::optional<design::Design> current = designOf(m_settings.value(kDesign));
+    if (!current)
+        return std::nullopt;
+    Session session{*current, m_settings.value(kFilePath).toString(), *current};
+    if (const auto saved = designOf(m_settings.value(kSavedDesign)))
+        session.savedDesign = *saved;
+    return session;
+}
+
+QByteArray DesignerSettings::windowGeometry() const {
+    return m_settings.value(kGeometry).toByteArray();
+}
+
+void DesignerSettings::storeWindowGeometry(const QByteArray& geometry) {
+    m_settings.setValue(kGeometry, geometry);
+}
+
+QByteArray DesignerSettings::windowState() const {
+    return m_settings.value(kState).toByteArray();
+}
+
+void DesignerSettings::storeWindowState(const QByteArray& state) {
+    m_settings.setValue(kState, state);
+}
+
+} // namespace stepatt

@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "calc/design/design.h"
+
+#include <QByteArray>
+#include <QSettings>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace stepatt {
+
+// What the designer keeps between runs (the program's only settings; the quick calculator
+// keeps none): the recently used files, the last design with the file it belongs to and the
+// design as that file holds it, and the window's geometry. Stored as ~/.config/stepatt/
+// designer.conf.
+class DesignerSettings {
+public:
+    static constexpr int kMaxRecentFiles = 8;
+
+    DesignerSettings();
+
+    QStringList recentFiles() const;
+    // `path` goes to the top of the list; the oldest beyond kMaxRecentFiles drops off.
+    void addRecentFile(const QString& path);
+    void removeRecentFile(const QString& path);
+    void clearRecentFiles();
+
+    struct Session {
+        design::Design design;      // as the window showed it
+        QString filePath;           // empty for a design never saved
+        design::Design savedDesign; // as the file holds it, to tell unsaved changes
+    };
+    void storeSession(const Session& session);
+    // Nothing when no session was stored, or when what was stored does not read as a design.
+    std::optional<Session> restoreSession() const;
+
+    QByteArray windowGeometry() const;
+    void storeWindowGeometry(const QByteArray& geometry);
+    QByteArray windowState() const;
+    void storeWindowState(const QByteArray& state);
+
+private:
+    mutable QSettings m_settings;
+};
+
+} // namespace stepatt
