@@ -7,6 +7,7 @@
 
 #include "app/application.h"
 #include "ui/Unit1.h"
+#include "ui/dark_palette.h"
 #include "ui/designer/design_form.h"
 #include "ui/designer/designer_window.h"
 #include "ui/pictograms.h"
@@ -66,26 +67,6 @@ void waitUntilShown(QWidget& window) {
     while (!(window.windowHandle() && window.windowHandle()->isExposed()) && clock.elapsed() < 5000)
         settle(50);
     settle(500);
-}
-
-// The dark desktop theme that window_screenshot_test checks the calculator under.
-QPalette darkPalette() {
-    QPalette dark;
-    dark.setColor(QPalette::Window, QColor(53, 53, 53));
-    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
-    dark.setColor(QPalette::Base, QColor(35, 35, 35));
-    dark.setColor(QPalette::AlternateBase, QColor(53, 53, 53));
-    dark.setColor(QPalette::Text, QColor(230, 230, 230));
-    dark.setColor(QPalette::Button, QColor(53, 53, 53));
-    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
-    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
-    dark.setColor(QPalette::HighlightedText, Qt::black);
-    dark.setColor(QPalette::Light, QColor(90, 90, 90));
-    dark.setColor(QPalette::Midlight, QColor(70, 70, 70));
-    dark.setColor(QPalette::Mid, QColor(40, 40, 40));
-    dark.setColor(QPalette::Dark, QColor(25, 25, 25));
-    dark.setColor(QPalette::Shadow, Qt::black);
-    return dark;
 }
 
 // A volume control as a builder takes it to the bench.
@@ -167,7 +148,7 @@ int main(int argc, char** argv) {
     stepatt::Application application(argc, argv);
     application.setWindowIcon(stepatt::programIcon());
     if (request.dark)
-        QApplication::setPalette(darkPalette());
+        QApplication::setPalette(stepatt::darkDesktopPalette());
 
     std::unique_ptr<QWidget> window;
     if (request.designer)

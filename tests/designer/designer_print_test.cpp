@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/print/pdf_text.h"
+#include "tests/print/print_dialog_answer.h"
 #include "tests/support/offscreen_main.h"
 #include "ui/designer/bill_of_materials_model.h"
 #include "ui/designer/design_form.h"
@@ -82,15 +83,7 @@ Found findAfter(const QList<QStringList>& pages, const QString& text, Found from
 
 void answerPrintDialogWithOk(DesignPrinting& printing, QObject* context) {
     QObject::connect(&printing, &DesignPrinting::printDialogAboutToOpen, context,
-                     [](QPrintDialog* dialog) {
-                         QMetaObject::invokeMethod(
-                             dialog,
-                             [dialog] {
-                                 QCoreApplication::removePostedEvents(dialog, QEvent::MetaCall);
-                                 dialog->accept();
-                             },
-                             Qt::QueuedConnection);
-                     });
+                     test::acceptOnceShown);
 }
 
 QByteArray contentsOf(const QString& path) {

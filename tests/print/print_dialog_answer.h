@@ -10,19 +10,21 @@
 
 namespace stepatt::test {
 
-// Answers the printer's dialogs with OK once they show, in place of the offscreen fixture's
-// cancel (which is dropped from the dialog's queue).
+// Accepts a print dialog once it shows, in place of the offscreen fixture's cancel (which is
+// dropped from the dialog's queue).
+inline void acceptOnceShown(QPrintDialog* dialog) {
+    QMetaObject::invokeMethod(
+        dialog,
+        [dialog] {
+            QCoreApplication::removePostedEvents(dialog, QEvent::MetaCall);
+            dialog->accept();
+        },
+        Qt::QueuedConnection);
+}
+
+// Answers the printer's dialogs with OK.
 inline void acceptPrintDialogs(ReportPrinter& printer, QObject* context) {
-    QObject::connect(&printer, &ReportPrinter::dialogAboutToOpen, context,
-                     [](QPrintDialog* dialog) {
-                         QMetaObject::invokeMethod(
-                             dialog,
-                             [dialog] {
-                                 QCoreApplication::removePostedEvents(dialog, QEvent::MetaCall);
-                                 dialog->accept();
-                             },
-                             Qt::QueuedConnection);
-                     });
+    QObject::connect(&printer, &ReportPrinter::dialogAboutToOpen, context, acceptOnceShown);
 }
 
 } // namespace stepatt::test

@@ -5,6 +5,7 @@
 #include "tests/support/pixel_checks.h"
 #include "tests/ui/window_test_support.h"
 #include "ui/chart/result_chart.h"
+#include "ui/dark_palette.h"
 #include "ui/docking/dockable_panel.h"
 
 #include <QApplication>
@@ -25,26 +26,6 @@ private slots:
 };
 
 namespace {
-
-// A dark desktop theme's palette.
-QPalette darkPalette() {
-    QPalette dark;
-    dark.setColor(QPalette::Window, QColor(53, 53, 53));
-    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
-    dark.setColor(QPalette::Base, QColor(35, 35, 35));
-    dark.setColor(QPalette::AlternateBase, QColor(53, 53, 53));
-    dark.setColor(QPalette::Text, QColor(230, 230, 230));
-    dark.setColor(QPalette::Button, QColor(53, 53, 53));
-    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
-    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
-    dark.setColor(QPalette::HighlightedText, Qt::black);
-    dark.setColor(QPalette::Light, QColor(90, 90, 90));
-    dark.setColor(QPalette::Midlight, QColor(70, 70, 70));
-    dark.setColor(QPalette::Mid, QColor(40, 40, 40));
-    dark.setColor(QPalette::Dark, QColor(25, 25, 25));
-    dark.setColor(QPalette::Shadow, Qt::black);
-    return dark;
-}
 
 QImage startUpImage() {
     ShownWindow window;
@@ -96,7 +77,7 @@ void WindowScreenshotTest::startUpPicture() {
 void WindowScreenshotTest::darkPalettePicture() {
     const QImage light = startUpImage();
     const QPalette original = QApplication::palette();
-    QApplication::setPalette(darkPalette());
+    QApplication::setPalette(stepatt::darkDesktopPalette());
     ShownWindow window;
     stepatt::TForm1& form = *window.form;
     QTRY_VERIFY(!form.Chart1->isReplotPending());
