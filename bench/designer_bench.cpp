@@ -9,6 +9,7 @@
 // during a change (the key press's own handling included): what a user typing meanwhile waits.
 // Run with --benchmark_repetitions=10 and read the medians.
 
+#include "bench/paint_counter.h"
 #include "calc/design/design.h"
 #include "ui/designer/design_chart.h"
 #include "ui/designer/design_form.h"
@@ -34,18 +35,7 @@ using stepatt::DesignerWindow;
 
 constexpr int kGiveUpMs = 30000;
 
-// Counts the paint events of the widgets it watches.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
+using stepatt::bench::PaintCounter;
 
 // The longest stretch the UI thread spent between returning to its event loop: from an
 // iteration's start (or the start of a measured stretch) to the loop's next wait or next

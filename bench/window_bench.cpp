@@ -7,6 +7,7 @@
 // Read the ratios at the end; run with --benchmark_repetitions=15 for medians.
 
 #include "bench/look_floor_window.h"
+#include "bench/paint_counter.h"
 #include "bench/ratio_reporter.h"
 #include "ui/Unit1.h"
 #include "ui/chart/result_chart.h"
@@ -29,18 +30,7 @@ extern char** environ;
 
 namespace {
 
-// Counts the paint events of the widgets it watches.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
+using stepatt::bench::PaintCounter;
 
 // Runs the event loop until both watched widgets have painted since `before`.
 bool processUntilPainted(const PaintCounter& memo, const PaintCounter& chart, int memoBefore,
