@@ -2,6 +2,7 @@
 #include "tests/print/pdf_text.h"
 #include "tests/print/print_dialog_answer.h"
 #include "tests/support/offscreen_main.h"
+#include "tests/support/settings_folder.h"
 #include "ui/designer/bill_of_materials_model.h"
 #include "ui/designer/design_form.h"
 #include "ui/designer/design_printing.h"
@@ -122,6 +123,7 @@ private:
 void DesignerPrintTest::initTestCase() {
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(m_dir.isValid());
+    test::keepSettingsIn(m_dir.filePath(QStringLiteral("settings")));
 }
 
 void DesignerPrintTest::init() {

@@ -3,6 +3,7 @@
 #include "calc/tolerance_analysis.h"
 #include "tests/designer/message_box_answer.h"
 #include "tests/support/offscreen_main.h"
+#include "tests/support/settings_folder.h"
 #include "ui/designer/bill_of_materials_model.h"
 #include "ui/designer/design_chart.h"
 #include "ui/designer/design_form.h"
@@ -129,6 +130,7 @@ private:
 void DesignerWindowTest::initTestCase() {
     QStandardPaths::setTestModeEnabled(true); // the settings go to a test folder
     QVERIFY(m_dir.isValid());
+    test::keepSettingsIn(m_dir.filePath(QStringLiteral("settings")));
 }
 
 void DesignerWindowTest::init() {

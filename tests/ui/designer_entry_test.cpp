@@ -6,6 +6,7 @@
 #include "calc/design/design_file.h"
 #include "tests/designer/message_box_answer.h"
 #include "tests/support/offscreen_main.h"
+#include "tests/support/settings_folder.h"
 #include "tests/ui/window_test_support.h"
 #include "ui/designer/design_form.h"
 #include "ui/designer/designer_window.h"
@@ -73,6 +74,7 @@ private slots:
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true); // the designer's settings go to a test folder
         QVERIFY(m_dir.isValid());
+        test::keepSettingsIn(m_dir.filePath(QStringLiteral("settings")));
         m_file = m_dir.filePath("volume.stepatt");
         QFile file(m_file);
         const std::string text = design::designToText(savedDesign());
