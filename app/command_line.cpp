@@ -43,10 +43,12 @@ struct Options {
             QStringLiteral("FILE.stepatt"),
             QStringLiteral("A saved design, opened in the designer alone."),
             QStringLiteral("[FILE.stepatt]"));
-        for (const char* name : kToolkitOptionsWithValue)
+        for (const char* name : kToolkitOptionsWithValue) {
             addHidden(QCommandLineOption(QLatin1String(name), QString(), QStringLiteral("value")));
-        for (const char* name : kToolkitFlags)
+        }
+        for (const char* name : kToolkitFlags) {
             addHidden(QCommandLineOption(QLatin1String(name), QString()));
+        }
     }
 
     void addHidden(QCommandLineOption option) {
@@ -57,8 +59,9 @@ struct Options {
 
 // Reads what Run asks for from the arguments that are not options: at most one design file.
 void readDesignFile(const QStringList& positional, CommandLine& result) {
-    if (positional.isEmpty())
+    if (positional.isEmpty()) {
         return;
+    }
     const QString& first = positional.first();
     if (!first.endsWith(QLatin1String(kDesignFileSuffix), Qt::CaseInsensitive)) {
         result.request = CommandLine::Request::Refuse;
@@ -97,8 +100,9 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     } else {
         result.designer = options.parser.isSet(options.designer);
         readDesignFile(options.parser.positionalArguments(), result);
-        if (result.request == CommandLine::Request::Refuse)
+        if (result.request == CommandLine::Request::Refuse) {
             result.designer = false;
+        }
     }
     return result;
 }
@@ -110,8 +114,9 @@ QString commandLineHelp() {
     const QString usage = QStringLiteral("Usage: ");
     if (text.startsWith(usage)) {
         const qsizetype end = text.indexOf(QLatin1Char(' '), usage.size());
-        if (end > 0)
+        if (end > 0) {
             text.replace(usage.size(), end - usage.size(), kProgramName);
+        }
     }
     return text;
 }
@@ -141,8 +146,9 @@ int answerCommandLine(const CommandLine& commandLine) {
 QStringList argumentList(int argc, char** argv) {
     QStringList arguments;
     arguments.reserve(argc);
-    for (int i = 0; i < argc; ++i)
+    for (int i = 0; i < argc; ++i) {
         arguments << QString::fromLocal8Bit(argv[i]);
+    }
     return arguments;
 }
 

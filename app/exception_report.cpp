@@ -29,10 +29,12 @@ void showMessageBox(const QString& caption, const QString& text) {
 QString applicationTitle(const QString& programFilePath) {
     QString title = QFileInfo(programFilePath).fileName();
     const qsizetype stop = title.indexOf(QLatin1Char('.'));
-    if (stop >= 0)
+    if (stop >= 0) {
         title.truncate(stop);
-    if (title.size() > 1)
+    }
+    if (title.size() > 1) {
         title = title.left(1) + title.mid(1).toLower();
+    }
     return title;
 }
 
@@ -58,10 +60,11 @@ void handleException(std::exception_ptr error) {
     clearFloatFaults();
     const QString text = exceptionReportText(std::move(error));
     const QString caption = applicationTitle();
-    if (const ExceptionReportHook& hook = reportHook())
+    if (const ExceptionReportHook& hook = reportHook()) {
         hook(caption, text);
-    else
+    } else {
         showMessageBox(caption, text);
+    }
 }
 
 } // namespace stepatt

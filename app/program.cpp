@@ -12,8 +12,9 @@ namespace stepatt {
 
 int runProgram(int argc, char** argv, const std::function<void(TForm1&)>& created) {
     const CommandLine commandLine = parseCommandLine(argumentList(argc, argv));
-    if (commandLine.request != CommandLine::Request::Run)
+    if (commandLine.request != CommandLine::Request::Run) {
         return answerCommandLine(commandLine);
+    }
 
     Application application(argc, argv);
     application.setWindowIcon(programIcon());
@@ -27,8 +28,9 @@ int runProgram(int argc, char** argv, const std::function<void(TForm1&)>& create
         handleException(std::current_exception());
         return 1;
     }
-    if (created && windows.form)
+    if (created && windows.form) {
         created(*windows.form);
+    }
     showStartWindows(windows, commandLine);
     return application.exec();
 }

@@ -39,14 +39,15 @@ struct Request {
 
 bool readArguments(int argc, char** argv, Request& request) {
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--designer") == 0)
+        if (std::strcmp(argv[i], "--designer") == 0) {
             request.designer = true;
-        else if (std::strcmp(argv[i], "--dark") == 0)
+        } else if (std::strcmp(argv[i], "--dark") == 0) {
             request.dark = true;
-        else if (request.file || argv[i][0] == '-')
+        } else if (request.file || argv[i][0] == '-') {
             return false;
-        else
+        } else {
             request.file = argv[i];
+        }
     }
     return request.file != nullptr;
 }
@@ -64,8 +65,10 @@ void settle(int ms) {
 void waitUntilShown(QWidget& window) {
     QElapsedTimer clock;
     clock.start();
-    while (!(window.windowHandle() && window.windowHandle()->isExposed()) && clock.elapsed() < 5000)
+    while (!(window.windowHandle() && window.windowHandle()->isExposed()) &&
+           clock.elapsed() < 5000) {
         settle(50);
+    }
     settle(500);
 }
 
@@ -73,7 +76,7 @@ void waitUntilShown(QWidget& window) {
 stepatt::design::Design benchDesign() {
     stepatt::design::Design design;
     design.totalKohm = 10;
-    design.law = stepatt::design::UniformLaw{24, 2};
+    design.law = stepatt::design::EqualSteps{24, 2};
     design.series = "E96";
     design.loadOhm = 47000;
     design.tolerancePercent = 1;
@@ -89,8 +92,9 @@ std::unique_ptr<stepatt::DesignerWindow> finishedDesigner() {
     QObject::connect(window.get(), &stepatt::DesignerWindow::analysisShown, &loop,
                      [&](bool finished) {
                          complete = complete || finished;
-                         if (complete)
+                         if (complete) {
                              loop.quit();
+                         }
                      });
     window->form()->setDesign(benchDesign());
     if (!complete) {
@@ -110,13 +114,15 @@ int missingWidth(const QTableView& view) {
 bool showEveryColumn(stepatt::DesignerWindow& window) {
     auto* splitter = qobject_cast<QSplitter*>(window.centralWidget());
     const auto* bill = window.findChild<QTableView*>(QStringLiteral("billOfMaterials"));
-    if (!splitter || splitter->count() != 2 || !bill)
+    if (!splitter || splitter->count() != 2 || !bill) {
         return false;
+    }
     for (int round = 0; round < 4; ++round) {
         const int left = missingWidth(*bill);
         const int right = missingWidth(*window.tableView());
-        if (left == 0 && right == 0)
+        if (left == 0 && right == 0) {
             return true;
+        }
         QList<int> sizes = splitter->sizes();
         sizes[0] += left;
         sizes[1] += right;
@@ -142,19 +148,22 @@ int main(int argc, char** argv) {
     }
     // The designer reads and writes its settings here, never the user's.
     const QTemporaryDir settings;
-    if (request.designer)
+    if (request.designer) {
         qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
+    }
 
     stepatt::Application application(argc, argv);
     application.setWindowIcon(stepatt::programIcon());
-    if (request.dark)
+    if (request.dark) {
         QApplication::setPalette(stepatt::darkDesktopPalette());
+    }
 
     std::unique_ptr<QWidget> window;
-    if (request.designer)
+    if (request.designer) {
         window = finishedDesigner();
-    else
+    } else {
         window = std::make_unique<stepatt::TForm1>();
+    }
     if (!window) {
         std::fprintf(stderr, "%s: the designer's Monte Carlo did not finish\n", argv[0]);
         return 1;

@@ -23,13 +23,16 @@ StartWindows createStartWindows(const CommandLine& commandLine) {
 }
 
 void showStartWindows(StartWindows& windows, const CommandLine& commandLine) {
-    if (windows.form)
+    if (windows.form) {
         windows.form->show();
-    if (!windows.designer)
+    }
+    if (!windows.designer) {
         return;
+    }
     windows.designer->show();
-    if (!commandLine.designFile.isEmpty())
+    if (!commandLine.designFile.isEmpty()) {
         windows.designer->openFile(commandLine.designFile);
+    }
 }
 
 } // namespace stepatt

@@ -45,8 +45,9 @@ public:
     BusyMeter() {
         QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
         connect(dispatcher, &QAbstractEventDispatcher::awake, this, [this] {
-            if (!m_blocked)
+            if (!m_blocked) {
                 note();
+            }
             m_since = m_clock.nsecsElapsed();
             m_blocked = false;
         });
@@ -63,8 +64,9 @@ public:
         m_blocked = false;
     }
     void finish() {
-        if (!m_blocked)
+        if (!m_blocked) {
             note();
+        }
     }
     double longestMs() const { return static_cast<double>(m_longest) / 1e6; }
 
@@ -80,7 +82,7 @@ private:
 stepatt::design::Design benchDesign(int positions) {
     stepatt::design::Design design;
     // 2 dB a step for the default chain; a long chain in 0.1 dB steps stays within 100 dB.
-    design.law = stepatt::design::UniformLaw{positions, positions > 100 ? 0.1L : 2.0L};
+    design.law = stepatt::design::EqualSteps{positions, positions > 100 ? 0.1L : 2.0L};
     design.series = "E96";
     design.tolerancePercent = 1;
     design.trials = 10000;
@@ -94,8 +96,9 @@ bool processUntil(const std::function<bool()>& done) {
     giveUp.setSingleShot(true);
     QObject::connect(&giveUp, &QTimer::timeout, [&gaveUp] { gaveUp = true; });
     giveUp.start(kGiveUpMs);
-    while (!done() && !gaveUp)
+    while (!done() && !gaveUp) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
     return !gaveUp;
 }
 
@@ -130,11 +133,13 @@ public:
         clock.start();
         busy.startBusy();
         QTest::keyClick(m_window.form()->totalField(), i % 2 == 0 ? Qt::Key_Up : Qt::Key_Down);
-        if (m_shown == shownBefore)
+        if (m_shown == shownBefore) {
             return -1;
+        }
         const bool painted = processUntil([&] {
-            if (complete)
+            if (complete) {
                 return completePainted();
+            }
             return m_tablePaints.paints > tableBefore && m_chartPaints.paints > chartBefore;
         });
         const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
@@ -201,8 +206,9 @@ void bmDesignerComplete(benchmark::State& state) {
 QtMessageHandler standardHandler = nullptr;
 
 void dropOffscreenNoise(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (message != QLatin1String("This plugin does not support propagateSizeHints()"))
+    if (message != QLatin1String("This plugin does not support propagateSizeHints()")) {
         standardHandler(type, context, message);
+    }
 }
 
 } // namespace
@@ -211,8 +217,9 @@ BENCHMARK(bmDesignerComplete)->Arg(24)->Arg(999)->UseManualTime()->Unit(benchmar
 BENCHMARK(bmDesignerShown)->Arg(999)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     // Qt's own dispatcher says when it waits and when it wakes, which the busy meter reads.
     qputenv("QT_NO_GLIB", "1");
     QStandardPaths::setTestModeEnabled(true); // the designer's settings go to a test folder

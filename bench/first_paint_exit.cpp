@@ -21,12 +21,14 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::Paint)
+        if (event->type() != QEvent::Paint) {
             return false;
-        if (watched == m_memo)
+        }
+        if (watched == m_memo) {
             m_memoPainted = true;
-        else if (watched == m_chart && (!m_chartReady || m_chartReady()))
+        } else if (watched == m_chart && (!m_chartReady || m_chartReady())) {
             m_chartPainted = true;
+        }
         if (m_memoPainted && m_chartPainted && !m_exiting) {
             m_exiting = true;
             // After the paint that is being delivered, and the rest of this repaint.

@@ -157,8 +157,9 @@ void LookFloorWindow::showRun(int run) {
     m_memo->setPlainText(shown.report);
     QScrollBar* bar = m_memo->verticalScrollBar();
     bar->setValue(bar->maximum());
-    for (int series = 0; series < 3; ++series)
+    for (int series = 0; series < 3; ++series) {
         m_plot->graph(series)->setData(shown.keys[series], shown.values[series], true);
+    }
     m_plot->rescaleAxes();
     m_plot->replot(QCustomPlot::rpQueuedReplot);
 }

@@ -35,8 +35,9 @@ void RatioReporter::Finalize() {
         const auto numerator = m_seconds.find(ratio.numerator);
         const auto denominator = m_seconds.find(ratio.denominator);
         if (numerator == m_seconds.end() || denominator == m_seconds.end() ||
-            denominator->second <= 0)
+            denominator->second <= 0) {
             continue;
+        }
         std::fprintf(out, "  %-40s %7.3f ms / %7.3f ms = %.3f\n", ratio.label.c_str(),
                      numerator->second * 1e3, denominator->second * 1e3,
                      numerator->second / denominator->second);

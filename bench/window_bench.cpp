@@ -37,8 +37,9 @@ bool processUntilPainted(const PaintCounter& memo, const PaintCounter& chart, in
                          int chartBefore) {
     for (int round = 0; round < 20; ++round) {
         QCoreApplication::processEvents();
-        if (memo.paints > memoBefore && chart.paints > chartBefore)
+        if (memo.paints > memoBefore && chart.paints > chartBefore) {
             return true;
+        }
     }
     return false;
 }
@@ -93,8 +94,9 @@ void bmLookFloor(benchmark::State& state) {
 // paint; the process is then gone or going.
 double secondsToFirstPaint(const char* program) {
     int pipeEnds[2];
-    if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
         return -1;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
@@ -110,8 +112,9 @@ double secondsToFirstPaint(const char* program) {
     const auto end = std::chrono::steady_clock::now();
     ::close(pipeEnds[0]);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned == 0)
+    if (spawned == 0) {
         ::waitpid(child, nullptr, 0);
+    }
     return painted ? std::chrono::duration<double>(end - start).count() : -1;
 }
 
@@ -138,8 +141,9 @@ BENCHMARK_CAPTURE(bmStartUp, minimal, MINIMAL_STARTUP_PROBE)
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen"); // the probes inherit it
+    }
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     stepatt::bench::RatioReporter reporter;

@@ -5,23 +5,22 @@
 
 namespace stepatt {
 
-long double splitDb(long double belowOhms, long double aboveOhms,
-                    std::optional<long double> loadOhms) {
-    const long double lower =
-        loadOhms ? belowOhms * *loadOhms / (belowOhms + *loadOhms) : belowOhms;
-    return 20.0L * log10Extended(lower / (lower + aboveOhms));
+long double splitDb(long double belowOhm, long double aboveOhm,
+                    std::optional<long double> loadOhm) {
+    const long double lower = loadOhm ? belowOhm * *loadOhm / (belowOhm + *loadOhm) : belowOhm;
+    return 20.0L * log10Extended(lower / (lower + aboveOhm));
 }
 
-long double tapActualDb(long double belowOhms, long double totalOhms,
-                        std::optional<long double> loadOhms) {
-    return splitDb(belowOhms, totalOhms - belowOhms, loadOhms);
+long double tapActualDb(long double belowOhm, long double totalOhm,
+                        std::optional<long double> loadOhm) {
+    return splitDb(belowOhm, totalOhm - belowOhm, loadOhm);
 }
 
-DbRange worstCaseDb(long double belowOhms, long double totalOhms,
-                    std::optional<long double> loadOhms, long double tolerance) {
-    const long double aboveOhms = totalOhms - belowOhms;
-    return {splitDb(belowOhms * (1.0L - tolerance), aboveOhms * (1.0L + tolerance), loadOhms),
-            splitDb(belowOhms * (1.0L + tolerance), aboveOhms * (1.0L - tolerance), loadOhms)};
+DbRange worstCaseDb(long double belowOhm, long double totalOhm, std::optional<long double> loadOhm,
+                    long double tolerance) {
+    const long double aboveOhm = totalOhm - belowOhm;
+    return {splitDb(belowOhm * (1.0L - tolerance), aboveOhm * (1.0L + tolerance), loadOhm),
+            splitDb(belowOhm * (1.0L + tolerance), aboveOhm * (1.0L - tolerance), loadOhm)};
 }
 
 } // namespace stepatt

@@ -5,16 +5,15 @@
 
 namespace stepatt {
 
-// Attenuation in dB at a tap with `belowOhms` between it and ground and `aboveOhms` between it
+// Attenuation in dB at a tap with `belowOhm` between it and ground and `aboveOhm` between it
 // and the input, the load (if any) across the lower part: 20 log10(P / (P + above)), with P the
 // lower part in parallel with the load.
-long double splitDb(long double belowOhms, long double aboveOhms,
-                    std::optional<long double> loadOhms);
+long double splitDb(long double belowOhm, long double aboveOhm, std::optional<long double> loadOhm);
 
-// What the builder measures at a tap of the finished chain: `belowOhms` is the sum of the
-// values up to and including the tap's resistor (ground end first), `totalOhms` the sum of all.
-long double tapActualDb(long double belowOhms, long double totalOhms,
-                        std::optional<long double> loadOhms);
+// What the builder measures at a tap of the finished chain: `belowOhm` is the sum of the
+// values up to and including the tap's resistor (ground end first), `totalOhm` the sum of all.
+long double tapActualDb(long double belowOhm, long double totalOhm,
+                        std::optional<long double> loadOhm);
 
 struct DbRange {
     long double lowDb = 0.0L;
@@ -24,7 +23,7 @@ struct DbRange {
 // The lowest and highest attenuation of a tap when every resistor may lie anywhere within
 // its value x (1 - tolerance .. 1 + tolerance). The attenuation falls as the lower part shrinks
 // and the upper part grows, so the extremes have the two parts at opposite ends of their bands.
-DbRange worstCaseDb(long double belowOhms, long double totalOhms,
-                    std::optional<long double> loadOhms, long double tolerance);
+DbRange worstCaseDb(long double belowOhm, long double totalOhm, std::optional<long double> loadOhm,
+                    long double tolerance);
 
 } // namespace stepatt

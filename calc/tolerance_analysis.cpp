@@ -92,17 +92,17 @@ struct ChainModel {
     std::vector<double> cross;
 };
 
-ChainModel makeChainModel(std::span<const long double> chainOhms,
-                          std::optional<long double> loadOhms, long double tolerance) {
+ChainModel makeChainModel(std::span<const long double> chainOhm, std::optional<long double> loadOhm,
+                          long double tolerance) {
     ChainModel model;
-    model.resistors = chainOhms.size();
-    model.loaded = loadOhms.has_value();
+    model.resistors = chainOhm.size();
+    model.loaded = loadOhm.has_value();
     long double total = 0.0L;
-    for (const long double value : chainOhms) {
+    for (const long double value : chainOhm) {
         total += value;
     }
     long double below = 0.0L;
-    for (const long double value : chainOhms) {
+    for (const long double value : chainOhm) {
         const long double previous = below;
         below += value;
         const long double share = value / below;
@@ -112,12 +112,12 @@ ChainModel makeChainModel(std::span<const long double> chainOhms,
         long double direct = 1.0L;
         long double fromTotal = 0.0L;
         long double cross = 0.0L;
-        if (loadOhms) {
+        if (loadOhm) {
             // m = S0 (T0 - S0) / (T0 RL): how far the load pulls the tap down.
-            const long double pull = below * (1.0L - below / total) / *loadOhms;
+            const long double pull = below * (1.0L - below / total) / *loadOhm;
             direct = 1.0L / (1.0L + pull);
             fromTotal = pull / (1.0L + pull);
-            cross = (below / total) * (below / *loadOhms) / (1.0L + pull);
+            cross = (below / total) * (below / *loadOhm) / (1.0L + pull);
         }
         model.direct.push_back(static_cast<double>(direct));
         model.fromTotal.push_back(static_cast<double>(fromTotal));
@@ -451,30 +451,30 @@ bool guessFromPilot(Threads threads, const ChainModel& model, const ToleranceSet
     return true;
 }
 
-ToleranceAnalysis analyse(std::span<const long double> chainOhms,
-                          std::optional<long double> loadOhms, const ToleranceSettings& settings,
-                          const std::stop_token& stop, Threads threads) {
-    validateToleranceInput(chainOhms, loadOhms, settings);
+ToleranceAnalysis analyse(std::span<const long double> chainOhm, std::optional<long double> loadOhm,
+                          const ToleranceSettings& settings, const std::stop_token& stop,
+                          Threads threads) {
+    validateToleranceInput(chainOhm, loadOhm, settings);
     const NearestRoundingScope rounding;
     ToleranceAnalysis analysis;
-    if (chainOhms.empty()) {
+    if (chainOhm.empty()) {
         return analysis;
     }
     long double total = 0.0L;
-    for (const long double value : chainOhms) {
+    for (const long double value : chainOhm) {
         total += value;
     }
     std::vector<long double> actualDb;
     long double below = 0.0L;
-    for (std::size_t tap = 0; tap < chainOhms.size(); ++tap) {
+    for (std::size_t tap = 0; tap < chainOhm.size(); ++tap) {
         // The top tap's lower part is the whole chain, to the last bit.
-        below = tap + 1 == chainOhms.size() ? total : below + chainOhms[tap];
-        const DbRange worst = worstCaseDb(below, total, loadOhms, settings.tolerance);
+        below = tap + 1 == chainOhm.size() ? total : below + chainOhm[tap];
+        const DbRange worst = worstCaseDb(below, total, loadOhm, settings.tolerance);
         analysis.taps.push_back({worst.lowDb, worst.highDb, 0.0L, 0.0L});
-        actualDb.push_back(tapActualDb(below, total, loadOhms));
+        actualDb.push_back(tapActualDb(below, total, loadOhm));
     }
 
-    const ChainModel model = makeChainModel(chainOhms, loadOhms, settings.tolerance);
+    const ChainModel model = makeChainModel(chainOhm, loadOhm, settings.tolerance);
     const auto trials = static_cast<std::uint64_t>(settings.trials);
     const std::vector<RankQuery> queries = percentileQueries(analysis.taps, actualDb, trials);
     RankSearch search(queries, kKeptValuesBudget);
@@ -501,9 +501,8 @@ ToleranceAnalysis analyse(std::span<const long double> chainOhms,
 
 } // namespace
 
-void validateToleranceInput(std::span<const long double> chainOhms,
-                            std::optional<long double> loadOhms,
-                            const ToleranceSettings& settings) {
+void validateToleranceInput(std::span<const long double> chainOhm,
+                            std::optional<long double> loadOhm, const ToleranceSettings& settings) {
     if (!(settings.tolerance > 0.0L && settings.tolerance < kMaxTolerance)) {
         throw ToleranceInputError("The tolerance must be a fraction above 0 and below " +
                                   valueText(kMaxTolerance) + ", not " +
@@ -514,28 +513,28 @@ void validateToleranceInput(std::span<const long double> chainOhms,
                                   std::to_string(kMinTrials) + " to " + std::to_string(kMaxTrials) +
                                   ", not " + std::to_string(settings.trials));
     }
-    if (loadOhms && !(*loadOhms > 0.0L && std::isfinite(*loadOhms))) {
+    if (loadOhm && !(*loadOhm > 0.0L && std::isfinite(*loadOhm))) {
         throw ToleranceInputError("The load must be a positive number of ohms, not " +
-                                  valueText(*loadOhms));
+                                  valueText(*loadOhm));
     }
-    for (std::size_t i = 0; i < chainOhms.size(); ++i) {
-        if (!(chainOhms[i] > 0.0L && std::isfinite(chainOhms[i]))) {
+    for (std::size_t i = 0; i < chainOhm.size(); ++i) {
+        if (!(chainOhm[i] > 0.0L && std::isfinite(chainOhm[i]))) {
             throw ToleranceInputError("Resistor " + std::to_string(i + 1) +
                                       " from the ground end must be a positive number of ohms, "
                                       "not " +
-                                      valueText(chainOhms[i]));
+                                      valueText(chainOhm[i]));
         }
     }
 }
 
-ToleranceAnalysis analyseTolerance(std::span<const long double> chainOhms,
-                                   std::optional<long double> loadOhms,
+ToleranceAnalysis analyseTolerance(std::span<const long double> chainOhm,
+                                   std::optional<long double> loadOhm,
                                    const ToleranceSettings& settings, std::stop_token stop) {
-    return analyse(chainOhms, loadOhms, settings, stop, Threads::CallingThread);
+    return analyse(chainOhm, loadOhm, settings, stop, Threads::CallingThread);
 }
 
-ToleranceAnalysis analyseToleranceParallel(std::span<const long double> chainOhms,
-                                           std::optional<long double> loadOhms,
+ToleranceAnalysis analyseToleranceParallel(std::span<const long double> chainOhm,
+                                           std::optional<long double> loadOhm,
                                            const ToleranceSettings& settings, int threads,
                                            std::stop_token stop) {
     if (threads < 0) {
@@ -543,7 +542,7 @@ ToleranceAnalysis analyseToleranceParallel(std::span<const long double> chainOhm
     }
     tbb::task_arena arena(threads == 0 ? tbb::task_arena::automatic : threads);
     return arena.execute(
-        [&] { return analyse(chainOhms, loadOhms, settings, stop, Threads::Arena); });
+        [&] { return analyse(chainOhm, loadOhm, settings, stop, Threads::Arena); });
 }
 
 } // namespace stepatt

@@ -51,20 +51,20 @@ public:
 
 // Throws ToleranceInputError unless every resistor and the load are positive and finite, the
 // tolerance is above 0 and below kMaxTolerance and the trials within kMinTrials..kMaxTrials.
-void validateToleranceInput(std::span<const long double> chainOhms,
-                            std::optional<long double> loadOhms, const ToleranceSettings& settings);
+void validateToleranceInput(std::span<const long double> chainOhm,
+                            std::optional<long double> loadOhm, const ToleranceSettings& settings);
 
 // The analysis of a finished chain (standard values in ohms, ground end first) into the load,
 // if any, on the calling thread. `stop` is checked between blocks of trials; a run stopped
 // before its end comes back as Cancelled. Throws ToleranceInputError as validated above.
-ToleranceAnalysis analyseTolerance(std::span<const long double> chainOhms,
-                                   std::optional<long double> loadOhms,
+ToleranceAnalysis analyseTolerance(std::span<const long double> chainOhm,
+                                   std::optional<long double> loadOhm,
                                    const ToleranceSettings& settings, std::stop_token stop = {});
 
 // The same analysis, the trials shared among `threads` threads (0: one per core), with the
 // same figures to the last bit.
-ToleranceAnalysis analyseToleranceParallel(std::span<const long double> chainOhms,
-                                           std::optional<long double> loadOhms,
+ToleranceAnalysis analyseToleranceParallel(std::span<const long double> chainOhm,
+                                           std::optional<long double> loadOhm,
                                            const ToleranceSettings& settings, int threads = 0,
                                            std::stop_token stop = {});
 

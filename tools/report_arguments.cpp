@@ -113,18 +113,21 @@ std::string seriesNames() {
 std::optional<long double> parseNumber(std::string_view text) {
     long double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
         return std::nullopt;
+    }
     return value;
 }
 
 long double tolerancePercent(std::string_view text) {
     const std::optional<long double> value = parseNumber(text);
-    if (!value)
+    if (!value) {
         throw UsageError{"--tolerance: '" + std::string(text) + "' is not a number of percent"};
-    if (!(*value > 0 && *value < kMaxTolerancePercent))
+    }
+    if (!(*value > 0 && *value < kMaxTolerancePercent)) {
         throw UsageError{"--tolerance: '" + std::string(text) +
                          "' is not above 0 and below 50 percent"};
+    }
     return *value;
 }
 
@@ -132,21 +135,23 @@ std::int64_t trialCount(std::string_view text) {
     std::int64_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
-        value < kMinTrials || value > kMaxTrials)
+        value < kMinTrials || value > kMaxTrials) {
         throw UsageError{"--trials: '" + std::string(text) + "' is not a whole number from " +
                          std::to_string(kMinTrials) + " to " + std::to_string(kMaxTrials)};
+    }
     return value;
 }
 
 std::uint64_t seedNumber(std::string_view text) {
     std::uint64_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
         throw UsageError{"--seed: '" + std::string(text) + "' is not a 64-bit unsigned number"};
+    }
     return value;
 }
 
-long double loadOhms(std::string_view text) {
+long double loadOhm(std::string_view text) {
     long double load = 0.0L;
     try {
         load = parseResistance(text);
@@ -181,7 +186,7 @@ bool readValueOption(Options& options, std::string_view arg, std::string_view va
     if (arg == "--series") {
         chooseNamedSeries(options, value);
     } else if (arg == "--load") {
-        options.loadOhm = loadOhms(value);
+        options.loadOhm = loadOhm(value);
     } else if (arg == "--taps") {
         options.taps = tapList(value);
     } else if (arg == "--design") {
@@ -204,8 +209,9 @@ bool readValueOption(Options& options, std::string_view arg, std::string_view va
 bool takesValue(std::string_view arg) {
     for (const std::string_view option : {"--series", "--load", "--taps", "--design", "--tolerance",
                                           "--trials", "--seed", "--decimal-mark"}) {
-        if (arg == option)
+        if (arg == option) {
             return true;
+        }
     }
     return false;
 }
@@ -237,18 +243,24 @@ void readOption(Options& options, std::string_view arg, const std::vector<std::s
 
 // The first input option given besides --design, which takes every input from its file.
 std::optional<std::string_view> inputBesidesDesign(const Options& options) {
-    if (options.series)
+    if (options.series) {
         return "the series";
-    if (options.loadOhm)
+    }
+    if (options.loadOhm) {
         return "--load";
-    if (options.taps)
+    }
+    if (options.taps) {
         return "--taps";
-    if (options.tolerancePercent)
+    }
+    if (options.tolerancePercent) {
         return "--tolerance";
-    if (options.trials)
+    }
+    if (options.trials) {
         return "--trials";
-    if (options.seed)
+    }
+    if (options.seed) {
         return "--seed";
+    }
     return std::nullopt;
 }
 

@@ -57,8 +57,9 @@ void readDecimalMark() {
 } // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent), m_metrics(screen()) {
-    if (!Form1)
+    if (!Form1) {
         Form1 = this; // the creation handler may already need it
+    }
     readDecimalMark();
     createComponents();
     nameComponents();
@@ -73,8 +74,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), m_metrics(screen()) {
 }
 
 TForm1::~TForm1() {
-    if (Form1 == this)
+    if (Form1 == this) {
         Form1 = nullptr;
+    }
 }
 
 void TForm1::createComponents() {
@@ -217,8 +219,9 @@ void TForm1::nameComponents() {
                                                       {Series3, "Series3"},
                                                       {SpeedButton1, "SpeedButton1"}};
     setObjectName(QStringLiteral("Form1"));
-    for (const auto& [component, name] : names)
+    for (const auto& [component, name] : names) {
         component->setObjectName(QLatin1String(name));
+    }
 }
 
 // Names each input as its label reads, for screen readers; the labels become the buddies of the
@@ -262,8 +265,9 @@ void TForm1::addWindowActions() {
 }
 
 void TForm1::showDesigner() {
-    if (!m_designer)
+    if (!m_designer) {
         m_designer = std::make_unique<DesignerWindow>();
+    }
     m_designer->setWindowState(m_designer->windowState() & ~Qt::WindowMinimized);
     m_designer->show();
     m_designer->raise();
@@ -285,8 +289,9 @@ void TForm1::arrangeLayout() {
 void TForm1::setTabOrders() {
     const QList<QWidget*> order{Memo1,      SpinEdit1,      SpinEdit2,     Edit1,
                                 ScrollBar1, RadioButtonE96, RadioButtonE24};
-    for (qsizetype i = 1; i < order.size(); ++i)
+    for (qsizetype i = 1; i < order.size(); ++i) {
         setTabOrder(order[i - 1], order[i]);
+    }
 }
 
 void TForm1::connectHandlers() {
@@ -295,8 +300,9 @@ void TForm1::connectHandlers() {
     };
     const auto onChecked = [reporting](void (TForm1::*handler)()) {
         return [run = reporting(handler)](bool checked) {
-            if (checked)
+            if (checked) {
                 run();
+            }
         };
     };
     connect(SpinEdit1, &QLineEdit::textChanged, this, reporting(&TForm1::SpinEdit1Change));
@@ -363,8 +369,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
     // Closing the main window ends the program, also while the chart floats in a window of
     // its own.
-    if (event->isAccepted() && Form1 == this)
+    if (event->isAccepted() && Form1 == this) {
         QCoreApplication::quit();
+    }
 }
 
 void TForm1::moveEvent(QMoveEvent* event) {

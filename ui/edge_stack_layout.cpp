@@ -12,14 +12,16 @@ EdgeStackLayout::EdgeStackLayout(QWidget* parent) : QLayout(parent) {
 }
 
 EdgeStackLayout::~EdgeStackLayout() {
-    while (QLayoutItem* item = takeAt(0))
+    while (QLayoutItem* item = takeAt(0)) {
         delete item;
+    }
 }
 
 void EdgeStackLayout::addWidget(QWidget* widget, Edge edge) {
     addChildWidget(widget);
-    if (edge == Edge::Bottom)
+    if (edge == Edge::Bottom) {
         widget->raise(); // in front of what a short window makes it cover
+    }
     m_entries.append({new QWidgetItem(widget), edge});
     invalidate();
 }
@@ -34,8 +36,9 @@ QLayoutItem* EdgeStackLayout::itemAt(int index) const {
 }
 
 QLayoutItem* EdgeStackLayout::takeAt(int index) {
-    if (index < 0 || index >= m_entries.size())
+    if (index < 0 || index >= m_entries.size()) {
         return nullptr;
+    }
     QLayoutItem* item = m_entries.takeAt(index).item;
     invalidate();
     return item;
@@ -65,8 +68,9 @@ void EdgeStackLayout::setGeometry(const QRect& rect) {
     int top = rect.top();
     int bottom = rect.bottom() + 1;
     for (const Entry& entry : m_entries) {
-        if (entry.item->isEmpty())
+        if (entry.item->isEmpty()) {
             continue;
+        }
         const int height = heightOf(entry.item);
         if (entry.edge == Edge::Top) {
             entry.item->setGeometry(QRect(rect.left(), top, rect.width(), height));
@@ -77,8 +81,9 @@ void EdgeStackLayout::setGeometry(const QRect& rect) {
         }
     }
     for (const Entry& entry : m_entries) {
-        if (entry.edge == Edge::Fill && !entry.item->isEmpty())
+        if (entry.edge == Edge::Fill && !entry.item->isEmpty()) {
             entry.item->setGeometry(QRect(rect.left(), top, rect.width(), qMax(0, bottom - top)));
+        }
     }
 }
 

@@ -22,8 +22,9 @@ QFont fontOf(const QStringList& families, QFont::StyleHint hint, int pixels) {
 } // namespace
 
 FormMetrics::FormMetrics(const QScreen* screen) {
-    if (!screen)
+    if (!screen) {
         screen = QGuiApplication::primaryScreen();
+    }
     const qreal dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
     // DejaVu Sans Condensed comes closest to the widths of MS Sans Serif.
     m_formFont = fontOf({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
@@ -31,8 +32,9 @@ FormMetrics::FormMetrics(const QScreen* screen) {
                         QFont::SansSerif, qRound(kDesignedFontPixels * dpi / 96.0));
 
     const int textHeight = QFontMetrics(m_formFont).height();
-    if (textHeight > 0 && textHeight != kDesignedTextHeight)
+    if (textHeight > 0 && textHeight != kDesignedTextHeight) {
         m_scale = qreal(textHeight) / kDesignedTextHeight;
+    }
 
     // The report's columns need a monospaced font.
     m_memoFont = fontOf({QStringLiteral("Courier New"), QStringLiteral("DejaVu Sans Mono")},

@@ -13,8 +13,9 @@ bool isInstalled(const QString& family, const QStringList& installed) {
         const qsizetype foundry = listed.indexOf(QLatin1String(" ["));
         const QStringView name =
             foundry < 0 ? QStringView(listed) : QStringView(listed).left(foundry);
-        if (name.compare(family, Qt::CaseInsensitive) == 0)
+        if (name.compare(family, Qt::CaseInsensitive) == 0) {
             return true;
+        }
     }
     return false;
 }

@@ -36,8 +36,9 @@ void PagedScrollBar::setChanges(int smallChange, int largeChange) {
 
 void PagedScrollBar::setPosition(int position) {
     position = qBound(m_min, position, m_max);
-    if (position == m_position)
+    if (position == m_position) {
         return;
+    }
     m_position = position; // first: the thumb's move below is not one from outside
     setValue(thumbPosition(position));
     changePosition(position);
@@ -83,16 +84,18 @@ void PagedScrollBar::applyAction(int action) {
     }
     target = qBound(m_min, target, m_max);
     setSliderPosition(thumbPosition(target));
-    if (target == m_position)
+    if (target == m_position) {
         return;
+    }
     changePosition(target);
 }
 
 void PagedScrollBar::sliderChange(SliderChange change) {
     QScrollBar::sliderChange(change);
     // A value set from outside an action (a context menu's "Scroll here") moves the position.
-    if (change == SliderValueChange && value() != thumbPosition(m_position))
+    if (change == SliderValueChange && value() != thumbPosition(m_position)) {
         changePosition(value());
+    }
 }
 
 void PagedScrollBar::keyPressEvent(QKeyEvent* event) {
@@ -126,11 +129,13 @@ void PagedScrollBar::wheelEvent(QWheelEvent* event) {
     const QPoint delta = event->angleDelta();
     m_wheelDelta += delta.y() != 0 ? delta.y() : delta.x();
     for (; m_wheelDelta >= QWheelEvent::DefaultDeltasPerStep;
-         m_wheelDelta -= QWheelEvent::DefaultDeltasPerStep)
+         m_wheelDelta -= QWheelEvent::DefaultDeltasPerStep) {
         triggerAction(SliderSingleStepSub);
+    }
     for (; m_wheelDelta <= -QWheelEvent::DefaultDeltasPerStep;
-         m_wheelDelta += QWheelEvent::DefaultDeltasPerStep)
+         m_wheelDelta += QWheelEvent::DefaultDeltasPerStep) {
         triggerAction(SliderSingleStepAdd);
+    }
     event->accept();
 }
 

@@ -9,8 +9,9 @@ PagedScrollBarAccessible::PagedScrollBarAccessible(PagedScrollBar* bar)
     : QAccessibleWidget(bar, QAccessible::ScrollBar) {}
 
 QAccessibleInterface* PagedScrollBarAccessible::create(const QString&, QObject* object) {
-    if (auto* bar = qobject_cast<PagedScrollBar*>(object))
+    if (auto* bar = qobject_cast<PagedScrollBar*>(object)) {
         return new PagedScrollBarAccessible(bar);
+    }
     return nullptr;
 }
 
@@ -19,14 +20,16 @@ PagedScrollBar* PagedScrollBarAccessible::bar() const {
 }
 
 void* PagedScrollBarAccessible::interface_cast(QAccessible::InterfaceType type) {
-    if (type == QAccessible::ValueInterface)
+    if (type == QAccessible::ValueInterface) {
         return static_cast<QAccessibleValueInterface*>(this);
+    }
     return QAccessibleWidget::interface_cast(type);
 }
 
 QString PagedScrollBarAccessible::text(QAccessible::Text t) const {
-    if (t == QAccessible::Value)
+    if (t == QAccessible::Value) {
         return QString::number(bar()->position());
+    }
     return QAccessibleWidget::text(t);
 }
 

@@ -5,8 +5,9 @@ namespace stepatt {
 
 QString withoutTrailingLineBreaks(const QString& text) {
     qsizetype end = text.size();
-    while (end > 0 && (text[end - 1] == QLatin1Char('\n') || text[end - 1] == QLatin1Char('\r')))
+    while (end > 0 && (text[end - 1] == QLatin1Char('\n') || text[end - 1] == QLatin1Char('\r'))) {
         --end;
+    }
     return text.left(end);
 }
 

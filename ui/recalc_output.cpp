@@ -60,12 +60,13 @@ void RecalcOutput::appendPoint(ChartSeries series, double x, double y) {
 
 void RecalcOutput::showReport() {
     const QString text = m_lines.join(QLatin1Char('\n'));
-    if (m_replacesReport)
+    if (m_replacesReport) {
         m_memo->replaceReport(text);
-    else if (!m_lines.isEmpty())
+    } else if (!m_lines.isEmpty()) {
         m_memo->appendReport(text);
-    else
+    } else {
         return;
+    }
     m_lines.clear();
     m_replacesReport = false;
 }

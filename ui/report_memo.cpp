@@ -35,18 +35,21 @@ ReportMemo::ReportMemo(QWidget* parent) : QPlainTextEdit(parent) {
 }
 
 void ReportMemo::replaceReport(const QString& text) {
-    if (!caretAtStart())
+    if (!caretAtStart()) {
         setTextCursor(QTextCursor(document()));
+    }
     const QStringList lines = text.split(QLatin1Char('\n'));
     const QTextBlock first = document()->firstBlock();
     // Text going in at the very start would carry the caret along with it.
     const bool startChanges = first.text().isEmpty() && !lines.first().isEmpty();
-    if (document()->isEmpty() || startChanges || hasOtherBreaks(text))
+    if (document()->isEmpty() || startChanges || hasOtherBreaks(text)) {
         setPlainText(text);
-    else
+    } else {
         rewriteChangedLines(lines);
-    if (!caretAtStart())
+    }
+    if (!caretAtStart()) {
         setTextCursor(QTextCursor(document()));
+    }
     showLastLine();
 }
 

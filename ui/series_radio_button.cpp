@@ -13,8 +13,9 @@ SeriesRadioButton::SeriesRadioButton(const QString& text, QWidget* parent)
 
 void SeriesRadioButton::setArrowKeyOrder(const QList<QWidget*>& order) {
     m_order.clear();
-    for (QWidget* widget : order)
+    for (QWidget* widget : order) {
         m_order.append(widget);
+    }
 }
 
 void SeriesRadioButton::updateTabStop(bool checked) {
@@ -40,15 +41,18 @@ void SeriesRadioButton::keyPressEvent(QKeyEvent* event) {
 void SeriesRadioButton::moveFocus(int direction) {
     const qsizetype count = m_order.size();
     const qsizetype here = m_order.indexOf(QPointer<QWidget>(this));
-    if (count == 0 || here < 0)
+    if (count == 0 || here < 0) {
         return;
+    }
     QWidget* target = m_order[(here + direction + count) % count];
-    if (!target)
+    if (!target) {
         return;
+    }
     target->setFocus(direction > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     auto* button = qobject_cast<SeriesRadioButton*>(target);
-    if (button && !button->isChecked())
+    if (button && !button->isChecked()) {
         button->setChecked(true);
+    }
 }
 
 } // namespace stepatt

@@ -16,13 +16,15 @@ SpinButton::SpinButton(Qt::ArrowType direction, QWidget* parent) : QToolButton(p
 
 void SpinButton::mousePressEvent(QMouseEvent* event) {
     QToolButton::mousePressEvent(event);
-    if (event->button() == Qt::LeftButton && isDown())
+    if (event->button() == Qt::LeftButton && isDown()) {
         m_repeat.start(kRepeatDelayMs);
+    }
 }
 
 void SpinButton::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton) {
         m_repeat.stop();
+    }
     QToolButton::mouseReleaseEvent(event); // clicked, and so one step, when still over the button
 }
 
@@ -34,8 +36,9 @@ void SpinButton::repeatStep() {
         return;
     }
     m_repeat.setInterval(kRepeatIntervalMs);
-    if (isDown())
+    if (isDown()) {
         emit step();
+    }
 }
 
 void SpinButton::stopRepeating() {

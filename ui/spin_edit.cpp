@@ -31,8 +31,9 @@ bool isTypedControlCharacter(QChar c) {
 QAction* pasteEntry(const QMenu& menu) {
     const QString paste = QLineEdit::tr("&Paste");
     for (QAction* action : menu.actions()) {
-        if (action->text() == paste || action->text().startsWith(paste + QLatin1Char('\t')))
+        if (action->text() == paste || action->text().startsWith(paste + QLatin1Char('\t'))) {
             return action;
+        }
     }
     return nullptr;
 }
@@ -67,32 +68,37 @@ void SpinEdit::setValue(std::int64_t value) {
 
 void SpinEdit::stepBy(int direction) {
     setValue(std::int64_t{value()} + std::int64_t{direction} * m_increment);
-    if (hasFocus())
+    if (hasFocus()) {
         selectAll();
+    }
 }
 
 void SpinEdit::enterFromButton() {
     // The press on the button has usually given the box the focus already, just before.
     const bool entering = !hasFocus() || m_focusedByPress;
     m_focusedByPress = false;
-    if (!entering)
+    if (!entering) {
         return;
+    }
     setFocus(Qt::OtherFocusReason); // the box left behind corrects itself first
     selectAll();
 }
 
 void SpinEdit::bringIntoRange() {
     const std::int32_t current = value();
-    if (current < m_min || current > m_max)
+    if (current < m_min || current > m_max) {
         setValue(current);
+    }
 }
 
 bool SpinEdit::acceptsTypedText(const QString& text) const {
-    if (text == QString::fromStdString(DecimalMark()))
+    if (text == QString::fromStdString(DecimalMark())) {
         return true;
+    }
     return std::all_of(text.begin(), text.end(), [](QChar c) {
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
             return false;
+        }
         return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+') ||
                c == QLatin1Char('-') || isTypedControlCharacter(c);
     });
@@ -104,11 +110,13 @@ void SpinEdit::rejectKey() {
 }
 
 void SpinEdit::pasteFrom(QClipboard::Mode mode) {
-    if (isReadOnly())
+    if (isReadOnly()) {
         return;
+    }
     const QString text = withoutTrailingLineBreaks(QGuiApplication::clipboard()->text(mode));
-    if (!text.isEmpty() || hasSelectedText())
+    if (!text.isEmpty() || hasSelectedText()) {
         insert(text);
+    }
 }
 
 void SpinEdit::keyPressEvent(QKeyEvent* event) {
@@ -188,8 +196,9 @@ void SpinEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     // Only a move of the focus to another control counts as leaving the box; the window
     // losing the focus, or a context menu opening, does not.
-    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) {
         bringIntoRange();
+    }
 }
 
 void SpinEdit::resizeEvent(QResizeEvent* event) {

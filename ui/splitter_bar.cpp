@@ -14,18 +14,22 @@ SplitterBar::SplitterBar(QWidget* parent) : QWidget(parent) {
 
 void SplitterBar::setStackedControls(const QList<QWidget*>& controls) {
     m_stacked.clear();
-    for (QWidget* control : controls)
+    for (QWidget* control : controls) {
         m_stacked.append(control);
+    }
 }
 
 int SplitterBar::maximumControlHeight() const {
     const QWidget* window = parentWidget();
-    if (!window || !m_sized)
+    if (!window || !m_sized) {
         return 0;
+    }
     int stackedHeights = 0;
-    for (const QPointer<QWidget>& control : m_stacked)
-        if (control)
+    for (const QPointer<QWidget>& control : m_stacked) {
+        if (control) {
             stackedHeights += control->height();
+        }
+    }
     return window->height() - m_minimum - stackedHeights + m_sized->height();
 }
 
@@ -42,39 +46,46 @@ void SplitterBar::mousePressEvent(QMouseEvent* event) {
 }
 
 void SplitterBar::mouseMoveEvent(QMouseEvent* event) {
-    if (!m_sizing)
+    if (!m_sizing) {
         return;
+    }
     int height = m_heightAtPress + qRound(event->globalPosition().y()) - m_pressY;
-    if (height < m_minimum)
+    if (height < m_minimum) {
         height = m_minimum;
-    else if (height > m_largest)
+    } else if (height > m_largest) {
         height = m_largest;
+    }
     resizeControl(height);
 }
 
 void SplitterBar::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton) {
         endSizing();
+    }
 }
 
 void SplitterBar::keyPressEvent(QKeyEvent* event) {
-    if (m_sizing && event->key() == Qt::Key_Escape)
+    if (m_sizing && event->key() == Qt::Key_Escape) {
         endSizing(); // keeps the height reached
-    else
+    } else {
         QWidget::keyPressEvent(event);
+    }
 }
 
 void SplitterBar::resizeControl(int height) {
-    if (m_sized->height() == height)
+    if (m_sized->height() == height) {
         return;
+    }
     m_sized->setFixedHeight(height);
-    if (QWidget* window = parentWidget(); window && window->layout())
+    if (QWidget* window = parentWidget(); window && window->layout()) {
         window->layout()->activate(); // live, not at the next pass of the event loop
+    }
 }
 
 void SplitterBar::endSizing() {
-    if (!m_sizing)
+    if (!m_sizing) {
         return;
+    }
     m_sizing = false;
     releaseKeyboard();
 }

@@ -18,8 +18,9 @@ std::string number(long double value) {
 
 const TapTolerance* toleranceOf(const ChainExport& chain, const ChainRow& row) {
     const auto step = static_cast<std::size_t>(row.step);
-    if (!chain.tolerance || step >= chain.tolerance->taps.size())
+    if (!chain.tolerance || step >= chain.tolerance->taps.size()) {
         return nullptr;
+    }
     return &chain.tolerance->taps[step];
 }
 
@@ -34,8 +35,9 @@ Json jsonLaw(const ExportedLaw& law) {
     if (const auto* taps = std::get_if<std::vector<long double>>(&law)) {
         json["kind"] = "taps";
         json["taps_db"] = Json::array();
-        for (const long double tap : *taps)
+        for (const long double tap : *taps) {
             json["taps_db"].push_back(jsonNumber(tap));
+        }
     } else {
         const auto& uniform = std::get<ExportedUniformLaw>(law);
         json["kind"] = "uniform";
@@ -83,8 +85,9 @@ std::string chainCsv(const ChainExport& chain) {
     for (const ChainRow& row : chain.rows) {
         text += std::to_string(row.step);
         for (const long double value :
-             {row.desiredOhm, row.standardOhm, row.errorPercent, row.targetDb, row.tapDb})
+             {row.desiredOhm, row.standardOhm, row.errorPercent, row.targetDb, row.tapDb}) {
             text += ',' + number(value);
+        }
         if (chain.physics.empty()) {
             text += ",,,";
         } else {
@@ -93,11 +96,12 @@ std::string chainCsv(const ChainExport& chain) {
                     number(tap.inputOhm);
         }
         if (chain.tolerance) {
-            if (const TapTolerance* tap = toleranceOf(chain, row))
+            if (const TapTolerance* tap = toleranceOf(chain, row)) {
                 text += ',' + number(tap->worstLowDb) + ',' + number(tap->worstHighDb) + ',' +
                         number(tap->spreadP95Db) + ',' + number(tap->matchP95Db);
-            else
+            } else {
                 text += ",,,,";
+            }
         }
         text += '\n';
     }
@@ -117,13 +121,15 @@ std::string chainJson(const ChainExport& chain) {
         document["seed"] = chain.tolerance->seed;
     }
     document["rows"] = Json::array();
-    for (const ChainRow& row : chain.rows)
+    for (const ChainRow& row : chain.rows) {
         document["rows"].push_back(jsonRow(chain, row));
+    }
     document["max_error_percent"] =
         chain.maxErrorPercent ? jsonNumber(*chain.maxErrorPercent) : Json();
     document["fact_total_ohm"] = chain.factTotalOhm ? jsonNumber(*chain.factTotalOhm) : Json();
-    if (chain.error)
+    if (chain.error) {
         document["error"] = *chain.error;
+    }
     // The texts are the user's bytes: what is not UTF-8 is replaced, not refused.
     return document.dump(2, ' ', false, Json::error_handler_t::replace) + '\n';
 }

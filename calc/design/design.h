@@ -12,29 +12,29 @@ namespace stepatt::design {
 
 // Equal steps: `positions` resistors in the chain, the tap of the k-th from the input end
 // (k = 0, 1, ...) at k × dbPerStep below the input.
-struct UniformLaw {
+struct EqualSteps {
     int positions = 24;
     long double dbPerStep = 2;
 
-    friend bool operator==(const UniformLaw&, const UniformLaw&) = default;
+    friend bool operator==(const EqualSteps&, const EqualSteps&) = default;
 };
 
 // Any law: the attenuation of each tap in dB from the input end, 0 first, strictly increasing;
 // one resistor per entry.
-struct TapsLaw {
-    std::vector<long double> tapsDb;
+struct TapList {
+    std::vector<long double> tapDb;
 
-    friend bool operator==(const TapsLaw&, const TapsLaw&) = default;
+    friend bool operator==(const TapList&, const TapList&) = default;
 };
 
-using Law = std::variant<UniformLaw, TapsLaw>;
+using Law = std::variant<EqualSteps, TapList>;
 
 // Everything a design holds, as the designer's inputs and the design file carry it. Every
 // decimal is the extended value nearest to the decimal text it was typed or stored as. The
 // limits of each field are in design_limits.h; checkDesign() tells whether a design keeps them.
 struct Design {
     long double totalKohm = 100;
-    Law law = UniformLaw{};
+    Law law = EqualSteps{};
     std::string series = "E24";
     std::optional<long double> loadOhm;          // none: the chain drives nothing
     std::optional<long double> tolerancePercent; // none: no tolerance analysis

@@ -18,12 +18,14 @@ constexpr long double kPercent = 100;
 // from the core, and with a tolerance the worst case.
 void addPhysics(std::vector<PositionRow>& rows, const DesignChain& chain, const Design& design) {
     long double total = 0;
-    for (const long double ohms : chain.chainOhm)
+    for (const long double ohms : chain.chainOhm) {
         total += ohms;
+    }
     std::vector<long double> below(chain.chainOhm.size());
     long double sum = 0;
-    for (std::size_t i = 0; i < chain.chainOhm.size(); ++i)
+    for (std::size_t i = 0; i < chain.chainOhm.size(); ++i) {
         below[i] = sum += chain.chainOhm[i];
+    }
     const std::optional<long double> tolerance =
         design.tolerancePercent ? std::optional(*design.tolerancePercent / kPercent) : std::nullopt;
     for (PositionRow& row : rows) {
@@ -43,8 +45,9 @@ void addPhysics(std::vector<PositionRow>& rows, const DesignChain& chain, const 
 
 void markUnfinished(std::vector<PositionRow>& rows) {
     const long double none = std::numeric_limits<long double>::quiet_NaN();
-    for (PositionRow& row : rows)
+    for (PositionRow& row : rows) {
         row.actualDb = row.deviationDb = row.outputOhm = row.inputOhm = none;
+    }
 }
 
 DesignSummary summarise(const DesignChain& chain, const std::vector<PositionRow>& rows) {
@@ -52,8 +55,9 @@ DesignSummary summarise(const DesignChain& chain, const std::vector<PositionRow>
     summary.maxErrorPercent = chain.maxErrorPercent;
     summary.factTotalOhm = chain.factTotalOhm;
     for (const PositionRow& row : rows) {
-        if (std::fabs(row.deviationDb) > std::fabs(summary.maxDeviationDb))
+        if (std::fabs(row.deviationDb) > std::fabs(summary.maxDeviationDb)) {
             summary.maxDeviationDb = row.deviationDb;
+        }
         summary.maxOutputOhm = std::max(summary.maxOutputOhm, row.outputOhm);
         if (row.worstLowDb && row.worstHighDb) {
             summary.worstBelowDb =
@@ -84,10 +88,11 @@ DesignAnalysis analyseDesign(const Design& design) {
         row.tapDb = step.tapDb;
         analysis.rows.push_back(row);
     }
-    if (analysis.complete())
+    if (analysis.complete()) {
         addPhysics(analysis.rows, chain, design);
-    else
+    } else {
         markUnfinished(analysis.rows);
+    }
     analysis.summary = summarise(chain, analysis.rows);
     return analysis;
 }
@@ -102,8 +107,9 @@ void addMatching(DesignAnalysis& analysis, std::vector<TapTolerance> taps) {
     long double worst = 0;
     for (PositionRow& row : analysis.rows) {
         const auto step = static_cast<std::size_t>(row.step);
-        if (step >= tolerance.size())
+        if (step >= tolerance.size()) {
             continue;
+        }
         row.matching = MatchFigures{tolerance[step].spreadP95Db, tolerance[step].matchP95Db};
         worst = std::max(worst, tolerance[step].matchP95Db);
     }
@@ -115,12 +121,14 @@ ChainExport designInputsExport(const Design& design) {
     out.series = design.series;
     out.totalOhm = DesignInputs(design).inputs().totalOhm;
     out.loadOhm = design.loadOhm;
-    if (const auto* uniform = std::get_if<UniformLaw>(&design.law))
+    if (const auto* uniform = std::get_if<EqualSteps>(&design.law)) {
         out.law = ExportedUniformLaw{uniform->positions - 1, shortestText(uniform->dbPerStep)};
-    else
-        out.law = std::get<TapsLaw>(design.law).tapsDb;
-    if (design.tolerancePercent)
+    } else {
+        out.law = std::get<TapList>(design.law).tapDb;
+    }
+    if (design.tolerancePercent) {
         out.tolerance = ExportedTolerance{*design.tolerancePercent, design.trials, design.seed, {}};
+    }
     return out;
 }
 
@@ -128,8 +136,9 @@ ChainExport designExport(const DesignAnalysis& analysis) {
     ChainExport out = designInputsExport(analysis.design);
     out.rows = analysis.chain.rows;
     out.physics = analysis.chain.physics;
-    if (out.tolerance)
+    if (out.tolerance) {
         out.tolerance->taps = analysis.tolerance;
+    }
     if (analysis.complete()) {
         out.maxErrorPercent = analysis.chain.maxErrorPercent;
         out.factTotalOhm = analysis.chain.factTotalOhm;

@@ -28,11 +28,11 @@ public:
 DesignInputs::DesignInputs(const Design& design) {
     // The decimal the total was typed or stored as, times 1000, rounded once.
     m_inputs.totalOhm = parseJsonNumber(shortestText(design.totalKohm) + "e3").value_or(0);
-    if (const auto* uniform = std::get_if<UniformLaw>(&design.law)) {
+    if (const auto* uniform = std::get_if<EqualSteps>(&design.law)) {
         m_dbText = shortestText(uniform->dbPerStep);
         m_inputs.law = stepatt::UniformLaw{uniform->positions - 1, m_dbText};
     } else {
-        m_taps = std::get<TapsLaw>(design.law).tapsDb;
+        m_taps = std::get<TapList>(design.law).tapDb;
         m_inputs.law = TapLaw{m_taps};
     }
     m_inputs.series = findSeries(design.series);

@@ -29,11 +29,13 @@ bool isWholeDivision(long double value, int divisions) {
     return steps / divisions == value;
 }
 
-std::optional<DesignProblem> checkUniform(const UniformLaw& law) {
-    if (auto p = checkCount(field::kPositions, law.positions, kDesignLimits.positions))
+std::optional<DesignProblem> checkUniform(const EqualSteps& law) {
+    if (auto p = checkCount(field::kPositions, law.positions, kDesignLimits.positions)) {
         return p;
-    if (auto p = checkNumber(field::kDbPerStep, law.dbPerStep, kDesignLimits.dbPerStep))
+    }
+    if (auto p = checkNumber(field::kDbPerStep, law.dbPerStep, kDesignLimits.dbPerStep)) {
         return p;
+    }
     if (!isWholeDivision(law.dbPerStep, kDesignLimits.dbPerStepDivisions)) {
         const long double step = 1.0L / kDesignLimits.dbPerStepDivisions;
         return problem(std::string(field::kDbPerStep), "is " + shortestText(law.dbPerStep) +
@@ -43,8 +45,8 @@ std::optional<DesignProblem> checkUniform(const UniformLaw& law) {
     return std::nullopt;
 }
 
-std::optional<DesignProblem> checkTaps(const TapsLaw& law) {
-    const std::vector<long double>& taps = law.tapsDb;
+std::optional<DesignProblem> checkTaps(const TapList& law) {
+    const std::vector<long double>& taps = law.tapDb;
     const CountRange& count = kDesignLimits.taps;
     if (!inRange(static_cast<std::int64_t>(taps.size()), count)) {
         const std::string has = taps.empty() ? "is empty" : "has " + entriesText(taps.size());
@@ -53,14 +55,17 @@ std::optional<DesignProblem> checkTaps(const TapsLaw& law) {
     }
     for (std::size_t i = 0; i < taps.size(); ++i) {
         const std::string value = shortestText(taps[i]);
-        if (i == 0 && taps[0] != 0)
+        if (i == 0 && taps[0] != 0) {
             return problem(entryField(0), "is " + value + "; the list must start at 0");
-        if (i > 0 && !(taps[i] > taps[i - 1]))
+        }
+        if (i > 0 && !(taps[i] > taps[i - 1])) {
             return problem(entryField(i), "is " + value + ", not above " + entryField(i - 1) +
                                               " (" + shortestText(taps[i - 1]) +
                                               "); the taps must increase");
-        if (auto p = checkNumber(entryField(i), taps[i], kDesignLimits.tapDb))
+        }
+        if (auto p = checkNumber(entryField(i), taps[i], kDesignLimits.tapDb)) {
             return p;
+        }
     }
     return std::nullopt;
 }
@@ -76,33 +81,38 @@ std::optional<DesignProblem> checkOptional(std::string_view field,
 
 std::optional<DesignProblem> checkNumber(std::string_view field, long double value,
                                          const NumberRange& range) {
-    if (inRange(value, range))
+    if (inRange(value, range)) {
         return std::nullopt;
+    }
     return problem(std::string(field),
                    "is " + shortestText(value) + "; it must be " + rangeText(range));
 }
 
 std::optional<DesignProblem> checkCount(std::string_view field, std::int64_t value,
                                         const CountRange& range) {
-    if (inRange(value, range))
+    if (inRange(value, range)) {
         return std::nullopt;
+    }
     return problem(std::string(field),
                    "is " + std::to_string(value) + "; it must be " + rangeText(range));
 }
 
 std::optional<DesignProblem> checkLaw(const Law& law) {
-    if (const auto* uniform = std::get_if<UniformLaw>(&law))
+    if (const auto* uniform = std::get_if<EqualSteps>(&law)) {
         return checkUniform(*uniform);
-    return checkTaps(std::get<TapsLaw>(law));
+    }
+    return checkTaps(std::get<TapList>(law));
 }
 
 std::optional<DesignProblem> checkSeries(std::string_view series) {
-    if (std::ranges::find(kSeriesNames, series) != kSeriesNames.end())
+    if (std::ranges::find(kSeriesNames, series) != kSeriesNames.end()) {
         return std::nullopt;
+    }
     std::string names;
     for (std::string_view name : kSeriesNames) {
-        if (!names.empty())
+        if (!names.empty()) {
             names += ", ";
+        }
         names += name;
     }
     return problem(std::string(field::kSeries),
@@ -111,17 +121,22 @@ std::optional<DesignProblem> checkSeries(std::string_view series) {
 
 std::optional<DesignProblem> checkDesign(const Design& design) {
     const DesignLimits& limits = kDesignLimits;
-    if (auto p = checkNumber(field::kTotalKohm, design.totalKohm, limits.totalKohm))
+    if (auto p = checkNumber(field::kTotalKohm, design.totalKohm, limits.totalKohm)) {
         return p;
-    if (auto p = checkLaw(design.law))
+    }
+    if (auto p = checkLaw(design.law)) {
         return p;
-    if (auto p = checkSeries(design.series))
+    }
+    if (auto p = checkSeries(design.series)) {
         return p;
-    if (auto p = checkOptional(field::kLoadOhm, design.loadOhm, limits.loadOhm))
+    }
+    if (auto p = checkOptional(field::kLoadOhm, design.loadOhm, limits.loadOhm)) {
         return p;
+    }
     if (auto p = checkOptional(field::kTolerancePercent, design.tolerancePercent,
-                               limits.tolerancePercent))
+                               limits.tolerancePercent)) {
         return p;
+    }
     return checkCount(field::kTrials, design.trials, limits.trials);
 }
 

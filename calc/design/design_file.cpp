@@ -54,22 +54,27 @@ std::string kindOf(const ExtendedJson& value) {
 
 // A value as a message shows it: numbers and strings as they read, anything else by kind.
 std::string describe(const ExtendedJson& value) {
-    if (value.is_number_float())
+    if (value.is_number_float()) {
         return shortestText(value.get<long double>());
-    if (value.is_number_unsigned())
+    }
+    if (value.is_number_unsigned()) {
         return std::to_string(value.get<std::uint64_t>());
-    if (value.is_number_integer())
+    }
+    if (value.is_number_integer()) {
         return std::to_string(value.get<std::int64_t>());
-    if (value.is_string())
+    }
+    if (value.is_string()) {
         return quotedText(value.get_ref<const std::string&>());
+    }
     return kindOf(value);
 }
 
 // `size` is unknown for a file read up to the limit without knowing its size beforehand.
 std::string tooLarge(std::optional<std::uintmax_t> size) {
     const std::string limit = std::to_string(kMaxDesignFileBytes) + " bytes a design file may have";
-    if (!size)
+    if (!size) {
         return "the file holds more than the " + limit;
+    }
     return "the file is " + std::to_string(*size) + " bytes, more than the " + limit;
 }
 
@@ -78,8 +83,9 @@ const ExtendedJson& memberOf(const ExtendedJson& object, std::string_view field)
     const std::size_t dot = field.rfind('.');
     const std::string name(dot == std::string_view::npos ? field : field.substr(dot + 1));
     const auto found = object.find(name);
-    if (found == object.end())
+    if (found == object.end()) {
         refuse("missing field " + std::string(field));
+    }
     return *found;
 }
 
@@ -89,13 +95,16 @@ const ExtendedJson& memberOf(const ExtendedJson& object, std::string_view field)
 }
 
 long double numberOf(const ExtendedJson& value, std::string_view field) {
-    if (value.is_number_float())
+    if (value.is_number_float()) {
         return value.get<long double>();
+    }
     // Every 64-bit integer is exact in extended.
-    if (value.is_number_unsigned())
+    if (value.is_number_unsigned()) {
         return static_cast<long double>(value.get<std::uint64_t>());
-    if (value.is_number_integer())
+    }
+    if (value.is_number_integer()) {
         return static_cast<long double>(value.get<std::int64_t>());
+    }
     wrongType(field, "a number", value);
 }
 
@@ -105,10 +114,12 @@ long double numberField(const ExtendedJson& object, std::string_view field) {
 
 std::optional<long double> numberOrNullField(const ExtendedJson& object, std::string_view field) {
     const ExtendedJson& value = memberOf(object, field);
-    if (value.is_null())
+    if (value.is_null()) {
         return std::nullopt;
-    if (!value.is_number())
+    }
+    if (!value.is_number()) {
         wrongType(field, "a number or null", value);
+    }
     return numberOf(value, field);
 }
 
@@ -116,41 +127,48 @@ std::optional<long double> numberOrNullField(const ExtendedJson& object, std::st
 std::int64_t countField(const ExtendedJson& object, std::string_view field,
                         const CountRange& range) {
     const ExtendedJson& value = memberOf(object, field);
-    if (!value.is_number_integer())
+    if (!value.is_number_integer()) {
         wrongType(field, "a whole number", value);
+    }
     if (value.is_number_unsigned() &&
-        value.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<std::int64_t>::max()))
+        value.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<std::int64_t>::max())) {
         refuse(std::string(field) + " is " + describe(value) + "; it must be " + rangeText(range));
+    }
     const auto count = value.get<std::int64_t>();
-    if (auto p = checkCount(field, count, range))
+    if (auto p = checkCount(field, count, range)) {
         refuse(p->message);
+    }
     return count;
 }
 
 std::uint64_t unsignedField(const ExtendedJson& object, std::string_view field) {
     const ExtendedJson& value = memberOf(object, field);
     // "-0" reads as a signed integer.
-    if (value.is_number_integer() && value.get<std::int64_t>() == 0)
+    if (value.is_number_integer() && value.get<std::int64_t>() == 0) {
         return 0;
-    if (!value.is_number_unsigned())
+    }
+    if (!value.is_number_unsigned()) {
         wrongType(field,
                   "a whole number from 0 to " +
                       std::to_string(std::numeric_limits<std::uint64_t>::max()),
                   value);
+    }
     return value.get<std::uint64_t>();
 }
 
 const std::string& stringField(const ExtendedJson& object, std::string_view field) {
     const ExtendedJson& value = memberOf(object, field);
-    if (!value.is_string())
+    if (!value.is_string()) {
         wrongType(field, "a string", value);
+    }
     return value.get_ref<const std::string&>();
 }
 
 const ExtendedJson& objectField(const ExtendedJson& object, std::string_view field) {
     const ExtendedJson& value = memberOf(object, field);
-    if (!value.is_object())
+    if (!value.is_object()) {
         wrongType(field, "an object", value);
+    }
     return value;
 }
 
@@ -158,30 +176,36 @@ const ExtendedJson& objectField(const ExtendedJson& object, std::string_view fie
 // such before any of its fields is judged.
 void checkFormatAndVersion(const ExtendedJson& document) {
     const std::string expected = quotedText(kDesignFormatName);
-    if (!document.is_object())
+    if (!document.is_object()) {
         refuse("not a stepatt design: the document is " + kindOf(document) + ", not an object");
+    }
     const auto format = document.find(kFormatKey);
-    if (format == document.end())
+    if (format == document.end()) {
         refuse("not a stepatt design: it has no " + quotedText(kFormatKey) + " field");
-    if (!format->is_string() || format->get_ref<const std::string&>() != kDesignFormatName)
+    }
+    if (!format->is_string() || format->get_ref<const std::string&>() != kDesignFormatName) {
         refuse("not a stepatt design: format is " + describe(*format) + ", not " + expected);
+    }
 
     const std::string reads = std::to_string(kDesignFormatVersion);
     const ExtendedJson& version = memberOf(document, kVersionKey);
-    if (!version.is_number_integer())
+    if (!version.is_number_integer()) {
         wrongType(kVersionKey, "a whole number", version);
-    if (version.is_number_unsigned() && version.get<std::uint64_t>() > kDesignFormatVersion)
+    }
+    if (version.is_number_unsigned() && version.get<std::uint64_t>() > kDesignFormatVersion) {
         refuse("written by a newer stepatt: version " + describe(version) + ", this one reads " +
                reads);
-    if (version.get<std::int64_t>() < kDesignFormatVersion)
+    }
+    if (version.get<std::int64_t>() < kDesignFormatVersion) {
         refuse("version " + describe(version) + " is not a version of the design file; this " +
                "stepatt reads " + reads);
+    }
 }
 
 Law lawOf(const ExtendedJson& law) {
     const std::string& kind = stringField(law, field::kLawKind);
     if (kind == kUniformKind) {
-        UniformLaw uniform;
+        EqualSteps uniform;
         uniform.positions =
             static_cast<int>(countField(law, field::kPositions, kDesignLimits.positions));
         uniform.dbPerStep = numberField(law, field::kDbPerStep);
@@ -189,14 +213,15 @@ Law lawOf(const ExtendedJson& law) {
     }
     if (kind == kTapsKind) {
         const ExtendedJson& list = memberOf(law, field::kTapsDb);
-        if (!list.is_array())
+        if (!list.is_array()) {
             wrongType(field::kTapsDb, "an array of numbers", list);
-        TapsLaw taps;
-        taps.tapsDb.reserve(list.size());
+        }
+        TapList taps;
+        taps.tapDb.reserve(list.size());
         for (const ExtendedJson& entry : list) {
             const std::string entryField =
-                std::string(field::kTapsDb) + "[" + std::to_string(taps.tapsDb.size()) + "]";
-            taps.tapsDb.push_back(numberOf(entry, entryField));
+                std::string(field::kTapsDb) + "[" + std::to_string(taps.tapDb.size()) + "]";
+            taps.tapDb.push_back(numberOf(entry, entryField));
         }
         return taps;
     }
@@ -214,19 +239,22 @@ Design designOf(const ExtendedJson& document) {
     design.tolerancePercent = numberOrNullField(document, field::kTolerancePercent);
     design.trials = countField(document, field::kTrials, kDesignLimits.trials);
     design.seed = unsignedField(document, field::kSeed);
-    if (auto p = checkDesign(design))
+    if (auto p = checkDesign(design)) {
         refuse(p->message);
+    }
     return design;
 }
 
 // Writing.
 
 std::string numberJson(long double value) {
-    if (!std::isfinite(value))
+    if (!std::isfinite(value)) {
         return "null"; // JSON has no infinities
+    }
     // JSON readers take "-0" for the integer 0; the fraction keeps the sign.
-    if (value == 0 && std::signbit(value))
+    if (value == 0 && std::signbit(value)) {
         return "-0.0";
+    }
     return shortestText(value);
 }
 
@@ -240,14 +268,16 @@ std::string stringJson(std::string_view text) {
 }
 
 std::string lawJson(const Law& law) {
-    if (const auto* uniform = std::get_if<UniformLaw>(&law))
+    if (const auto* uniform = std::get_if<EqualSteps>(&law)) {
         return "{\"kind\": " + stringJson(kUniformKind) +
                ", \"positions\": " + std::to_string(uniform->positions) +
                ", \"db_per_step\": " + numberJson(uniform->dbPerStep) + "}";
+    }
     std::string taps;
-    for (const long double tap : std::get<TapsLaw>(law).tapsDb) {
-        if (!taps.empty())
+    for (const long double tap : std::get<TapList>(law).tapDb) {
+        if (!taps.empty()) {
             taps += ", ";
+        }
         taps += numberJson(tap);
     }
     return "{\"kind\": " + stringJson(kTapsKind) + ", \"taps_db\": [" + taps + "]}";
@@ -280,13 +310,16 @@ std::string designToText(const Design& design) {
 }
 
 DesignOrError designFromText(std::string_view text) {
-    if (text.size() > kMaxDesignFileBytes)
+    if (text.size() > kMaxDesignFileBytes) {
         return DesignFileError{tooLarge(text.size())};
-    if (std::ranges::all_of(text, isJsonSpace))
+    }
+    if (std::ranges::all_of(text, isJsonSpace)) {
         return DesignFileError{"the file is empty"};
+    }
     auto tree = parseJsonTree(text, kMaxNesting);
-    if (const auto* error = std::get_if<JsonTreeError>(&tree))
+    if (const auto* error = std::get_if<JsonTreeError>(&tree)) {
         return DesignFileError{error->message};
+    }
     try {
         return designOf(std::get<ExtendedJson>(tree));
     } catch (const Refusal& refusal) {
@@ -300,32 +333,39 @@ DesignOrError readDesignFile(const std::filesystem::path& path) {
     };
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
-    if (error)
+    if (error) {
         return failure(error.message());
-    if (std::filesystem::is_directory(status))
+    }
+    if (std::filesystem::is_directory(status)) {
         return failure("a folder, not a design file");
+    }
     if (std::filesystem::is_regular_file(status)) {
         const auto size = std::filesystem::file_size(path, error);
-        if (!error && size > kMaxDesignFileBytes)
+        if (!error && size > kMaxDesignFileBytes) {
             return failure(tooLarge(size));
+        }
     }
 
     errno = 0;
     std::ifstream file(path, std::ios::binary);
-    if (!file)
+    if (!file) {
         return failure(errno ? std::generic_category().message(errno) : "cannot be opened");
+    }
     // One byte past the limit tells a file that grew, or a device or pipe, as too large.
     std::string text(kMaxDesignFileBytes + 1, '\0');
     file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (file.bad())
+    if (file.bad()) {
         return failure("cannot be read");
+    }
     text.resize(static_cast<std::size_t>(file.gcount()));
-    if (text.size() > kMaxDesignFileBytes)
+    if (text.size() > kMaxDesignFileBytes) {
         return failure(tooLarge(std::nullopt));
+    }
 
     DesignOrError result = designFromText(text);
-    if (auto* refused = std::get_if<DesignFileError>(&result))
+    if (auto* refused = std::get_if<DesignFileError>(&result)) {
         return failure(refused->message);
+    }
     return result;
 }
 

@@ -6,8 +6,9 @@
 namespace stepatt::design {
 
 bool inRange(long double value, const NumberRange& range) {
-    if (range.exclusive)
+    if (range.exclusive) {
         return value > range.lowest && value < range.highest;
+    }
     return value >= range.lowest && value <= range.highest; // false for NaN
 }
 
@@ -16,8 +17,9 @@ bool inRange(std::int64_t value, const CountRange& range) {
 }
 
 std::string rangeText(const NumberRange& range) {
-    if (range.exclusive)
+    if (range.exclusive) {
         return "above " + shortestText(range.lowest) + " and below " + shortestText(range.highest);
+    }
     return "from " + shortestText(range.lowest) + " to " + shortestText(range.highest);
 }
 

@@ -19,27 +19,33 @@ bool hasJsonNumberSyntax(std::string_view text) {
     std::size_t at = 0;
     auto digits = [&] {
         std::size_t from = at;
-        while (at < text.size() && isDigit(text[at]))
+        while (at < text.size() && isDigit(text[at])) {
             ++at;
+        }
         return at - from;
     };
-    if (at < text.size() && text[at] == '-')
+    if (at < text.size() && text[at] == '-') {
         ++at;
-    if (at < text.size() && text[at] == '0')
+    }
+    if (at < text.size() && text[at] == '0') {
         ++at;
-    else if (digits() == 0)
+    } else if (digits() == 0) {
         return false;
+    }
     if (at < text.size() && text[at] == '.') {
         ++at;
-        if (digits() == 0)
+        if (digits() == 0) {
             return false;
+        }
     }
     if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
         ++at;
-        if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+        if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
             ++at;
-        if (digits() == 0)
+        }
+        if (digits() == 0) {
             return false;
+        }
     }
     return at == text.size();
 }
@@ -61,20 +67,23 @@ std::string shortestText(long double value) {
     const auto written =
         plain ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed)
               : std::to_chars(buffer, buffer + sizeof buffer, value);
-    if (written.ec != std::errc{})
+    if (written.ec != std::errc{}) {
         return std::to_string(value); // unreachable: 64 characters hold every shortest text
+    }
     return std::string(buffer, written.ptr);
 }
 
 std::optional<long double> parseJsonNumber(std::string_view text) {
-    if (!hasJsonNumberSyntax(text))
+    if (!hasJsonNumberSyntax(text)) {
         return std::nullopt;
+    }
     // strtold rounds correctly, also into the subnormal range, where std::from_chars gives up.
     const std::string digits(text);
     char* end = nullptr;
     const long double value = strtold_l(digits.c_str(), &end, cLocale());
-    if (end != digits.c_str() + digits.size() || !std::isfinite(value))
+    if (end != digits.c_str() + digits.size() || !std::isfinite(value)) {
         return std::nullopt;
+    }
     return value;
 }
 

@@ -18,10 +18,12 @@ bool isSpace(char c) {
 }
 
 std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && isSpace(text.front()))
+    while (!text.empty() && isSpace(text.front())) {
         text.remove_prefix(1);
-    while (!text.empty() && isSpace(text.back()))
+    }
+    while (!text.empty() && isSpace(text.back())) {
         text.remove_suffix(1);
+    }
     return text;
 }
 
@@ -34,8 +36,9 @@ bool isDigit(char c) {
 std::optional<std::string> jsonSpelling(std::string_view text, std::string_view mark) {
     std::string out;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        if (text.front() == '-')
+        if (text.front() == '-') {
             out += '-';
+        }
         text.remove_prefix(1);
     }
     bool point = false;
@@ -43,35 +46,42 @@ std::optional<std::string> jsonSpelling(std::string_view text, std::string_view 
     while (!text.empty()) {
         const bool isMark = !mark.empty() && text.starts_with(mark);
         if (text.front() == '.' || isMark) {
-            if (point)
+            if (point) {
                 return std::nullopt;
+            }
             point = true;
-            if (out.empty() || out == "-")
+            if (out.empty() || out == "-") {
                 out += '0';
+            }
             out += '.';
             text.remove_prefix(isMark ? mark.size() : 1);
             continue;
         }
-        if (!isDigit(text.front()))
+        if (!isDigit(text.front())) {
             break;
+        }
         digit = true;
         out += text.front();
         text.remove_prefix(1);
     }
-    if (!digit)
+    if (!digit) {
         return std::nullopt;
-    if (out.back() == '.')
+    }
+    if (out.back() == '.') {
         out.pop_back();
-    if (!text.empty() && (text.front() == 'e' || text.front() == 'E'))
+    }
+    if (!text.empty() && (text.front() == 'e' || text.front() == 'E')) {
         out += text; // the exponent as it stands; parseJsonNumber checks it
-    else if (!text.empty())
+    } else if (!text.empty()) {
         return std::nullopt;
+    }
     // Leading zeros are not JSON ("007"); a number keeps one before its point.
     const std::size_t first = out.starts_with('-') ? 1 : 0;
     std::size_t zeros = 0;
     while (first + zeros + 1 < out.size() && out[first + zeros] == '0' &&
-           isDigit(out[first + zeros + 1]))
+           isDigit(out[first + zeros + 1])) {
         ++zeros;
+    }
     out.erase(first, zeros);
     return out;
 }
@@ -84,8 +94,9 @@ bool isListSeparator(char c, std::string_view mark) {
 
 std::optional<long double> readDecimal(std::string_view text, std::string_view mark) {
     const std::optional<std::string> spelling = jsonSpelling(trimmed(text), mark);
-    if (!spelling)
+    if (!spelling) {
         return std::nullopt;
+    }
     return parseJsonNumber(*spelling);
 }
 
@@ -108,12 +119,14 @@ std::optional<long double> readResistance(std::string_view text, std::string_vie
         }
         const bool spaceBeforeLetter =
             text.front() == ' ' && trimmed(text).find_first_of("kKM") == 0;
-        if (!spaceBeforeLetter)
+        if (!spaceBeforeLetter) {
             plain += text.front();
+        }
         text.remove_prefix(1);
     }
-    if (plain.empty())
+    if (plain.empty()) {
         return std::nullopt;
+    }
     try {
         return parseResistance(plain);
     } catch (const InputError&) {
@@ -123,12 +136,14 @@ std::optional<long double> readResistance(std::string_view text, std::string_vie
 
 std::optional<std::int64_t> readWholeNumber(std::string_view text) {
     text = trimmed(text);
-    if (!text.empty() && text.front() == '+')
+    if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
+    }
     std::int64_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
         return std::nullopt;
+    }
     return value;
 }
 
@@ -142,8 +157,9 @@ std::variant<std::vector<long double>, ListProblem> readDecimalList(std::string_
             continue;
         }
         const std::size_t start = at;
-        while (at < text.size() && !isListSeparator(text[at], mark))
+        while (at < text.size() && !isListSeparator(text[at], mark)) {
             ++at;
+        }
         const std::string_view entry = text.substr(start, at - start);
         const std::optional<long double> value = readDecimal(entry, mark);
         if (!value) {
@@ -160,8 +176,9 @@ std::string decimalListText(const std::vector<long double>& values, std::string_
     const std::string separator = mark == "," ? "; " : ", ";
     std::string text;
     for (const long double value : values) {
-        if (!text.empty())
+        if (!text.empty()) {
             text += separator;
+        }
         text += decimalText(value, mark);
     }
     return text;
@@ -169,8 +186,9 @@ std::string decimalListText(const std::vector<long double>& values, std::string_
 
 std::string decimalText(long double value, std::string_view mark) {
     std::string text = shortestText(value);
-    if (const std::size_t point = text.find('.'); point != std::string::npos)
+    if (const std::size_t point = text.find('.'); point != std::string::npos) {
         text.replace(point, 1, mark);
+    }
     return text;
 }
 

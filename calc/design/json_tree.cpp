@@ -17,11 +17,13 @@ using Sax = nlohmann::json_sax<ExtendedJson>;
 std::string detailOf(const nlohmann::detail::exception& error, const std::string& token) {
     std::string what = error.what();
     const std::string prefix = "parse error at ";
-    if (const std::size_t at = what.find(prefix); at != std::string::npos)
+    if (const std::size_t at = what.find(prefix); at != std::string::npos) {
         what.erase(0, at + prefix.size());
+    }
     const std::string lastRead = "last read: '" + token + "'";
-    if (const std::size_t at = what.find(lastRead); at != std::string::npos)
+    if (const std::size_t at = what.find(lastRead); at != std::string::npos) {
         what.replace(at, lastRead.size(), "last read: " + quotedTail(token));
+    }
     return what;
 }
 
@@ -33,8 +35,9 @@ std::string keyInPath(const std::string& key, bool first) {
     });
     std::string step;
     if (plain) {
-        if (!first)
+        if (!first) {
             step += '.';
+        }
         step += key;
     } else {
         step += '[';
@@ -60,8 +63,9 @@ public:
     bool number_float(number_float_t, const string_t& token) override {
         const std::string number = withFullStop(token);
         const std::optional<long double> value = parseJsonNumber(number);
-        if (!value)
+        if (!value) {
             return refuse(tooLarge(number));
+        }
         return put(*value);
     }
     bool string(string_t& value) override { return put(std::move(value)); }
@@ -74,9 +78,10 @@ public:
 
     bool key(string_t& name) override {
         ExtendedJson& object = *m_open.back().container;
-        if (object.contains(name))
+        if (object.contains(name)) {
             return refuse("the field " + quotedText(name) + " appears twice in " +
                           pathText(m_open.size() - 1));
+        }
         m_open.back().key = std::move(name);
         return true;
     }
@@ -84,8 +89,9 @@ public:
     bool parse_error(std::size_t, const std::string& token,
                      const nlohmann::detail::exception& error) override {
         constexpr int kNumberOverflow = 406; // the library's own check of a decimal number
-        if (error.id == kNumberOverflow)
+        if (error.id == kNumberOverflow) {
             return refuse(tooLarge(token));
+        }
         return refuse("not valid JSON at " + detailOf(error, token));
     }
 
@@ -101,8 +107,9 @@ private:
         const auto mark = std::ranges::find_if(token, [](char c) {
             return !(c >= '0' && c <= '9') && c != '-' && c != '+' && c != 'e' && c != 'E';
         });
-        if (mark != token.end())
+        if (mark != token.end()) {
             *mark = '.';
+        }
         return token;
     }
 
@@ -131,9 +138,10 @@ private:
     }
 
     bool open(ExtendedJson&& container) {
-        if (static_cast<int>(m_open.size()) >= m_maxDepth)
+        if (static_cast<int>(m_open.size()) >= m_maxDepth) {
             return refuse(valuePath() + " nests deeper than " + std::to_string(m_maxDepth) +
                           " levels");
+        }
         m_open.push_back({place(std::move(container)), {}});
         return true;
     }
@@ -165,8 +173,9 @@ private:
     }
 
     bool refuse(std::string message) {
-        if (m_error.empty())
+        if (m_error.empty()) {
             m_error = std::move(message);
+        }
         return false;
     }
 
@@ -180,8 +189,9 @@ private:
 
 std::variant<ExtendedJson, JsonTreeError> parseJsonTree(std::string_view text, int maxDepth) {
     TreeBuilder builder(maxDepth);
-    if (!ExtendedJson::sax_parse(text.begin(), text.end(), &builder))
+    if (!ExtendedJson::sax_parse(text.begin(), text.end(), &builder)) {
         return JsonTreeError{builder.error().empty() ? "not valid JSON" : builder.error()};
+    }
     return std::move(builder.root());
 }
 

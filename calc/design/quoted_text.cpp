@@ -15,8 +15,9 @@ bool isContinuationByte(unsigned char c) {
 std::size_t sequenceLength(std::string_view text) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char lead = byte(0);
-    if (lead < 0x80)
+    if (lead < 0x80) {
         return 1;
+    }
     std::size_t length = 0;
     unsigned char secondLow = 0x80;
     unsigned char secondHigh = 0xBF;
@@ -33,11 +34,14 @@ std::size_t sequenceLength(std::string_view text) {
     } else {
         return 0;
     }
-    if (text.size() < length || byte(1) < secondLow || byte(1) > secondHigh)
+    if (text.size() < length || byte(1) < secondLow || byte(1) > secondHigh) {
         return 0;
-    for (std::size_t i = 2; i < length; ++i)
-        if (!isContinuationByte(byte(i)))
+    }
+    for (std::size_t i = 2; i < length; ++i) {
+        if (!isContinuationByte(byte(i))) {
             return 0;
+        }
+    }
     return length;
 }
 
@@ -71,20 +75,24 @@ std::string quoted(std::string_view text, bool cutBefore, bool cutAfter) {
 } // namespace
 
 std::string quotedText(std::string_view text, std::size_t maxBytes) {
-    if (text.size() <= maxBytes)
+    if (text.size() <= maxBytes) {
         return quoted(text, false, false);
+    }
     std::size_t end = maxBytes;
-    while (end > 0 && isContinuationByte(static_cast<unsigned char>(text[end])))
+    while (end > 0 && isContinuationByte(static_cast<unsigned char>(text[end]))) {
         --end;
+    }
     return quoted(text.substr(0, end), false, true);
 }
 
 std::string quotedTail(std::string_view text, std::size_t maxBytes) {
-    if (text.size() <= maxBytes)
+    if (text.size() <= maxBytes) {
         return quoted(text, false, false);
+    }
     std::size_t start = text.size() - maxBytes;
-    while (start < text.size() && isContinuationByte(static_cast<unsigned char>(text[start])))
+    while (start < text.size() && isContinuationByte(static_cast<unsigned char>(text[start]))) {
         ++start;
+    }
     return quoted(text.substr(start), true, false);
 }
 

@@ -18,18 +18,23 @@ constexpr int kUnlimitedDecimals = 9999;
 void appendWithMark(std::string& out, const DecimalDigits& digits, int integerDigits,
                     std::string_view mark) {
     const int count = digits.count;
-    if (integerDigits <= 0)
+    if (integerDigits <= 0) {
         out += '0';
-    for (int i = 0; i < integerDigits; ++i)
+    }
+    for (int i = 0; i < integerDigits; ++i) {
         out += i < count ? digits.digits[i] : '0';
+    }
     const int fractionStart = std::max(0, integerDigits);
-    if (fractionStart >= count)
+    if (fractionStart >= count) {
         return;
+    }
     out += mark;
-    for (int i = integerDigits; i < 0; ++i)
+    for (int i = integerDigits; i < 0; ++i) {
         out += '0';
-    for (int i = fractionStart; i < count; ++i)
+    }
+    for (int i = fractionStart; i < count; ++i) {
         out += digits.digits[i];
+    }
 }
 
 } // namespace
@@ -41,8 +46,9 @@ std::string resistanceText(long double ohms, int significantDigits, std::string_
     if (digits.kind == DecimalDigits::Kind::NaN) {
         text += "NAN";
     } else {
-        if (digits.negative)
+        if (digits.negative) {
             text += '-';
+        }
         if (digits.kind == DecimalDigits::Kind::Infinity) {
             text += "INF";
         } else if (digits.count == 0) {

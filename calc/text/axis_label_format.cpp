@@ -37,16 +37,19 @@ Picture readPicture(std::string_view format) {
             picture.grouped = true;
         } else if (isPlaceholder(c) && afterPoint) {
             ++picture.fractionPlaceholders;
-            if (c == '0')
+            if (c == '0') {
                 picture.fractionMinimum = picture.fractionPlaceholders;
+            }
         } else if (isPlaceholder(c)) {
-            if (c == '0' && firstZero < 0)
+            if (c == '0' && firstZero < 0) {
                 firstZero = picture.integerPlaceholders;
+            }
             ++picture.integerPlaceholders;
         }
     }
-    if (firstZero >= 0)
+    if (firstZero >= 0) {
         picture.integerMinimum = picture.integerPlaceholders - firstZero;
+    }
     return picture;
 }
 
@@ -63,8 +66,9 @@ SplitNumber splitDigits(const DecimalDigits& decimal) {
         const auto integerLength = static_cast<std::size_t>(exponent);
         split.integer = digits.substr(0, std::min(integerLength, digits.size()));
         split.integer.append(integerLength - split.integer.size(), '0');
-        if (digits.size() > integerLength)
+        if (digits.size() > integerLength) {
             split.fraction = digits.substr(integerLength);
+        }
     } else if (!digits.empty()) {
         split.fraction = std::string(static_cast<std::size_t>(-exponent), '0') + digits;
     }
@@ -78,28 +82,32 @@ public:
         : m_picture(picture), m_number(std::move(number)), m_separator(separator), m_mark(mark) {
         auto& integer = m_number.integer;
         const auto minimum = static_cast<std::size_t>(m_picture.integerMinimum);
-        if (integer.size() < minimum)
+        if (integer.size() < minimum) {
             integer.insert(0, minimum - integer.size(), '0');
+        }
         auto& fraction = m_number.fraction;
         const auto fractionMinimum = static_cast<std::size_t>(m_picture.fractionMinimum);
-        if (fraction.size() < fractionMinimum)
+        if (fraction.size() < fractionMinimum) {
             fraction.append(fractionMinimum - fraction.size(), '0');
+        }
     }
 
     std::string write(std::string_view format, bool negative) {
-        if (negative)
+        if (negative) {
             m_out += '-';
+        }
         for (char c : format) {
-            if (c == '.' && !m_afterPoint)
+            if (c == '.' && !m_afterPoint) {
                 writePoint();
-            else if (c == ',')
+            } else if (c == ',') {
                 continue;
-            else if (isPlaceholder(c) && m_afterPoint)
+            } else if (isPlaceholder(c) && m_afterPoint) {
                 writeFractionPlaceholder();
-            else if (isPlaceholder(c))
+            } else if (isPlaceholder(c)) {
                 writeIntegerPlaceholder();
-            else
+            } else {
                 m_out += c;
+            }
         }
         return m_out;
     }
@@ -108,8 +116,9 @@ private:
     void writeIntegerDigit(std::size_t index) {
         m_out += m_number.integer[index];
         const std::size_t remaining = m_number.integer.size() - 1 - index;
-        if (m_picture.grouped && remaining > 0 && remaining % 3 == 0)
+        if (m_picture.grouped && remaining > 0 && remaining % 3 == 0) {
             m_out += m_separator;
+        }
     }
 
     // Digits are matched to placeholders from the decimal point leftwards; digits beyond the
@@ -119,27 +128,32 @@ private:
             static_cast<int>(m_number.integer.size()) - m_picture.integerPlaceholders;
         const int index = m_integerPlaceholder + excess;
         if (m_integerPlaceholder == 0) {
-            for (int i = 0; i < index; ++i)
+            for (int i = 0; i < index; ++i) {
                 writeIntegerDigit(static_cast<std::size_t>(i));
+            }
         }
-        if (index >= 0)
+        if (index >= 0) {
             writeIntegerDigit(static_cast<std::size_t>(index));
+        }
         ++m_integerPlaceholder;
     }
 
     void writePoint() {
         m_afterPoint = true;
         if (m_picture.integerPlaceholders == 0) {
-            for (std::size_t i = 0; i < m_number.integer.size(); ++i)
+            for (std::size_t i = 0; i < m_number.integer.size(); ++i) {
                 writeIntegerDigit(i);
+            }
         }
-        if (!m_number.fraction.empty())
+        if (!m_number.fraction.empty()) {
             m_out += m_mark;
+        }
     }
 
     void writeFractionPlaceholder() {
-        if (m_fractionPlaceholder < m_number.fraction.size())
+        if (m_fractionPlaceholder < m_number.fraction.size()) {
             m_out += m_number.fraction[m_fractionPlaceholder];
+        }
         ++m_fractionPlaceholder;
     }
 
@@ -160,10 +174,12 @@ std::string formatAxisLabel(std::string_view format, double value,
     const Picture picture = readPicture(format);
     const DecimalDigits decimal =
         toDecimalDigits(value, kSignificantDigits, picture.fractionPlaceholders);
-    if (decimal.kind == DecimalDigits::Kind::NaN)
+    if (decimal.kind == DecimalDigits::Kind::NaN) {
         return "NAN";
-    if (decimal.kind == DecimalDigits::Kind::Infinity)
+    }
+    if (decimal.kind == DecimalDigits::Kind::Infinity) {
         return value < 0 ? "-INF" : "INF";
+    }
     LabelWriter writer(picture, splitDigits(decimal), thousandsSeparator, decimalMark);
     return writer.write(format, decimal.negative);
 }

@@ -25,25 +25,28 @@ struct ParseCase {
 };
 
 void PrintTo(const ParseCase& c, std::ostream* out) {
-    for (const char* argument : c.arguments)
+    for (const char* argument : c.arguments) {
         *out << '[' << argument << ']';
+    }
 }
 
 class ParseCommandLine : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseCommandLine, AnswersWhatTheArgumentsAskFor) {
     QStringList arguments{QStringLiteral("/usr/bin/stepatt")};
-    for (const char* argument : GetParam().arguments)
+    for (const char* argument : GetParam().arguments) {
         arguments << QString::fromUtf8(argument);
+    }
     const CommandLine parsed = parseCommandLine(arguments);
     EXPECT_EQ(parsed.request, GetParam().request);
     EXPECT_EQ(parsed.designer, GetParam().designer);
     EXPECT_EQ(parsed.designFile.toStdString(), GetParam().designFile);
-    if (GetParam().request == Request::Refuse)
+    if (GetParam().request == Request::Refuse) {
         EXPECT_TRUE(parsed.error.contains(QString::fromUtf8(GetParam().errorPart)))
             << parsed.error.toStdString();
-    else
+    } else {
         EXPECT_TRUE(parsed.error.isEmpty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -123,8 +126,9 @@ ProgramRun runWithoutDisplay(std::vector<std::string> arguments) {
     posix_spawn_file_actions_adddup2(&actions, errFd, STDERR_FILENO);
     std::string program = STEPATT_PATH;
     std::vector<char*> argv{program.data()};
-    for (std::string& argument : arguments)
+    for (std::string& argument : arguments) {
         argv.push_back(argument.data());
+    }
     argv.push_back(nullptr);
     std::string path = "PATH=/usr/bin:/bin";
     char* envp[] = {path.data(), nullptr};

@@ -22,8 +22,9 @@ std::array<QCPAxis*, 4> axesOf(const ResultChart& chart) {
 Ranges rangesOf(const ResultChart& chart) {
     Ranges ranges;
     const auto axes = axesOf(chart);
-    for (std::size_t i = 0; i < axes.size(); ++i)
+    for (std::size_t i = 0; i < axes.size(); ++i) {
         ranges[i] = axes[i]->range();
+    }
     return ranges;
 }
 
@@ -45,8 +46,9 @@ bool same(const Ranges& a, const Ranges& b) {
         return std::abs(x - y) <= 1e-9 * std::max(std::abs(x), std::abs(y));
     };
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (!close(a[i].lower, b[i].lower) || !close(a[i].upper, b[i].upper))
+        if (!close(a[i].lower, b[i].lower) || !close(a[i].upper, b[i].upper)) {
             return false;
+        }
     }
     return true;
 }
@@ -115,21 +117,23 @@ private slots:
         ::drag(*m_chart, Qt::LeftButton, from, from + drag);
         QCOMPARE(m_chart->hasFixedRanges(), zoomed);
         QVERIFY(settle(*m_chart));
-        if (!zoomed)
+        if (!zoomed) {
             QVERIFY(same(rangesOf(*m_chart), m_automatic));
-        else if (drag.manhattanLength() > 4)
+        } else if (drag.manhattanLength() > 4) {
             QVERIFY(same(rangesOf(*m_chart), further));
-        else
+        } else {
             QVERIFY(same(rangesOf(*m_chart), first));
+        }
     }
 
     void rightDragScrollsThePictureWithTheMouse() {
         const QPoint delta(30, -20);
         const auto axes = axesOf(*m_chart);
         std::array<double, 4> underMouse;
-        for (std::size_t i = 0; i < axes.size(); ++i)
+        for (std::size_t i = 0; i < axes.size(); ++i) {
             underMouse[i] = axes[i]->pixelToCoord(
                 axes[i]->orientation() == Qt::Horizontal ? m_inside.x() : m_inside.y());
+        }
 
         drag(*m_chart, Qt::RightButton, m_inside, m_inside + delta);
         QVERIFY(m_chart->hasFixedRanges());

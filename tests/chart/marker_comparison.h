@@ -57,8 +57,9 @@ inline MarkerComparison compareMarkers(const QImage& stamped, const QImage& draw
             const int difference =
                 std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
                           std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
-            if (difference == 0)
+            if (difference == 0) {
                 continue;
+            }
             ++result.differingPixels;
             result.largestDifference = std::max(result.largestDifference, difference);
             const QPointF centre(x + 0.5, y + 0.5);
@@ -66,8 +67,9 @@ inline MarkerComparison compareMarkers(const QImage& stamped, const QImage& draw
                 return std::abs(m.x() - centre.x()) <= reach &&
                        std::abs(m.y() - centre.y()) <= reach;
             });
-            if (!nearMarker)
+            if (!nearMarker) {
                 ++result.differencesAwayFromMarkers;
+            }
         }
     }
     return result;

@@ -13,8 +13,9 @@ namespace {
 
 // The chart's two marker styles (styles hold a pixmap: made once the application exists).
 QCPScatterStyle markerStyle(QCPScatterStyle::ScatterShape shape) {
-    if (shape == QCPScatterStyle::ssCircle)
+    if (shape == QCPScatterStyle::ssCircle) {
         return QCPScatterStyle(shape, QPen(Qt::black, 1), QBrush(Qt::red), 4);
+    }
     return QCPScatterStyle(shape, QPen(Qt::black, 1), Qt::NoBrush, 6);
 }
 
@@ -44,8 +45,9 @@ QImage drawMarkers(QImage image, const QVector<QPointF>& points,
         stamps->draw(painter, points, style, kLinePen);
     } else {
         style.applyTo(&painter, kLinePen);
-        for (const QPointF& point : points)
+        for (const QPointF& point : points) {
             style.drawShape(&painter, point);
+        }
     }
     return image;
 }
@@ -53,17 +55,19 @@ QImage drawMarkers(QImage image, const QVector<QPointF>& points,
 // Where the markers' centres land in device pixels.
 QVector<QPointF> deviceCentres(const QVector<QPointF>& points, double scale) {
     QVector<QPointF> centres;
-    for (const QPointF& point : points)
+    for (const QPointF& point : points) {
         centres << (point + QPointF(0.5, 0.5)) * scale;
+    }
     return centres;
 }
 
 QVector<QPointF> scatteredPoints(int count, QSize area) {
     QRandomGenerator random(20240613);
     QVector<QPointF> points;
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
         points << QPointF(5 + random.generateDouble() * (area.width() - 10),
                           5 + random.generateDouble() * (area.height() - 10));
+    }
     return points;
 }
 

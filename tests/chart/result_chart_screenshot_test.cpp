@@ -28,8 +28,9 @@ void showRun(ResultChart& chart, QSize size, stepatt::WindowInputs inputs) {
 }
 
 QImage pictureOf(ResultChart& chart, double scale) {
-    if (scale == 1)
+    if (scale == 1) {
         return chart.grab().toImage();
+    }
     return chart.toPixmap(chart.width(), chart.height(), scale).toImage();
 }
 
@@ -80,8 +81,9 @@ private slots:
         QFETCH(double, scale);
         ResultChart stamped;
         ResultChart drawn;
-        for (int index : kMarkerSeries)
+        for (int index : kMarkerSeries) {
             drawn.resultSeries(index)->setMarkerStamping(false);
+        }
         const stepatt::WindowInputs inputs{total, steps, "2", &stepatt::kE24Series};
         showRun(stamped, size, inputs);
         showRun(drawn, size, inputs);
@@ -100,9 +102,10 @@ private slots:
         stepatt::test::recalculate(chart);
         QVERIFY(stepatt::test::settle(chart));
         const QImage image = chart.grab().toImage();
-        if (qEnvironmentVariableIsSet("STEPATT_SCREENSHOT_DIR"))
+        if (qEnvironmentVariableIsSet("STEPATT_SCREENSHOT_DIR")) {
             image.save(QDir(qEnvironmentVariable("STEPATT_SCREENSHOT_DIR"))
                            .filePath(QStringLiteral("result_chart.png")));
+        }
 
         // the gradient: white along the top edge, red 0 green 128 blue 255 along the bottom
         const QColor top = image.pixelColor(image.width() / 2, 0);
@@ -135,8 +138,9 @@ private slots:
     void valuesBelowThePlotAreaAreNotClipped() {
         ResultChart chart;
         stepatt::test::showChart(chart);
-        for (const QPointF& p : {QPointF(0, -3), QPointF(0.5, 0.4), QPointF(3, 100000)})
+        for (const QPointF& p : {QPointF(0, -3), QPointF(0.5, 0.4), QPointF(3, 100000)}) {
             chart.appendPoint(ResultChart::kStandardSeries, p.x(), p.y());
+        }
         QVERIFY(stepatt::test::settle(chart));
         QCOMPARE(chart.yAxis->range().lower, 1.0);
         const QImage image = chart.grab().toImage();

@@ -23,15 +23,17 @@ namespace {
 QVector<QPointF> pointsOf(const ResultChart& chart, int series) {
     QVector<QPointF> points;
     const QCPGraphDataContainer& data = *chart.series(series)->data();
-    for (auto it = data.constBegin(); it != data.constEnd(); ++it)
+    for (auto it = data.constBegin(); it != data.constEnd(); ++it) {
         points.append(QPointF(it->key, it->value));
+    }
     return points;
 }
 
 QCPRange valueSpan(const QVector<QPointF>& points) {
     QCPRange span(points.front().y(), points.front().y());
-    for (const QPointF& p : points)
+    for (const QPointF& p : points) {
         span.expand(p.y());
+    }
     return span;
 }
 
@@ -48,12 +50,14 @@ QStringList labelsOf(const QCPAxis* axis, const char* format) {
     const QVector<double> ticks = axis->tickVector();
     const QVector<QString> labels = axis->tickVectorLabels();
     for (qsizetype i = 0; i < ticks.size(); ++i) {
-        if (labels[i].isEmpty())
+        if (labels[i].isEmpty()) {
             continue;
+        }
         const std::string separator = QLocale().groupSeparator().toStdString();
         if (labels[i].toStdString() !=
-            stepatt::formatAxisLabel(format, ticks[i], separator, stepatt::DecimalMark()))
+            stepatt::formatAxisLabel(format, ticks[i], separator, stepatt::DecimalMark())) {
             return {QStringLiteral("label %1 of %2 is wrong").arg(labels[i]).arg(ticks[i])};
+        }
         shown.append(labels[i]);
     }
     return shown;
@@ -117,8 +121,9 @@ private slots:
     void pointsStaySortedByXWithEqualXInArrivalOrder() {
         const QVector<QPointF> arriving = {{2, 10}, {1, 20}, {2, 30}, {1, 40}, {0, 50}, {5, 60}};
         QVector<int> indexes;
-        for (const QPointF& p : arriving)
+        for (const QPointF& p : arriving) {
             indexes.append(m_chart->appendPoint(ResultChart::kStandardSeries, p.x(), p.y()));
+        }
         QCOMPARE(indexes, (QVector<int>{0, 0, 2, 1, 0, 5}));
         const QVector<QPointF> expected = {{0, 50}, {1, 20}, {1, 40}, {2, 10}, {2, 30}, {5, 60}};
         QCOMPARE(pointsOf(*m_chart, ResultChart::kStandardSeries), expected);
@@ -156,8 +161,9 @@ private slots:
         QVERIFY(std::abs(left->coordToPixel(20409) - (area.bottom() - area.height() + 4)) < 0.5);
         const QStringList resistorLabels = labelsOf(left, "0.###");
         QVERIFY2(resistorLabels.contains("20000"), qPrintable(resistorLabels.join(' ')));
-        for (double tick : left->tickVector())
+        for (double tick : left->tickVector()) {
             QVERIFY2(std::fmod(tick, 1000) == 0, qPrintable(QString::number(tick)));
+        }
 
         // horizontal axes: 0..27 with marker room, integer labels
         QVERIFY(std::abs(m_chart->xAxis->coordToPixel(0) - (area.left() + 4)) < 0.5);
@@ -193,12 +199,14 @@ private slots:
                    std::ceil(right->range().lower / step - 1e-9) + 1;
         };
         QVector<double> sequence = {0.5};
-        while (sequence.back() < ticker->step() * 0.999)
+        while (sequence.back() < ticker->step() * 0.999) {
             sequence.append(stepatt::StepTicker::nextStep(sequence.back()));
+        }
         QVERIFY(std::abs(sequence.back() - ticker->step()) < 1e-12);
         QVERIFY(labelCount(ticker->step()) * perLabel <= length);
-        if (sequence.size() > 1)
+        if (sequence.size() > 1) {
             QVERIFY(labelCount(sequence[sequence.size() - 2]) * perLabel > length);
+        }
         QCOMPARE(right->tickVector().size(), int(labelCount(ticker->step())));
     }
 
@@ -206,8 +214,9 @@ private slots:
         recalculate(*m_chart);
         recalculate(*m_chart, {.steps = -3, .dbText = "not a number"});
         QVERIFY(settle(*m_chart));
-        for (int series = 0; series < ResultChart::kSeriesCount; ++series)
+        for (int series = 0; series < ResultChart::kSeriesCount; ++series) {
             QCOMPARE(m_chart->series(series)->dataCount(), 0);
+        }
         const QCPLegend* legend = m_chart->legend;
         QVERIFY(legend->visible());
         QCOMPARE(legend->itemCount(), 3);
@@ -250,9 +259,10 @@ private slots:
                 QVERIFY(std::abs(drawnAt - centreOf(m_chart->yAxis)) < 0.5);
             }
         }
-        for (const QPointF& p : pointsOf(*m_chart, ResultChart::kErrorSeries))
+        for (const QPointF& p : pointsOf(*m_chart, ResultChart::kErrorSeries)) {
             QVERIFY(std::abs(m_chart->yAxis2->coordToPixel(p.y()) - centreOf(m_chart->yAxis2)) <
                     0.5);
+        }
     }
 
     void aNegativeResistorStartsTheScaleAtOneOhm() {

@@ -11,11 +11,11 @@
 namespace stepatt::design {
 namespace {
 
-UniformLaw uniform(int positions, long double dbPerStep) {
+EqualSteps uniform(int positions, long double dbPerStep) {
     return {positions, dbPerStep};
 }
-TapsLaw taps(std::vector<long double> tapsDb) {
-    return {std::move(tapsDb)};
+TapList taps(std::vector<long double> tapDb) {
+    return {std::move(tapDb)};
 }
 
 struct CheckCase {
@@ -120,8 +120,9 @@ INSTANTIATE_TEST_SUITE_P(Limits, DesignCheck,
                                         CheckCase{"too many taps",
                                                   [](Design& d) {
                                                       std::vector<long double> list(1001);
-                                                      for (std::size_t i = 0; i < list.size(); ++i)
+                                                      for (std::size_t i = 0; i < list.size(); ++i) {
                                                           list[i] = static_cast<long double>(i);
+}
                                                       d.law = taps(list);
                                                   },
                                                   "law.taps_db",
@@ -229,8 +230,9 @@ TEST(DesignCheck, EveryIncrementTypedAsDecimalIsAStepOfTheLaw) {
 }
 
 TEST(DesignCheck, TolerancePresetsAreWithinTheRange) {
-    for (const long double percent : kTolerancePresetsPercent)
+    for (const long double percent : kTolerancePresetsPercent) {
         EXPECT_FALSE(checkNumber("t", percent, kDesignLimits.tolerancePercent)) << percent;
+    }
 }
 
 } // namespace

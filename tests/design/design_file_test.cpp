@@ -232,7 +232,7 @@ TEST(DesignFile, GarbageUpToTheLimitGivesAShortMessage) {
 Design uniformDesign() {
     Design design;
     design.totalKohm = 100.1L;
-    design.law = UniformLaw{23, 1.35L};
+    design.law = EqualSteps{23, 1.35L};
     design.series = "E96";
     return design;
 }
@@ -249,7 +249,7 @@ Design loadedUniformDesign() {
 Design tapsDesign() {
     Design design;
     design.totalKohm = 0.001L;
-    design.law = TapsLaw{{0, 0.1L, 1, 2.5L, 3.3333333333333333333L, 6, 10, 19.99L, 60, 120.05L}};
+    design.law = TapList{{0, 0.1L, 1, 2.5L, 3.3333333333333333333L, 6, 10, 19.99L, 60, 120.05L}};
     design.series = "E3";
     design.seed = 0;
     return design;
@@ -266,7 +266,7 @@ Design loadedTapsDesign() {
 // Values at the edges of what a number text holds: negative zero, a subnormal.
 Design edgeTapsDesign() {
     Design design;
-    design.law = TapsLaw{{-0.0L, 1e-4950L, 20000}};
+    design.law = TapList{{-0.0L, 1e-4950L, 20000}};
     return design;
 }
 
@@ -287,8 +287,9 @@ long double anyIn(const NumberRange& range, std::mt19937_64& random) {
     for (;;) {
         const long double fraction = std::ldexp(static_cast<long double>(random()), -64);
         const long double value = range.lowest + (range.highest - range.lowest) * fraction;
-        if (inRange(value, range))
+        if (inRange(value, range)) {
             return value;
+        }
     }
 }
 
@@ -303,19 +304,22 @@ Design anyDesign(std::mt19937_64& random) {
     if (random() % 2) {
         const auto divisions = static_cast<long double>(limits.dbPerStepDivisions);
         const long double steps = static_cast<long double>(1 + random() % 400);
-        design.law = UniformLaw{static_cast<int>(count(limits.positions)), steps / divisions};
+        design.law = EqualSteps{static_cast<int>(count(limits.positions)), steps / divisions};
     } else {
         std::vector<long double> taps{0};
         const auto entries = 2 + random() % 40;
-        while (taps.size() < entries)
+        while (taps.size() < entries) {
             taps.push_back(taps.back() + anyIn({1e-3L, 400}, random));
-        design.law = TapsLaw{taps};
+        }
+        design.law = TapList{taps};
     }
     design.series = kSeriesNames[random() % kSeriesNames.size()];
-    if (random() % 2)
+    if (random() % 2) {
         design.loadOhm = anyIn(limits.loadOhm, random);
-    if (random() % 2)
+    }
+    if (random() % 2) {
         design.tolerancePercent = anyIn(limits.tolerancePercent, random);
+    }
     design.trials = count(limits.trials);
     design.seed = random();
     return design;
@@ -368,7 +372,7 @@ TEST(DesignFile, ValidFilesReadAsWritten) {
     ASSERT_EQ(errorOf(read), "");
     Design expected;
     expected.totalKohm = 10;
-    expected.law = TapsLaw{{0, 1.5L, 3, 60}};
+    expected.law = TapList{{0, 1.5L, 3, 60}};
     expected.series = "E12";
     expected.loadOhm = 47000;
     expected.tolerancePercent = 1;
@@ -387,7 +391,7 @@ TEST(DesignFile, ValidFilesReadAsWritten) {
         "100.10000000000000000000000"));
     ASSERT_EQ(errorOf(precise), "");
     EXPECT_TRUE(sameBits(designOf(precise).totalKohm, 100.1L));
-    EXPECT_TRUE(sameBits(std::get<UniformLaw>(designOf(precise).law).dbPerStep, 0.05L));
+    EXPECT_TRUE(sameBits(std::get<EqualSteps>(designOf(precise).law).dbPerStep, 0.05L));
 }
 
 class DesignFileOnDisk : public ::testing::Test {

@@ -21,15 +21,19 @@ inline bool sameBits(const std::optional<long double>& a, const std::optional<lo
 // Equal field for field, every extended value to the last bit.
 inline bool sameBits(const Design& a, const Design& b) {
     if (!(a == b) || !sameBits(a.totalKohm, b.totalKohm) || !sameBits(a.loadOhm, b.loadOhm) ||
-        !sameBits(a.tolerancePercent, b.tolerancePercent))
+        !sameBits(a.tolerancePercent, b.tolerancePercent)) {
         return false;
-    if (const auto* uniform = std::get_if<UniformLaw>(&a.law))
-        return sameBits(uniform->dbPerStep, std::get<UniformLaw>(b.law).dbPerStep);
-    const auto& tapsA = std::get<TapsLaw>(a.law).tapsDb;
-    const auto& tapsB = std::get<TapsLaw>(b.law).tapsDb;
-    for (std::size_t i = 0; i < tapsA.size(); ++i)
-        if (!sameBits(tapsA[i], tapsB[i]))
+    }
+    if (const auto* uniform = std::get_if<EqualSteps>(&a.law)) {
+        return sameBits(uniform->dbPerStep, std::get<EqualSteps>(b.law).dbPerStep);
+    }
+    const auto& tapsA = std::get<TapList>(a.law).tapDb;
+    const auto& tapsB = std::get<TapList>(b.law).tapDb;
+    for (std::size_t i = 0; i < tapsA.size(); ++i) {
+        if (!sameBits(tapsA[i], tapsB[i])) {
             return false;
+        }
+    }
     return true;
 }
 

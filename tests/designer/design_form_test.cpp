@@ -35,8 +35,8 @@ void chooseTolerance(DesignForm& form, const QString& text) {
     form.toleranceBox()->setCurrentText(text);
 }
 
-const design::UniformLaw& uniform(const Design& design) {
-    return std::get<design::UniformLaw>(design.law);
+const design::EqualSteps& uniform(const Design& design) {
+    return std::get<design::EqualSteps>(design.law);
 }
 
 } // namespace
@@ -129,7 +129,7 @@ void DesignFormTest::eachFieldChangesItsPartOfTheDesign_data() {
         f.lawKindBox()->setCurrentIndex(DesignForm::kTapsLaw);
         typeInto(f.tapsField(), "0, 1, 2, 4, 6, 10, 20");
     }) << Expectation([](const Design& d) {
-        return std::get<design::TapsLaw>(d.law).tapsDb ==
+        return std::get<design::TapList>(d.law).tapDb ==
                std::vector<long double>{0, 1, 2, 4, 6, 10, 20};
     });
 }
@@ -297,14 +297,14 @@ void DesignFormTest::aListOfTapsStartsFromTheEqualSteps() {
     m_form->lawKindBox()->setCurrentIndex(DesignForm::kTapsLaw);
     QCOMPARE(m_form->tapsField()->text(), QStringLiteral("0, 2.5, 5, 7.5"));
     QVERIFY(m_form->design());
-    QCOMPARE(std::get<design::TapsLaw>(m_form->design()->law).tapsDb,
+    QCOMPARE(std::get<design::TapList>(m_form->design()->law).tapDb,
              (std::vector<long double>{0, 2.5L, 5, 7.5L}));
 }
 
 void DesignFormTest::setDesignShowsEveryFieldAndGivesItOutOnce() {
     Design design;
     design.totalKohm = 22.5L;
-    design.law = design::TapsLaw{{0, 1, 2, 4, 6, 10, 20}};
+    design.law = design::TapList{{0, 1, 2, 4, 6, 10, 20}};
     design.series = "E96";
     design.loadOhm = 47000;
     design.tolerancePercent = 0.25L;

@@ -28,7 +28,7 @@ namespace {
 
 Design designOf(int positions, std::optional<long double> tolerance) {
     Design design;
-    design.law = design::UniformLaw{positions, 1};
+    design.law = design::EqualSteps{positions, 1};
     design.series = "E96";
     design.tolerancePercent = tolerance;
     design.trials = 1000;
@@ -37,9 +37,10 @@ Design designOf(int positions, std::optional<long double> tolerance) {
 
 Design manyTapsDesign(int taps) {
     Design design;
-    design::TapsLaw law;
-    for (int tap = 0; tap < taps; ++tap)
-        law.tapsDb.push_back(tap * 0.25L);
+    design::TapList law;
+    for (int tap = 0; tap < taps; ++tap) {
+        law.tapDb.push_back(tap * 0.25L);
+    }
     design.law = law;
     design.loadOhm = 47000;
     return design;
@@ -53,17 +54,20 @@ QString withoutSpaceBeforeUnit(QString text) {
 // A model's row as pdftotext reads it back: its cells one after the other.
 QString rowText(const QAbstractItemModel& model, int row) {
     QStringList cells;
-    for (int column = 0; column < model.columnCount(); ++column)
+    for (int column = 0; column < model.columnCount(); ++column) {
         cells << (row < 0 ? model.headerData(column, Qt::Horizontal).toString()
                           : model.index(row, column).data().toString());
+    }
     return withoutSpaceBeforeUnit(cells.join(QLatin1Char(' ')).simplified());
 }
 
 QList<QStringList> pdfRows(const QString& path) {
     QList<QStringList> pages = stepatt::test::pdfPages(path);
-    for (QStringList& page : pages)
-        for (QString& row : page)
+    for (QStringList& page : pages) {
+        for (QString& row : page) {
             row = withoutSpaceBeforeUnit(row);
+        }
+    }
     return pages;
 }
 
@@ -76,8 +80,9 @@ struct Found {
 Found findAfter(const QList<QStringList>& pages, const QString& text, Found from) {
     for (int page = std::max(from.page, 0); page < pages.size(); ++page) {
         const qsizetype row = pages[page].indexOf(text, page == from.page ? from.row + 1 : 0);
-        if (row >= 0)
+        if (row >= 0) {
             return {page, int(row)};
+        }
     }
     return {};
 }
@@ -141,8 +146,9 @@ void DesignerPrintTest::showDesign(const Design& design) {
     QSignalSpy shown(m_window.get(), &DesignerWindow::analysisShown);
     m_window->form()->setDesign(design);
     QVERIFY(!shown.isEmpty());
-    if (!shown.last().first().toBool())
+    if (!shown.last().first().toBool()) {
         QVERIFY(shown.wait(20000));
+    }
     QVERIFY(shown.last().first().toBool());
 }
 
@@ -176,11 +182,12 @@ void DesignerPrintTest::thePdfHoldsTheWholeDesignOnEveryPage() {
         QVERIFY2(footer.last().endsWith(label), qPrintable(footer.last()));
         QString shown = footer.join(QLatin1Char(' '));
         shown.chop(label.size());
-        if (footerRows == 1)
+        if (footerRows == 1) {
             QCOMPARE(shown, inputs);
-        else
+        } else {
             QVERIFY2(shown.endsWith(QStringLiteral("…")) && inputs.startsWith(shown.chopped(1)),
                      qPrintable(shown));
+        }
     }
 
     // The first page: the title, the inputs in full, the summary, the chart drawn as vectors.
@@ -272,17 +279,20 @@ void DesignerPrintTest::aTargetThatCannotBeWrittenKeepsTheOldFile() {
     const QStringList filesBefore = QDir(m_dir.path()).entryList(QDir::AllEntries);
     // Root writes any file; as another user the permission counts, as it does for a builder.
     const bool root = geteuid() == 0;
-    if (root)
+    if (root) {
         QVERIFY(QFile::setPermissions(m_dir.path(), QFile::permissions(m_dir.path()) |
                                                         QFile::ExeOther | QFile::ReadOther));
-    if (root)
+    }
+    if (root) {
         QVERIFY(seteuid(65534) == 0);
+    }
     test::ModalDialogGuard* guard = test::ModalDialogGuard::instance();
     guard->clearSeen();
     guard->expectModalDialogs(1);
     const bool written = m_window->printing()->exportPdfTo(target);
-    if (root)
+    if (root) {
         QVERIFY(seteuid(0) == 0);
+    }
 
     QVERIFY(!written);
     QCOMPARE(guard->seenDialogs().size(), 1);

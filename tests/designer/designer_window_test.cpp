@@ -58,10 +58,10 @@ Design exportedDesign(const char* name) {
         design.loadOhm = 10000;
         design.seed = 99;
     } else if (which == "taps") {
-        design.law = design::TapsLaw{{0, 1, 2, 4, 6, 10, 20, 40}};
+        design.law = design::TapList{{0, 1, 2, 4, 6, 10, 20, 40}};
         design.series = "E12";
     } else if (which == "fine steps") {
-        design.law = design::UniformLaw{41, 0.75L};
+        design.law = design::EqualSteps{41, 0.75L};
         design.totalKohm = 250;
     }
     return design;
@@ -72,8 +72,9 @@ QByteArray toolOutput(const QString& path, const QString& option) {
     QProcess tool;
     tool.start(QStringLiteral(STEPATT_REPORT_TOOL), {"--design", path, option});
     if (!tool.waitForFinished(60000) || tool.exitStatus() != QProcess::NormalExit ||
-        tool.exitCode() != 0)
+        tool.exitCode() != 0) {
         return "stepatt-report failed: " + tool.readAllStandardError();
+    }
     return tool.readAllStandardOutput();
 }
 
@@ -85,8 +86,9 @@ QByteArray readAll(const QString& path) {
 QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
     const QString path = dir.filePath(name);
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
         return {};
+    }
     return path;
 }
 
@@ -296,17 +298,20 @@ void DesignerWindowTest::aTargetThatCannotBeWrittenIsReported() {
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     // Root writes any file; as another user the permission counts, as it does for a builder.
     const bool root = geteuid() == 0;
-    if (root)
+    if (root) {
         QVERIFY(QFile::setPermissions(m_dir.path(), QFile::permissions(m_dir.path()) |
                                                         QFile::ExeOther | QFile::ReadOther));
-    if (root)
+    }
+    if (root) {
         QVERIFY(seteuid(65534) == 0);
+    }
     test::ModalDialogGuard* guard = test::ModalDialogGuard::instance();
     guard->clearSeen();
     guard->expectModalDialogs(1);
     const bool saved = m_window->saveTo(path);
-    if (root)
+    if (root) {
         QVERIFY(seteuid(0) == 0);
+    }
     QVERIFY(!saved);
     QCOMPARE(guard->seenDialogs().size(), 1);
     QVERIFY2(
@@ -331,7 +336,7 @@ void DesignerWindowTest::theLastDesignComesBackAtTheNextStart() {
     Design design;
     design.totalKohm = 4.7L;
     design.series = "E96";
-    design.law = design::TapsLaw{{0, 3, 6, 12}};
+    design.law = design::TapList{{0, 3, 6, 12}};
     m_window->form()->setDesign(design);
     const QString path = m_dir.filePath("last.stepatt");
     QVERIFY(m_window->saveTo(path));
@@ -374,8 +379,9 @@ void DesignerWindowTest::copyPutsTheTableOnTheClipboardAsShown() {
     const QList<QAction*> actions = m_window->findChildren<QAction*>();
     QAction* copy = nullptr;
     for (QAction* action : actions) {
-        if (action->shortcut() == QKeySequence(QKeySequence::Copy))
+        if (action->shortcut() == QKeySequence(QKeySequence::Copy)) {
             copy = action;
+        }
     }
     QVERIFY(copy);
     copy->trigger();
@@ -396,7 +402,7 @@ void DesignerWindowTest::theChartMarksThePositionsWhereTheyCanBeToldApart() {
     };
     QVERIFY(marked());
     Design longChain;
-    longChain.law = design::UniformLaw{999, 0.1L};
+    longChain.law = design::EqualSteps{999, 0.1L};
     m_window->form()->setDesign(longChain);
     QVERIFY(!marked());
     chart->xAxis->setRange(100, 120); // as the wheel zooms in
@@ -421,8 +427,9 @@ void DesignerWindowTest::exportWritesWhatTheReportToolWrites() {
     const Design shown = exportedDesign(design.toUtf8().constData());
     QSignalSpy complete(m_window.get(), &DesignerWindow::analysisShown);
     m_window->form()->setDesign(shown);
-    if (m_window->analysis().awaitsMatching())
+    if (m_window->analysis().awaitsMatching()) {
         QVERIFY(complete.wait(20000));
+    }
     QVERIFY(!m_window->analysis().awaitsMatching());
     const QString designPath = m_dir.filePath("exported.stepatt");
     QVERIFY(m_window->saveTo(designPath));
@@ -453,10 +460,12 @@ void DesignerWindowTest::anExportThatCannotBeMadeIsReportedAndLeavesNoFile_data(
 void DesignerWindowTest::anExportThatCannotBeMadeIsReportedAndLeavesNoFile() {
     QFETCH(QString, target);
     QFETCH(QString, says);
-    if (says == "still computing")
+    if (says == "still computing") {
         m_window->form()->setDesign(toleranceDesign(10000000));
-    if (says.startsWith("The design"))
+    }
+    if (says.startsWith("The design")) {
         typeInto(m_window->form()->totalField(), "0");
+    }
     const QString path = m_dir.filePath(target);
     test::ModalDialogGuard* guard = test::ModalDialogGuard::instance();
     guard->clearSeen();
@@ -480,11 +489,13 @@ void DesignerWindowTest::aDecibelThatRoundsToZeroShowsNoSign() {
     const int last = m_window->tableModel()->rowCount() - 1;
     QCOMPARE(cell(*m_window, last, DesignTableModel::Actual), QStringLiteral("0.000"));
     QCOMPARE(cell(*m_window, last, DesignTableModel::Deviation), QStringLiteral("0.000"));
-    for (int row = 0; row <= last; ++row)
+    for (int row = 0; row <= last; ++row) {
         for (int column :
-             {DesignTableModel::Target, DesignTableModel::Actual, DesignTableModel::Deviation})
+             {DesignTableModel::Target, DesignTableModel::Actual, DesignTableModel::Deviation}) {
             QVERIFY2(cell(*m_window, row, column) != QStringLiteral("-0.000"),
                      qPrintable(QStringLiteral("row %1, column %2").arg(row).arg(column)));
+        }
+    }
 }
 
 STEPATT_QTEST_MAIN(DesignerWindowTest)

@@ -25,17 +25,20 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         auto* box = event->type() == QEvent::Show ? qobject_cast<QMessageBox*>(watched) : nullptr;
-        if (!box || m_answered)
+        if (!box || m_answered) {
             return false;
+        }
         m_answered = true;
         QMetaObject::invokeMethod(
             box,
             [box = QPointer<QMessageBox>(box), button = m_button] {
-                if (!box)
+                if (!box) {
                     return;
+                }
                 QCoreApplication::removePostedEvents(box, QEvent::MetaCall);
-                if (QAbstractButton* answer = box->button(button))
+                if (QAbstractButton* answer = box->button(button)) {
                     answer->click();
+                }
             },
             Qt::QueuedConnection);
         return false;

@@ -30,10 +30,12 @@ QRect globalRect(const QWidget* widget) {
 
 QList<stepatt::DragOutline*> visibleOutlines() {
     QList<stepatt::DragOutline*> outlines;
-    for (QWidget* window : QApplication::topLevelWidgets())
+    for (QWidget* window : QApplication::topLevelWidgets()) {
         if (auto* outline = qobject_cast<stepatt::DragOutline*>(window);
-            outline && outline->isVisible())
+            outline && outline->isVisible()) {
             outlines << outline;
+        }
+    }
     return outlines;
 }
 
@@ -210,12 +212,14 @@ void DockablePanelTest::releaseDecidesBetweenDockingAndFloating() {
     QFETCH(bool, coveredByOtherWindow);
     QFETCH(State, expected);
 
-    if (dockedFirst)
+    if (dockedFirst) {
         QTest::mouseClick(panel(), Qt::LeftButton, {}, kFrameGrab);
+    }
     const QRect frame = m_host->frameGeometry();
     QPoint release = frame.center() + releaseFromFrameCentre;
-    if (beyondEdge > 0)
+    if (beyondEdge > 0) {
         release.setX(frame.right() + beyondEdge);
+    }
     std::unique_ptr<QWidget> other;
     if (coveredByOtherWindow) {
         other = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
@@ -361,12 +365,15 @@ void DockablePanelTest::splitterWorksInEveryState_data() {
 
 void DockablePanelTest::splitterWorksInEveryState() {
     QFETCH(State, state);
-    if (state != State::Placed)
+    if (state != State::Placed) {
         floatOutside();
-    if (state == State::Docked)
+    }
+    if (state == State::Docked) {
         dockByCaption();
-    if (state == State::Hidden)
+    }
+    if (state == State::Hidden) {
         panel()->floatingWindow()->close();
+    }
     QCOMPARE(panel()->state(), state);
     const bool inWindow = state == State::Placed || state == State::Docked;
     const QSize floatingSize = panel()->size();
@@ -380,10 +387,11 @@ void DockablePanelTest::splitterWorksInEveryState() {
     QTRY_COMPARE(m_host->memo()->height(), 263);
     QTRY_COMPARE(m_host->areaBelowSplitter().height(), areaHeight - 40);
     QCOMPARE(m_host->statusBar()->geometry().bottom(), m_host->height() - 1);
-    if (inWindow)
+    if (inWindow) {
         QTRY_COMPARE(panel()->geometry(), m_host->areaBelowSplitter());
-    else
+    } else {
         QCOMPARE(panel()->size(), floatingSize);
+    }
 }
 
 STEPATT_QTEST_MAIN(DockablePanelTest)

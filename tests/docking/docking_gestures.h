@@ -34,8 +34,9 @@ inline void silencePlatformGaps() {
     static QtMessageHandler previous = nullptr;
     previous = qInstallMessageHandler(
         [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
-            if (!message.startsWith(QLatin1String("This plugin does not support")))
+            if (!message.startsWith(QLatin1String("This plugin does not support"))) {
                 previous(type, context, message);
+            }
         });
 }
 

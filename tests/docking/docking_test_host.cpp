@@ -42,10 +42,12 @@ QRect DockingTestHost::areaBelowSplitter() const {
 }
 
 bool DockingTestHost::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != m_splitter)
+    if (watched != m_splitter) {
         return QWidget::eventFilter(watched, event);
-    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseMove)
+    }
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseMove) {
         return QWidget::eventFilter(watched, event);
+    }
     const auto* mouse = static_cast<QMouseEvent*>(event);
     if (event->type() == QEvent::MouseButtonPress) {
         m_memoHeightAtPress = m_memo->height();

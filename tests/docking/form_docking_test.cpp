@@ -56,9 +56,11 @@ private:
 
 QAction* FormDockingTest::showChartEntry() const {
     const std::unique_ptr<QMenu> menu(m_form->Memo1->createContextMenu(QPoint(5, 5)));
-    for (QAction* action : menu->actions())
-        if (action->text() == QStringLiteral("Show chart"))
+    for (QAction* action : menu->actions()) {
+        if (action->text() == QStringLiteral("Show chart")) {
             return action; // the memo's own, outliving the menu
+        }
+    }
     return nullptr;
 }
 

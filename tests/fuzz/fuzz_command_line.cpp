@@ -26,12 +26,13 @@ bool takesTheNextArgument(const QString& argument) {
         QStringLiteral("geometry"),      QStringLiteral("style"),
         QStringLiteral("stylesheet")};
     QString name = argument;
-    if (name.startsWith(QLatin1String("--")))
+    if (name.startsWith(QLatin1String("--"))) {
         name.remove(0, 2);
-    else if (name.startsWith(QLatin1Char('-')))
+    } else if (name.startsWith(QLatin1Char('-'))) {
         name.remove(0, 1);
-    else
+    } else {
         return false;
+    }
     return kWithValue.contains(name);
 }
 
@@ -41,8 +42,9 @@ QStringList optionArguments(const QStringList& arguments) {
     QStringList options;
     for (qsizetype i = 1; i < arguments.size() && arguments[i] != QLatin1String("--"); ++i) {
         options << arguments[i];
-        if (takesTheNextArgument(arguments[i]))
+        if (takesTheNextArgument(arguments[i])) {
             ++i;
+        }
     }
     return options;
 }
@@ -52,8 +54,9 @@ bool asks(const QStringList& options, const char* shortName, const char* longNam
     for (const QString& option : options) {
         for (const char* name : {shortName, longName}) {
             if (option == QLatin1Char('-') + QLatin1String(name) ||
-                option == QLatin1String("--") + QLatin1String(name))
+                option == QLatin1String("--") + QLatin1String(name)) {
                 return true;
+            }
         }
     }
     return false;
@@ -73,36 +76,46 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!input.empty()) {
         for (const QString& argument :
              QString::fromUtf8(input.data(), static_cast<qsizetype>(input.size()))
-                 .split(QChar(u'\0')))
+                 .split(QChar(u'\0'))) {
             arguments << argument;
+        }
     }
     const auto where = [&] { return " for " + printable(input); };
 
     const CommandLine parsed = stepatt::parseCommandLine(arguments);
     const CommandLine again = stepatt::parseCommandLine(arguments);
-    if (parsed.request != again.request || parsed.error != again.error)
+    if (parsed.request != again.request || parsed.error != again.error) {
         fail("two answers" + where());
-    if ((parsed.request == CommandLine::Request::Refuse) == parsed.error.isEmpty())
+    }
+    if ((parsed.request == CommandLine::Request::Refuse) == parsed.error.isEmpty()) {
         fail("a refusal without a message, or a message without a refusal" + where());
+    }
 
     const QStringList options = optionArguments(arguments);
     const bool help = asks(options, "h", "help");
     const bool version = asks(options, "v", "version");
-    if (parsed.request == CommandLine::Request::ShowHelp && !help)
+    if (parsed.request == CommandLine::Request::ShowHelp && !help) {
         fail("help not asked for" + where());
-    if (parsed.request == CommandLine::Request::ShowVersion && !version)
+    }
+    if (parsed.request == CommandLine::Request::ShowVersion && !version) {
         fail("version not asked for" + where());
-    if (parsed.request == CommandLine::Request::Run && (help || version))
+    }
+    if (parsed.request == CommandLine::Request::Run && (help || version)) {
         fail("the window started where help or the version was asked for" + where());
-    if (arguments.size() == 1 && parsed.request != CommandLine::Request::Run)
+    }
+    if (arguments.size() == 1 && parsed.request != CommandLine::Request::Run) {
         fail("no arguments, and yet not the window");
+    }
 
     const bool run = parsed.request == CommandLine::Request::Run;
-    if (!run && (parsed.designer || !parsed.designFile.isEmpty()))
+    if (!run && (parsed.designer || !parsed.designFile.isEmpty())) {
         fail("the designer asked for where the window does not start" + where());
-    if (parsed.designer && !asks(options, "designer", "designer"))
+    }
+    if (parsed.designer && !asks(options, "designer", "designer")) {
         fail("the designer alone, not asked for" + where());
-    if (!parsed.designFile.isEmpty() && !namesADesignFile(arguments, parsed.designFile))
+    }
+    if (!parsed.designFile.isEmpty() && !namesADesignFile(arguments, parsed.designFile)) {
         fail("a design file that is not a FILE.stepatt argument" + where());
+    }
     return 0;
 }

@@ -19,14 +19,16 @@ public:
     std::uint8_t byte() { return m_at < m_size ? m_data[m_at++] : 0; }
     std::uint32_t u32() {
         std::uint32_t value = 0;
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < 4; ++i) {
             value |= std::uint32_t(byte()) << (8 * i);
+        }
         return value;
     }
     void bytes(void* out, std::size_t count) {
         auto* target = static_cast<std::uint8_t*>(out);
-        for (std::size_t i = 0; i < count; ++i)
+        for (std::size_t i = 0; i < count; ++i) {
             target[i] = byte();
+        }
     }
     std::string_view rest() const {
         std::size_t from = m_at < m_size ? m_at : m_size;

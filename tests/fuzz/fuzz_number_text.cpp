@@ -32,14 +32,17 @@ Encoding classify(const Bits& bits) {
     bool integerBit = bits.significand >> 63;
     std::uint64_t fraction = bits.significand & ~(std::uint64_t(1) << 63);
     if (exponent == 0) {
-        if (integerBit)
+        if (integerBit) {
             return Encoding::PseudoDenormal;
+        }
         return fraction == 0 ? Encoding::Zero : Encoding::Subnormal;
     }
-    if (!integerBit)
+    if (!integerBit) {
         return Encoding::Unsupported;
-    if (exponent == 0x7fff)
+    }
+    if (exponent == 0x7fff) {
         return fraction == 0 ? Encoding::Infinity : Encoding::NaN;
+    }
     return Encoding::Normal;
 }
 
@@ -56,8 +59,9 @@ std::string zeroText(int decimals, std::string_view mark) {
 }
 
 void checkFloatState(const checks::FloatState& before, const std::string& what) {
-    if (std::string problem = checks::floatStateProblem(before); !problem.empty())
+    if (std::string problem = checks::floatStateProblem(before); !problem.empty()) {
         fail(problem + "after " + what);
+    }
     checks::clearFloatFlags();
 }
 
@@ -65,24 +69,28 @@ void checkFloatState(const checks::FloatState& before, const std::string& what) 
 void checkSpecialText(Encoding encoding, bool negative, const std::string& text,
                       const std::string& expectedZero, const std::string& what) {
     std::string expected;
-    if (encoding == Encoding::Infinity)
+    if (encoding == Encoding::Infinity) {
         expected = negative ? "-INF" : "INF";
-    else if (encoding == Encoding::NaN || encoding == Encoding::Unsupported)
+    } else if (encoding == Encoding::NaN || encoding == Encoding::Unsupported) {
         expected = "NAN";
-    else if (encoding == Encoding::Zero || encoding == Encoding::Subnormal)
+    } else if (encoding == Encoding::Zero || encoding == Encoding::Subnormal) {
         expected = expectedZero;
-    if (!expected.empty() && text != expected)
+    }
+    if (!expected.empty() && text != expected) {
         fail(printable(text) + " instead of " + printable(expected) + " for " + what);
+    }
 }
 
 // A finite normal value's text must read back to it within its rounding.
 void checkReadsBack(long double value, const std::string& text, std::string_view mark,
                     long double tolerance, const std::string& what) {
     long double back = checks::readNumber(text, mark);
-    if (std::isinf(back) && std::fabs(value) > 1e4931L)
+    if (std::isinf(back) && std::fabs(value) > 1e4931L) {
         return; // rounded up past the largest finite value
-    if (!(std::fabs(back - value) <= tolerance))
+    }
+    if (!(std::fabs(back - value) <= tolerance)) {
         fail(printable(text) + " does not read back for " + what);
+    }
 }
 
 std::string padded(const std::string& text, int width) {
@@ -115,10 +123,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string general = GeneralText(value, mark);
     checkFloatState(before, "GeneralText of " + what);
 
-    if (!checks::isFixedText(fixed, decimals, mark))
+    if (!checks::isFixedText(fixed, decimals, mark)) {
         fail("malformed FixedText " + printable(fixed) + " for " + what);
-    if (!checks::isGeneralText(general, mark))
+    }
+    if (!checks::isGeneralText(general, mark)) {
         fail("malformed GeneralText " + printable(general) + " for " + what);
+    }
     checkSpecialText(encoding, negative, fixed, zeroText(decimals, mark), "FixedText of " + what);
     checkSpecialText(encoding, negative, general, "0", "GeneralText of " + what);
     if (encoding == Encoding::Normal) {
@@ -154,14 +164,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkFloatState(before, "FormatPattern " + directive + " of " + what);
     std::string expected = "<" + padded(FixedText(value, expectedDecimals, mark), width) + "%>";
     checks::clearFloatFlags();
-    if (filled != expected)
+    if (filled != expected) {
         fail("FormatPattern " + directive + " gave " + printable(filled) + " for " + what);
+    }
 
     // The report's own resistor pattern with the value in every field.
     std::array<long double, 4> four{value, value, value, value};
     std::string line = FormatPattern("%10f;  E24: %10F, %6.2f%%;  %6.1fdB", four, mark);
     checkFloatState(before, "the resistor pattern of " + what);
-    if (!checks::readResistorLine(line, mark))
+    if (!checks::readResistorLine(line, mark)) {
         fail("malformed resistor line " + printable(line) + " for " + what);
+    }
     return 0;
 }

@@ -33,37 +33,47 @@ std::optional<Syntax> readSyntax(std::string_view text, std::string_view mark) {
     auto isDigit = [&](std::size_t at) {
         return at < text.size() && text[at] >= '0' && text[at] <= '9';
     };
-    while (i < text.size() && text[i] == ' ')
+    while (i < text.size() && text[i] == ' ') {
         ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+    }
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
         s.negative = text[i++] == '-';
-    while (isDigit(i))
+    }
+    while (isDigit(i)) {
         s.integer += text[i++];
+    }
     bool hasMark = text.substr(i).starts_with(mark);
     if (hasMark) {
         i += mark.size();
-        while (isDigit(i))
+        while (isDigit(i)) {
             s.fraction += text[i++];
+        }
     }
-    if (s.integer.empty() && !hasMark)
+    if (s.integer.empty() && !hasMark) {
         return std::nullopt;
+    }
     if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
         ++i;
         bool negativeExponent = false;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
             negativeExponent = text[i++] == '-';
+        }
         while (isDigit(i)) {
-            if (s.exponent >= 500)
+            if (s.exponent >= 500) {
                 return std::nullopt;
+            }
             s.exponent = s.exponent * 10 + (text[i++] - '0');
         }
-        if (negativeExponent)
+        if (negativeExponent) {
             s.exponent = -s.exponent;
+        }
     }
-    while (i < text.size() && text[i] == ' ')
+    while (i < text.size() && text[i] == ' ') {
         ++i;
-    if (i != text.size())
+    }
+    if (i != text.size()) {
         return std::nullopt;
+    }
     return s;
 }
 
@@ -86,24 +96,29 @@ Magnitudes magnitudesOf(const Syntax& s) {
 }
 
 void checkValue(const Syntax& s, long double value, std::string_view text) {
-    if (!std::isfinite(value))
+    if (!std::isfinite(value)) {
         fail("non-finite result for " + printable(text));
-    if (value != 0 && std::signbit(value) != s.negative)
+    }
+    if (value != 0 && std::signbit(value) != s.negative) {
         fail("wrong sign for " + printable(text));
+    }
     Magnitudes m = magnitudesOf(s);
     if (m.significantDigits == 0) {
-        if (value != 0)
+        if (value != 0) {
             fail("non-zero result for the zero text " + printable(text));
+        }
         return;
     }
     if (std::labs(m.power) > kRangeEdge || std::labs(m.value) > kRangeEdge ||
-        m.significantDigits > kRangeEdge)
+        m.significantDigits > kRangeEdge) {
         return;
+    }
     std::string plain =
         (s.negative ? "-" : "") + s.integer + "." + s.fraction + "e" + std::to_string(s.exponent);
     long double expected = std::strtold(plain.c_str(), nullptr);
-    if (std::fabs(value - expected) > 1e-13L * std::fabs(expected))
+    if (std::fabs(value - expected) > 1e-13L * std::fabs(expected)) {
         fail("value of " + printable(text) + " is off");
+    }
 }
 
 // Reads the text twice after another one, so that the second read comes from what the memo
@@ -119,8 +134,9 @@ void checkMemo(std::string_view text, std::string_view mark,
         } catch (const EConvertError&) {
         }
         if (memoValue.has_value() != value.has_value() ||
-            (value && (*memoValue != *value || std::signbit(*memoValue) != std::signbit(*value))))
+            (value && (*memoValue != *value || std::signbit(*memoValue) != std::signbit(*value)))) {
             fail("the memo reads " + printable(text) + " otherwise than a parse");
+        }
     }
     checks::clearFloatFlags();
 }
@@ -141,19 +157,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const EConvertError& e) {
         // what() is a C string: it can show the message only up to a NUL in the text.
         std::string expected = "'" + std::string(text) + "' is not a valid floating point value";
-        if (e.what() != expected.substr(0, expected.find('\0')))
+        if (e.what() != expected.substr(0, expected.find('\0'))) {
             fail("EConvertError message " + printable(e.what()) + " for " + printable(text));
+        }
     } catch (const std::exception& e) {
         fail(std::string("unexpected exception ") + e.what() + " for " + printable(text));
     }
-    if (std::string problem = checks::floatStateProblem(before); !problem.empty())
+    if (std::string problem = checks::floatStateProblem(before); !problem.empty()) {
         fail(problem + "after parsing " + printable(text));
+    }
     checks::clearFloatFlags();
     checkMemo(text, mark, value);
 
     if (!syntax) {
-        if (value)
+        if (value) {
             fail("accepted the malformed text " + printable(text));
+        }
         return 0;
     }
     if (value) {
@@ -162,8 +181,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Magnitudes m = magnitudesOf(*syntax);
         bool mayOverflow =
             m.significantDigits > kRangeEdge || m.value > kRangeEdge || m.power > kRangeEdge;
-        if (!mayOverflow)
+        if (!mayOverflow) {
             fail("refused the well-formed text " + printable(text));
+        }
     }
     checks::clearFloatFlags();
     return 0;

@@ -15,14 +15,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString kept = stepatt::withoutTrailingLineBreaks(pasted);
     const auto where = [&] { return " for " + printable(input); };
 
-    if (!pasted.startsWith(kept))
+    if (!pasted.startsWith(kept)) {
         fail("not the start of the pasted text" + where());
-    for (qsizetype i = kept.size(); i < pasted.size(); ++i)
-        if (pasted[i] != QLatin1Char('\n') && pasted[i] != QLatin1Char('\r'))
+    }
+    for (qsizetype i = kept.size(); i < pasted.size(); ++i) {
+        if (pasted[i] != QLatin1Char('\n') && pasted[i] != QLatin1Char('\r')) {
             fail("more than line breaks went" + where());
-    if (kept.endsWith(QLatin1Char('\n')) || kept.endsWith(QLatin1Char('\r')))
+        }
+    }
+    if (kept.endsWith(QLatin1Char('\n')) || kept.endsWith(QLatin1Char('\r'))) {
         fail("a line break is left at the end" + where());
-    if (stepatt::withoutTrailingLineBreaks(kept) != kept)
+    }
+    if (stepatt::withoutTrailingLineBreaks(kept) != kept) {
         fail("a second pass takes more" + where());
+    }
     return 0;
 }

@@ -49,24 +49,29 @@ bool same(long double a, long double b) {
 }
 
 bool sameRows(const std::vector<ChainRow>& a, const std::vector<ChainRow>& b) {
-    if (a.size() != b.size())
+    if (a.size() != b.size()) {
         return false;
+    }
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (a[i].step != b[i].step || !same(a[i].desiredOhm, b[i].desiredOhm) ||
             !same(a[i].standardOhm, b[i].standardOhm) ||
             !same(a[i].errorPercent, b[i].errorPercent) || !same(a[i].targetDb, b[i].targetDb) ||
-            !same(a[i].tapDb, b[i].tapDb))
+            !same(a[i].tapDb, b[i].tapDb)) {
             return false;
+        }
     }
     return true;
 }
 
 bool sameValues(const std::vector<long double>& a, const std::vector<long double>& b) {
-    if (a.size() != b.size())
+    if (a.size() != b.size()) {
         return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (!same(a[i], b[i]))
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (!same(a[i], b[i])) {
             return false;
+        }
+    }
     return true;
 }
 
@@ -80,15 +85,18 @@ struct Case {
         std::string text = "Total " + std::to_string(static_cast<long long>(inputs.totalOhm)) +
                            " ohms, " + std::string(inputs.series->name) + ", mark " +
                            printable(inputs.decimalMark);
-        if (const auto* uniform = std::get_if<UniformLaw>(&inputs.law))
+        if (const auto* uniform = std::get_if<UniformLaw>(&inputs.law)) {
             text += ", Steps " + std::to_string(uniform->steps) + ", dB text " +
                     printable(uniform->dbText);
-        else
+        } else {
             text += ", taps " + printable(lawText);
-        if (inputs.loadOhm)
+        }
+        if (inputs.loadOhm) {
             text += ", load " + std::to_string(static_cast<double>(*inputs.loadOhm));
-        if (failAt >= 0)
+        }
+        if (failAt >= 0) {
             text += ", receiver failing at append " + std::to_string(failAt);
+        }
         return text;
     }
 };
@@ -111,61 +119,77 @@ Expected referenceRun(const RecalcInputs& inputs) {
 
 std::vector<ChainRow> rowsOf(const std::vector<checks::Effect>& effects) {
     std::vector<ChainRow> rows;
-    for (const checks::Effect& e : effects)
-        if (e.kind == checks::Effect::Kind::Row)
+    for (const checks::Effect& e : effects) {
+        if (e.kind == checks::Effect::Kind::Row) {
             rows.push_back(e.row);
+        }
+    }
     return rows;
 }
 
 std::vector<reference::Point> pointsOf(const std::vector<checks::Effect>& effects) {
     std::vector<reference::Point> points;
-    for (const checks::Effect& e : effects)
-        if (e.kind == checks::Effect::Kind::Point)
+    for (const checks::Effect& e : effects) {
+        if (e.kind == checks::Effect::Kind::Point) {
             points.push_back({e.series, e.x, e.y});
+        }
+    }
     return points;
 }
 
 // Without a failing receiver the run delivers exactly what the reference does.
 std::string differenceFromReference(const checks::RecordedRun& run, const Expected& expected) {
     const bool completed = run.end == checks::RecordedRun::End::Completed;
-    if (completed != !expected.failure)
+    if (completed != !expected.failure) {
         return completed ? "the run completed where the reference failed with " +
                                printable(*expected.failure)
                          : "the run failed with " + printable(run.message) +
                                " where the reference completed";
-    if (expected.failure && run.message != *expected.failure)
+    }
+    if (expected.failure && run.message != *expected.failure) {
         return "the run failed with " + printable(run.message) + " instead of " +
                printable(*expected.failure);
+    }
     const reference::Report& report = expected.report;
     std::vector<std::string> lines = checks::reportLines(run.effects);
-    if (lines != report.lines)
+    if (lines != report.lines) {
         return "report lines differ from the reference";
-    if (!sameRows(rowsOf(run.effects), report.rows))
+    }
+    if (!sameRows(rowsOf(run.effects), report.rows)) {
         return "rows differ from the reference";
-    if (pointsOf(run.effects) != report.points)
+    }
+    if (pointsOf(run.effects) != report.points) {
         return "chart points differ from the reference";
-    if (!completed)
+    }
+    if (!completed) {
         return {};
+    }
     const RunResult& result = *run.result;
-    if (!sameRows(result.rows, report.rows))
+    if (!sameRows(result.rows, report.rows)) {
         return "the result's rows differ from the reference";
-    if (!sameValues(result.standardOhm, report.standardOhm))
+    }
+    if (!sameValues(result.standardOhm, report.standardOhm)) {
         return "the standard values differ from the reference";
-    if (!same(result.factTotal, report.factTotal) || !same(result.maxError, report.maxError))
+    }
+    if (!same(result.factTotal, report.factTotal) || !same(result.maxError, report.maxError)) {
         return "FactTotal or MaxError differs from the reference";
+    }
     return {};
 }
 
 std::string physicsDifference(const RunResult& result, std::optional<long double> load) {
     const std::vector<TapPhysics> fast = tapPhysics(result.standardOhm, load);
     const std::vector<TapPhysics> slow = reference::tapPhysics(result.standardOhm, load);
-    if (fast.size() != slow.size())
+    if (fast.size() != slow.size()) {
         return "physics for " + std::to_string(fast.size()) + " taps";
-    for (std::size_t i = 0; i < fast.size(); ++i)
+    }
+    for (std::size_t i = 0; i < fast.size(); ++i) {
         if (!same(fast[i].actualDb, slow[i].actualDb) ||
             !same(fast[i].outputOhm, slow[i].outputOhm) ||
-            !same(fast[i].inputOhm, slow[i].inputOhm))
+            !same(fast[i].inputOhm, slow[i].inputOhm)) {
             return "the physics of tap " + std::to_string(i) + " differ from the reference";
+        }
+    }
     return {};
 }
 
@@ -183,8 +207,9 @@ bool readCase(fuzz::FuzzInput& input, Case& c) {
         c.inputs.series = kStandardSeries[choice % kStandardSeries.size()];
         c.inputs.decimalMark = fuzz::decimalMarkFor(choice / 7);
     }
-    if (flags & 0x10)
+    if (flags & 0x10) {
         c.inputs.loadOhm = loadFrom(input.u32());
+    }
     if (flags & 0x20) {
         c.lawText = std::string(input.rest());
         try {
@@ -192,8 +217,9 @@ bool readCase(fuzz::FuzzInput& input, Case& c) {
         } catch (const InputError&) {
             return false; // the tap list's own errors have a table test of their own
         }
-        if (c.taps.size() > 1000)
+        if (c.taps.size() > 1000) {
             return false;
+        }
         c.inputs.law = TapLaw{c.taps};
     } else {
         c.inputs.law = UniformLaw{steps, input.rest()};
@@ -211,35 +237,42 @@ bool readCase(fuzz::FuzzInput& input, Case& c) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::FuzzInput input(data, size);
     Case c;
-    if (!readCase(input, c))
+    if (!readCase(input, c)) {
         return 0;
+    }
     const bool refused = c.inputs.loadOhm && !(c.inputs.totalOhm > 0);
 
     checks::clearFloatFlags();
     checks::FloatState before = checks::captureFloatState();
     checks::RecordedRun run = checks::runRecorded(c.inputs, c.failAt);
-    if (std::string problem = checks::floatStateProblem(before); !problem.empty())
+    if (std::string problem = checks::floatStateProblem(before); !problem.empty()) {
         fail(problem + "after the run of " + c.describe());
+    }
     if (refused) {
-        if (run.end != checks::RecordedRun::End::Other || !run.effects.empty())
+        if (run.end != checks::RecordedRun::End::Other || !run.effects.empty()) {
             fail("a load without a positive total was not refused before any effect in the run "
                  "of " +
                  c.describe());
+        }
         return 0;
     }
-    if (std::string problem = checks::runProblem(c.inputs, run); !problem.empty())
+    if (std::string problem = checks::runProblem(c.inputs, run); !problem.empty()) {
         fail(problem + " in the run of " + c.describe());
+    }
     if (c.failAt < 0) {
         const Expected expected = referenceRun(c.inputs);
-        if (std::string problem = differenceFromReference(run, expected); !problem.empty())
+        if (std::string problem = differenceFromReference(run, expected); !problem.empty()) {
             fail(problem + " in the run of " + c.describe());
+        }
     }
     if (run.result) {
         if (std::string problem = physicsDifference(*run.result, c.inputs.loadOhm);
-            !problem.empty())
+            !problem.empty()) {
             fail(problem + " in the run of " + c.describe());
-        if (std::string problem = checks::floatStateProblem(before); !problem.empty())
+        }
+        if (std::string problem = checks::floatStateProblem(before); !problem.empty()) {
             fail(problem + "after the physics of " + c.describe());
+        }
     }
     checks::clearFloatFlags();
     return 0;

@@ -39,12 +39,14 @@ Parsed parse(const std::vector<std::string_view>& args, const std::string& where
 // The words a usage error may name: an argument, one of the tool's own names, or the count.
 bool namesSomething(const std::string& reason, const std::vector<std::string_view>& args) {
     for (const std::string_view arg : args) {
-        if (!arg.empty() && reason.find(arg) != std::string::npos)
+        if (!arg.empty() && reason.find(arg) != std::string::npos) {
             return true;
+        }
     }
     for (const char* word : {"--", "TOTAL", "STEPS", "series", "decimal mark", "arguments", "''"}) {
-        if (reason.find(word) != std::string::npos)
+        if (reason.find(word) != std::string::npos) {
             return true;
+        }
     }
     return false;
 }
@@ -57,29 +59,38 @@ bool asked(const std::vector<std::string_view>& args, std::string_view option) {
 void checkOptions(const Options& o, const std::vector<std::string_view>& args,
                   const std::string& where) {
     if (o.help || o.version) {
-        if (o.help && !asked(args, "--help") && !asked(args, "-h"))
+        if (o.help && !asked(args, "--help") && !asked(args, "-h")) {
             fail("help not asked for" + where);
-        if (o.version && !asked(args, "--version"))
+        }
+        if (o.version && !asked(args, "--version")) {
             fail("version not asked for" + where);
+        }
         return;
     }
     if (o.designFile) {
-        if (o.series || o.loadOhm || o.taps || o.tolerancePercent || o.trials || o.seed)
+        if (o.series || o.loadOhm || o.taps || o.tolerancePercent || o.trials || o.seed) {
             fail("--design beside another input" + where);
+        }
         return;
     }
-    if (!o.series)
+    if (!o.series) {
         fail("no series" + where);
-    if (o.tolerancePercent && !(*o.tolerancePercent > 0 && *o.tolerancePercent < 50))
+    }
+    if (o.tolerancePercent && !(*o.tolerancePercent > 0 && *o.tolerancePercent < 50)) {
         fail("a tolerance out of its range" + where);
-    if (o.trials && (*o.trials < stepatt::kMinTrials || *o.trials > stepatt::kMaxTrials))
+    }
+    if (o.trials && (*o.trials < stepatt::kMinTrials || *o.trials > stepatt::kMaxTrials)) {
         fail("trials out of their range" + where);
-    if (!o.tolerancePercent && (o.trials || o.seed))
+    }
+    if (!o.tolerancePercent && (o.trials || o.seed)) {
         fail("--trials or --seed without --tolerance" + where);
-    if (o.tolerancePercent && o.output == Output::Points)
+    }
+    if (o.tolerancePercent && o.output == Output::Points) {
         fail("--tolerance with --points" + where);
-    if (o.loadOhm && !(*o.loadOhm > 0 && o.total > 0))
+    }
+    if (o.loadOhm && !(*o.loadOhm > 0 && o.total > 0)) {
         fail("a load without a positive total" + where);
+    }
 }
 
 } // namespace
@@ -96,11 +107,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const Parsed parsed = parse(args, where);
     const Parsed again = parse(args, where);
-    if (parsed.usage != again.usage || parsed.options.has_value() != again.options.has_value())
+    if (parsed.usage != again.usage || parsed.options.has_value() != again.options.has_value()) {
         fail("two answers" + where);
+    }
     if (parsed.usage) {
-        if (parsed.usage->empty() || !namesSomething(*parsed.usage, args))
+        if (parsed.usage->empty() || !namesSomething(*parsed.usage, args)) {
             fail("a usage error that names nothing: " + printable(*parsed.usage) + where);
+        }
         return 0;
     }
     checkOptions(*parsed.options, args, where);

@@ -15,16 +15,18 @@ QList<QStringList> pdfPages(const QString& pdfFile) {
         return {};
     }
     QStringList pages = QString::fromUtf8(process.readAllStandardOutput()).split(u'\f');
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) {
         pages.removeLast();
+    }
 
     QList<QStringList> result;
     for (const QString& page : pages) {
         QStringList rows;
         for (const QString& row : page.split(u'\n')) {
             const QString simplified = row.simplified();
-            if (!simplified.isEmpty())
+            if (!simplified.isEmpty()) {
                 rows << simplified;
+            }
         }
         result << rows;
     }

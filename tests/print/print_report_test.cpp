@@ -40,9 +40,11 @@ void fillChart(QCustomPlot& chart) {
          {ChartSeries::Desired, ChartSeries::Standard, ChartSeries::Error}) {
         const auto index = static_cast<int>(series);
         QCPGraph* graph = chart.addGraph(stepAxes[index], valueAxes[index]);
-        for (const stepatt::checks::ChartPoint& point : run.points)
-            if (point.series == series)
+        for (const stepatt::checks::ChartPoint& point : run.points) {
+            if (point.series == series) {
                 graph->addData(point.x, point.y);
+            }
+        }
     }
     chart.rescaleAxes();
     chart.replot();
@@ -67,8 +69,9 @@ RowPosition findRow(const QList<QStringList>& pages, const QString& row,
     for (int page = std::max(from.page, 0); page < pages.size(); ++page) {
         const int start = page == from.page ? from.row : 0;
         const qsizetype index = pages[page].indexOf(row, start);
-        if (index >= 0)
+        if (index >= 0) {
             return {page, int(index)};
+        }
     }
     return {};
 }
@@ -168,17 +171,19 @@ void PrintReportTest::printsHeadingChartAndEveryLineInOrder() {
     RowPosition at = chartLabel;
     const QStringList lines = stepatt::reportLinesOf(content);
     for (const QString& line : lines) {
-        if (line.isEmpty())
+        if (line.isEmpty()) {
             continue;
+        }
         const RowPosition next = findRow(pages, line.simplified(), at);
         QVERIFY2(next.found(), qPrintable(QStringLiteral("missing or out of order: ") + line));
         at = next;
     }
     QCOMPARE(pages.size() > 1, severalPages);
     QCOMPARE(at.page, pages.size() - 1);
-    if (severalPages)
+    if (severalPages) {
         QCOMPARE(pages.last().last(),
                  content.heading + QStringLiteral(" Page %1 of %1").arg(pages.size()));
+    }
 }
 
 void PrintReportTest::printsOnlyTheChosenPages() {
@@ -217,8 +222,9 @@ void PrintReportTest::printingLeavesTheChartAsItWas() {
     QCOMPARE(chart.yAxis2->range(), QCPRange(-1, 0.5));
     QCOMPARE(chart.viewport(), viewport);
     QCOMPARE(chart.axisRect()->rect(), plotArea);
-    for (int graph = 0; graph < chart.graphCount(); ++graph)
+    for (int graph = 0; graph < chart.graphCount(); ++graph) {
         QCOMPARE(chart.graph(graph)->dataCount(), 28);
+    }
 }
 
 void PrintReportTest::unwritableFileIsAFailure() {

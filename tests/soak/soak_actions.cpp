@@ -60,38 +60,43 @@ SoakActions::SoakActions(TForm1& form, unsigned seed) : m_form(form), m_random(s
         {12, [this] { return wheelChart(); }},         {12, [this] { return resizeWindow(); }},
         {20, [this] { return moveFocus(); }},
     };
-    for (const Action& action : m_actions)
+    for (const Action& action : m_actions) {
         m_totalWeight += action.weight;
+    }
 }
 
 QString SoakActions::performOne() {
     int pick = uniform(1, m_totalWeight);
     for (const Action& action : m_actions) {
         pick -= action.weight;
-        if (pick <= 0)
+        if (pick <= 0) {
             return action.perform();
+        }
     }
     return {};
 }
 
 int SoakActions::uniform(int low, int high) {
-    if (high < low)
+    if (high < low) {
         qFatal("empty random range %d..%d", low, high);
+    }
     return std::uniform_int_distribution<int>(low, high)(m_random);
 }
 
 QString SoakActions::randomText(const QString& alphabet, int maxLength) {
     QString text;
-    for (int n = uniform(0, maxLength); n > 0; --n)
+    for (int n = uniform(0, maxLength); n > 0; --n) {
         text += alphabet[uniform(0, int(alphabet.size()) - 1)];
+    }
     return text;
 }
 
 QString SoakActions::typeIntoSpinEdit() {
     SpinEdit* box = chance(50) ? m_form.SpinEdit1 : m_form.SpinEdit2;
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(uniform(2, 20), box->height() / 2));
-    if (chance(40))
+    if (chance(40)) {
         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    }
     QString typed;
     for (int n = uniform(1, 4); n > 0; --n) {
         if (chance(20)) {
@@ -112,8 +117,9 @@ QString SoakActions::pasteIntoSpinEdit() {
     QString text = randomText(kPastedCharacters, 8);
     QApplication::clipboard()->setText(text);
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(uniform(2, 20), box->height() / 2));
-    if (chance(60))
+    if (chance(60)) {
         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    }
     QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
     return QStringLiteral("paste \"%1\" into %2").arg(text, box->objectName());
 }
@@ -155,8 +161,9 @@ QString SoakActions::scrollBarClick() {
         QStyle::SC_ScrollBarSubPage};
     QStyle::SubControl part = parts[uniform(0, 3)];
     QRect rect = scrollBarPart(m_form.ScrollBar1, part);
-    if (rect.isEmpty())
+    if (rect.isEmpty()) {
         return QStringLiteral("scroll-bar click on a part not shown");
+    }
     QTest::mouseClick(m_form.ScrollBar1, Qt::LeftButton, {}, centreOf(rect));
     return QStringLiteral("scroll-bar click on part %1").arg(int(part));
 }
@@ -167,8 +174,9 @@ QString SoakActions::dragScrollBarThumb() {
     QPoint to(uniform(-20, bar->width() + 20), from.y() + uniform(-10, 10));
     QTest::mousePress(bar, Qt::LeftButton, {}, from);
     const int moves = uniform(1, 8);
-    for (int i = 1; i <= moves; ++i)
+    for (int i = 1; i <= moves; ++i) {
         QTest::mouseMove(bar, from + (to - from) * i / moves);
+    }
     QTest::mouseRelease(bar, Qt::LeftButton, {}, to);
     return QStringLiteral("drag the thumb to x %1 in %2 moves").arg(to.x()).arg(moves);
 }
@@ -198,8 +206,9 @@ QString SoakActions::dragSplitter() {
     moveHeld(bar, bar->mapToGlobal(from + QPoint(0, dy / 2)));
     moveHeld(bar, bar->mapToGlobal(from + QPoint(0, dy)));
     bool escape = chance(20);
-    if (escape)
+    if (escape) {
         QTest::keyClick(bar, Qt::Key_Escape);
+    }
     QTest::mouseRelease(bar, Qt::LeftButton, {}, from + QPoint(0, dy));
     return QStringLiteral("drag the splitter by %1%2").arg(dy).arg(escape ? ", escape" : "");
 }
@@ -232,8 +241,9 @@ QString SoakActions::dockOrUndock() {
 
 QString SoakActions::dragChart() {
     ResultChart* chart = m_form.Chart1;
-    if (!chart->isVisible() || chart->width() < 10 || chart->height() < 10)
+    if (!chart->isVisible() || chart->width() < 10 || chart->height() < 10) {
         return QStringLiteral("chart not shown: no drag");
+    }
     QPoint from(uniform(0, chart->width() - 1), uniform(0, chart->height() - 1));
     QPoint to(uniform(0, chart->width() - 1), uniform(0, chart->height() - 1));
     Qt::MouseButton button = chance(60) ? Qt::LeftButton : Qt::RightButton;
@@ -252,8 +262,9 @@ QString SoakActions::dragChart() {
 
 QString SoakActions::wheelChart() {
     ResultChart* chart = m_form.Chart1;
-    if (!chart->isVisible() || chart->width() < 10 || chart->height() < 10)
+    if (!chart->isVisible() || chart->width() < 10 || chart->height() < 10) {
         return QStringLiteral("chart not shown: no wheel");
+    }
     int delta = (chance(50) ? 1 : -1) * 120;
     wheel(chart, QPoint(uniform(0, chart->width()), uniform(0, chart->height())), delta);
     return QStringLiteral("wheel %1 on the chart").arg(delta);

@@ -85,8 +85,9 @@ Expected expectedFor(const TForm1& form) {
     Expected expected;
     expected.problem = checks::runProblem(inputs, run, {.windowInputs = true});
     QStringList lines;
-    for (const std::string& line : checks::reportLines(run.effects))
+    for (const std::string& line : checks::reportLines(run.effects)) {
         lines << QString::fromStdString(line);
+    }
     expected.resistorLines = int(lines.size()) - 3;
     expected.report = lines.join(QLatin1Char('\n'));
     return expected;
@@ -120,24 +121,27 @@ void WindowSoakTest::everyActionLeavesTheReportOfTheCurrentInputs() {
 
     for (int i = 0; i < actions; ++i) {
         recent.push_back(soak.performOne());
-        if (recent.size() > 12)
+        if (recent.size() > 12) {
             recent.pop_front();
+        }
         QCoreApplication::processEvents();
         if (i + 1 == warmUp) {
             warmKb = residentKilobytes();
             warmHeapKb = liveHeapKilobytes();
         }
-        if ((i + 1) % (actions / 10 ? actions / 10 : 1) == 0)
+        if ((i + 1) % (actions / 10 ? actions / 10 : 1) == 0) {
             qInfo("after %d actions: resident %ld kB, heap in use %ld kB", i + 1,
                   residentKilobytes(), liveHeapKilobytes());
+        }
 
         const Expected expected = expectedFor(form);
         const QStringList reports = window.takeReports();
         const bool reportMatches = form.Memo1->toPlainText() == expected.report;
         const bool chartMatches = form.Series1->dataCount() == expected.resistorLines &&
                                   form.Series2->dataCount() == expected.resistorLines;
-        if (reportMatches && chartMatches && reports.isEmpty() && expected.problem.empty())
+        if (reportMatches && chartMatches && reports.isEmpty() && expected.problem.empty()) {
             continue;
+        }
         qWarning().noquote() << "seed" << seed << "action" << i << "; the last actions:\n  "
                              << QStringList(recent.begin(), recent.end()).join("\n  ");
         QVERIFY2(expected.problem.empty(), expected.problem.c_str());

@@ -16,16 +16,18 @@ ModalDialogGuard* currentGuard = nullptr;
 
 QString describe(const QWidget* window) {
     QString text = window->windowTitle();
-    if (const auto* box = qobject_cast<const QMessageBox*>(window))
+    if (const auto* box = qobject_cast<const QMessageBox*>(window)) {
         text += QStringLiteral(": ") + box->text();
+    }
     return text;
 }
 
 void closeLater(QWidget* window) {
-    if (auto* dialog = qobject_cast<QDialog*>(window))
+    if (auto* dialog = qobject_cast<QDialog*>(window)) {
         QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
-    else
+    } else {
         QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
+    }
 }
 } // namespace
 
@@ -43,11 +45,13 @@ void ModalDialogGuard::expectModalDialogs(int count) {
 }
 
 bool ModalDialogGuard::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::Show || !watched->isWidgetType())
+    if (event->type() != QEvent::Show || !watched->isWidgetType()) {
         return false;
+    }
     auto* widget = static_cast<QWidget*>(watched);
-    if (!widget->isWindow() || widget->windowModality() == Qt::NonModal)
+    if (!widget->isWindow() || widget->windowModality() == Qt::NonModal) {
         return false;
+    }
 
     const QString text = describe(widget);
     m_seen << text;

@@ -9,8 +9,9 @@
 namespace stepatt::test {
 
 template <typename TestObject> int runOffscreen(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QApplication app(argc, argv);
     ModalDialogGuard guard;
     TestObject test;

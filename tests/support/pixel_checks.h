@@ -23,9 +23,11 @@ inline QString describeColour(QColor c) {
 // The pixels of `region` near `colour`.
 inline int countNearColour(const QImage& image, const QRect& region, QColor colour, int tolerance) {
     int count = 0;
-    for (int y = region.top(); y <= region.bottom(); ++y)
-        for (int x = region.left(); x <= region.right(); ++x)
+    for (int y = region.top(); y <= region.bottom(); ++y) {
+        for (int x = region.left(); x <= region.right(); ++x) {
             count += nearColour(image.pixelColor(x, y), colour, tolerance);
+        }
+    }
     return count;
 }
 

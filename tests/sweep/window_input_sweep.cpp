@@ -45,10 +45,12 @@ std::string runProblem(const WindowInputs& window) {
     checks::FloatState before = checks::captureFloatState();
     checks::RecordedRun run = checks::runRecorded(inputs);
     std::string problem = checks::floatStateProblem(before);
-    if (problem.empty())
+    if (problem.empty()) {
         problem = checks::runProblem(inputs, run, {.windowInputs = true});
-    if (problem.empty())
+    }
+    if (problem.empty()) {
         return problem;
+    }
     return problem + "\n  Total " + std::to_string(window.total) + ", Steps " +
            std::to_string(window.steps) + ", dB text \"" + std::string(window.dbText) + "\", " +
            std::string(window.series->name) + ", mark \"" + std::string(window.decimalMark) + "\"";
@@ -58,7 +60,7 @@ std::string runProblem(const WindowInputs& window) {
 // problem found. Stops early once `stop` is set by any slice.
 std::string sweepTotals(int steps, int firstTotal, int stride, std::atomic<bool>& stop,
                         std::atomic<long>& runs) {
-    for (int total = firstTotal; total <= kHighestTotal && !stop; total += stride)
+    for (int total = firstTotal; total <= kHighestTotal && !stop; total += stride) {
         for (int p = kFirstPosition; p <= kLastPosition; ++p) {
             std::string db = dbTextAt(p);
             for (const SeriesTable* series : {&kE24Series, &kE96Series}) {
@@ -70,6 +72,7 @@ std::string sweepTotals(int steps, int firstTotal, int stride, std::atomic<bool>
                 }
             }
         }
+    }
     return {};
 }
 
@@ -93,15 +96,19 @@ TEST_F(WindowInputSweep, EveryInputForTheChosenStepCounts) {
     std::atomic<long> runs = 0;
     for (int steps : {-1, 0, 1, 5, 27}) {
         std::vector<std::future<std::string>> slices;
-        for (int w = 0; w < workers; ++w)
+        for (int w = 0; w < workers; ++w) {
             slices.push_back(std::async(std::launch::async, sweepTotals, steps,
                                         kLowestTotal + w * kTotalStride, workers * kTotalStride,
                                         std::ref(stop), std::ref(runs)));
-        for (auto& slice : slices)
-            if (std::string problem = slice.get(); !problem.empty())
+        }
+        for (auto& slice : slices) {
+            if (std::string problem = slice.get(); !problem.empty()) {
                 ADD_FAILURE() << problem;
-        if (stop)
+            }
+        }
+        if (stop) {
             return;
+        }
     }
     RecordProperty("runs", std::to_string(runs));
     std::printf("swept %ld runs\n", runs.load());
@@ -122,15 +129,19 @@ TEST_F(WindowInputSweep, ReproducibleSampleUpToTheLargestStepCount) {
     for (int i = 0; i < kSampleRuns; ++i) {
         const std::string_view mark = random() % 2 ? "." : ",";
         std::string db = dbTextAt(position(random), mark);
-        if (!check(
-                {total(random), steps(random), db, random() % 2 ? &kE96Series : &kE24Series, mark}))
+        if (!check({total(random), steps(random), db, random() % 2 ? &kE96Series : &kE24Series,
+                    mark})) {
             return;
+        }
     }
     // The extremes of the sample space, whatever the draw.
-    for (int t : {kLowestTotal, 1, kHighestTotal})
-        for (int p : {kFirstPosition, kLastPosition})
-            if (!check({t, kHighestSteps, dbTextAt(p), &kE96Series}))
+    for (int t : {kLowestTotal, 1, kHighestTotal}) {
+        for (int p : {kFirstPosition, kLastPosition}) {
+            if (!check({t, kHighestSteps, dbTextAt(p), &kE96Series})) {
                 return;
+            }
+        }
+    }
     RecordProperty("runs", std::to_string(runs));
     std::printf("sampled %ld runs\n", runs);
 }

@@ -31,8 +31,9 @@ using test::ToolResult;
 std::vector<std::string> split(const std::string& text, char separator) {
     std::vector<std::string> parts;
     std::istringstream stream(text);
-    for (std::string part; std::getline(stream, part, separator);)
+    for (std::string part; std::getline(stream, part, separator);) {
         parts.push_back(part);
+    }
     return parts;
 }
 
@@ -103,8 +104,10 @@ TEST(StepattReportTolerance, JsonRowsCarryTheSameNamesAndTheSettings) {
     EXPECT_EQ(document["seed"], 1);
     ASSERT_EQ(document["rows"].size(), 24u);
     for (const nlohmann::json& row : document["rows"]) {
-        for (const char* name : {"worst_low_db", "worst_high_db", "spread_p95_db", "match_p95_db"})
+        for (const char* name :
+             {"worst_low_db", "worst_high_db", "spread_p95_db", "match_p95_db"}) {
             EXPECT_TRUE(row[name].is_number()) << name;
+        }
     }
     const ToolResult largest = runTool({"--tolerance", "49.9", "--trials", "100", "--seed",
                                         "18446744073709551615", "--json", "10", "3", "6"});
@@ -185,14 +188,14 @@ design::Design loadedDesign() {
     design.tolerancePercent = 1;
     design.trials = 1000;
     design.seed = 7;
-    design.law = design::UniformLaw{24, 2};
+    design.law = design::EqualSteps{24, 2};
     return design;
 }
 
 design::Design tapsDesign() {
     design::Design design;
     design.totalKohm = 10;
-    design.law = design::TapsLaw{{0, 1, 2, 4, 6, 10, 20}};
+    design.law = design::TapList{{0, 1, 2, 4, 6, 10, 20}};
     design.series = "E12";
     return design;
 }
@@ -201,10 +204,11 @@ design::Design tapsDesign() {
 std::vector<std::string> withoutTolerance(const std::vector<std::string>& args) {
     std::vector<std::string> kept;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--tolerance" || args[i] == "--trials" || args[i] == "--seed")
+        if (args[i] == "--tolerance" || args[i] == "--trials" || args[i] == "--seed") {
             ++i;
-        else
+        } else {
             kept.push_back(args[i]);
+        }
     }
     return kept;
 }
@@ -222,8 +226,9 @@ TEST_P(StepattReportDesign, WritesWhatTheSameArgumentsWrite) {
             args.insert(args.begin(), output);
             design.insert(design.begin(), output);
         }
-        if (std::string(output) == "--points")
+        if (std::string(output) == "--points") {
             args = withoutTolerance(args);
+        }
         const ToolResult fromArguments = runTool(args);
         const ToolResult fromFile = runTool(design);
         ASSERT_EQ(fromArguments.exitCode, 0) << fromArguments.err;
@@ -267,8 +272,9 @@ TEST_P(StepattReportBadDesignFile, ExitsOneNamingTheFileAndWhatIsWrong) {
     const std::string path = file.write(GetParam().bytes);
     for (const char* output : {"--csv", "--json", "--points", "--decimal-mark"}) {
         std::vector<std::string> args = {output, "--design", path};
-        if (std::string(output) == "--decimal-mark")
+        if (std::string(output) == "--decimal-mark") {
             args.insert(args.begin() + 1, ",");
+        }
         const ToolResult r = runTool(args);
         EXPECT_EQ(r.exitCode, 1) << output;
         EXPECT_EQ(r.out, "") << output;

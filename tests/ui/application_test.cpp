@@ -79,8 +79,9 @@ private:
 };
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     stepatt::Application application(argc, argv);
     stepatt::test::ModalDialogGuard guard;
     ApplicationTest test;

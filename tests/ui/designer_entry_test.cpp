@@ -40,17 +40,21 @@ Design savedDesign() {
 QStringList memoMenuEntries(const TForm1& form) {
     const std::unique_ptr<QMenu> menu(form.Memo1->createContextMenu(QPoint(5, 5)));
     QStringList entries;
-    for (const QAction* action : menu->actions())
-        if (!action->isSeparator())
+    for (const QAction* action : menu->actions()) {
+        if (!action->isSeparator()) {
             entries << (action->objectName().isEmpty() ? action->text() : action->objectName());
+        }
+    }
     return entries;
 }
 
 QAction* memoMenuEntry(const TForm1& form, const QString& text) {
     const std::unique_ptr<QMenu> menu(form.Memo1->createContextMenu(QPoint(5, 5)));
-    for (QAction* action : menu->actions())
-        if (action->text() == text)
+    for (QAction* action : menu->actions()) {
+        if (action->text() == text) {
             return action; // the memo's own, outliving the menu
+        }
+    }
     return nullptr;
 }
 
@@ -110,8 +114,9 @@ private:
 void DesignerEntryTest::ctrlDOpensTheDesignerFromAnyInput_data() {
     QTest::addColumn<QString>("focused");
     for (const char* name : {"Memo1", "SpinEdit1", "SpinEdit2", "Edit1", "ScrollBar1",
-                             "RadioButtonE96", "RadioButtonE24"})
+                             "RadioButtonE96", "RadioButtonE24"}) {
         QTest::newRow(name) << QString::fromLatin1(name);
+    }
 }
 
 void DesignerEntryTest::ctrlDOpensTheDesignerFromAnyInput() {

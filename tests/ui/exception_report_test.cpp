@@ -33,10 +33,12 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show)
-            if (auto* box = qobject_cast<QMessageBox*>(watched))
+        if (event->type() == QEvent::Show) {
+            if (auto* box = qobject_cast<QMessageBox*>(watched)) {
                 seen.append({box->icon(), box->standardButtons(), box->windowModality(),
                              box->windowTitle(), box->text()});
+            }
+        }
         return false;
     }
 };

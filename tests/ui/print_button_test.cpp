@@ -95,8 +95,9 @@ void PrintButtonTest::printoutHoldsHeadingAndReport() {
     QCOMPARE(rows.first(), QStringLiteral("Total 100 kOhm, 12 steps, 2 dB per step, E96"));
     QStringList expected;
     for (const QString& line : window.form->Memo1->toPlainText().split(u'\n')) {
-        if (!line.isEmpty())
+        if (!line.isEmpty()) {
             expected << line.simplified();
+        }
     }
     QCOMPARE(expected.size(), 15);
     QCOMPARE(rows.mid(rows.size() - expected.size()), expected);

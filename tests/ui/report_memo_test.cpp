@@ -22,8 +22,9 @@ namespace {
 QString reportOf(stepatt::WindowInputs inputs) {
     QStringList lines;
     const auto run = stepatt::checks::runRecorded(stepatt::recalcInputs(inputs));
-    for (const std::string& line : stepatt::checks::reportLines(run.effects))
+    for (const std::string& line : stepatt::checks::reportLines(run.effects)) {
         lines << QString::fromStdString(line);
+    }
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -100,8 +101,9 @@ void ReportMemoTest::leavesWhatSetPlainTextLeaves_data() {
 
 void ReportMemoTest::leavesWhatSetPlainTextLeaves() {
     QFETCH(QStringList, texts);
-    for (const QString& text : texts)
+    for (const QString& text : texts) {
         showInBoth(text);
+    }
 }
 
 void ReportMemoTest::showInBoth(const QString& text) {
@@ -140,9 +142,10 @@ void ReportMemoTest::randomRunsOneAfterAnother() {
         const std::string dbText = db.toStdString();
         showInBoth(reportOf({total, steps, dbText,
                              random.bounded(2) ? &stepatt::kE96Series : &stepatt::kE24Series}));
-        if (QTest::currentTestFailed())
+        if (QTest::currentTestFailed()) {
             QFAIL(qPrintable(
                 QStringLiteral("after run %1: %2, %3, %4").arg(i).arg(total).arg(steps).arg(db)));
+        }
     }
 }
 
@@ -167,9 +170,11 @@ void ReportMemoTest::contextMenuShowsVisibleActionsOnly() {
     const auto entries = [this] {
         std::unique_ptr<QMenu> menu(m_memo->createContextMenu(QPoint(5, 5)));
         QStringList names;
-        for (const QAction* action : menu->actions())
-            if (!action->isSeparator())
+        for (const QAction* action : menu->actions()) {
+            if (!action->isSeparator()) {
                 names << (action->objectName().isEmpty() ? action->text() : action->objectName());
+            }
+        }
         return names;
     };
     QCOMPARE(entries(), (QStringList{"edit-copy", "select-all", "Show chart"}));

@@ -307,9 +307,11 @@ void SpinEditTest::contextMenuPasteDropsTheLineBreak() {
     QMenu* menu = m_spin->findChild<QMenu*>();
     QVERIFY(menu);
     QAction* paste = nullptr;
-    for (QAction* action : menu->actions())
-        if (action->text().startsWith(QLineEdit::tr("&Paste")))
+    for (QAction* action : menu->actions()) {
+        if (action->text().startsWith(QLineEdit::tr("&Paste"))) {
             paste = action;
+        }
+    }
     QVERIFY(paste);
     paste->trigger();
     menu->close();

@@ -21,8 +21,9 @@ QList<QAccessibleInterface*> descendants(QAccessibleInterface* root) {
     QList<QAccessibleInterface*> found;
     for (int i = 0; i < root->childCount(); ++i) {
         QAccessibleInterface* child = root->child(i);
-        if (!child)
+        if (!child) {
             continue;
+        }
         found << child << descendants(child);
     }
     return found;
@@ -80,9 +81,11 @@ void WindowAccessibilityTest::inputsAreNamedInTheTree() {
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&form());
     QVERIFY(window);
     QAccessibleInterface* found = nullptr;
-    for (QAccessibleInterface* node : descendants(window))
-        if (node->object() == widget)
+    for (QAccessibleInterface* node : descendants(window)) {
+        if (node->object() == widget) {
             found = node;
+        }
+    }
     QVERIFY2(found, "not in the window's accessibility tree");
     QCOMPARE(found->text(QAccessible::Name), name);
     QCOMPARE(int(found->role()), role);
@@ -117,8 +120,9 @@ void WindowAccessibilityTest::labelsAreBuddies() {
     QCOMPARE(labelWidget->buddy(), controlWidget);
     QAccessibleInterface* controlNode = QAccessible::queryAccessibleInterface(controlWidget);
     bool labelled = false;
-    for (const auto& [node, relation] : controlNode->relations(QAccessible::Label))
+    for (const auto& [node, relation] : controlNode->relations(QAccessible::Label)) {
         labelled = labelled || node->object() == labelWidget;
+    }
     QVERIFY(labelled);
 }
 
@@ -138,8 +142,9 @@ void WindowAccessibilityTest::scrollBarReportsThePosition() {
     PagedScrollBar* bar = form().ScrollBar1;
     bar->setFocus();
     QTest::keyClick(bar, Qt::Key_End);
-    while (bar->position() > position)
+    while (bar->position() > position) {
         QTest::keyClick(bar, Qt::Key_Left);
+    }
     QCOMPARE(form().Edit1->text(), dbText);
     QAccessibleValueInterface* value = QAccessible::queryAccessibleInterface(bar)->valueInterface();
     QVERIFY(value);

@@ -180,8 +180,9 @@ void WindowInputsTest::thumbDragsOnlyTo96AndArrowsReach100() {
 
     QPoint at = test::scrollBarPart(bar, QStyle::SC_ScrollBarSlider).center();
     QTest::mousePress(bar, Qt::LeftButton, {}, at);
-    for (; at.x() < bar->width() + 40; at.rx() += 2)
+    for (; at.x() < bar->width() + 40; at.rx() += 2) {
         QTest::mouseMove(bar, at);
+    }
     QTest::mouseRelease(bar, Qt::LeftButton, {}, at);
 
     // Every position the thumb passed ran its own recalculation, and the last one is 96.

@@ -120,10 +120,11 @@ void WindowLayoutTest::keepsItsMinimumWidth() {
     QFETCH(int, chartAreaHeight);
     form().resize(requested);
     QTRY_COMPARE(form().height(), requested.height());
-    if (heldAt400)
+    if (heldAt400) {
         QCOMPARE(form().frameGeometry().width(), 400);
-    else
+    } else {
         QCOMPARE(form().width(), requested.width());
+    }
     // Only the chart area gives way when the window gets shorter; shorter still, the inputs and
     // the memo keep their places and heights and the status bar stays at the bottom, in front.
     QCOMPARE(form().Panel1->geometry(), QRect(0, 0, form().width(), 73));
@@ -186,21 +187,25 @@ void WindowLayoutTest::dragSplitter(int by, bool release) {
         moved = qAbs(by - moved) < qAbs(step) ? by : moved + step;
         QTest::mouseMove(bar, onBar(start + QPoint(0, moved)));
     }
-    if (release)
+    if (release) {
         QTest::mouseRelease(bar, Qt::LeftButton, {}, onBar(start + QPoint(0, by)));
+    }
 }
 
 // The chart panel as the user leaves it: placed, floating outside the window, docked back by
 // its caption, or its floating window closed.
 void WindowLayoutTest::bringPanelInto(PanelState state) {
     DockablePanel* panel = form().Panel2;
-    if (state != PanelState::Placed)
+    if (state != PanelState::Placed) {
         test::dragTo(panel, test::kFrameGrab, form().frameGeometry().topRight() + QPoint(150, 200));
-    if (state == PanelState::Docked)
+    }
+    if (state == PanelState::Docked) {
         test::dragTo(panel->floatingWindow()->captionBar(), test::kCaptionGrab,
                      form().frameGeometry().center());
-    if (state == PanelState::Hidden)
+    }
+    if (state == PanelState::Hidden) {
         panel->floatingWindow()->close();
+    }
     QCOMPARE(panel->state(), state);
 }
 

@@ -45,9 +45,10 @@ void WindowScreenshotTest::startUpPicture() {
     stepatt::TForm1& form = *window.form;
     QTRY_VERIFY(!form.Chart1->isReplotPending());
     const QImage image = form.grab().toImage();
-    if (qEnvironmentVariableIsSet("STEPATT_SCREENSHOT_DIR"))
+    if (qEnvironmentVariableIsSet("STEPATT_SCREENSHOT_DIR")) {
         image.save(QDir(qEnvironmentVariable("STEPATT_SCREENSHOT_DIR"))
                        .filePath(QStringLiteral("window.png")));
+    }
     QCOMPARE(image.size(), QSize(409, 546));
 
     // the memo's pale yellow, right of the report's text
@@ -83,9 +84,10 @@ void WindowScreenshotTest::darkPalettePicture() {
     QTRY_VERIFY(!form.Chart1->isReplotPending());
     const QImage dark = form.grab().toImage();
     QApplication::setPalette(original);
-    if (qEnvironmentVariableIsSet("STEPATT_SCREENSHOT_DIR"))
+    if (qEnvironmentVariableIsSet("STEPATT_SCREENSHOT_DIR")) {
         dark.save(QDir(qEnvironmentVariable("STEPATT_SCREENSHOT_DIR"))
                       .filePath(QStringLiteral("window_dark.png")));
+    }
     QCOMPARE(dark.size(), light.size());
 
     // the window itself is dark

@@ -12,8 +12,9 @@ QRect scrollBarPart(const QScrollBar* bar, QStyle::SubControl part) {
     option.initFrom(bar);
     option.subControls = QStyle::SC_All;
     option.orientation = bar->orientation();
-    if (bar->orientation() == Qt::Horizontal)
+    if (bar->orientation() == Qt::Horizontal) {
         option.state |= QStyle::State_Horizontal;
+    }
     option.minimum = bar->minimum();
     option.maximum = bar->maximum();
     option.sliderPosition = bar->sliderPosition();

@@ -50,8 +50,9 @@ private:
 // The argument `index` of every recorded `recalculating` signal.
 template <typename T> QList<T> recalcArguments(const QSignalSpy& spy, int index) {
     QList<T> values;
-    for (const QList<QVariant>& call : spy)
+    for (const QList<QVariant>& call : spy) {
         values << call.at(index).value<T>();
+    }
     return values;
 }
 

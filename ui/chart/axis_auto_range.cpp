@@ -19,8 +19,9 @@ constexpr double kLogarithmicEmptyUpper = 1000;
 // Widens [lower, upper] so that `lowerRoom` and `upperRoom` pixels are left at its ends.
 QCPRange withRoom(double lower, double upper, double lowerRoom, double upperRoom, double length) {
     const double inner = length - lowerRoom - upperRoom;
-    if (inner < 1)
+    if (inner < 1) {
         return QCPRange(lower, upper);
+    }
     const double perPixel = (upper - lower) / inner;
     return QCPRange(lower - lowerRoom * perPixel, upper + upperRoom * perPixel);
 }
@@ -28,8 +29,9 @@ QCPRange withRoom(double lower, double upper, double lowerRoom, double upperRoom
 } // namespace
 
 void ValueSpan::include(double value) {
-    if (!std::isfinite(value))
+    if (!std::isfinite(value)) {
         return;
+    }
     if (empty) {
         minimum = maximum = value;
         empty = false;
@@ -44,8 +46,9 @@ void ValueSpan::include(double value) {
 }
 
 QCPRange linearAutoRange(const ValueSpan& span, double room, double length) {
-    if (span.empty)
+    if (span.empty) {
         return QCPRange(-1, 1);
+    }
     if (span.minimum == span.maximum) {
         const double half = zeroWidthHalfSpan(span.minimum);
         return QCPRange(span.minimum - half, span.maximum + half);
@@ -54,17 +57,19 @@ QCPRange linearAutoRange(const ValueSpan& span, double room, double length) {
 }
 
 QCPRange logarithmicAutoRange(const ValueSpan& span, double room, double length) {
-    if (!span.anyPositive)
+    if (!span.anyPositive) {
         return QCPRange(1, kLogarithmicEmptyUpper);
+    }
     if (span.minimum <= 0) {
         const double upper =
             span.maximumPositive > 1 ? span.maximumPositive : kLogarithmicZeroWidthFactor;
         const QCPRange exponents = withRoom(0, std::log10(upper), 0, room, length);
         return QCPRange(1, std::pow(10.0, exponents.upper));
     }
-    if (span.minimum == span.maximum)
+    if (span.minimum == span.maximum) {
         return QCPRange(span.minimum / kLogarithmicZeroWidthFactor,
                         span.maximum * kLogarithmicZeroWidthFactor);
+    }
     const QCPRange exponents =
         withRoom(std::log10(span.minimum), std::log10(span.maximum), room, room, length);
     return QCPRange(std::pow(10.0, exponents.lower), std::pow(10.0, exponents.upper));

@@ -23,8 +23,9 @@ ChartMouseGestures::ChartMouseGestures(ResultChart* chart)
 }
 
 bool ChartMouseGestures::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != m_chart)
+    if (watched != m_chart) {
         return false;
+    }
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         return press(static_cast<const QMouseEvent&>(*event));
@@ -39,8 +40,9 @@ bool ChartMouseGestures::eventFilter(QObject* watched, QEvent* event) {
 
 bool ChartMouseGestures::press(const QMouseEvent& event) {
     const QPoint at = event.position().toPoint();
-    if (m_drag != Drag::None)
+    if (m_drag != Drag::None) {
         return true;
+    }
     if (event.button() == Qt::LeftButton) {
         m_drag = Drag::Zoom;
         m_band->setGeometry(QRect(at, QSize()));
@@ -56,12 +58,13 @@ bool ChartMouseGestures::press(const QMouseEvent& event) {
 
 bool ChartMouseGestures::move(const QMouseEvent& event) {
     const QPoint at = event.position().toPoint();
-    if (m_drag == Drag::Zoom)
+    if (m_drag == Drag::Zoom) {
         m_band->setGeometry(QRect(m_origin, at).normalized());
-    else if (m_drag == Drag::Scroll && at != m_last)
+    } else if (m_drag == Drag::Scroll && at != m_last) {
         m_chart->scrollBy(at - m_last);
-    else
+    } else {
         return m_drag != Drag::None;
+    }
     m_last = at;
     return true;
 }
@@ -75,8 +78,9 @@ bool ChartMouseGestures::release(const QMouseEvent& event) {
         return true;
     }
     if (m_drag == Drag::Scroll && event.button() == Qt::RightButton) {
-        if (at != m_last)
+        if (at != m_last) {
             m_chart->scrollBy(at - m_last);
+        }
         m_drag = Drag::None;
         return true;
     }
@@ -86,8 +90,9 @@ bool ChartMouseGestures::release(const QMouseEvent& event) {
 void ChartMouseGestures::finishZoomDrag(const QPoint& end) {
     const QPoint drag = end - m_origin;
     if (drag.x() > 0 && drag.y() > 0) {
-        if (drag.x() >= kMinimumZoomPixels && drag.y() >= kMinimumZoomPixels)
+        if (drag.x() >= kMinimumZoomPixels && drag.y() >= kMinimumZoomPixels) {
             m_chart->zoomTo(QRect(m_origin, end));
+        }
     } else if (drag.manhattanLength() >= kMinimumUndoPixels) {
         m_chart->undoZoom();
     }

@@ -42,8 +42,9 @@ bool isPlainScale(const QTransform& transform) {
 void drawShapes(QCPPainter& painter, const QVector<QPointF>& points, const QCPScatterStyle& style,
                 const QPen& defaultPen) {
     style.applyTo(&painter, defaultPen);
-    for (const QPointF& point : points)
+    for (const QPointF& point : points) {
         style.drawShape(&painter, point);
+    }
 }
 
 } // namespace
@@ -55,10 +56,12 @@ bool MarkerStamps::Look::operator==(const Look& other) const {
 
 bool MarkerStamps::canStamp(const QCPPainter& painter) {
     const QPaintDevice* device = painter.device();
-    if (!device || painter.modes().testFlag(QCPPainter::pmVectorized) || !painter.antialiasing())
+    if (!device || painter.modes().testFlag(QCPPainter::pmVectorized) || !painter.antialiasing()) {
         return false;
-    if (device->devType() != QInternal::Pixmap && device->devType() != QInternal::Image)
+    }
+    if (device->devType() != QInternal::Pixmap && device->devType() != QInternal::Image) {
         return false;
+    }
     return painter.compositionMode() == QPainter::CompositionMode_SourceOver &&
            painter.opacity() == 1.0 && isPlainScale(painter.deviceTransform());
 }
@@ -70,8 +73,9 @@ MarkerStamps::Look MarkerStamps::lookOf(const QCPScatterStyle& style, const QPen
 }
 
 void MarkerStamps::prepareFor(const Look& look) {
-    if (look == m_look && !m_stamps.isEmpty())
+    if (look == m_look && !m_stamps.isEmpty()) {
         return;
+    }
     m_look = look;
     // Half the shape, half its outline and a pixel of anti-aliasing, with a pixel to spare.
     const double outline = std::max(1.0, look.pen.widthF());
@@ -82,8 +86,9 @@ void MarkerStamps::prepareFor(const Look& look) {
 const QPixmap& MarkerStamps::stampAt(int phaseX, int phaseY, const QCPScatterStyle& style,
                                      const QPen& defaultPen) {
     QPixmap& stamp = m_stamps[phaseY * kPhases + phaseX];
-    if (!stamp.isNull())
+    if (!stamp.isNull()) {
         return stamp;
+    }
     const int side = 2 * m_halfExtent + 2;
     stamp = QPixmap(side, side);
     stamp.fill(Qt::transparent);
@@ -101,8 +106,9 @@ const QPixmap& MarkerStamps::stampAt(int phaseX, int phaseY, const QCPScatterSty
 
 void MarkerStamps::draw(QCPPainter& painter, const QVector<QPointF>& points,
                         const QCPScatterStyle& style, const QPen& defaultPen) {
-    if (style.isNone() || points.isEmpty())
+    if (style.isNone() || points.isEmpty()) {
         return;
+    }
     if (!canStamp(painter) || style.shape() == QCPScatterStyle::ssPixmap ||
         style.shape() == QCPScatterStyle::ssCustom) {
         drawShapes(painter, points, style, defaultPen);
@@ -124,12 +130,14 @@ void MarkerStamps::draw(QCPPainter& painter, const QVector<QPointF>& points,
     for (const QPointF& point : points) {
         const QPointF device = toDevice.map(point);
         if (!std::isfinite(device.x()) || !std::isfinite(device.y()) ||
-            std::abs(device.x()) > 1e6 || std::abs(device.y()) > 1e6)
+            std::abs(device.x()) > 1e6 || std::abs(device.y()) > 1e6) {
             continue; // far outside anything painted
+        }
         const SnappedPosition x = snap(device.x());
         const SnappedPosition y = snap(device.y());
-        if (!stamped.insert(placeKey(x, y)).second)
+        if (!stamped.insert(placeKey(x, y)).second) {
             continue;
+        }
         const QPixmap& stamp = stampAt(x.phase, y.phase, style, defaultPen);
         painter.drawPixmap(QPoint(x.pixel - m_halfExtent, y.pixel - m_halfExtent), stamp);
     }
@@ -138,8 +146,9 @@ void MarkerStamps::draw(QCPPainter& painter, const QVector<QPointF>& points,
 
 int MarkerStamps::renderedCount() const {
     int count = 0;
-    for (const QPixmap& stamp : m_stamps)
+    for (const QPixmap& stamp : m_stamps) {
         count += !stamp.isNull();
+    }
     return count;
 }
 

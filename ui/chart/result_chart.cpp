@@ -109,8 +109,9 @@ void ResultChart::setupLegend() {
     legend->setSelectableParts(QCPLegend::spNone);
     legend->setMargins(QMargins(4, 3, 6, 3));
     legend->setRowSpacing(0);
-    for (int row = 0; row < legend->itemCount(); ++row)
+    for (int row = 0; row < legend->itemCount(); ++row) {
         legend->item(row)->setMargins(QMargins(2, 1, 2, 1));
+    }
     axisRect()->insetLayout()->take(legend);
 
     auto* column = new QCPLayoutGrid;
@@ -144,18 +145,21 @@ ResultGraph* ResultChart::resultSeries(int index) const {
 
 void ResultChart::clearSeries(int index) {
     ResultGraph* graph = resultSeries(index);
-    if (!graph)
+    if (!graph) {
         return;
+    }
     graph->data()->clear();
-    if (index != kErrorSeries)
+    if (index != kErrorSeries) {
         m_series[kErrorSeries]->data()->clear();
+    }
     requestReplot();
 }
 
 int ResultChart::appendPoint(int index, double x, double y) {
     ResultGraph* graph = resultSeries(index);
-    if (!graph)
+    if (!graph) {
         return -1;
+    }
     const int at = graph->insertPoint(x, y);
     requestReplot();
     return at;
@@ -167,19 +171,22 @@ void ResultChart::makeVisible() {
 }
 
 void ResultChart::requestReplot() {
-    if (m_replotPending)
+    if (m_replotPending) {
         return;
+    }
     m_replotPending = true;
     QTimer::singleShot(0, this, &ResultChart::replotNow);
 }
 
 // A chart squeezed to nothing has no picture to paint; the resize that opens it asks again.
 void ResultChart::replotNow() {
-    if (!m_replotPending)
+    if (!m_replotPending) {
         return; // a replot since the request has shown it
+    }
     m_replotPending = false;
-    if (!rect().isEmpty())
+    if (!rect().isEmpty()) {
         replot();
+    }
 }
 
 // Every replot spans the axes afresh (unless a zoom holds them). Marker room and label steps
@@ -192,11 +199,13 @@ void ResultChart::updateLayout() {
     updateNonPositivePlacement();
     for (int pass = 0; pass < kMaxLayoutPasses; ++pass) {
         const QRect area = axisRect()->rect();
-        if (!m_fixedRanges)
+        if (!m_fixedRanges) {
             applyAutoRanges();
+        }
         QCustomPlot::updateLayout();
-        if (axisRect()->rect() == area)
+        if (axisRect()->rect() == area) {
             break;
+        }
     }
 }
 
@@ -206,8 +215,9 @@ ValueSpan spanOf(const ResultChart& chart, std::initializer_list<int> series, bo
     ValueSpan span;
     for (int index : series) {
         const QCPGraphDataContainer& points = *chart.series(index)->data();
-        for (auto it = points.constBegin(); it != points.constEnd(); ++it)
+        for (auto it = points.constBegin(); it != points.constEnd(); ++it) {
             span.include(keys ? it->key : it->value);
+        }
     }
     return span;
 }
@@ -217,8 +227,9 @@ double markerRoom(const ResultChart& chart, std::initializer_list<int> series) {
     double room = 0;
     for (int index : series) {
         const QCPGraph* graph = chart.series(index);
-        if (!graph->data()->isEmpty() && !graph->scatterStyle().isNone())
+        if (!graph->data()->isEmpty() && !graph->scatterStyle().isNone()) {
             room = std::max(room, graph->scatterStyle().size() / 2 + 1);
+        }
     }
     return room;
 }
@@ -258,19 +269,22 @@ void ResultChart::zoomTo(const QRect& area) {
         to[i] = axis->orientation() == Qt::Horizontal
                     ? QCPRange(axis->pixelToCoord(area.left()), axis->pixelToCoord(area.right()))
                     : QCPRange(axis->pixelToCoord(area.bottom()), axis->pixelToCoord(area.top()));
-        if (!QCPRange::validRange(to[i]))
+        if (!QCPRange::validRange(to[i])) {
             return;
+        }
     }
     m_fixedRanges = true;
     for (int frame = 1; frame <= kZoomFrames; ++frame) {
         const double t = double(frame) / kZoomFrames;
-        for (std::size_t i = 0; i < axes.size(); ++i)
+        for (std::size_t i = 0; i < axes.size(); ++i) {
             axes[i]->setRange(frame == kZoomFrames
                                   ? to[i]
                                   : interpolated(from[i], to[i], t, isLogarithmic(axes[i])));
+        }
         replot(rpImmediateRefresh);
-        if (frame < kZoomFrames)
+        if (frame < kZoomFrames) {
             QThread::msleep(kZoomFramePauseMs);
+        }
     }
 }
 

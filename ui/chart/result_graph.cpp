@@ -31,11 +31,13 @@ void ResultGraph::setNonPositivePlacement(NonPositivePlacement placement) {
 
 double ResultGraph::displayedValue(double value) const {
     const QCPAxis* axis = valueAxis();
-    if (!axis || axis->scaleType() != QCPAxis::stLogarithmic || !(value <= 0))
+    if (!axis || axis->scaleType() != QCPAxis::stLogarithmic || !(value <= 0)) {
         return value;
+    }
     const QCPRange range = axis->range();
-    if (m_nonPositivePlacement == NonPositivePlacement::AxisMiddle)
+    if (m_nonPositivePlacement == NonPositivePlacement::AxisMiddle) {
         return std::sqrt(range.lower * range.upper);
+    }
     return range.lower;
 }
 
@@ -47,16 +49,18 @@ void ResultGraph::getOptimizedLineData(QVector<QCPGraphData>* lineData,
                                        const QCPGraphDataContainer::const_iterator& begin,
                                        const QCPGraphDataContainer::const_iterator& end) const {
     QCPGraph::getOptimizedLineData(lineData, begin, end);
-    if (lineData)
+    if (lineData) {
         placeValues(*lineData);
+    }
 }
 
 // Every marker of the visible key range is drawn, also those above or below the plot area.
 void ResultGraph::getOptimizedScatterData(QVector<QCPGraphData>* scatterData,
                                           QCPGraphDataContainer::const_iterator begin,
                                           QCPGraphDataContainer::const_iterator end) const {
-    if (!scatterData)
+    if (!scatterData) {
         return;
+    }
     scatterData->clear();
     scatterData->reserve(static_cast<int>(end - begin));
     std::copy(begin, end, std::back_inserter(*scatterData));
@@ -74,10 +78,12 @@ void ResultGraph::drawScatterPlot(QCPPainter* painter, const QVector<QPointF>& s
 }
 
 void ResultGraph::placeValues(QVector<QCPGraphData>& points) const {
-    if (valueAxis()->scaleType() != QCPAxis::stLogarithmic)
+    if (valueAxis()->scaleType() != QCPAxis::stLogarithmic) {
         return;
-    for (QCPGraphData& point : points)
+    }
+    for (QCPGraphData& point : points) {
         point.value = displayedValue(point.value);
+    }
 }
 
 } // namespace stepatt

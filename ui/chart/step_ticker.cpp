@@ -34,12 +34,15 @@ StepTicker::StepTicker(QCPAxis* axis, Settings settings)
 double StepTicker::nextStep(double step) {
     const double decade = std::pow(10.0, std::floor(std::log10(step)));
     const double mantissa = step / decade;
-    if (mantissa < 1.5)
+    if (mantissa < 1.5) {
         return 2 * decade;
-    if (mantissa < 3.5)
+    }
+    if (mantissa < 3.5) {
         return 5 * decade;
-    if (mantissa < 7.5)
+    }
+    if (mantissa < 7.5) {
         return 10 * decade;
+    }
     return 20 * decade;
 }
 
@@ -47,10 +50,12 @@ void StepTicker::generate(const QCPRange& range, const QLocale&, QChar, int, QVe
                           QVector<double>* subTicks, QVector<QString>* tickLabels) {
     m_step = chooseStep(range);
     ticks = multiplesOf(m_step, range);
-    if (subTicks)
+    if (subTicks) {
         *subTicks = minorTicks(m_step, range);
-    if (tickLabels)
+    }
+    if (tickLabels) {
         *tickLabels = labelsWithoutOverlap(ticks);
+    }
 }
 
 QString StepTicker::labelText(double value) const {
@@ -61,19 +66,23 @@ QString StepTicker::labelText(double value) const {
 
 double StepTicker::chooseStep(const QCPRange& range) const {
     double step = m_settings.increment > 0 ? m_settings.increment : 1;
-    if (!std::isfinite(range.lower) || !std::isfinite(range.upper))
+    if (!std::isfinite(range.lower) || !std::isfinite(range.upper)) {
         return step;
-    for (int widening = 0; widening < kMaxWidenings && !labelsFit(range, step); ++widening)
+    }
+    for (int widening = 0; widening < kMaxWidenings && !labelsFit(range, step); ++widening) {
         step = nextStep(step);
+    }
     return step;
 }
 
 bool StepTicker::labelsFit(const QCPRange& range, double step) const {
     const double count = lastMultiple(step, range) - firstMultiple(step, range) + 1;
-    if (count <= 1)
+    if (count <= 1) {
         return true;
-    if (count > kMaxTicks)
+    }
+    if (count > kMaxTicks) {
         return false;
+    }
     const double extent = std::max(labelExtent(labelText(firstMultiple(step, range) * step)),
                                    labelExtent(labelText(lastMultiple(step, range) * step)));
     return count * (extent + m_settings.separation) <= axisLength();
@@ -83,15 +92,17 @@ bool StepTicker::labelsFit(const QCPRange& range, double step) const {
 // over a horizontal one.
 double StepTicker::labelExtent(const QString& text) const {
     const QFontMetricsF metrics(m_axis->tickLabelFont());
-    if (m_axis->orientation() == Qt::Vertical)
+    if (m_axis->orientation() == Qt::Vertical) {
         return metrics.height();
+    }
     return metrics.horizontalAdvance(text);
 }
 
 double StepTicker::axisLength() const {
     const QCPAxisRect* rect = m_axis->axisRect();
-    if (!rect)
+    if (!rect) {
         return 0;
+    }
     return m_axis->orientation() == Qt::Vertical ? rect->height() : rect->width();
 }
 
@@ -99,10 +110,12 @@ QVector<double> StepTicker::multiplesOf(double step, const QCPRange& range) cons
     QVector<double> values;
     const double first = firstMultiple(step, range);
     const double last = lastMultiple(step, range);
-    if (!(last - first < kMaxTicks))
+    if (!(last - first < kMaxTicks)) {
         return values;
-    for (double k = first; k <= last; ++k)
+    }
+    for (double k = first; k <= last; ++k) {
         values.append(k * step);
+    }
     return values;
 }
 
@@ -111,13 +124,15 @@ QVector<double> StepTicker::minorTicks(double step, const QCPRange& range) const
     const int count = m_settings.minorTickCount;
     const double first = firstMultiple(step, range) - 1;
     const double last = lastMultiple(step, range);
-    if (count <= 0 || !(last - first < kMaxTicks))
+    if (count <= 0 || !(last - first < kMaxTicks)) {
         return values;
+    }
     for (double k = first; k <= last; ++k) {
         for (int i = 1; i <= count; ++i) {
             const double value = (k + double(i) / (count + 1)) * step;
-            if (range.contains(value))
+            if (range.contains(value)) {
                 values.append(value);
+            }
         }
     }
     return values;
@@ -135,8 +150,9 @@ QVector<QString> StepTicker::labelsWithoutOverlap(const QVector<double>& ticks) 
         const double extent = labelExtent(text);
         const double needed =
             m_axis->orientation() == Qt::Vertical ? extent : (extent + keptExtent) / 2;
-        if (kept && std::abs(position - keptPosition) < needed)
+        if (kept && std::abs(position - keptPosition) < needed) {
             continue;
+        }
         labels[i] = text;
         keptPosition = position;
         keptExtent = extent;

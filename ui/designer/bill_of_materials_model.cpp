@@ -10,19 +10,22 @@ BillOfMaterialsModel::BillOfMaterialsModel(QObject* parent) : QAbstractTableMode
 
 void BillOfMaterialsModel::setBill(const design::BillOfMaterials& bill) {
     const bool reshaped = bill.lines.size() != m_bill.lines.size();
-    if (reshaped)
+    if (reshaped) {
         beginResetModel();
+    }
     m_bill = bill;
-    if (reshaped)
+    if (reshaped) {
         endResetModel();
-    else if (!m_bill.lines.empty())
+    } else if (!m_bill.lines.empty()) {
         emit dataChanged(index(0, 0), index(rowCount() - 1, kColumnCount - 1));
+    }
 }
 
 void BillOfMaterialsModel::setLocale(const QLocale& locale) {
     m_locale = locale;
-    if (rowCount() > 0)
+    if (rowCount() > 0) {
         emit dataChanged(index(0, 0), index(rowCount() - 1, kColumnCount - 1));
+    }
 }
 
 QString BillOfMaterialsModel::caption() const {
@@ -48,8 +51,9 @@ int BillOfMaterialsModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant BillOfMaterialsModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rowCount())
+    if (!index.isValid() || index.row() >= rowCount()) {
         return {};
+    }
     const design::BomLine& line = m_bill.lines[static_cast<std::size_t>(index.row())];
     if (role == Qt::DisplayRole) {
         switch (index.column()) {
@@ -78,15 +82,17 @@ QVariant BillOfMaterialsModel::data(const QModelIndex& index, int role) const {
             return data(index, Qt::DisplayRole);
         }
     }
-    if (role == Qt::TextAlignmentRole && index.column() != Note)
+    if (role == Qt::TextAlignmentRole && index.column() != Note) {
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    }
     return {};
 }
 
 QVariant BillOfMaterialsModel::headerData(int section, Qt::Orientation orientation,
                                           int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
         return QAbstractTableModel::headerData(section, orientation, role);
+    }
     switch (section) {
     case Value:
         return tr("Value");

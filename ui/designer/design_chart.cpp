@@ -28,9 +28,10 @@ struct GraphColours {
 };
 
 GraphColours graphColours(const QPalette& palette) {
-    if (isDarkPalette(palette))
+    if (isDarkPalette(palette)) {
         return {QColor(100, 181, 246), QColor(255, 183, 77), QColor(129, 199, 132),
                 QColor(206, 147, 216)};
+    }
     return {QColor(21, 101, 192), QColor(230, 126, 34), QColor(46, 125, 50), QColor(123, 31, 162)};
 }
 
@@ -48,8 +49,9 @@ void styleAxis(QCPAxis* axis, const QPalette& palette) {
 
 // The data's range with a margin, never thinner than `leastSpan`.
 QCPRange paddedRange(double low, double high, double leastSpan) {
-    if (!(low <= high))
+    if (!(low <= high)) {
         return {-leastSpan, leastSpan};
+    }
     double span = std::max(high - low, leastSpan);
     const double middle = (low + high) / 2;
     span *= 1 + 2 * kValueMargin;
@@ -79,8 +81,9 @@ DesignChart::DesignChart(QWidget* parent) : QCustomPlot(parent) {
     // A wheel turn or a drag is the user's choice of view, kept across new data.
     connect(this, &QCustomPlot::mouseWheel, this, &DesignChart::userMovedView);
     connect(this, &QCustomPlot::mouseMove, this, [this](QMouseEvent* event) {
-        if (event->buttons() & Qt::LeftButton)
+        if (event->buttons() & Qt::LeftButton) {
             userMovedView();
+        }
     });
 }
 
@@ -107,8 +110,9 @@ void DesignChart::applyPalette() {
     const QPalette& colours = palette();
     const GraphColours graph = graphColours(colours);
     setBackground(colours.brush(QPalette::Base));
-    for (QCPAxis* axis : {xAxis, yAxis, yAxis2})
+    for (QCPAxis* axis : {xAxis, yAxis, yAxis2}) {
         styleAxis(axis, colours);
+    }
     legend->setBrush(colours.brush(QPalette::Base));
     legend->setBorderPen(QPen(colours.color(QPalette::Mid)));
     legend->setTextColor(colours.color(QPalette::Text));
@@ -116,8 +120,9 @@ void DesignChart::applyPalette() {
     const auto band = [](QCPGraph* low, QCPGraph* high, QColor colour) {
         QColor fill = colour;
         fill.setAlpha(kBandAlpha);
-        for (QCPGraph* edge : {low, high})
+        for (QCPGraph* edge : {low, high}) {
             edge->setPen(QPen(colour, 1, Qt::DashLine));
+        }
         low->setBrush(fill);
     };
     band(m_worstLow, m_worstHigh, graph.worstCase);
@@ -159,13 +164,15 @@ void DesignChart::setAnalysis(const design::DesignAnalysis& analysis) {
     m_matchLow->setData(match ? x : QVector<double>(), matchLow, true);
     m_matchHigh->setData(match ? x : QVector<double>(), matchHigh, true);
     for (QCPGraph* graph : {m_worstLow, m_matchLow}) {
-        if (graph->data()->isEmpty())
+        if (graph->data()->isEmpty()) {
             graph->removeFromLegend();
-        else
+        } else {
             graph->addToLegend();
+        }
     }
-    if (m_followsData)
+    if (m_followsData) {
         fitAxes();
+    }
     replot(rpQueuedReplot);
 }
 
@@ -176,8 +183,9 @@ void DesignChart::fitAxes() {
     for (QCPGraph* graph : {m_deviation, m_worstLow, m_worstHigh, m_matchLow, m_matchHigh}) {
         bool ok = false;
         const QCPRange range = graph->getValueRange(ok);
-        if (!ok)
+        if (!ok) {
             continue;
+        }
         low = found ? std::min(low, range.lower) : range.lower;
         high = found ? std::max(high, range.upper) : range.upper;
         found = true;
@@ -194,8 +202,9 @@ void DesignChart::fitAxes() {
 void DesignChart::showScattersWhereTheyFit() {
     const double spacing = axisRect()->width() / std::max(xAxis->range().size(), 1e-9);
     const bool fit = spacing >= kLeastScatterSpacingPx;
-    if (fit != !m_deviation->scatterStyle().isNone())
+    if (fit != !m_deviation->scatterStyle().isNone()) {
         m_deviation->setScatterStyle(fit ? m_scatter : QCPScatterStyle());
+    }
 }
 
 void DesignChart::resetView() {
@@ -215,8 +224,9 @@ void DesignChart::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void DesignChart::changeEvent(QEvent* event) {
     QCustomPlot::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::PaletteChange) {
         applyPalette();
+    }
 }
 
 } // namespace stepatt

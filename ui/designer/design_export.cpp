@@ -16,11 +16,13 @@ QString tr(const char* text) {
 } // namespace
 
 QString exportRefusal(const design::DesignAnalysis& analysis) {
-    if (!analysis.complete())
+    if (!analysis.complete()) {
         return tr("The chain could not be computed to its end: %1")
             .arg(QString::fromStdString(analysis.chain.failure));
-    if (analysis.awaitsMatching())
+    }
+    if (analysis.awaitsMatching()) {
         return tr("The Monte Carlo is still computing; export once its figures are in.");
+    }
     return {};
 }
 

@@ -13,8 +13,9 @@ namespace stepatt {
 OpenedDesign openDesignFile(const QString& path) {
     const std::filesystem::path file(QFile::encodeName(path).toStdString());
     design::DesignOrError result = design::readDesignFile(file);
-    if (auto* error = std::get_if<design::DesignFileError>(&result))
+    if (auto* error = std::get_if<design::DesignFileError>(&result)) {
         return QString::fromStdString(error->message);
+    }
     return std::get<design::Design>(std::move(result));
 }
 
@@ -28,15 +29,17 @@ QString saveTextFile(const QString& path, const QByteArray& bytes) {
         return QCoreApplication::translate("stepatt::DesignFiles", "%1 could not be written: %2")
             .arg(path, reason);
     };
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly)) {
         return failure(file.errorString());
+    }
     if (file.write(bytes) != bytes.size()) {
         const QString reason = file.errorString();
         file.cancelWriting();
         return failure(reason);
     }
-    if (!file.commit())
+    if (!file.commit()) {
         return failure(file.errorString());
+    }
     return {};
 }
 

@@ -39,18 +39,21 @@ QString percentText(long double percent, const std::string& mark) {
 QString reasonText(const std::string& field, const std::string& message, const QString& label) {
     std::string reason = message;
     // An entry of the list ("law.taps_db[2]") is named as an entry, below.
-    if (reason.starts_with(field) && field.find('[') == std::string::npos)
+    if (reason.starts_with(field) && field.find('[') == std::string::npos) {
         reason.replace(0, field.size(), label.toStdString());
+    }
     const std::string entry = std::string(design::field::kTapsDb) + "[";
     for (std::size_t at = reason.find(entry); at != std::string::npos; at = reason.find(entry)) {
         const std::size_t close = reason.find(']', at);
-        if (close == std::string::npos)
+        if (close == std::string::npos) {
             break;
+        }
         const std::size_t index = std::stoul(reason.substr(at + entry.size()));
         reason.replace(at, close + 1 - at, "entry " + std::to_string(index + 1));
     }
-    if (reason.starts_with("entry "))
+    if (reason.starts_with("entry ")) {
         reason.front() = 'E';
+    }
     return QString::fromStdString(reason);
 }
 
@@ -99,8 +102,9 @@ void DesignForm::createFields() {
                                                                : tr("0, 1, 2, 4, 6, 10, 20"));
 
     m_series = new QComboBox(this);
-    for (const std::string_view name : design::kSeriesNames)
+    for (const std::string_view name : design::kSeriesNames) {
         m_series->addItem(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+    }
 
     m_load = new QLineEdit(this);
     m_load->setPlaceholderText(tr("none (47k, 4k7, 1M)"));
@@ -110,8 +114,9 @@ void DesignForm::createFields() {
     m_tolerance->setEditable(true);
     m_tolerance->setInsertPolicy(QComboBox::NoInsert);
     m_tolerance->addItem(kNoTolerance);
-    for (const long double preset : design::kTolerancePresetsPercent)
+    for (const long double preset : design::kTolerancePresetsPercent) {
         m_tolerance->addItem(percentText(preset, localMark.toStdString()));
+    }
 
     m_trials = new SteppedField(this);
     m_trials->setStepping(1, kTrialsStepUnits,
@@ -185,10 +190,12 @@ void DesignForm::arrangeFields() {
 }
 
 void DesignForm::connectFields() {
-    for (SteppedField* field : {m_total, m_positions, m_dbPerStep, m_trials})
+    for (SteppedField* field : {m_total, m_positions, m_dbPerStep, m_trials}) {
         connect(field, &SteppedField::fieldTextChanged, this, &DesignForm::fieldEdited);
-    for (QLineEdit* field : {m_taps, m_load})
+    }
+    for (QLineEdit* field : {m_taps, m_load}) {
         connect(field, &QLineEdit::textChanged, this, &DesignForm::fieldEdited);
+    }
     connect(m_tolerance, &QComboBox::currentTextChanged, this, &DesignForm::fieldEdited);
     connect(m_series, &QComboBox::currentIndexChanged, this, &DesignForm::fieldEdited);
     connect(m_lawKind, &QComboBox::currentIndexChanged, this, &DesignForm::lawKindChosen);
@@ -198,10 +205,11 @@ void DesignForm::lawKindChosen(int kind) {
     m_lawPages->setCurrentIndex(kind);
     // A list to start from: the taps of the equal steps on screen.
     if (kind == kTapsLaw && m_taps->text().trimmed().isEmpty() && m_design) {
-        if (const auto* uniform = std::get_if<design::UniformLaw>(&m_design->law)) {
+        if (const auto* uniform = std::get_if<design::EqualSteps>(&m_design->law)) {
             std::vector<long double> taps;
-            for (int k = 0; k < uniform->positions; ++k)
+            for (int k = 0; k < uniform->positions; ++k) {
                 taps.push_back(k * uniform->dbPerStep);
+            }
             const QSignalBlocker blocker(m_taps);
             m_taps->setText(QString::fromStdString(design::decimalListText(taps, mark())));
         }
@@ -213,7 +221,7 @@ void DesignForm::setDesign(const Design& design) {
     const std::string m = mark();
     m_settingDesign = true;
     m_total->setFieldText(QString::fromStdString(design::decimalText(design.totalKohm, m)));
-    if (const auto* uniform = std::get_if<design::UniformLaw>(&design.law)) {
+    if (const auto* uniform = std::get_if<design::EqualSteps>(&design.law)) {
         m_positions->setFieldText(QString::number(uniform->positions));
         m_dbPerStep->setFieldText(
             QString::fromStdString(design::decimalText(uniform->dbPerStep, m)));
@@ -221,7 +229,7 @@ void DesignForm::setDesign(const Design& design) {
         m_lawKind->setCurrentIndex(kUniformLaw);
     } else {
         m_taps->setText(QString::fromStdString(
-            design::decimalListText(std::get<design::TapsLaw>(design.law).tapsDb, m)));
+            design::decimalListText(std::get<design::TapList>(design.law).tapDb, m)));
         m_lawKind->setCurrentIndex(kTapsLaw);
     }
     m_series->setCurrentText(QString::fromStdString(design.series));
@@ -237,16 +245,18 @@ void DesignForm::setDesign(const Design& design) {
 }
 
 void DesignForm::fieldEdited() {
-    if (m_settingDesign)
+    if (m_settingDesign) {
         return;
+    }
     check();
     emit edited();
 }
 
 void DesignForm::check() {
     const bool wasValid = m_design.has_value();
-    for (FieldProblem& problem : m_problems)
+    for (FieldProblem& problem : m_problems) {
         problem.clear();
+    }
     std::optional<Design> design = readFields();
     if (design) {
         if (const auto problem = design::checkDesign(*design)) {
@@ -258,16 +268,19 @@ void DesignForm::check() {
                          !m_tolerance->currentText().trimmed().isEmpty());
     if (!design) {
         m_design.reset();
-        if (wasValid)
+        if (wasValid) {
             emit validityChanged(false);
+        }
         return;
     }
     const bool changed = !m_design || !(*m_design == *design);
     m_design = std::move(design);
-    if (!wasValid)
+    if (!wasValid) {
         emit validityChanged(true);
-    if (changed)
+    }
+    if (changed) {
         emit designChanged(*m_design);
+    }
 }
 
 // Reads every field, marking those that do not hold a number, or whose number is out of its
@@ -282,8 +295,9 @@ std::optional<Design> DesignForm::readFields() {
     };
     const auto checked = [&](FieldProblem* problem, const QString& label,
                              std::optional<design::DesignProblem> found) {
-        if (found)
+        if (found) {
             fail(problem, reasonText(found->field, found->message, label));
+        }
     };
 
     if (const auto total = design::readDecimal(m_total->text().toStdString(), m)) {
@@ -295,7 +309,7 @@ std::optional<Design> DesignForm::readFields() {
     }
 
     if (m_lawKind->currentIndex() == kUniformLaw) {
-        design::UniformLaw law;
+        design::EqualSteps law;
         const auto positions = design::readWholeNumber(m_positions->text().toStdString());
         const auto db = design::readDecimal(m_dbPerStep->text().toStdString(), m);
         bool lawRead = positions && db;
@@ -309,15 +323,17 @@ std::optional<Design> DesignForm::readFields() {
         } else {
             law.positions = static_cast<int>(*positions);
         }
-        if (!db)
+        if (!db) {
             fail(m_dbPerStepProblem,
                  notANumber(tr("dB per step"), m_dbPerStep->text(), "a number"));
-        else
+        } else {
             law.dbPerStep = *db;
+        }
         // The dB limits and grid are the law's check; the positions are within theirs here.
         if (lawRead) {
-            if (const auto found = design::checkLaw(law))
+            if (const auto found = design::checkLaw(law)) {
                 checked(m_dbPerStepProblem, tr("dB per step"), found);
+            }
         }
         design.law = law;
     } else {
@@ -325,9 +341,10 @@ std::optional<Design> DesignForm::readFields() {
         if (const auto* problem = std::get_if<design::ListProblem>(&list)) {
             fail(m_tapsProblem, reasonText("", problem->message, QString()));
         } else {
-            design::TapsLaw law{std::get<std::vector<long double>>(list)};
-            if (const auto found = design::checkLaw(law))
+            design::TapList law{std::get<std::vector<long double>>(list)};
+            if (const auto found = design::checkLaw(law)) {
                 fail(m_tapsProblem, reasonText(found->field, found->message, tr("The list")));
+            }
             design.law = std::move(law);
         }
     }
@@ -348,8 +365,9 @@ std::optional<Design> DesignForm::readFields() {
 
     QString tolerance = m_tolerance->currentText().trimmed();
     if (!tolerance.isEmpty() && tolerance != kNoTolerance) {
-        if (tolerance.endsWith(QLatin1Char('%')))
+        if (tolerance.endsWith(QLatin1Char('%'))) {
             tolerance.chop(1);
+        }
         if (const auto percent = design::readDecimal(tolerance.toStdString(), m)) {
             design.tolerancePercent = *percent;
             checked(m_toleranceProblem, tr("Tolerance"),
@@ -370,8 +388,9 @@ std::optional<Design> DesignForm::readFields() {
     }
 
     design.seed = m_seed;
-    if (!complete)
+    if (!complete) {
         return std::nullopt;
+    }
     return design;
 }
 
@@ -384,8 +403,9 @@ void DesignForm::showProblem(const std::string& field, const std::string& messag
 QStringList DesignForm::problems() const {
     QStringList reasons;
     for (const FieldProblem& problem : m_problems) {
-        if (problem.isShown())
+        if (problem.isShown()) {
             reasons << problem.reason();
+        }
     }
     return reasons;
 }
@@ -393,8 +413,9 @@ QStringList DesignForm::problems() const {
 void DesignForm::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) {
-        for (FieldProblem& problem : m_problems)
+        for (FieldProblem& problem : m_problems) {
             problem.refresh();
+        }
     }
 }
 

@@ -113,9 +113,10 @@ void paintFooter(QPainter& painter, const PageGeometry& page, const PrintFonts& 
         return QRectF(0, page.footerTop + i * page.footerLineHeight, page.width,
                       page.footerLineHeight);
     };
-    for (qsizetype i = 0; i < page.footerLines.size(); ++i)
+    for (qsizetype i = 0; i < page.footerLines.size(); ++i) {
         painter.drawText(line(i), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                          page.footerLines[i]);
+    }
     painter.drawText(line(page.footerLines.size() - 1),
                      Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
                      pageLabel(pageNumber, pageCount));
@@ -138,14 +139,16 @@ Block textLine(const QString& text, const QFont& font, QPaintDevice* device,
 
 void addParagraph(std::vector<Block>& blocks, const QString& text, const QFont& font, qreal width,
                   QPaintDevice* device) {
-    for (const QString& line : wrappedLines(text, font, width, device))
+    for (const QString& line : wrappedLines(text, font, width, device)) {
         blocks.push_back(textLine(line, font, device));
+    }
 }
 
 void addChart(std::vector<Block>& blocks, QCustomPlot* chart, const PageGeometry& page) {
     const QRect viewport = chart ? chart->viewport() : QRect();
-    if (viewport.isEmpty())
+    if (viewport.isEmpty()) {
         return;
+    }
     const qreal aspect = qreal(viewport.height()) / viewport.width();
     const qreal height = std::min(page.width * aspect, page.bodyHeight * kChartMaxBodyShare);
     const qreal width = height / aspect;
@@ -180,8 +183,9 @@ TableCells readTable(const QAbstractItemModel& model, const QList<int>& columns)
     }
     for (int row = 0; row < model.rowCount(); ++row) {
         QStringList cells;
-        for (const int column : columns)
+        for (const int column : columns) {
             cells << model.index(row, column).data().toString();
+        }
         table.rows.push_back(cells);
     }
     return table;
@@ -195,8 +199,9 @@ void measureColumns(TableCells& table, qreal gap, QPaintDevice* device) {
     table.left.assign(columns, 0);
     for (std::size_t c = 0; c < columns; ++c) {
         qreal widest = headerMetrics.horizontalAdvance(table.header[qsizetype(c)]);
-        for (const QStringList& row : table.rows)
+        for (const QStringList& row : table.rows) {
             widest = std::max(widest, cellMetrics.horizontalAdvance(row[qsizetype(c)]));
+        }
         table.width[c] = widest + gap;
         table.left[c] = c == 0 ? 0 : table.left[c - 1] + table.width[c - 1];
     }
@@ -212,8 +217,9 @@ void fitColumns(TableCells& table, const QFont& font, qreal pageWidth, qreal gap
         table.headerFont.setBold(true);
         measureColumns(table, gap, device);
         const qreal total = table.left.back() + table.width.back();
-        if (total <= pageWidth)
+        if (total <= pageWidth) {
             return;
+        }
         table.font.setPointSizeF(table.font.pointSizeF() * pageWidth / total * 0.98);
     }
 }
@@ -232,8 +238,9 @@ void paintCells(QPainter& painter, const TableCells& table, const QStringList& c
 void addTable(std::vector<Block>& blocks, const QAbstractItemModel& model,
               const QList<int>& columns, const QFont& font, const PageGeometry& page,
               QPaintDevice* device) {
-    if (columns.isEmpty())
+    if (columns.isEmpty()) {
         return;
+    }
     const qreal gap = kCellGapMm * page.mm;
     auto table = std::make_shared<TableCells>(readTable(model, columns));
     fitColumns(*table, font, page.width, gap, device);
@@ -279,8 +286,9 @@ std::vector<Block> documentBlocks(const DesignPrintout& printout, const PrintFon
         blocks.push_back(textLine(tr("Bill of materials"), fonts.heading, device, true));
         addParagraph(blocks, printout.billCaption, fonts.text, page.width, device);
         QList<int> columns;
-        for (int column = 0; column < printout.bill->columnCount(); ++column)
+        for (int column = 0; column < printout.bill->columnCount(); ++column) {
             columns << column;
+        }
         addTable(blocks, *printout.bill, columns, fonts.table, page, device);
     }
     return blocks;
@@ -293,15 +301,17 @@ int placeBlocks(const std::vector<Block>& blocks, qreal bodyHeight,
     qreal top = 0;
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         const Block& block = blocks[i];
-        if (!block.paint && top == 0)
+        if (!block.paint && top == 0) {
             continue;
+        }
         const bool hasNext = block.keepWithNext && i + 1 < blocks.size();
         const qreal needed = block.height + (hasNext ? blocks[i + 1].height : 0);
         if (top > 0 && top + needed > bodyHeight) {
             ++page;
             top = 0;
-            if (!block.paint)
+            if (!block.paint) {
                 continue;
+            }
         }
         if (top == 0 && page > 0 && block.header >= 0) {
             placed.push_back({block.header, page, 0});
@@ -324,13 +334,15 @@ bool paintDesign(QPagedPaintDevice& device, const DesignPrintout& printout, int 
     toPage = toPage > 0 ? std::min(toPage, pageCount) : pageCount;
 
     QPainter painter;
-    if (!painter.begin(&device))
+    if (!painter.begin(&device)) {
         return false;
+    }
     std::size_t next = 0;
     for (int pageNumber = 1; pageNumber <= pageCount; ++pageNumber) {
         const bool printed = pageNumber >= fromPage && pageNumber <= toPage;
-        if (printed && pageNumber > fromPage)
+        if (printed && pageNumber > fromPage) {
             device.newPage();
+        }
         for (; next < placed.size() && placed[next].page == pageNumber - 1; ++next) {
             const Block& block = blocks[static_cast<std::size_t>(placed[next].block)];
             if (printed && block.paint) {
@@ -339,8 +351,9 @@ bool paintDesign(QPagedPaintDevice& device, const DesignPrintout& printout, int 
                 painter.restore();
             }
         }
-        if (printed)
+        if (printed) {
             paintFooter(painter, page, fonts, pageNumber, pageCount);
+        }
     }
     return painter.end();
 }
@@ -364,8 +377,9 @@ QString writeDesignPdf(const QString& path, const DesignPrintout& printout,
         writer.setPageLayout(pageLayout);
         writer.setTitle(tr("Stepped attenuator design"));
         writer.setCreator(QStringLiteral("stepatt"));
-        if (!paintDesign(writer, printout, 1, 0))
+        if (!paintDesign(writer, printout, 1, 0)) {
             return tr("%1 could not be written: the PDF could not be made").arg(path);
+        }
     }
     return saveTextFile(path, bytes.data());
 }

@@ -28,8 +28,9 @@ QList<int> shownColumns(const QHeaderView& header) {
     QList<int> columns;
     for (int visual = 0; visual < header.count(); ++visual) {
         const int logical = header.logicalIndex(visual);
-        if (!header.isSectionHidden(logical))
+        if (!header.isSectionHidden(logical)) {
             columns << logical;
+        }
     }
     return columns;
 }
@@ -65,10 +66,12 @@ bool DesignPrinting::print() {
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     emit printDialogAboutToOpen(&dialog);
-    if (dialog.exec() != QDialog::Accepted)
+    if (dialog.exec() != QDialog::Accepted) {
         return false;
-    if (printDesignTo(m_printer, printout()))
+    }
+    if (printDesignTo(m_printer, printout())) {
         return true;
+    }
     const QString target =
         m_printer.outputFileName().isEmpty() ? m_printer.printerName() : m_printer.outputFileName();
     QMessageBox::warning(m_window, tr("Print Design"),
@@ -96,8 +99,9 @@ void DesignPrinting::exportPdfWithDialog() {
         const QFileInfo info(designFile);
         dialog.selectFile(info.absoluteDir().filePath(info.completeBaseName() + ".pdf"));
     }
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
         exportPdfTo(dialog.selectedFiles().first());
+    }
 }
 
 } // namespace stepatt

@@ -29,8 +29,9 @@ void DesignTableModel::setAnalysis(const design::DesignAnalysis& analysis) {
     const bool reshaped = analysis.rows.size() != m_analysis.rows.size() ||
                           analysis.design.tolerancePercent.has_value() !=
                               m_analysis.design.tolerancePercent.has_value();
-    if (reshaped)
+    if (reshaped) {
         beginResetModel();
+    }
     m_analysis = analysis;
     if (reshaped) {
         endResetModel();
@@ -42,15 +43,17 @@ void DesignTableModel::setAnalysis(const design::DesignAnalysis& analysis) {
 void DesignTableModel::setLocale(const QLocale& locale) {
     m_locale = locale;
     m_locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    if (rowCount() > 0)
+    if (rowCount() > 0) {
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    }
 }
 
 void DesignTableModel::setPalette(const QPalette& palette) {
     m_palette = palette;
-    if (rowCount() > 0)
+    if (rowCount() > 0) {
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),
                          {Qt::BackgroundRole, Qt::ForegroundRole});
+    }
 }
 
 int DesignTableModel::rowCount(const QModelIndex& parent) const {
@@ -58,14 +61,16 @@ int DesignTableModel::rowCount(const QModelIndex& parent) const {
 }
 
 int DesignTableModel::columnCount(const QModelIndex& parent) const {
-    if (parent.isValid())
+    if (parent.isValid()) {
         return 0;
+    }
     return m_analysis.design.tolerancePercent ? kColumnsWithTolerance : kColumnsWithoutTolerance;
 }
 
 QVariant DesignTableModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount()) {
         return {};
+    }
     const design::PositionRow& row = m_analysis.rows[static_cast<std::size_t>(index.row())];
     switch (role) {
     case Qt::DisplayRole:
@@ -78,8 +83,9 @@ QVariant DesignTableModel::data(const QModelIndex& index, int role) const {
     case Qt::ForegroundRole:
         return colours(row, index.column(), role);
     case Qt::ToolTipRole:
-        if ((index.column() == Spread || index.column() == Match) && !row.matching)
+        if ((index.column() == Spread || index.column() == Match) && !row.matching) {
             return tr("The Monte Carlo is running");
+        }
         return {};
     default:
         return {};
@@ -87,8 +93,9 @@ QVariant DesignTableModel::data(const QModelIndex& index, int role) const {
 }
 
 QString DesignTableModel::decibels(long double value) const {
-    if (!std::isfinite(value))
+    if (!std::isfinite(value)) {
         return kNoValue;
+    }
     const QString text = m_locale.toString(static_cast<double>(value), 'f', kDbDecimals);
     // A value that rounds to zero reads as zero: "-0.000" would tell of a gain that is not there.
     const QString zero = m_locale.toString(0.0, 'f', kDbDecimals);
@@ -98,8 +105,9 @@ QString DesignTableModel::decibels(long double value) const {
 QString DesignTableModel::text(const design::PositionRow& row, int column) const {
     const std::string mark = m_locale.decimalPoint().toStdString();
     const auto resistance = [&mark](long double ohms) {
-        if (!std::isfinite(ohms))
+        if (!std::isfinite(ohms)) {
             return kNoValue;
+        }
         return QString::fromStdString(design::resistanceText(ohms, kValueDigits, mark));
     };
     switch (column) {
@@ -173,19 +181,21 @@ QVariant DesignTableModel::number(const design::PositionRow& row, int column) co
 
 QVariant DesignTableModel::colours(const design::PositionRow& row, int column, int role) const {
     double fraction = 0;
-    if (column == Deviation)
+    if (column == Deviation) {
         fraction = std::fabs(static_cast<double>(row.deviationDb)) / kDeviationFullScaleDb;
-    else if (column == Match && row.matching)
+    } else if (column == Match && row.matching) {
         fraction = std::fabs(static_cast<double>(row.matching->matchP95Db)) / kMatchFullScaleDb;
-    else
+    } else {
         return {};
+    }
     const CellColours cell = sizeColours(fraction, m_palette);
     return role == Qt::BackgroundRole ? QVariant(QBrush(cell.background)) : QVariant(cell.text);
 }
 
 QVariant DesignTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
         return QAbstractTableModel::headerData(section, orientation, role);
+    }
     switch (section) {
     case Position:
         return tr("Position");

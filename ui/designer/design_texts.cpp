@@ -44,12 +44,12 @@ QString resistance(long double ohms, const QLocale& locale) {
 QString inputsText(const design::Design& design, const QLocale& locale) {
     QStringList parts;
     parts << decimal(design.totalKohm, locale) + QStringLiteral(" kΩ");
-    if (const auto* uniform = std::get_if<design::UniformLaw>(&design.law)) {
+    if (const auto* uniform = std::get_if<design::EqualSteps>(&design.law)) {
         parts << tr("%1 positions of %2 dB")
                      .arg(uniform->positions)
                      .arg(decimal(uniform->dbPerStep, locale));
     } else {
-        const auto& taps = std::get<design::TapsLaw>(design.law).tapsDb;
+        const auto& taps = std::get<design::TapList>(design.law).tapDb;
         parts << tr("taps %1 dB")
                      .arg(QString::fromStdString(design::decimalListText(taps, markOf(locale))));
     }
@@ -67,9 +67,10 @@ QString inputsText(const design::Design& design, const QLocale& locale) {
 }
 
 QString summaryText(const design::DesignAnalysis& analysis, const QLocale& locale) {
-    if (!analysis.complete())
+    if (!analysis.complete()) {
         return tr("The chain could not be computed to its end: %1")
             .arg(QString::fromStdString(analysis.chain.failure));
+    }
     const design::DesignSummary& summary = analysis.summary;
     QStringList parts;
     parts << tr("Largest resistor error %1 %").arg(fixed(summary.maxErrorPercent, 2, locale));
@@ -81,13 +82,14 @@ QString summaryText(const design::DesignAnalysis& analysis, const QLocale& local
                      .arg(signedDb(*summary.worstBelowDb, locale),
                           signedDb(*summary.worstAboveDb, locale));
     }
-    if (!analysis.design.tolerancePercent)
+    if (!analysis.design.tolerancePercent) {
         parts << tr("channel match: no tolerance given");
-    else if (summary.worstMatchDb)
+    } else if (summary.worstMatchDb) {
         parts
             << tr("worst channel match %1 dB (95 %)").arg(fixed(*summary.worstMatchDb, 3, locale));
-    else
+    } else {
         parts << tr("worst channel match: computing…");
+    }
     return parts.join(QStringLiteral("; "));
 }
 

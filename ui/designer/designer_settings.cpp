@@ -16,11 +16,13 @@ const QString kState = QStringLiteral("window/state");
 
 // Stored as the design file's text, so that the settings keep every decimal to the last bit.
 std::optional<design::Design> designOf(const QVariant& stored) {
-    if (!stored.isValid())
+    if (!stored.isValid()) {
         return std::nullopt;
+    }
     design::DesignOrError read = design::designFromText(stored.toString().toStdString());
-    if (auto* found = std::get_if<design::Design>(&read))
+    if (auto* found = std::get_if<design::Design>(&read)) {
         return std::move(*found);
+    }
     return std::nullopt;
 }
 
@@ -42,8 +44,9 @@ void DesignerSettings::addRecentFile(const QString& path) {
     QStringList files = recentFiles();
     files.removeAll(path);
     files.prepend(path);
-    while (files.size() > kMaxRecentFiles)
+    while (files.size() > kMaxRecentFiles) {
         files.removeLast();
+    }
     m_settings.setValue(kRecentFiles, files);
 }
 
@@ -65,11 +68,13 @@ void DesignerSettings::storeSession(const Session& session) {
 
 std::optional<DesignerSettings::Session> DesignerSettings::restoreSession() const {
     const std::optional<design::Design> current = designOf(m_settings.value(kDesign));
-    if (!current)
+    if (!current) {
         return std::nullopt;
+    }
     Session session{*current, m_settings.value(kFilePath).toString(), *current};
-    if (const auto saved = designOf(m_settings.value(kSavedDesign)))
+    if (const auto saved = designOf(m_settings.value(kSavedDesign))) {
         session.savedDesign = *saved;
+    }
     return session;
 }
 

@@ -70,11 +70,12 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent) {
     createMenus();
     connect(m_form, &DesignForm::designChanged, this, &DesignerWindow::designChanged);
     connect(m_form, &DesignForm::validityChanged, this, [this](bool valid) {
-        if (!valid)
+        if (!valid) {
             statusBar()->showMessage(tr("Not computed: a field holds an invalid value, so the "
                                         "last valid design stays on screen"));
-        else
+        } else {
             statusBar()->clearMessage();
+        }
         updateTitle();
     });
     connect(m_form, &DesignForm::edited, this, &DesignerWindow::updateTitle);
@@ -211,8 +212,9 @@ void DesignerWindow::restoreSession() {
         m_form->setDesign(m_savedDesign);
     }
     // The form gave its design out while it was being built, before this window listened.
-    if (m_form->design())
+    if (m_form->design()) {
         designChanged(*m_form->design());
+    }
     updateTitle();
 }
 
@@ -231,15 +233,17 @@ void DesignerWindow::designChanged(const design::Design& design) {
     showAnalysis();
     // Started once the table and the chart have been drawn (their updates were posted first),
     // so that the Monte Carlo on every core does not slow the first sight of the new design.
-    if (m_analysis.awaitsMatching())
+    if (m_analysis.awaitsMatching()) {
         QMetaObject::invokeMethod(
             this, [this, generation = m_generation] { startMatching(generation); },
             Qt::QueuedConnection);
+    }
 }
 
 void DesignerWindow::startMatching(std::uint64_t generation) {
-    if (generation != m_generation)
+    if (generation != m_generation) {
         return; // a newer design is on screen, with its own run to come
+    }
     m_runner->start(generation, m_analysis.chain.chainOhm, m_analysis.design.loadOhm,
                     design::toleranceSettings(m_analysis.design));
 }
@@ -248,8 +252,9 @@ void DesignerWindow::showAnalysis() {
     const int columns = m_tableModel->columnCount();
     const int rows = m_tableModel->rowCount();
     m_tableModel->setAnalysis(m_analysis);
-    if (columns != m_tableModel->columnCount() || rows != m_tableModel->rowCount())
+    if (columns != m_tableModel->columnCount() || rows != m_tableModel->rowCount()) {
         m_table->resizeColumnsToContents();
+    }
     m_chart->setAnalysis(m_analysis);
     const design::Design& design = m_analysis.design;
     design::BillOfMaterials bill =
@@ -261,24 +266,27 @@ void DesignerWindow::showAnalysis() {
         m_bill->resizeColumnsToContents();
     }
     QString summary = summaryText(m_analysis, locale());
-    if (!m_matchingProblem.isEmpty())
+    if (!m_matchingProblem.isEmpty()) {
         summary +=
             QLatin1Char(' ') + tr("(The Monte Carlo could not run: %1)").arg(m_matchingProblem);
+    }
     m_summary->setText(summary);
     updateTitle();
     emit analysisShown(!m_analysis.awaitsMatching());
 }
 
 void DesignerWindow::matchingArrived(quint64 generation, const std::vector<TapTolerance>& taps) {
-    if (generation != m_generation)
+    if (generation != m_generation) {
         return;
+    }
     design::addMatching(m_analysis, taps);
     showAnalysis();
 }
 
 void DesignerWindow::matchingFailed(quint64 generation, const QString& message) {
-    if (generation != m_generation)
+    if (generation != m_generation) {
         return;
+    }
     m_matchingProblem = message;
     showAnalysis();
 }
@@ -296,8 +304,9 @@ void DesignerWindow::updateTitle() {
 }
 
 void DesignerWindow::newDesign() {
-    if (!maySafelyClose())
+    if (!maySafelyClose()) {
         return;
+    }
     setDesignFromFile(design::Design{}, QString());
 }
 
@@ -322,12 +331,14 @@ bool DesignerWindow::openFile(const QString& path) {
 }
 
 void DesignerWindow::openWithDialog() {
-    if (!maySafelyClose())
+    if (!maySafelyClose()) {
         return;
+    }
     const QString start = m_filePath.isEmpty() ? QString() : QFileInfo(m_filePath).absolutePath();
     const QString path = QFileDialog::getOpenFileName(this, tr("Open Design"), start, kFileFilter);
-    if (!path.isEmpty())
+    if (!path.isEmpty()) {
         openFile(path);
+    }
 }
 
 bool DesignerWindow::saveTo(const QString& path) {
@@ -352,8 +363,9 @@ bool DesignerWindow::saveTo(const QString& path) {
 }
 
 bool DesignerWindow::save() {
-    if (m_filePath.isEmpty())
+    if (m_filePath.isEmpty()) {
         return saveAsWithDialog();
+    }
     return saveTo(m_filePath);
 }
 
@@ -362,24 +374,28 @@ bool DesignerWindow::saveAsWithDialog() {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(kFileFilter);
     dialog.setDefaultSuffix(kFileSuffix);
-    if (!m_filePath.isEmpty())
+    if (!m_filePath.isEmpty()) {
         dialog.selectFile(m_filePath);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return false;
+    }
     return saveTo(dialog.selectedFiles().first());
 }
 
 bool DesignerWindow::exportTo(const QString& path, ExportFormat format) {
     QString problem;
-    if (!m_form->design())
+    if (!m_form->design()) {
         problem =
             tr("The design is not exported: %1").arg(m_form->problems().join(QLatin1Char(' ')));
-    else if (!m_matchingProblem.isEmpty())
+    } else if (!m_matchingProblem.isEmpty()) {
         problem = tr("The Monte Carlo could not run: %1").arg(m_matchingProblem);
-    else
+    } else {
         problem = exportRefusal(m_analysis);
-    if (problem.isEmpty())
+    }
+    if (problem.isEmpty()) {
         problem = exportDesignFile(path, m_analysis, format);
+    }
     if (!problem.isEmpty()) {
         reportProblem(tr("Export"), problem);
         return false;
@@ -398,20 +414,23 @@ void DesignerWindow::exportWithDialog(ExportFormat format) {
         const QFileInfo design(m_filePath);
         dialog.selectFile(design.dir().filePath(design.completeBaseName()));
     }
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
         exportTo(dialog.selectedFiles().first(), format);
+    }
 }
 
 bool DesignerWindow::maySafelyClose() {
-    if (!isModified())
+    if (!isModified()) {
         return true;
+    }
     const QMessageBox::StandardButton answer = QMessageBox::warning(
         this, tr("Unsaved Changes"),
         tr("The design %1 has changes that are not saved. Save them?")
             .arg(m_filePath.isEmpty() ? tr("Untitled") : QFileInfo(m_filePath).fileName()),
         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
-    if (answer == QMessageBox::Save)
+    if (answer == QMessageBox::Save) {
         return save();
+    }
     if (answer == QMessageBox::Discard) {
         storeSession(true);
         m_form->setDesign(m_savedDesign);
@@ -427,8 +446,9 @@ void DesignerWindow::closeEvent(QCloseEvent* event) {
     }
     storeSession(false);
     event->accept();
-    if (m_endsProgram)
+    if (m_endsProgram) {
         QCoreApplication::quit();
+    }
 }
 
 QString DesignerWindow::tableText() const {
@@ -448,14 +468,17 @@ void DesignerWindow::fillRecentMenu() {
         entry->setToolTip(path);
         entry->setData(path);
         connect(entry, &QAction::triggered, this, [this, path] {
-            if (!maySafelyClose())
+            if (!maySafelyClose()) {
                 return;
-            if (!openFile(path))
+            }
+            if (!openFile(path)) {
                 m_settings.removeRecentFile(path);
+            }
         });
     }
-    if (!files.isEmpty())
+    if (!files.isEmpty()) {
         m_recentMenu->addSeparator();
+    }
     QAction* clear = m_recentMenu->addAction(tr("Clear Menu"));
     clear->setEnabled(!files.isEmpty());
     connect(clear, &QAction::triggered, this, [this] { m_settings.clearRecentFiles(); });
@@ -468,8 +491,9 @@ void DesignerWindow::reportProblem(const QString& title, const QString& message)
 
 void DesignerWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange && m_tableModel)
+    if (event->type() == QEvent::PaletteChange && m_tableModel) {
         m_tableModel->setPalette(palette());
+    }
 }
 
 } // namespace stepatt

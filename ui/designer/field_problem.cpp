@@ -15,8 +15,9 @@ FieldProblem::FieldProblem(QWidget* field, QLabel* reason) : m_field(field), m_l
 }
 
 void FieldProblem::show(const QString& reason) {
-    if (reason == m_reason)
+    if (reason == m_reason) {
         return;
+    }
     m_reason = reason;
     refresh();
 }

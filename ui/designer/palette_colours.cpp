@@ -58,15 +58,17 @@ QColor problemFieldBase(const QPalette& palette) {
 CellColours sizeColours(double fraction, const QPalette& palette) {
     const QColor base = palette.color(QPalette::Base);
     const QColor text = palette.color(QPalette::Text);
-    if (!(fraction > 0))
+    if (!(fraction > 0)) {
         return {base, text};
+    }
     const double share =
         kLeastCellTint + (kMostCellTint - kLeastCellTint) * std::min(1.0, fraction);
     // Amber through to red: warm on either palette, never the hue of a selection.
     const QColor warning = mixed(QColor(255, 193, 7), QColor(229, 57, 53), std::min(1.0, fraction));
     const QColor background = mixed(base, warning, share);
-    if (contrast(text, background) >= kReadableContrast)
+    if (contrast(text, background) >= kReadableContrast) {
         return {background, text};
+    }
     const QColor black(0, 0, 0);
     const QColor white(255, 255, 255);
     return {background, contrast(black, background) >= contrast(white, background) ? black : white};

@@ -20,15 +20,17 @@ void drawLine(QPainter& painter, const QStyleOptionViewItem& cell, const QRect& 
     }
     const Qt::Alignment alignment = QStyle::visualAlignment(cell.direction, cell.displayAlignment);
     int x = area.left();
-    if (alignment & Qt::AlignRight)
+    if (alignment & Qt::AlignRight) {
         x = area.right() + 1 - width;
-    else if (alignment & Qt::AlignHCenter)
+    } else if (alignment & Qt::AlignHCenter) {
         x = area.left() + (area.width() - width) / 2;
+    }
     int y = area.top() + metrics.ascent(); // top
-    if (alignment & Qt::AlignBottom)
+    if (alignment & Qt::AlignBottom) {
         y = area.bottom() + 1 - metrics.descent();
-    else if (alignment & Qt::AlignVCenter)
+    } else if (alignment & Qt::AlignVCenter) {
         y = area.top() + (area.height() - metrics.height()) / 2 + metrics.ascent();
+    }
     painter.drawText(QPoint(x, y), text);
 }
 

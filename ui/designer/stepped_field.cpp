@@ -23,8 +23,9 @@ void SteppedField::setStepping(int divisions, std::int64_t stepUnits, long doubl
 }
 
 void SteppedField::setFieldText(const QString& text) {
-    if (lineEdit()->text() != text)
+    if (lineEdit()->text() != text) {
         lineEdit()->setText(text);
+    }
 }
 
 std::optional<long double> SteppedField::currentValue() const {
@@ -49,13 +50,16 @@ void SteppedField::stepBy(int steps) {
 
 QAbstractSpinBox::StepEnabled SteppedField::stepEnabled() const {
     const std::optional<long double> value = currentValue();
-    if (!value || !std::isfinite(*value))
+    if (!value || !std::isfinite(*value)) {
         return StepUpEnabled | StepDownEnabled;
+    }
     StepEnabled enabled = StepNone;
-    if (*value < m_highest)
+    if (*value < m_highest) {
         enabled |= StepUpEnabled;
-    if (*value > m_lowest)
+    }
+    if (*value > m_lowest) {
         enabled |= StepDownEnabled;
+    }
     return enabled;
 }
 

@@ -9,13 +9,15 @@ namespace stepatt {
 QString tableText(const QAbstractItemModel& model) {
     QStringList lines;
     QStringList cells;
-    for (int column = 0; column < model.columnCount(); ++column)
+    for (int column = 0; column < model.columnCount(); ++column) {
         cells << model.headerData(column, Qt::Horizontal).toString();
+    }
     lines << cells.join(QLatin1Char('\t'));
     for (int row = 0; row < model.rowCount(); ++row) {
         cells.clear();
-        for (int column = 0; column < model.columnCount(); ++column)
+        for (int column = 0; column < model.columnCount(); ++column) {
             cells << model.index(row, column).data().toString();
+        }
         lines << cells.join(QLatin1Char('\t'));
     }
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');

@@ -43,8 +43,9 @@ void ToleranceRunner::work(std::stop_token stop) {
         std::stop_source runStop;
         {
             std::unique_lock lock(m_mutex);
-            if (!m_wake.wait(lock, stop, [this] { return m_pending.has_value(); }))
+            if (!m_wake.wait(lock, stop, [this] { return m_pending.has_value(); })) {
                 return;
+            }
             request = std::move(*m_pending);
             m_pending.reset();
             m_runStop = runStop;
@@ -57,8 +58,9 @@ void ToleranceRunner::run(const Request& request, std::stop_token stop) {
     try {
         ToleranceAnalysis analysis = analyseToleranceParallel(
             request.chainOhm, request.loadOhm, request.settings, request.threads, stop);
-        if (analysis.outcome != ToleranceOutcome::Complete)
+        if (analysis.outcome != ToleranceOutcome::Complete) {
             return;
+        }
         QMetaObject::invokeMethod(
             this,
             [this, generation = request.generation, taps = std::move(analysis.taps)]() mutable {
@@ -76,13 +78,15 @@ void ToleranceRunner::run(const Request& request, std::stop_token stop) {
 }
 
 void ToleranceRunner::deliver(std::uint64_t generation, std::vector<TapTolerance> taps) {
-    if (generation == m_latest)
+    if (generation == m_latest) {
         emit finished(generation, taps);
+    }
 }
 
 void ToleranceRunner::deliverFailure(std::uint64_t generation, const QString& message) {
-    if (generation == m_latest)
+    if (generation == m_latest) {
         emit failed(generation, message);
+    }
 }
 
 } // namespace stepatt

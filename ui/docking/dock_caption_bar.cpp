@@ -61,13 +61,15 @@ void DockCaptionBar::mousePressEvent(QMouseEvent* event) {
 }
 
 void DockCaptionBar::mouseMoveEvent(QMouseEvent* event) {
-    if (m_pressed)
+    if (m_pressed) {
         emit dragMoved(globalPoint(event), event->buttons(), event->modifiers());
+    }
 }
 
 void DockCaptionBar::mouseReleaseEvent(QMouseEvent* event) {
-    if (!m_pressed || event->button() != Qt::LeftButton)
+    if (!m_pressed || event->button() != Qt::LeftButton) {
         return;
+    }
     m_pressed = false;
     emit dragReleased(globalPoint(event), event->modifiers());
 }

@@ -13,8 +13,9 @@ namespace {
 // would fall outside a smaller outline moves to the outline's far edge, so the outline always
 // stays under the pointer.
 int keptOffset(int offset, int panelExtent, int outlineExtent) {
-    if (offset >= 0 && offset < panelExtent && offset >= outlineExtent)
+    if (offset >= 0 && offset < panelExtent && offset >= outlineExtent) {
         return std::max(0, outlineExtent - 1);
+    }
     return offset;
 }
 
@@ -29,8 +30,9 @@ DockDrag::DockDrag(QWidget* source, QPoint pressPos, const QRect& panelRect, QSi
                           keptOffset(offset.y(), panelRect.height(), outlineSize.height()));
     m_modifiers = QGuiApplication::queryKeyboardModifiers();
     qApp->installEventFilter(this);
-    if (m_source)
+    if (m_source) {
         m_source->grabKeyboard();
+    }
 }
 
 DockDrag::~DockDrag() {
@@ -44,19 +46,22 @@ void DockDrag::moveTo(QPoint pointer, Qt::KeyboardModifiers modifiers) {
 }
 
 void DockDrag::stop() {
-    if (!m_running)
+    if (!m_running) {
         return;
+    }
     m_running = false;
     qApp->removeEventFilter(this);
-    if (m_source && QWidget::keyboardGrabber() == m_source)
+    if (m_source && QWidget::keyboardGrabber() == m_source) {
         m_source->releaseKeyboard();
+    }
     m_outline.hide();
 }
 
 bool DockDrag::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (!m_running || (type != QEvent::KeyPress && type != QEvent::KeyRelease))
+    if (!m_running || (type != QEvent::KeyPress && type != QEvent::KeyRelease)) {
         return QObject::eventFilter(watched, event);
+    }
     const auto* key = static_cast<QKeyEvent*>(event);
     if (type == QEvent::KeyPress && key->key() == Qt::Key_Escape) {
         stop();

@@ -12,8 +12,9 @@ namespace {
 bool swapInHost(QWidget* host, QWidget* from, QWidget* to) {
     if (auto* splitter = qobject_cast<QSplitter*>(host)) {
         const int index = splitter->indexOf(from);
-        if (index < 0)
+        if (index < 0) {
             return false;
+        }
         // A splitter only takes a widget that is not its child yet.
         to->setParent(nullptr);
         splitter->replaceWidget(index, to);
@@ -21,8 +22,9 @@ bool swapInHost(QWidget* host, QWidget* from, QWidget* to) {
     }
     to->setParent(host);
     QLayout* layout = host->layout();
-    if (!layout)
+    if (!layout) {
         return false;
+    }
     QLayoutItem* replaced = layout->replaceWidget(from, to);
     delete replaced;
     return replaced != nullptr;
@@ -32,27 +34,31 @@ bool swapInHost(QWidget* host, QWidget* from, QWidget* to) {
 
 void DockSlot::vacate(QWidget* widget) {
     m_host = widget->parentWidget();
-    if (!m_host)
+    if (!m_host) {
         return;
+    }
     auto* standIn = new QWidget;
     standIn->setSizePolicy(widget->sizePolicy());
     standIn->setMinimumSize(widget->minimumSize());
     standIn->setMaximumSize(widget->maximumSize());
     m_standIn = standIn;
     const bool visible = widget->isVisibleTo(m_host);
-    if (!swapInHost(m_host, widget, standIn))
+    if (!swapInHost(m_host, widget, standIn)) {
         standIn->setGeometry(widget->geometry());
+    }
     standIn->setVisible(visible);
 }
 
 void DockSlot::refill(QWidget* widget) {
-    if (!m_host)
+    if (!m_host) {
         return;
+    }
     if (!m_standIn) {
         widget->setParent(m_host);
     } else {
-        if (!swapInHost(m_host, m_standIn, widget))
+        if (!swapInHost(m_host, m_standIn, widget)) {
             widget->setGeometry(m_standIn->geometry());
+        }
         delete m_standIn.data();
     }
     widget->show();

@@ -35,15 +35,17 @@ DockablePanel::DockablePanel(QWidget* parent) : QFrame(parent) {
 DockablePanel::~DockablePanel() {
     delete m_drag;
     // A floating window without its panel has no use; it goes with the panel.
-    if (m_floatingWindow && !m_floatingWindow->isAncestorOf(this))
+    if (m_floatingWindow && !m_floatingWindow->isAncestorOf(this)) {
         m_floatingWindow->deleteLater();
+    }
 }
 
 void DockablePanel::setContent(QWidget* content) {
     layout()->addWidget(content);
     // The drag cursor belongs to the frame only: the content shows its own.
-    if (!content->testAttribute(Qt::WA_SetCursor))
+    if (!content->testAttribute(Qt::WA_SetCursor)) {
         content->setCursor(Qt::ArrowCursor);
+    }
 }
 
 void DockablePanel::setDockSite(QWidget* site) {
@@ -55,19 +57,22 @@ FloatingDockWindow* DockablePanel::floatingWindow() const {
 }
 
 QSize DockablePanel::undockedSize() const {
-    if (m_state != State::Floating && m_lastFloatingSize.isValid())
+    if (m_state != State::Floating && m_lastFloatingSize.isValid()) {
         return m_lastFloatingSize;
+    }
     return size();
 }
 
 void DockablePanel::fillHost() {
     QWidget* host = parentWidget();
-    if (!host)
+    if (!host) {
         return;
+    }
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     const QLayout* hostLayout = host->layout();
-    if (!hostLayout || hostLayout->indexOf(this) < 0)
+    if (!hostLayout || hostLayout->indexOf(this) < 0) {
         setGeometry(host->contentsRect());
+    }
 }
 
 bool DockablePanel::isOnFrame(QPoint pos) const {
@@ -85,10 +90,12 @@ bool DockablePanel::isDropTargetAt(QPoint globalPos, Qt::KeyboardModifiers modif
 }
 
 void DockablePanel::beginDrag(QPoint globalPos, QWidget* source) {
-    if (m_drag || m_state == State::Hidden)
+    if (m_drag || m_state == State::Hidden) {
         return;
-    if (!m_site && m_state == State::Placed)
+    }
+    if (!m_site && m_state == State::Placed) {
         m_site = window();
+    }
     m_drag = new DockDrag(source, globalPos, globalRect(), undockedSize(),
                           [this](QPoint pos, Qt::KeyboardModifiers modifiers) {
                               return isDropTargetAt(pos, modifiers);
@@ -98,28 +105,32 @@ void DockablePanel::beginDrag(QPoint globalPos, QWidget* source) {
 }
 
 void DockablePanel::dragTo(QPoint globalPos, Qt::KeyboardModifiers modifiers) {
-    if (m_drag)
+    if (m_drag) {
         m_drag->moveTo(globalPos, modifiers);
+    }
 }
 
 void DockablePanel::endDrag(QPoint globalPos, Qt::KeyboardModifiers modifiers) {
-    if (!m_drag)
+    if (!m_drag) {
         return;
+    }
     const QRect outline = m_drag->outlineAt(globalPos);
     const bool overTarget = isDropTargetAt(globalPos, modifiers);
     m_drag->stop();
-    if (overTarget)
+    if (overTarget) {
         dockInSite();
-    else if (m_state == State::Floating)
+    } else if (m_state == State::Floating) {
         moveFloatingTo(outline);
-    else
+    } else {
         floatAt(outline);
+    }
     finishDrag();
 }
 
 void DockablePanel::cancelDrag() {
-    if (!m_drag)
+    if (!m_drag) {
         return;
+    }
     m_drag->stop();
     finishDrag();
 }
@@ -132,13 +143,15 @@ void DockablePanel::finishDrag() {
 }
 
 void DockablePanel::dockBack() {
-    if (m_state == State::Hidden)
+    if (m_state == State::Hidden) {
         dockInSite();
+    }
 }
 
 void DockablePanel::setState(State state) {
-    if (m_state == state)
+    if (m_state == state) {
         return;
+    }
     m_state = state;
     emit stateChanged(state);
 }
@@ -171,24 +184,27 @@ void DockablePanel::floatAt(const QRect& outline) {
             [this, floating](QPoint pos) { beginDrag(pos, floating->captionBar()); });
     connect(floating->captionBar(), &DockCaptionBar::dragMoved, this,
             [this](QPoint pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
-                if (buttons & Qt::LeftButton)
+                if (buttons & Qt::LeftButton) {
                     dragTo(pos, modifiers);
-                else
+                } else {
                     endDrag(pos, modifiers);
+                }
             });
     connect(floating->captionBar(), &DockCaptionBar::dragReleased, this, &DockablePanel::endDrag);
     connect(floating, &FloatingDockWindow::closed, this, &DockablePanel::hideWithWindow);
-    if (m_site)
+    if (m_site) {
         connect(m_site, &QObject::destroyed, floating, [floating] { delete floating; });
+    }
     setState(State::Floating);
     floating->show();
     floating->activateWindow();
 }
 
 void DockablePanel::moveFloatingTo(const QRect& outline) {
-    if (m_floatingWindow)
+    if (m_floatingWindow) {
         m_floatingWindow->move(m_floatingWindow->pos() + outline.topLeft() -
                                globalRect().topLeft());
+    }
 }
 
 void DockablePanel::hideWithWindow() {
@@ -210,10 +226,11 @@ void DockablePanel::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     // A release that never arrived (the grab was broken) ends the drag where the pointer is.
-    if (event->buttons() & Qt::LeftButton)
+    if (event->buttons() & Qt::LeftButton) {
         dragTo(globalPoint(event), event->modifiers());
-    else
+    } else {
         endDrag(globalPoint(event), event->modifiers());
+    }
 }
 
 void DockablePanel::mouseReleaseEvent(QMouseEvent* event) {

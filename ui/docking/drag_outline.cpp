@@ -30,8 +30,9 @@ void DragOutline::showAt(const QRect& globalRect, bool overDropTarget) {
     const QRect all(QPoint(0, 0), globalRect.size());
     const int line = lineWidth();
     setMask(QRegion(all).subtracted(QRegion(all.adjusted(line, line, -line, -line))));
-    if (!isVisible())
+    if (!isVisible()) {
         show();
+    }
     update();
 }
 

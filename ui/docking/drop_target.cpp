@@ -11,15 +11,19 @@ namespace stepatt {
 namespace {
 
 bool isOwnedBy(const QWidget* window, const QWidget* owner) {
-    for (const QWidget* w = window->parentWidget(); w; w = w->parentWidget())
-        if (w->window() == owner)
+    for (const QWidget* w = window->parentWidget(); w; w = w->parentWidget()) {
+        if (w->window() == owner) {
             return true;
+        }
+    }
     const QWindow* handle = window->windowHandle();
     const QWindow* ownerHandle = owner->windowHandle();
     for (const QWindow* w = handle ? handle->transientParent() : nullptr; w;
-         w = w->transientParent())
-        if (w == ownerHandle)
+         w = w->transientParent()) {
+        if (w == ownerHandle) {
             return true;
+        }
+    }
     return false;
 }
 
@@ -27,16 +31,20 @@ bool isOwnedBy(const QWidget* window, const QWidget* owner) {
 // the window kinds; for two ordinary windows the platform says which one is on top.
 bool staysInFrontOf(const QWidget* window, const QWidget* site, QPoint pointer) {
     const Qt::WindowType type = window->windowType();
-    if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen)
+    if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen) {
         return true;
-    if (window->isModal())
+    }
+    if (window->isModal()) {
         return true;
+    }
     const bool onTop = window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
     const bool siteOnTop = site->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-    if (onTop != siteOnTop)
+    if (onTop != siteOnTop) {
         return onTop;
-    if (isOwnedBy(window, site))
+    }
+    if (isOwnedBy(window, site)) {
         return true;
+    }
     const QWindow* handle = window->windowHandle();
     return handle && QGuiApplication::topLevelAt(pointer) == handle;
 }
@@ -49,23 +57,28 @@ bool otherWindowInFront(const QWidget* site, QPoint pointer, const QWidget* hold
     for (const QWidget* window : windows) {
         if (window == site || window == holderWindow || !window->isVisible() ||
             window->isMinimized() || window->testAttribute(Qt::WA_TransparentForMouseEvents) ||
-            window->windowFlags().testFlag(Qt::WindowTransparentForInput))
+            window->windowFlags().testFlag(Qt::WindowTransparentForInput)) {
             continue;
-        if (window->frameGeometry().contains(pointer) && staysInFrontOf(window, site, pointer))
+        }
+        if (window->frameGeometry().contains(pointer) && staysInFrontOf(window, site, pointer)) {
             return true;
+        }
     }
     return false;
 }
 
 bool isDropTarget(const QWidget* site, const DropQuery& query) {
-    if (!site || query.dockedInSite || query.modifiers.testFlag(Qt::ControlModifier))
+    if (!site || query.dockedInSite || query.modifiers.testFlag(Qt::ControlModifier)) {
         return false;
-    if (!site->isVisible() || !site->isEnabled() || site->isMinimized())
+    }
+    if (!site->isVisible() || !site->isEnabled() || site->isMinimized()) {
         return false;
+    }
     const QRect grown =
         site->frameGeometry().adjusted(-kDropMargin, -kDropMargin, kDropMargin, kDropMargin);
-    if (!grown.contains(query.pointer))
+    if (!grown.contains(query.pointer)) {
         return false;
+    }
     return !otherWindowInFront(site, query.pointer, query.holder);
 }
 

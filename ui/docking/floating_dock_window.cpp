@@ -25,10 +25,12 @@ Qt::CursorShape cursorFor(Qt::Edges edges) {
             edges == (Qt::LeftEdge | Qt::TopEdge) || edges == (Qt::RightEdge | Qt::BottomEdge);
         return mainDiagonal ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor;
     }
-    if (horizontal)
+    if (horizontal) {
         return Qt::SizeHorCursor;
-    if (vertical)
+    }
+    if (vertical) {
         return Qt::SizeVerCursor;
+    }
     return Qt::ArrowCursor;
 }
 
@@ -79,8 +81,9 @@ void FloatingDockWindow::paintEvent(QPaintEvent*) {
 }
 
 void FloatingDockWindow::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::ActivationChange)
+    if (event->type() == QEvent::ActivationChange) {
         m_captionBar->update();
+    }
     QWidget::changeEvent(event);
 }
 
@@ -91,14 +94,18 @@ Qt::Edges FloatingDockWindow::edgesAt(QPoint pos) const {
     const bool nearTop = pos.y() < reach, nearBottom = pos.y() >= height() - reach;
     const bool onLeft = pos.x() < kBorderWidth, onRight = pos.x() >= width() - kBorderWidth;
     const bool onTop = pos.y() < kBorderWidth, onBottom = pos.y() >= height() - kBorderWidth;
-    if (onLeft || ((onTop || onBottom) && nearLeft))
+    if (onLeft || ((onTop || onBottom) && nearLeft)) {
         edges |= Qt::LeftEdge;
-    if (onRight || ((onTop || onBottom) && nearRight))
+    }
+    if (onRight || ((onTop || onBottom) && nearRight)) {
         edges |= Qt::RightEdge;
-    if (onTop || ((onLeft || onRight) && nearTop))
+    }
+    if (onTop || ((onLeft || onRight) && nearTop)) {
         edges |= Qt::TopEdge;
-    if (onBottom || ((onLeft || onRight) && nearBottom))
+    }
+    if (onBottom || ((onLeft || onRight) && nearBottom)) {
         edges |= Qt::BottomEdge;
+    }
     return edges;
 }
 
@@ -109,8 +116,9 @@ void FloatingDockWindow::mousePressEvent(QMouseEvent* event) {
         return;
     }
     // The window manager sizes the window where it can; elsewhere the window sizes itself.
-    if (windowHandle() && windowHandle()->startSystemResize(edges))
+    if (windowHandle() && windowHandle()->startSystemResize(edges)) {
         return;
+    }
     m_resizeEdges = edges;
     m_resizeStart = event->globalPosition().toPoint();
     m_geometryAtResizeStart = geometry();
@@ -138,14 +146,18 @@ void FloatingDockWindow::resizeFromEdges(QPoint globalPos) {
     const QPoint delta = globalPos - m_resizeStart;
     QRect rect = m_geometryAtResizeStart;
     const QSize least = minimumSize();
-    if (m_resizeEdges & Qt::LeftEdge)
+    if (m_resizeEdges & Qt::LeftEdge) {
         rect.setLeft(std::min(rect.left() + delta.x(), rect.right() + 1 - least.width()));
-    if (m_resizeEdges & Qt::RightEdge)
+    }
+    if (m_resizeEdges & Qt::RightEdge) {
         rect.setRight(std::max(rect.right() + delta.x(), rect.left() + least.width() - 1));
-    if (m_resizeEdges & Qt::TopEdge)
+    }
+    if (m_resizeEdges & Qt::TopEdge) {
         rect.setTop(std::min(rect.top() + delta.y(), rect.bottom() + 1 - least.height()));
-    if (m_resizeEdges & Qt::BottomEdge)
+    }
+    if (m_resizeEdges & Qt::BottomEdge) {
         rect.setBottom(std::max(rect.bottom() + delta.y(), rect.top() + least.height() - 1));
+    }
     setGeometry(rect);
 }
 

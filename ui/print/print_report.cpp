@@ -45,16 +45,19 @@ struct ReportLayout {
 void fitLinesToWidth(QFont& font, const QStringList& lines, qreal pageWidth, QPaintDevice* device) {
     const QFontMetricsF metrics(font, device);
     qreal widest = 0;
-    for (const QString& line : lines)
+    for (const QString& line : lines) {
         widest = std::max(widest, metrics.horizontalAdvance(line));
-    if (widest > pageWidth)
+    }
+    if (widest > pageWidth) {
         font.setPointSizeF(font.pointSizeF() * pageWidth / widest);
+    }
 }
 
 QRectF chartTarget(const QCustomPlot& chart, qreal top, qreal pageWidth, qreal pageHeight) {
     const QRect viewport = chart.viewport();
-    if (viewport.width() <= 0 || viewport.height() <= 0)
+    if (viewport.width() <= 0 || viewport.height() <= 0) {
         return {};
+    }
     const qreal aspect = qreal(viewport.height()) / viewport.width();
     qreal width = pageWidth;
     qreal height = width * aspect;
@@ -80,8 +83,9 @@ ReportLayout layOut(QPrinter& printer, PageFonts& fonts, const QStringList& line
     qreal top = layout.headingHeight + 4 * mm;
     if (chart) {
         layout.chartRect = chartTarget(*chart, top, layout.pageWidth, layout.pageHeight);
-        if (!layout.chartRect.isEmpty())
+        if (!layout.chartRect.isEmpty()) {
             top = layout.chartRect.bottom() + 5 * mm;
+        }
     }
     layout.firstLineTop = top;
 
@@ -97,8 +101,9 @@ ReportLayout layOut(QPrinter& printer, PageFonts& fonts, const QStringList& line
 
 void paintLines(QPainter& painter, const QStringList& lines, qsizetype first, qsizetype count,
                 qreal top, qreal lineHeight, qreal ascent) {
-    for (qsizetype i = 0; i < count; ++i)
+    for (qsizetype i = 0; i < count; ++i) {
         painter.drawText(QPointF(0, top + i * lineHeight + ascent), lines.at(first + i));
+    }
 }
 
 void paintHeading(QPainter& painter, const ReportLayout& layout, const PageFonts& fonts,
@@ -134,8 +139,9 @@ bool printReportTo(QPrinter& printer, const ReportContent& content, QCustomPlot*
     }
 
     QPainter painter;
-    if (!painter.begin(&printer))
+    if (!painter.begin(&printer)) {
         return false;
+    }
 
     const qreal lineAscent = QFontMetricsF(fonts.lines, &printer).ascent();
     qsizetype nextLine = 0;
@@ -145,23 +151,27 @@ bool printReportTo(QPrinter& printer, const ReportContent& content, QCustomPlot*
         const qsizetype count = std::min(capacity, lines.size() - nextLine);
         const qsizetype first = nextLine;
         nextLine += count;
-        if (page < fromPage || page > toPage)
+        if (page < fromPage || page > toPage) {
             continue;
-        if (!firstPrinted)
+        }
+        if (!firstPrinted) {
             printer.newPage();
+        }
         firstPrinted = false;
 
         qreal top = 0;
         if (page == 1) {
             paintHeading(painter, layout, fonts, content.heading);
-            if (!layout.chartRect.isEmpty())
+            if (!layout.chartRect.isEmpty()) {
                 paintChartPicture(painter, *chart, layout.chartRect);
+            }
             top = layout.firstLineTop;
         }
         painter.setFont(fonts.lines);
         paintLines(painter, lines, first, count, top, layout.lineHeight, lineAscent);
-        if (layout.pageCount > 1)
+        if (layout.pageCount > 1) {
             paintFooter(painter, layout, fonts, content.heading, page);
+        }
     }
     return painter.end();
 }

@@ -44,8 +44,9 @@ QStringList reportLinesOf(const ReportContent& content) {
                     content.decimalMark);
     QStringList text;
     text.reserve(static_cast<qsizetype>(lines.size()));
-    for (const std::string& line : lines)
+    for (const std::string& line : lines) {
         text << QString::fromStdString(line);
+    }
     return text;
 }
 

@@ -3,11 +3,11 @@
 
 namespace stepatt {
 
-QString reportHeading(int totalKiloOhms, int steps, const QString& dbPerStepText,
+QString reportHeading(int totalKohm, int steps, const QString& dbPerStepText,
                       const SeriesTable& series) {
     const QString stepsWord = steps == 1 ? QStringLiteral("step") : QStringLiteral("steps");
     return QStringLiteral("Total %1 kOhm, %2 %3, %4 dB per step, %5")
-        .arg(totalKiloOhms)
+        .arg(totalKohm)
         .arg(steps)
         .arg(stepsWord, dbPerStepText, QString::fromUtf8(series.name));
 }

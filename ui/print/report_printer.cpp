@@ -21,11 +21,13 @@ bool ReportPrinter::print(QWidget* parent, const ReportContent& content, QCustom
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     emit dialogAboutToOpen(&dialog);
-    if (dialog.exec() != QDialog::Accepted)
+    if (dialog.exec() != QDialog::Accepted) {
         return false;
+    }
 
-    if (printReportTo(m_printer, content, chart))
+    if (printReportTo(m_printer, content, chart)) {
         return true;
+    }
     const QString target =
         m_printer.outputFileName().isEmpty() ? m_printer.printerName() : m_printer.outputFileName();
     QMessageBox::warning(parent, tr("Print Report"),
@@ -37,11 +39,13 @@ bool printReport(QWidget* parent, const ReportContent& content, QCustomPlot* cha
     QObject* owner = parent ? static_cast<QObject*>(parent->window()) : nullptr;
     auto* printer =
         owner ? owner->findChild<ReportPrinter*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
-    if (!printer)
+    if (!printer) {
         printer = new ReportPrinter(owner);
+    }
     const bool printed = printer->print(parent, content, chart);
-    if (!owner)
+    if (!owner) {
         delete printer;
+    }
     return printed;
 }
 

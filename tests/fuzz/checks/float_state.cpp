@@ -35,21 +35,28 @@ void clearFloatFlags() noexcept {
 std::string floatStateProblem(const FloatState& before) {
     std::string problem;
     int raised = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
-    if (raised & FE_INVALID)
+    if (raised & FE_INVALID) {
         problem += "invalid-operation flag left raised; ";
-    if (raised & FE_DIVBYZERO)
+    }
+    if (raised & FE_DIVBYZERO) {
         problem += "divide-by-zero flag left raised; ";
-    if (raised & FE_OVERFLOW)
+    }
+    if (raised & FE_OVERFLOW) {
         problem += "overflow flag left raised; ";
-    if (x87StatusWord() & kX87StackFault)
+    }
+    if (x87StatusWord() & kX87StackFault) {
         problem += "x87 stack-fault bit left set; ";
+    }
     FloatState after = captureFloatState();
-    if (after.x87Control != before.x87Control)
+    if (after.x87Control != before.x87Control) {
         problem += "x87 control word changed; ";
-    if (after.sseControl != before.sseControl)
+    }
+    if (after.sseControl != before.sseControl) {
         problem += "MXCSR control bits changed; ";
-    if (after.x87StackTop != before.x87StackTop)
+    }
+    if (after.x87StackTop != before.x87StackTop) {
         problem += "x87 register stack unbalanced; ";
+    }
     return problem;
 }
 

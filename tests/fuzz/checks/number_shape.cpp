@@ -17,15 +17,17 @@ struct Reader {
     std::string_view rest;
 
     bool take(std::string_view s) {
-        if (!rest.starts_with(s))
+        if (!rest.starts_with(s)) {
             return false;
+        }
         rest.remove_prefix(s.size());
         return true;
     }
     std::string_view digits() {
         std::size_t n = 0;
-        while (n < rest.size() && isDigit(rest[n]))
+        while (n < rest.size() && isDigit(rest[n])) {
             ++n;
+        }
         std::string_view run = rest.substr(0, n);
         rest.remove_prefix(n);
         return run;
@@ -41,22 +43,27 @@ bool hasNonZeroDigit(std::string_view digits) {
 // Gives the exponent through `exponent`.
 bool readScientific(Reader& r, std::string_view mark, std::size_t maxDigits, long& exponent) {
     std::string_view lead = r.digits();
-    if (lead.size() != 1 || lead[0] == '0')
+    if (lead.size() != 1 || lead[0] == '0') {
         return false;
+    }
     if (r.take(mark)) {
         std::string_view fraction = r.digits();
-        if (fraction.empty() || fraction.back() == '0' || 1 + fraction.size() > maxDigits)
+        if (fraction.empty() || fraction.back() == '0' || 1 + fraction.size() > maxDigits) {
             return false;
+        }
     }
-    if (!r.take("E"))
+    if (!r.take("E")) {
         return false;
+    }
     bool negative = r.take("-");
     std::string_view power = r.digits();
-    if (power.empty() || power.size() > 5 || (power[0] == '0' && power != "0") || !r.rest.empty())
+    if (power.empty() || power.size() > 5 || (power[0] == '0' && power != "0") || !r.rest.empty()) {
         return false;
+    }
     exponent = std::stol(std::string(power));
-    if (negative)
+    if (negative) {
         exponent = -exponent;
+    }
     return !(negative && exponent == 0);
 }
 
@@ -67,54 +74,66 @@ bool isSpecial(std::string_view text) {
 } // namespace
 
 bool isFixedText(std::string_view text, int decimals, std::string_view mark) {
-    if (isSpecial(text))
+    if (isSpecial(text)) {
         return true;
+    }
     Reader r{text};
     bool negative = r.take("-");
     Reader scientific = r;
     long exponent = 0;
-    if (readScientific(scientific, mark, 18, exponent))
+    if (readScientific(scientific, mark, 18, exponent)) {
         return exponent >= 18;
+    }
 
     std::string_view integer = r.digits();
-    if (integer.empty() || integer.size() > 18 || (integer[0] == '0' && integer.size() > 1))
+    if (integer.empty() || integer.size() > 18 || (integer[0] == '0' && integer.size() > 1)) {
         return false;
+    }
     std::string_view fraction;
     if (decimals > 0) {
-        if (!r.take(mark))
+        if (!r.take(mark)) {
             return false;
+        }
         fraction = r.digits();
-        if (fraction.size() != static_cast<std::size_t>(decimals))
+        if (fraction.size() != static_cast<std::size_t>(decimals)) {
             return false;
+        }
     }
-    if (!r.rest.empty())
+    if (!r.rest.empty()) {
         return false;
+    }
     return !negative || hasNonZeroDigit(integer) || hasNonZeroDigit(fraction);
 }
 
 bool isGeneralText(std::string_view text, std::string_view mark) {
-    if (isSpecial(text) || text == "0")
+    if (isSpecial(text) || text == "0") {
         return true;
+    }
     Reader r{text};
     r.take("-");
     Reader scientific = r;
     long exponent = 0;
-    if (readScientific(scientific, mark, 15, exponent))
+    if (readScientific(scientific, mark, 15, exponent)) {
         return exponent >= 15 || exponent <= -5;
+    }
 
     std::string_view integer = r.digits();
-    if (integer.empty() || (integer[0] == '0' && integer.size() > 1))
+    if (integer.empty() || (integer[0] == '0' && integer.size() > 1)) {
         return false;
+    }
     std::string_view fraction;
     if (r.take(mark)) {
         fraction = r.digits();
-        if (fraction.empty() || fraction.back() == '0')
+        if (fraction.empty() || fraction.back() == '0') {
             return false;
+        }
     }
-    if (!r.rest.empty())
+    if (!r.rest.empty()) {
         return false;
-    if (integer != "0") // 1 <= |v| < 10^15
+    }
+    if (integer != "0") { // 1 <= |v| < 10^15
         return integer.size() + fraction.size() <= 15;
+    }
     // 10^-4 <= |v| < 1: at most three zeros after the mark, then the digits
     std::size_t zeros = fraction.find_first_not_of('0');
     return !fraction.empty() && zeros <= 3 && fraction.size() - zeros <= 15;
@@ -122,15 +141,17 @@ bool isGeneralText(std::string_view text, std::string_view mark) {
 
 std::size_t characterCount(std::string_view utf8) {
     std::size_t count = 0;
-    for (unsigned char c : utf8)
+    for (unsigned char c : utf8) {
         count += (c & 0xc0) != 0x80;
+    }
     return count;
 }
 
 bool isFixedField(std::string_view field, int width, int decimals, std::string_view mark) {
     std::size_t spaces = field.find_first_not_of(' ');
-    if (spaces == std::string_view::npos)
+    if (spaces == std::string_view::npos) {
         return false;
+    }
     std::string_view text = field.substr(spaces);
     std::size_t length = characterCount(text);
     std::size_t padding = length < static_cast<std::size_t>(width) ? width - length : 0;
@@ -139,24 +160,29 @@ bool isFixedField(std::string_view field, int width, int decimals, std::string_v
 
 long double readNumber(std::string_view text, std::string_view mark) {
     std::size_t start = text.find_first_not_of(' ');
-    if (start == std::string_view::npos)
+    if (start == std::string_view::npos) {
         return NAN;
+    }
     text.remove_prefix(start);
-    if (text == "INF")
+    if (text == "INF") {
         return INFINITY;
-    if (text == "-INF")
+    }
+    if (text == "-INF") {
         return -INFINITY;
+    }
     // The plain fixed form directly; anything else through the C library.
     Reader r{text};
     bool negative = r.take("-");
     std::string_view integer = r.digits();
     std::string_view fraction;
-    if (!integer.empty() && r.take(mark))
+    if (!integer.empty() && r.take(mark)) {
         fraction = r.digits();
+    }
     if (!integer.empty() && r.rest.empty() && integer.size() + fraction.size() <= 36) {
         long double value = 0;
-        for (char c : integer)
+        for (char c : integer) {
             value = value * 10 + (c - '0');
+        }
         long double scale = 1;
         for (char c : fraction) {
             scale /= 10;

@@ -67,14 +67,16 @@ std::string effectName(const Effect& effect) {
 
 std::vector<std::string> effectNames(const std::vector<Effect>& effects) {
     std::vector<std::string> names;
-    for (const Effect& effect : effects)
+    for (const Effect& effect : effects) {
         names.push_back(effectName(effect));
+    }
     return names;
 }
 
 RecordingReceiver RecordingReceiver::failingAtAppend(long n) {
-    if (n < 0)
+    if (n < 0) {
         return {};
+    }
     return RecordingReceiver([n](const Effect&, long index) { return index == n; });
 }
 
@@ -151,10 +153,11 @@ RecordedRun runRecorded(const RecalcInputs& inputs, long failAtAppend) {
 std::vector<std::string> reportLines(const std::vector<Effect>& effects) {
     std::vector<std::string> lines;
     for (const Effect& effect : effects) {
-        if (effect.kind == Effect::Kind::ClearReport)
+        if (effect.kind == Effect::Kind::ClearReport) {
             lines.clear();
-        else if (effect.kind == Effect::Kind::Line)
+        } else if (effect.kind == Effect::Kind::Line) {
             lines.push_back(effect.line);
+        }
     }
     return lines;
 }

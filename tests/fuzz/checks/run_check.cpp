@@ -32,18 +32,22 @@ std::string quoted(std::string_view text) {
 // The significant digits of a number text: no sign, mark, leading or trailing zeros.
 std::string significantDigits(std::string_view text) {
     std::string digits;
-    for (char c : text)
-        if (c >= '0' && c <= '9' && !(digits.empty() && c == '0'))
+    for (char c : text) {
+        if (c >= '0' && c <= '9' && !(digits.empty() && c == '0')) {
             digits += c;
-    while (!digits.empty() && digits.back() == '0')
+        }
+    }
+    while (!digits.empty() && digits.back() == '0') {
         digits.pop_back();
+    }
     return digits;
 }
 
 std::vector<std::string> memberDigits(std::span<const long double> table, long double scale) {
     std::vector<std::string> members;
-    for (long double entry : table)
+    for (long double entry : table) {
         members.push_back(significantDigits(std::to_string(std::llround(entry * scale))));
+    }
     return members;
 }
 
@@ -54,16 +58,18 @@ bool isSeriesMember(const std::string& digits, const SeriesTable& series) {
 
 // Steps + 1 resistors, as the chart counts them; -1 and below for a uniform law without any.
 int stepsOf(const ChainLaw& law) {
-    if (const auto* uniform = std::get_if<UniformLaw>(&law))
+    if (const auto* uniform = std::get_if<UniformLaw>(&law)) {
         return uniform->steps;
+    }
     return static_cast<int>(std::get<TapLaw>(law).tapDb.size()) - 1;
 }
 
 // The convert error's message when the run must end with it; what() shows it up to a NUL.
 std::optional<std::string> expectedConvertError(const RecalcInputs& inputs) {
     const auto* uniform = std::get_if<UniformLaw>(&inputs.law);
-    if (!uniform || uniform->steps < 0)
+    if (!uniform || uniform->steps < 0) {
         return std::nullopt;
+    }
     try {
         ParseFloatText(uniform->dbText, inputs.decimalMark);
     } catch (const EConvertError&) {
@@ -85,12 +91,15 @@ public:
           m_steps(stepsOf(inputs.law)), m_lines(inputs.series->name, inputs.decimalMark) {}
 
     std::string problem() {
-        if (std::string p = opening(); !p.empty())
+        if (std::string p = opening(); !p.empty()) {
             return p;
-        if (std::string p = failureMessage(); !p.empty())
+        }
+        if (std::string p = failureMessage(); !p.empty()) {
             return p;
-        if (std::string p = passes(); !p.empty())
+        }
+        if (std::string p = passes(); !p.empty()) {
             return p;
+        }
         return summary();
     }
 
@@ -107,9 +116,10 @@ private:
         for (int i = 0; i < 4; ++i) {
             const Effect* e = next();
             if (!e || e->kind != kinds[i] ||
-                (e->kind == Kind::ClearSeries && e->series != cleared[i]))
+                (e->kind == Kind::ClearSeries && e->series != cleared[i])) {
                 return "the run does not open with clear report, clear the desired and the "
                        "standard series, show chart";
+            }
             ++m_at;
         }
         return {};
@@ -120,44 +130,58 @@ private:
             {End::InvalidOp, "Invalid floating point operation"},
             {End::ZeroDivide, "Floating point division by zero"},
             {End::Overflow, "Floating point overflow"}};
-        if (m_run.end == End::Other)
+        if (m_run.end == End::Other) {
             return "unexpected exception: " + m_run.message;
-        for (auto [end, message] : messages)
-            if (m_run.end == end && m_run.message != message)
+        }
+        for (auto [end, message] : messages) {
+            if (m_run.end == end && m_run.message != message) {
                 return "fault with the message " + quoted(m_run.message);
-        if (m_steps < 0 && m_run.end != End::Completed && m_run.end != End::Injected)
+            }
+        }
+        if (m_steps < 0 && m_run.end != End::Completed && m_run.end != End::Injected) {
             return "a failure without any step: " + m_run.message;
-        if (m_options.windowInputs && m_run.end != End::Completed)
+        }
+        if (m_options.windowInputs && m_run.end != End::Completed) {
             return "a window input ended in the failure " + quoted(m_run.message);
+        }
 
         std::optional<std::string> expected = expectedConvertError(m_in);
-        if (expected.has_value() != (m_run.end == End::ConvertError))
+        if (expected.has_value() != (m_run.end == End::ConvertError)) {
             return expected ? "a dB text that does not convert gave no EConvertError"
                             : "EConvertError for a dB text that converts";
-        if (expected && (m_run.message != *expected || m_at != m_run.effects.size()))
+        }
+        if (expected && (m_run.message != *expected || m_at != m_run.effects.size())) {
             return "expected only the failure " + quoted(*expected) + ", got " +
                    quoted(m_run.message) + " after " + std::to_string(m_run.effects.size()) +
                    " effects";
+        }
         return {};
     }
 
     std::string passes() {
         while (const Effect* e = next()) {
-            if (e->kind == Kind::Line && isSummaryLine(e->line))
+            if (e->kind == Kind::Line && isSummaryLine(e->line)) {
                 break;
-            if (e->kind != Kind::Row)
+            }
+            if (e->kind != Kind::Row) {
                 return "a report line or chart point without its row";
-            if (std::string p = pass(); !p.empty())
+            }
+            if (std::string p = pass(); !p.empty()) {
                 return p;
+            }
         }
-        if (m_steps < 0 && m_groups > 0)
+        if (m_steps < 0 && m_groups > 0) {
             return "resistor lines for a negative step count";
-        if (m_in.totalOhm == 0 && m_groups > 0)
+        }
+        if (m_in.totalOhm == 0 && m_groups > 0) {
             return "resistor lines for a total of 0";
+        }
         int expectedGroups = m_in.totalOhm == 0 ? 0 : m_steps + 1;
-        if (m_options.windowInputs && m_steps >= 0 && (m_groups != expectedGroups || m_incomplete))
+        if (m_options.windowInputs && m_steps >= 0 &&
+            (m_groups != expectedGroups || m_incomplete)) {
             return std::to_string(m_groups) + " resistor outputs for " + std::to_string(m_steps) +
                    " steps";
+        }
         return {};
     }
 
@@ -170,54 +194,65 @@ private:
         if (!lineEffect || lineEffect->kind != Kind::Line || isSummaryLine(lineEffect->line)) {
             bool injectedHere =
                 m_run.injected && m_run.injectedEffect.kind == Kind::Line && !m_injectedCut;
-            if (!injectedHere)
+            if (!injectedHere) {
                 return "a row without its report line";
+            }
             m_injectedCut = true;
             m_incomplete = true;
             ++m_groups;
             return {};
         }
         const std::string& line = lineEffect->line;
-        if (line != m_lines.resistorLine(row))
+        if (line != m_lines.resistorLine(row)) {
             return "report line " + quoted(line) + " is not the line of its row";
+        }
         std::optional<ResistorFields> fields = readResistorLine(line, m_mark, m_in.series->name);
-        if (!fields)
+        if (!fields) {
             return "malformed resistor line " + quoted(line);
+        }
         ++m_at;
         const std::array<long double, 3> rowValues = {row.desiredOhm, row.standardOhm,
                                                       row.errorPercent};
         std::array<long double, 4> shown;
-        for (std::size_t i = 0; i < shown.size(); ++i)
+        for (std::size_t i = 0; i < shown.size(); ++i) {
             shown[i] = readNumber((*fields)[i], m_mark);
+        }
         int points = 0;
         double x = 0;
         while (const Effect* e = next()) {
-            if (e->kind != Kind::Point)
+            if (e->kind != Kind::Point) {
                 break;
-            if (e->series != static_cast<ChartSeries>(points) || (points > 0 && e->x != x))
+            }
+            if (e->series != static_cast<ChartSeries>(points) || (points > 0 && e->x != x)) {
                 return "points out of order after " + quoted(line);
+            }
             x = e->x;
-            if (x != static_cast<double>(row.step))
+            if (x != static_cast<double>(row.step)) {
                 return "a point away from its row's step after " + quoted(line);
-            if (e->y != static_cast<double>(rowValues[static_cast<std::size_t>(points)]))
+            }
+            if (e->y != static_cast<double>(rowValues[static_cast<std::size_t>(points)])) {
                 return "a point that is not its row's value after " + quoted(line);
+            }
             const auto index = static_cast<std::size_t>(points);
-            if (std::string p = pointProblem(*e, shown[index], (*fields)[index]); !p.empty())
+            if (std::string p = pointProblem(*e, shown[index], (*fields)[index]); !p.empty()) {
                 return p + " after " + quoted(line);
+            }
             ++points;
             ++m_at;
         }
-        if (row.step < 0 || row.step > m_steps || row.step <= m_lastStep)
+        if (row.step < 0 || row.step > m_steps || row.step <= m_lastStep) {
             return "step position " + std::to_string(row.step) + " out of order";
+        }
         m_lastStep = row.step;
         if (points != 3) {
             bool injectedHere = m_run.injected && m_run.injectedEffect.kind == Kind::Point &&
                                 m_run.injectedEffect.series == static_cast<ChartSeries>(points) &&
                                 !m_injectedCut;
             bool beyondDouble = std::fabs(shown[points]) >= kBeyondDouble;
-            if (!injectedHere && !beyondDouble)
+            if (!injectedHere && !beyondDouble) {
                 return "a resistor line with " + std::to_string(points) +
                        " points: " + quoted(line);
+            }
             // A point beyond double's range is dropped before it reaches the receiver, so
             // only a point within it can be where the receiver failed.
             m_injectedCut = m_injectedCut || (injectedHere && !beyondDouble);
@@ -229,30 +264,36 @@ private:
 
     static std::string pointProblem(const Effect& point, long double shown,
                                     std::string_view field) {
-        if (!std::isfinite(point.y))
+        if (!std::isfinite(point.y)) {
             return "a chart point that is not finite";
+        }
         if (std::fabs(point.y) < 1e15 && std::fabs(shown) < 1e15 &&
-            std::fabs(shown - point.y) > 0.0051 + 1e-12 * std::fabs(point.y))
+            std::fabs(shown - point.y) > 0.0051 + 1e-12 * std::fabs(point.y)) {
             return "chart point " + std::to_string(point.y) + " does not match " + quoted(field);
+        }
         return {};
     }
 
     std::string lineProblem(const ResistorFields& f, const std::array<long double, 4>& shown) {
         std::string zero = "0" + m_mark + "00";
         auto trimmed = [](std::string_view s) { return s.substr(s.find_first_not_of(' ')); };
-        if (trimmed(f[0]).starts_with("-") && (f[1] != f[0] || trimmed(f[2]) != zero))
+        if (trimmed(f[0]).starts_with("-") && (f[1] != f[0] || trimmed(f[2]) != zero)) {
             return "a negative desired value was rounded or shows an error";
+        }
         long double standard = shown[1];
         if (standard > 1.000001L && standard < 1e15L &&
-            !isSeriesMember(significantDigits(f[1]), *m_in.series))
+            !isSeriesMember(significantDigits(f[1]), *m_in.series)) {
             return "standard value " + quoted(f[1]) + " is not in the series";
+        }
         long double error = std::fabs(shown[2]);
-        if (error > m_largestError)
+        if (error > m_largestError) {
             m_largestError = error;
-        if (std::fabs(standard) < 1e12L)
+        }
+        if (std::fabs(standard) < 1e12L) {
             m_standardSum += standard;
-        else
+        } else {
             m_sumUsable = false;
+        }
         return {};
     }
 
@@ -260,48 +301,60 @@ private:
         std::vector<std::string_view> lines;
         for (; m_at < m_run.effects.size(); ++m_at) {
             const Effect& e = m_run.effects[m_at];
-            if (e.kind != Kind::Line || !isSummaryLine(e.line))
+            if (e.kind != Kind::Line || !isSummaryLine(e.line)) {
                 return "output after the summary began";
+            }
             lines.push_back(e.line);
         }
         std::size_t expectedCount = 3;
         if (m_run.end == End::Injected) {
             if (!m_run.injected || m_run.injectedEffect.kind != Kind::Line ||
-                !isSummaryLine(m_run.injectedEffect.line))
+                !isSummaryLine(m_run.injectedEffect.line)) {
                 return "a receiver failure inside a resistor's output reached the caller";
+            }
             expectedCount = lines.size();
         } else if (m_run.end != End::Completed) {
             expectedCount = 0;
         }
-        if (lines.size() != expectedCount)
+        if (lines.size() != expectedCount) {
             return std::to_string(lines.size()) + " summary lines";
-        if (lines.size() > 0 && !lines[0].empty())
+        }
+        if (lines.size() > 0 && !lines[0].empty()) {
             return "the summary does not start with an empty line";
+        }
         if (lines.size() > 1) {
             auto field = readMaxErrorLine(lines[1], m_mark);
-            if (!field || trimmed(*field).starts_with("-"))
+            if (!field || trimmed(*field).starts_with("-")) {
                 return "malformed " + quoted(lines[1]);
-            if (readNumber(*field, m_mark) < m_largestError)
+            }
+            if (readNumber(*field, m_mark) < m_largestError) {
                 return quoted(lines[1]) + " is below an error shown in a line";
+            }
         }
         if (lines.size() > 2) {
             auto field = readFactTotalLine(lines[2], m_mark);
-            if (!field)
+            if (!field) {
                 return "malformed " + quoted(lines[2]);
-            if (std::string p = factTotalProblem(*field); !p.empty())
+            }
+            if (std::string p = factTotalProblem(*field); !p.empty()) {
                 return p;
+            }
         }
         return {};
     }
 
     std::string factTotalProblem(std::string_view field) {
-        if (m_steps < 0)
+        if (m_steps < 0) {
             return field == "      0" + m_mark + "00" ? "" : "a chain without steps has a total";
-        if (!m_sumUsable || m_incomplete || m_groups != m_steps + 1)
+        }
+        if (!m_sumUsable || m_incomplete || m_groups != m_steps + 1) {
             return {};
+        }
         long double total = readNumber(field, m_mark);
-        if (std::fabs(total - m_standardSum) > 0.005L * (m_groups + 1) + 1e-12L * std::fabs(total))
+        if (std::fabs(total - m_standardSum) >
+            0.005L * (m_groups + 1) + 1e-12L * std::fabs(total)) {
             return "Fact Total " + quoted(field) + " is not the sum of the standard values";
+        }
         return {};
     }
 
