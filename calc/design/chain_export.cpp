@@ -58,7 +58,7 @@ Json jsonRow(const ChainExport& chain, const ChainRow& row) {
     if (chain.physics.empty()) {
         item["actual_db"] = item["output_ohm"] = item["input_ohm"] = nullptr;
     } else {
-        const TapPhysics& tap = chain.physics[static_cast<std::size_t>(row.step)];
+        const Level& tap = chain.physics[static_cast<std::size_t>(row.step)];
         item["actual_db"] = jsonNumber(tap.actualDb);
         item["output_ohm"] = jsonNumber(tap.outputOhm);
         item["input_ohm"] = jsonNumber(tap.inputOhm);
@@ -91,7 +91,7 @@ std::string chainCsv(const ChainExport& chain) {
         if (chain.physics.empty()) {
             text += ",,,";
         } else {
-            const TapPhysics& tap = chain.physics[static_cast<std::size_t>(row.step)];
+            const Level& tap = chain.physics[static_cast<std::size_t>(row.step)];
             text += ',' + number(tap.actualDb) + ',' + number(tap.outputOhm) + ',' +
                     number(tap.inputOhm);
         }

@@ -44,8 +44,8 @@ struct ChainExport {
     std::optional<long double> loadOhm;
     ExportedLaw law;
     std::string decimalMark = ".";
-    std::vector<ChainRow> rows;      // the rows delivered
-    std::vector<TapPhysics> physics; // by step; empty when the run failed
+    std::vector<ChainRow> rows; // the rows delivered
+    std::vector<Level> physics; // by step; empty when the run failed
     std::optional<ExportedTolerance> tolerance;
     std::optional<long double> maxErrorPercent; // of a completed run
     std::optional<long double> factTotalOhm;    // of a completed run

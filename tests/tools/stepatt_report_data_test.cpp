@@ -46,7 +46,7 @@ std::vector<CsvRow> readCsv(const std::string& text) {
 // The core's own run of the same inputs, with the physics of its finished chain.
 struct CoreRun {
     RunResult result;
-    std::vector<TapPhysics> physics;
+    std::vector<Level> physics;
 };
 
 CoreRun coreRun(const RecalcInputs& inputs) {
@@ -83,7 +83,7 @@ TEST(StepattReportCsv, HeaderThenOneRowPerResistorAsTheCoreHasIt) {
     for (std::size_t i = 0; i < core.result.rows.size(); ++i) {
         const CsvRow& csv = rows[i + 1];
         const ChainRow& row = core.result.rows[i];
-        const TapPhysics& tap = core.physics[i];
+        const Level& tap = core.physics[i];
         ASSERT_EQ(csv.size(), 9u);
         EXPECT_EQ(csv[0], std::to_string(i));
         const long double expected[] = {row.desiredOhm, row.standardOhm, row.errorPercent,

@@ -18,7 +18,7 @@ QString tr(const char* text) {
 QString exportRefusal(const design::DesignAnalysis& analysis) {
     if (!analysis.complete()) {
         return tr("The chain could not be computed to its end: %1")
-            .arg(QString::fromStdString(analysis.chain.failure));
+            .arg(QString::fromStdString(analysis.failure()));
     }
     if (analysis.awaitsMatching()) {
         return tr("The Monte Carlo is still computing; export once its figures are in.");
