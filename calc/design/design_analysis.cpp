@@ -61,6 +61,7 @@ void showWorked(DesignAnalysis& analysis) {
     analysis.summary.worstBelowDb = summary.worstBelowDb;
     analysis.summary.worstAboveDb = summary.worstAboveDb;
     analysis.summary.worstMatchDb = summary.worstMatchDb;
+    analysis.summary.unbuyable = worked.unbuyable;
 }
 
 } // namespace

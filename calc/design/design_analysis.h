@@ -45,6 +45,7 @@ struct DesignSummary {
     std::optional<long double> worstBelowDb;
     std::optional<long double> worstAboveDb;
     std::optional<long double> worstMatchDb;
+    UnbuyableParts unbuyable; // the parts no shop sells, with why and what would help
 };
 
 // A design worked out: the pipeline's chain and analysis, and the rows and the summary the

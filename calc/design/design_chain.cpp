@@ -39,6 +39,10 @@ ChainDesign designChain(const ChainRequest& request, RecalcReceiver* tee) {
     const std::optional<long double> tolerance =
         request.tolerance ? std::optional(request.tolerance->tolerance) : std::nullopt;
     design.analysis = network::analyseNetwork(*design.chain, design.surroundings, tolerance);
+    if (design.complete()) {
+        design.unbuyable = unbuyableParts(*design.chain, *request.inputs.series,
+                                          request.inputs.totalOhm, request.inputs.loadOhm);
+    }
     return design;
 }
 
@@ -78,6 +82,7 @@ void fillChainExport(ChainExport& out, const ChainDesign& design) {
             out.physics.push_back(position.level);
         }
         out.maxErrorPercent = chain.maxErrorPercent();
+        out.unbuyable = design.unbuyable;
         out.factTotalOhm = chain.factTotalOhm();
     } else {
         out.error = chain.failure();

@@ -3,6 +3,7 @@
 
 #include "calc/design/chain_export.h"
 #include "calc/design/design.h"
+#include "calc/design/unbuyable_parts.h"
 #include "calc/network/network_analysis.h"
 #include "calc/network/series_chain.h"
 #include "calc/recalculation.h"
@@ -50,6 +51,7 @@ struct ChainDesign {
     network::Surroundings surroundings;
     std::optional<ToleranceSettings> tolerance;
     network::NetworkAnalysis analysis;
+    UnbuyableParts unbuyable; // the parts of a complete chain that no shop sells
 
     bool complete() const { return chain->complete(); }
     // A tolerance whose Monte Carlo has not come in yet.

@@ -120,6 +120,36 @@ TEST(StepattReportCsv, AFailedRunKeepsItsRowsWithoutTheFinishedChain) {
     EXPECT_EQ(rows[0].size(), 9u);
 }
 
+// A part no shop sells: a last column says so on its row, and JSON lists it with the advice
+// (which names the position, why and what would help); the report stays as the window has it.
+TEST(StepattReportCsv, APartThatCannotBeBoughtIsFlaggedOnItsRow) {
+    const ToolResult csv = runTool({"--series", "E6", "--csv", "100", "11", "1"});
+    ASSERT_EQ(csv.exitCode, 0) << csv.err;
+    const std::vector<CsvRow> rows = readCsv(csv.out);
+    ASSERT_EQ(rows.size(), 13u);
+    EXPECT_EQ(rows[0].back(), "note");
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].size(), 10u);
+        EXPECT_EQ(rows[i].back(), i == 2 ? "cannot be bought: not positive" : "") << i;
+    }
+
+    const ToolResult json = runTool({"--series", "E6", "--json", "100", "11", "1"});
+    const nlohmann::json document = nlohmann::json::parse(json.out);
+    ASSERT_EQ(document["unbuyable_parts"].size(), 1u);
+    EXPECT_EQ(document["unbuyable_parts"][0]["step"], 1);
+    EXPECT_EQ(document["unbuyable_parts"][0]["fault"], "not positive");
+    EXPECT_EQ(document["unbuyable_advice"].get<std::string>().rfind(
+                  "Position 2 (-1.38 kΩ, not positive) cannot be bought: the series E6 is too "
+                  "coarse",
+                  0),
+              0u);
+
+    const ToolResult buyable = runTool({"--csv", "100", "11", "1"});
+    EXPECT_EQ(readCsv(buyable.out)[0].size(), 9u);
+    EXPECT_FALSE(nlohmann::json::parse(runTool({"--json", "100", "11", "1"}).out)
+                     .contains("unbuyable_parts"));
+}
+
 TEST(StepattReportJson, TheInputsTheRowsAndTheSummary) {
     const ToolResult r = runTool({"--taps", "0,1,2,4,6,10,20", "--json", "10"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
