@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/network/network.h"
 
+#include "calc/extended_math.h"
+#include "calc/network/monte_carlo.h"
+
+#include <cmath>
+
 namespace stepatt::network {
 namespace {
 
@@ -41,6 +46,21 @@ std::vector<Level> Network::levels(std::span<const long double> partOhm,
         levels.push_back(evaluate(position, partOhm, surroundings));
     }
     return levels;
+}
+
+void Network::gains(std::span<const double> partOhm, const Surroundings& surroundings,
+                    std::span<double> gains) const {
+    const std::vector<long double> values(partOhm.begin(), partOhm.end());
+    const std::vector<Level> all = levels(values, surroundings);
+    for (std::size_t i = 0; i < all.size() && i < gains.size(); ++i) {
+        gains[i] = static_cast<double>(std::exp(all[i].actualDb * kLn10 / 20.0L));
+    }
+}
+
+ToleranceAnalysis Network::monteCarlo(const Surroundings& surroundings,
+                                      const ToleranceSettings& settings, int threads,
+                                      std::stop_token stop) const {
+    return networkMonteCarlo(*this, surroundings, settings, threads, std::move(stop));
 }
 
 std::vector<DbRange> Network::worstCase(const Surroundings& surroundings,
