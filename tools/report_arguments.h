@@ -38,7 +38,9 @@ struct Options {
     std::optional<network::Rounding> rounding;
     bool mute = false;
     bool noise = false;
-    std::optional<long long> spicePosition; // the position or code --spice writes
+    std::optional<long long> spicePosition;  // the position or code --spice writes
+    std::optional<std::string> measuredFile; // a list of measured parts to match to the design
+    std::optional<int> channels;             // the channels to match: 2 or 4
     bool help = false;
     bool version = false;
 
