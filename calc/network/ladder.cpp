@@ -40,9 +40,10 @@ long double infiniteOr(std::optional<long double> load) {
 LadderNetwork::LadderNetwork(const NetworkInputs& inputs) : RotaryNetwork(inputs) {
     const std::optional<long double> load = inputs.chain.loadOhm;
     if (load && !(*load > inputs.impedanceOhm)) {
-        throw InputError("a ladder of input impedance " + ohmText(inputs.impedanceOhm) +
-                         " cannot drive a load of " + ohmText(*load) +
-                         ": the load must be above the impedance");
+        throw FieldError(Field::Load, "a ladder of input impedance " +
+                                          ohmText(inputs.impedanceOhm) +
+                                          " cannot drive a load of " + ohmText(*load) +
+                                          ": the load must be above the impedance");
     }
     const FloatEnvironmentScope environment;
     m_pads.resize(positionCount());

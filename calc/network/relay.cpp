@@ -39,9 +39,10 @@ void checkInputs(const NetworkInputs& inputs) {
     }
     const std::optional<long double>& load = inputs.chain.loadOhm;
     if (load && !(*load > inputs.impedanceOhm)) {
-        throw InputError("a relay attenuator of input impedance " + ohmText(inputs.impedanceOhm) +
-                         " cannot drive a load of " + ohmText(*load) +
-                         ": the load must be above the impedance");
+        throw FieldError(Field::Load, "a relay attenuator of input impedance " +
+                                          ohmText(inputs.impedanceOhm) +
+                                          " cannot drive a load of " + ohmText(*load) +
+                                          ": the load must be above the impedance");
     }
     if (load && !std::isfinite(*load)) {
         throw InputError("the load must be a positive number of ohms");
