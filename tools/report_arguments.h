@@ -13,7 +13,8 @@
 
 namespace stepatt::report {
 
-enum class Output { Report, Points, Csv, Json, Parts, Spice };
+enum class Output { Report, Points, Csv, Json, Parts, Spice, Firmware };
+enum class FirmwareForm { CHeader, Csv };
 
 // What the report tool's arguments ask for.
 struct Options {
@@ -38,7 +39,11 @@ struct Options {
     std::optional<network::Rounding> rounding;
     bool mute = false;
     bool noise = false;
-    std::optional<long long> spicePosition;  // the position or code --spice writes
+    std::optional<long long> spicePosition; // the position or code --spice writes
+    std::optional<int> sections;            // the relay's
+    std::optional<long double> stepDb;
+    std::optional<long double> contactOhm;
+    FirmwareForm firmware = FirmwareForm::CHeader;
     std::optional<std::string> measuredFile; // a list of measured parts to match to the design
     std::optional<int> channels;             // the channels to match: 2 or 4
     bool help = false;

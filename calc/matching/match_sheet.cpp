@@ -5,8 +5,9 @@
 #include "calc/design/value_text.h"
 #include "calc/text/number_text.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
-#include <map>
 
 namespace stepatt::matching {
 namespace {
@@ -16,18 +17,8 @@ using Json = ExportJson;
 constexpr int kMeasuredDigits = 6;
 constexpr int kFigureDecimals = 4;
 
-// The position each part belongs to, none for a part of every position.
-std::vector<std::optional<std::size_t>> positionOfParts(const network::Network& network) {
-    std::map<long long, std::size_t> byNumber;
-    for (std::size_t p = 0; p < network.positionCount(); ++p) {
-        byNumber.emplace(network.positionNumber(p), p);
-    }
-    std::vector<std::optional<std::size_t>> positions;
-    for (const network::Part& part : network.parts()) {
-        const auto found = byNumber.find(part.position);
-        positions.push_back(found == byNumber.end() ? std::nullopt : std::optional(found->second));
-    }
-    return positions;
+std::optional<long long> partNumber(const network::Part& part) {
+    return part.position == 0 ? std::nullopt : std::optional<long long>(part.position);
 }
 
 std::string_view roleOf(const network::Part& part) {
@@ -89,35 +80,52 @@ std::string partWhere(const MeasuredPart& part) {
     return text;
 }
 
-std::string tableText(const network::Network& network, std::span<const MeasuredPart> measured,
-                      const Matching& matching, const std::string& mark) {
-    std::string text = "Position  Channel  Part    Nominal      Measured   Level dB   Mismatch  "
-                       "Deviation  Label\n";
+std::string numberText(const std::optional<long long>& number) {
+    return number ? std::to_string(*number) : "all";
+}
+
+std::string partsTable(const network::Network& network, std::span<const MeasuredPart> measured,
+                       const Matching& matching, const std::string& mark) {
+    std::string text = "Position  Channel  Part    Nominal      Measured  Label\n";
     for (const SheetRow& row : sheetRows(network, matching)) {
-        std::string line =
-            padded(row.position ? std::to_string(network.positionNumber(*row.position)) : "all", 8);
-        line += padded(std::to_string(row.channel + 1), 9) + "  ";
-        if (row.part) {
-            const MeasuredPart& part = measured[*row.measured];
-            line += padded(network.parts()[*row.part].name, 6, true) +
-                    padded(ohmText(part.nominalOhm, mark), 11) +
-                    padded(ohmText(part.measuredOhm, mark), 14);
-        } else {
-            line += padded("-", 6, true) + padded("-", 11) + padded("-", 14);
+        if (!row.part) {
+            continue;
         }
-        if (row.position) {
-            const PositionMatch& position = matching.positions[*row.position];
-            const auto channel = static_cast<std::size_t>(row.channel);
-            line += padded(dbText(position.levelDb[channel], mark), 11) +
-                    padded(dbText(position.mismatchDb, mark), 11) +
-                    padded(dbText(position.deviationDb[channel], mark), 11);
-        } else {
-            line += padded("-", 11) + padded("-", 11) + padded("-", 11);
-        }
-        if (row.part && !measured[*row.measured].label.empty()) {
-            line += "  " + measured[*row.measured].label;
+        const MeasuredPart& part = measured[*row.measured];
+        std::string line = padded(numberText(row.number), 8) +
+                           padded(std::to_string(row.channel + 1), 9) + "  " +
+                           padded(network.parts()[*row.part].name, 6, true) +
+                           padded(ohmText(part.nominalOhm, mark), 11) +
+                           padded(ohmText(part.measuredOhm, mark), 14);
+        if (!part.label.empty()) {
+            line += "  " + part.label;
         }
         text += line + '\n';
+    }
+    return text;
+}
+
+std::string levelsTable(const network::Network& network, const Matching& matching,
+                        const std::string& mark) {
+    const int channels = matching.assignment.channels;
+    std::string text = padded(std::string(network.positionName()), 8, true) + "  Mismatch";
+    for (const char* figure : {"Level", "Deviation"}) {
+        for (int c = 1; c <= channels; ++c) {
+            text += padded(std::string(figure) + " " + std::to_string(c), 13);
+        }
+    }
+    text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    text += '\n';
+    for (std::size_t p = 0; p < matching.positions.size(); ++p) {
+        const PositionMatch& position = matching.positions[p];
+        text += padded(std::to_string(network.positionNumber(p)), 8) +
+                padded(dbText(position.mismatchDb, mark), 10);
+        for (const std::vector<long double>* figures : {&position.levelDb, &position.deviationDb}) {
+            for (const long double db : *figures) {
+                text += padded(dbText(db, mark), 13);
+            }
+        }
+        text += '\n';
     }
     return text;
 }
@@ -202,11 +210,11 @@ void addPart(Json& json, const MeasuredPart& part) {
 Json jsonRow(const network::Network& network, std::span<const MeasuredPart> measured,
              const Matching& matching, const SheetRow& row) {
     Json json;
-    json["position"] = row.position ? Json(network.positionNumber(*row.position)) : Json();
+    json["position"] = row.number ? Json(*row.number) : Json();
     json["channel"] = row.channel + 1;
-    json["part"] = row.part ? Json(network.parts()[*row.part].name) : Json();
-    json["role"] = row.part ? Json(roleOf(network.parts()[*row.part])) : Json();
-    if (row.measured) {
+    if (row.part) {
+        json["part"] = network.parts()[*row.part].name;
+        json["role"] = roleOf(network.parts()[*row.part]);
         addPart(json, measured[*row.measured]);
     }
     if (row.position) {
@@ -239,29 +247,27 @@ Json jsonSummary(const Matching& matching, const SheetSummary& summary) {
 } // namespace
 
 std::vector<SheetRow> sheetRows(const network::Network& network, const Matching& matching) {
-    const std::vector<std::optional<std::size_t>> positionOf = positionOfParts(network);
     const Assignment& assignment = matching.assignment;
-    std::vector<std::vector<std::size_t>> partsAt(network.positionCount());
-    std::vector<std::size_t> everywhere;
-    for (std::size_t part = 0; part < positionOf.size(); ++part) {
-        (positionOf[part] ? partsAt[*positionOf[part]] : everywhere).push_back(part);
-    }
     std::vector<SheetRow> rows;
-    for (const std::size_t part : everywhere) {
-        for (int c = 0; c < assignment.channels; ++c) {
-            rows.push_back({std::nullopt, c, part, assignment.at(c, part)});
+    for (int c = 0; c < assignment.channels; ++c) {
+        for (std::size_t part = 0; part < assignment.partCount; ++part) {
+            rows.push_back(
+                {partNumber(network.parts()[part]), c, part, assignment.at(c, part), std::nullopt});
+        }
+        for (std::size_t p = 0; p < matching.positions.size(); ++p) {
+            rows.push_back({network.positionNumber(p), c, std::nullopt, std::nullopt, p});
         }
     }
-    for (std::size_t p = 0; p < partsAt.size(); ++p) {
-        for (int c = 0; c < assignment.channels; ++c) {
-            if (partsAt[p].empty()) {
-                rows.push_back({p, c, std::nullopt, std::nullopt});
-            }
-            for (const std::size_t part : partsAt[p]) {
-                rows.push_back({p, c, part, assignment.at(c, part)});
-            }
+    // By number (none first), parts before positions, then by channel: the order they came in.
+    std::ranges::stable_sort(rows, [](const SheetRow& a, const SheetRow& b) {
+        if (a.number != b.number) {
+            return a.number < b.number;
         }
-    }
+        if (a.part.has_value() != b.part.has_value()) {
+            return a.part.has_value();
+        }
+        return a.channel < b.channel;
+    });
     return rows;
 }
 
@@ -278,23 +284,18 @@ std::string sheetCsv(const network::Network& network, std::span<const MeasuredPa
     std::string text(kSheetCsvColumns);
     text += '\n';
     for (const SheetRow& row : sheetRows(network, matching)) {
-        text += row.position ? std::to_string(network.positionNumber(*row.position)) : "";
+        text += row.number ? std::to_string(*row.number) : "";
         text += ',' + std::to_string(row.channel + 1) + ',';
         if (row.part) {
             const MeasuredPart& part = measured[*row.measured];
             text += std::string(roleOf(network.parts()[*row.part])) + ',' +
                     csvNumber(part.nominalOhm) + ',' + csvText(part.label) + ',' +
-                    csvNumber(part.measuredOhm);
+                    csvNumber(part.measuredOhm) + ",,,";
         } else {
-            text += ",,,";
-        }
-        if (row.position) {
             const PositionMatch& position = matching.positions[*row.position];
             const auto channel = static_cast<std::size_t>(row.channel);
-            text += ',' + csvFigure(position.levelDb[channel]) + ',' +
+            text += ",,,," + csvFigure(position.levelDb[channel]) + ',' +
                     csvFigure(position.mismatchDb) + ',' + csvFigure(position.deviationDb[channel]);
-        } else {
-            text += ",,,";
         }
         text += '\n';
     }
@@ -305,7 +306,8 @@ std::string sheetText(const network::Network& network, std::span<const MeasuredP
                       const Matching& matching, const SheetSummary& summary,
                       const std::string& mark) {
     return "Measured parts for " + std::to_string(matching.assignment.channels) + " channels:\n" +
-           tableText(network, measured, matching, mark) + sparesText(measured, matching, mark) +
+           partsTable(network, measured, matching, mark) + '\n' +
+           levelsTable(network, matching, mark) + '\n' + sparesText(measured, matching, mark) +
            setAsideText(measured, matching, summary, mark) + summaryText(matching, summary, mark);
 }
 

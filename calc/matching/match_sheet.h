@@ -18,18 +18,20 @@ namespace stepatt::matching {
 inline constexpr std::string_view kSheetCsvColumns =
     "position,channel,role,nominal_ohm,label,measured_ohm,level_db,mismatch_db,deviation_db";
 
-// One line of the sheet: a part of a channel at its position, with the channel's level there.
-// The parts that serve every position (the shunt's series resistor) come first, without a
-// position; a position without a part of its own has a line without a part.
+// One line of the sheet: a part of a channel with the measured part assigned to it, or a
+// position of a channel with its level there. Both are numbered as the design numbers them: a
+// part by the position its parts list gives it (none for a part of every position, the shunt's
+// series resistor; a section for the relay), a position by its number.
 struct SheetRow {
-    std::optional<std::size_t> position; // counted from 0, as the network counts them
+    std::optional<long long> number;
     int channel = 0;                     // counted from 0
-    std::optional<std::size_t> part;     // of the network
-    std::optional<std::size_t> measured; // the part of the list assigned to it
+    std::optional<std::size_t> part;     // a part's line: the part of the network
+    std::optional<std::size_t> measured; // and the part of the list assigned to it
+    std::optional<std::size_t> position; // a position's line: the position, counted from 0
 };
 
-// The lines of the sheet: the parts for every position first, then by position, channel and
-// part.
+// The lines of the sheet by number, the parts of every position first; of one number the
+// parts' lines before the positions', each by channel and then by part.
 std::vector<SheetRow> sheetRows(const network::Network& network, const Matching& matching);
 
 // What the sheet sets the matching beside.
@@ -47,13 +49,15 @@ struct MatchGain {
 };
 MatchGain matchGain(long double matchedDb, long double randomDb);
 
-// The sheet as CSV: kSheetCsvColumns, then a line per row; numbers in C notation, a figure
-// without meaning (the level at a mute) empty, a label with a comma or a quote in quotes.
+// The sheet as CSV: kSheetCsvColumns, then a line per row, a part's with its columns up to
+// measured_ohm, a position's with the last three; numbers in C notation, a figure without
+// meaning (the mismatch at a mute) empty, a label with a comma or a quote in quotes.
 std::string sheetCsv(const network::Network& network, std::span<const MeasuredPart> measured,
                      const Matching& matching);
 
-// The sheet as the report tool's text: the table, the spares, the parts set aside, the summary,
-// and last "Matched: worst x.xxx dB between channels (random parts: y.yyy dB at 95 %)".
+// The sheet as the report tool's text: the parts, every position's levels, the spares, the
+// parts set aside, the summary, and last "Matched: worst x.xxx dB between channels (random
+// parts: y.yyy dB at 95 %)".
 std::string sheetText(const network::Network& network, std::span<const MeasuredPart> measured,
                       const Matching& matching, const SheetSummary& summary,
                       const std::string& mark);
