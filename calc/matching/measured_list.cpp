@@ -88,12 +88,16 @@ std::optional<std::vector<std::string>> splitFields(std::string_view text, char 
     }
 }
 
-std::optional<long double> positiveOhms(std::string_view text, std::string_view mark) {
+// The value of a field, or what is wrong with it.
+std::variant<long double, std::string> ohmsOf(std::string_view text, std::string_view mark) {
     const std::optional<long double> ohms = design::readResistance(text, mark);
-    if (!ohms || !(*ohms > 0) || !std::isfinite(*ohms)) {
-        return std::nullopt;
+    if (!ohms) {
+        return std::string("is not a resistance (470, 4.7k, 4k7, 1M)");
     }
-    return ohms;
+    if (!(*ohms > 0) || !std::isfinite(*ohms)) {
+        return std::string("is not a resistance above 0 Ω");
+    }
+    return *ohms;
 }
 
 bool hasDigit(std::string_view text) {
@@ -151,13 +155,12 @@ MeasuredPartOrError parseMeasuredLine(std::string_view text, char separator,
     const std::pair<std::string_view, long double*> values[] = {
         {"the nominal value", &part.nominalOhm}, {"the measured value", &part.measuredOhm}};
     for (std::size_t i = 0; i < std::size(values); ++i) {
-        const std::optional<long double> ohms = positiveOhms(fields->at(i), decimalMark);
-        if (!ohms) {
+        const std::variant<long double, std::string> ohms = ohmsOf(fields->at(i), decimalMark);
+        if (const auto* wrong = std::get_if<std::string>(&ohms)) {
             return lineError(line, std::string(values[i].first) + " " +
-                                       design::quotedText(fields->at(i)) +
-                                       " is not a resistance (470, 4.7k, 4k7, 1M)");
+                                       design::quotedText(fields->at(i)) + " " + *wrong);
         }
-        *values[i].second = *ohms;
+        *values[i].second = std::get<long double>(ohms);
     }
     if (fields->size() == kMaxFields) {
         part.label = fields->at(2);
