@@ -37,6 +37,7 @@ std::vector<SheetRow> sheetRows(const network::Network& network, const Matching&
 // What the sheet sets the matching beside.
 struct SheetSummary {
     // The Monte Carlo's worst channel match (95 %) of random parts of the design's tolerance.
+    // It is that of a pair of channels: with four, the gain it shows is the least there is.
     std::optional<long double> randomMatchDb;
     std::optional<long double> tolerancePercent;
 };

@@ -88,18 +88,6 @@ std::optional<std::vector<std::string>> splitFields(std::string_view text, char 
     }
 }
 
-// The value of a field, or what is wrong with it.
-std::variant<long double, std::string> ohmsOf(std::string_view text, std::string_view mark) {
-    const std::optional<long double> ohms = design::readResistance(text, mark);
-    if (!ohms) {
-        return std::string("is not a resistance (470, 4.7k, 4k7, 1M)");
-    }
-    if (!(*ohms > 0) || !std::isfinite(*ohms)) {
-        return std::string("is not a resistance above 0 Ω");
-    }
-    return *ohms;
-}
-
 bool hasDigit(std::string_view text) {
     return std::ranges::any_of(text, [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -120,6 +108,18 @@ std::vector<std::string_view> linesOf(std::string_view text) {
 }
 
 } // namespace
+
+std::variant<long double, std::string> readMeasuredOhm(std::string_view text,
+                                                       std::string_view decimalMark) {
+    const std::optional<long double> ohms = design::readResistance(text, decimalMark);
+    if (!ohms) {
+        return std::string("is not a resistance (470, 4.7k, 4k7, 1M)");
+    }
+    if (!(*ohms > 0) || !std::isfinite(*ohms)) {
+        return std::string("is not a resistance above 0 Ω");
+    }
+    return *ohms;
+}
 
 char fieldSeparator(std::string_view line, std::string_view decimalMark) {
     if (line.find('\t') != std::string_view::npos) {
@@ -155,7 +155,8 @@ MeasuredPartOrError parseMeasuredLine(std::string_view text, char separator,
     const std::pair<std::string_view, long double*> values[] = {
         {"the nominal value", &part.nominalOhm}, {"the measured value", &part.measuredOhm}};
     for (std::size_t i = 0; i < std::size(values); ++i) {
-        const std::variant<long double, std::string> ohms = ohmsOf(fields->at(i), decimalMark);
+        const std::variant<long double, std::string> ohms =
+            readMeasuredOhm(fields->at(i), decimalMark);
         if (const auto* wrong = std::get_if<std::string>(&ohms)) {
             return lineError(line, std::string(values[i].first) + " " +
                                        design::quotedText(fields->at(i)) + " " + *wrong);

@@ -33,13 +33,17 @@ struct MeasuredListError {
 using MeasuredPartOrError = std::variant<MeasuredPart, MeasuredListError>;
 using MeasuredListOrError = std::variant<std::vector<MeasuredPart>, MeasuredListError>;
 
+// One value as a table's cell holds it ("4k7", "4.7k", "4700", "4,7 kΩ" with a mark of ","): its
+// ohms, positive and finite, or what is wrong with it ("is not a resistance (470, ...)").
+std::variant<long double, std::string> readMeasuredOhm(std::string_view text,
+                                                       std::string_view decimalMark);
+
 // The field separator of a list: a tab when the line has one (what a spreadsheet copies), else
 // ";", else "," unless the decimal mark is ",".
 char fieldSeparator(std::string_view line, std::string_view decimalMark);
 
 // One line "nominal, measured[, label]" (a label in double quotes may hold the separator, ""
-// for a quote), fields split at `separator`; each value a resistance as readResistance() takes
-// it ("4k7", "4.7k", "4700", "4,7 kΩ" with a mark of ","), positive and finite. The error
+// for a quote), fields split at `separator`, each value as readMeasuredOhm() takes it. The error
 // names the line as `line`.
 MeasuredPartOrError parseMeasuredLine(std::string_view text, char separator,
                                       std::string_view decimalMark, int line);
