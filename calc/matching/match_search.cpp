@@ -93,6 +93,9 @@ bool MatchSearch::sweepGroup(std::size_t group, std::size_t workLimit) {
 }
 
 void MatchSearch::explore(std::size_t workLimit, std::uint64_t seed) {
+    if (m_candidateOf.empty()) {
+        return;
+    }
     std::vector<std::size_t> best = m_candidateOf;
     SearchScore bestScore = m_score;
     std::uint64_t draw = 0;
