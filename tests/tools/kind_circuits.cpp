@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tests/tools/kind_circuits.h"
+
+#include <gtest/gtest.h>
+
+namespace stepatt::test {
+namespace {
+
+// The value of the part with `role` at `position`; a failure when the tool lists none.
+double needed(const std::optional<double>& ohm, const std::string& role, long long position) {
+    if (!ohm) {
+        ADD_FAILURE() << "no " << role << " part at position " << position;
+        return 0;
+    }
+    return *ohm;
+}
+
+// A part the physics has no place for at `position`.
+void expectNone(const ToolDesign& design, const std::string& role, long long position) {
+    EXPECT_FALSE(design.partOhm(role, position))
+        << "a " << role << " part at position " << position;
+}
+
+bool isTop(const ToolDesign& design, std::size_t row) {
+    return row + 1 == design.rows.size();
+}
+
+bool isMute(const DesignCase& designCase, std::size_t row) {
+    return designCase.mute && row == 0;
+}
+
+std::string tap(long long place, long long top) {
+    if (place == 0) {
+        return "0";
+    }
+    if (place == top) {
+        return "in";
+    }
+    std::string name = "t";
+    name += std::to_string(place);
+    return name;
+}
+
+} // namespace
+
+std::vector<Branch> seriesChainCircuit(const ToolDesign& design, const DesignCase&,
+                                       std::size_t row) {
+    const auto parts = static_cast<long long>(design.parts.size());
+    std::vector<Branch> branches;
+    for (long long place = 1; place <= parts; ++place) {
+        branches.push_back({tap(place - 1, parts), tap(place, parts),
+                            needed(design.partOhm(place), "chain", place)});
+    }
+    const long long step = design.rows.at(row).number;
+    branches.push_back(Branch::wire(tap(step + 1, parts), "out"));
+    return branches;
+}
+
+std::vector<Branch> shuntCircuit(const ToolDesign& design, const DesignCase& designCase,
+                                 std::size_t row) {
+    const long long position = design.rows.at(row).number;
+    std::vector<Branch> branches{
+        {"in", "out", needed(design.sharedPartOhm("series"), "series", 0)}};
+    if (isTop(design, row) || isMute(designCase, row)) {
+        expectNone(design, "shunt", position);
+        if (isMute(designCase, row)) {
+            branches.push_back(Branch::wire("out", "0"));
+        }
+        return branches;
+    }
+    branches.push_back({"out", "0", needed(design.partOhm("shunt", position), "shunt", position)});
+    return branches;
+}
+
+std::vector<Branch> ladderCircuit(const ToolDesign& design, const DesignCase& designCase,
+                                  std::size_t row) {
+    const long long position = design.rows.at(row).number;
+    std::vector<Branch> branches;
+    if (isTop(design, row)) {
+        expectNone(design, "series", position);
+        branches.push_back(Branch::wire("in", "out"));
+    } else {
+        branches.push_back(
+            {"in", "out", needed(design.partOhm("series", position), "series", position)});
+    }
+    if (isMute(designCase, row)) {
+        expectNone(design, "shunt", position);
+        branches.push_back(Branch::wire("out", "0"));
+    } else {
+        branches.push_back(
+            {"out", "0", needed(design.partOhm("shunt", position), "shunt", position)});
+    }
+    return branches;
+}
+
+} // namespace stepatt::test

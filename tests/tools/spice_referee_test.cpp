@@ -1,0 +1,168 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The physics of every kind, refereed by ngspice: for designs spread over the series, the loads,
+// the sources, the mute, the rounding and the laws, the test writes its own netlist of every
+// position from the kind's topology and the standard values the report tool designed, and holds
+// the tool's level and impedances to what ngspice finds. The tool's own --spice netlist, run
+// through ngspice, gives the tool's figures too.
+#include "tests/tools/design_case.h"
+#include "tests/tools/kind_circuits.h"
+#include "tests/tools/ngspice_run.h"
+#include "tests/tools/referee_netlist.h"
+#include "tests/tools/tool_design.h"
+#include "tests/tools/tool_run.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace stepatt::test {
+namespace {
+
+constexpr double kDbTolerance = 1e-6;
+constexpr double kOhmTolerance = 1e-9; // relative
+// A current this small from 1 V is no current: an input that takes none has no finite impedance.
+constexpr double kNoCurrent = 1e-15;
+constexpr std::size_t kDesignsPerKind = 30;
+constexpr std::uint32_t kSeed = 19;
+
+// A kind as the referee knows it: its circuit at each position, the designs to check it on, and
+// how --spice numbers the positions against the first column of --csv.
+struct KindReferee {
+    std::string kind;
+    KindCircuit circuit;
+    DesignChoices choices;
+    long long spiceNumberOffset = 0;
+};
+
+std::ostream& operator<<(std::ostream& out, const KindReferee& referee) {
+    return out << referee.kind;
+}
+
+const std::vector<std::vector<std::string>> kRotaryLaws{
+    {"23", "2"},   {"11", "3"},   {"47", "1"}, {"5", "6"},
+    {"63", "0.5"}, {"31", "1.5"}, {"7", "10"}, {"--taps", "0,1,2,4,6,10,20,40,60"},
+};
+
+std::vector<KindReferee> kindReferees() {
+    KindReferee series{"series", seriesChainCircuit, {}, 1};
+    series.choices.laws = {{"100", "23", "2"},
+                           {"10", "11", "3"},
+                           {"250", "47", "1"},
+                           {"1000", "5", "6"},
+                           {"47", "63", "0.5"},
+                           {"25", "7", "10"},
+                           {"--taps", "0,1,2,4,6,10,20,40,60", "100"}};
+    series.choices.impedanceAndLoads = {{std::nullopt, std::nullopt},
+                                        {std::nullopt, 4700},
+                                        {std::nullopt, 22000},
+                                        {std::nullopt, 100000},
+                                        {std::nullopt, 1e6}};
+
+    KindReferee shunt{"shunt", shuntCircuit, {}, 0};
+    shunt.choices.laws = kRotaryLaws;
+    shunt.choices.impedanceAndLoads = {{10000, std::nullopt}, {10000, 4700}, {10000, 47000},
+                                       {10000, 1e6},          {1000, 10000}, {47000, 100000},
+                                       {22000, std::nullopt}, {4700, 2200}};
+    shunt.choices.mutes = {false, true};
+
+    KindReferee ladder{"ladder", ladderCircuit, {}, 0};
+    ladder.choices.laws = kRotaryLaws;
+    ladder.choices.impedanceAndLoads = {{10000, std::nullopt}, {10000, 12000}, {10000, 47000},
+                                        {10000, 1e6},          {1000, 10000},  {47000, 100000},
+                                        {2200, std::nullopt},  {600, 2200}};
+    ladder.choices.mutes = {false, true};
+    ladder.choices.roundings = {"nearest", "pair"};
+    return {series, shunt, ladder};
+}
+
+// |a - b| against the larger of the two; 0 when both are 0.
+double relativeDifference(double a, double b) {
+    const double larger = std::max(std::fabs(a), std::fabs(b));
+    return larger == 0 ? 0 : std::fabs(a - b) / larger;
+}
+
+// The largest differences between the tool and ngspice over a kind's designs.
+struct Agreement {
+    std::size_t designs = 0;
+    std::size_t positions = 0;
+    double db = 0;
+    double inputOhm = 0;
+    double outputOhm = 0;
+};
+
+void expectLevel(double toolDb, double outputVolt, Agreement& seen) {
+    if (std::isinf(toolDb) && toolDb < 0) {
+        EXPECT_EQ(outputVolt, 0) << "no output at all";
+        return;
+    }
+    const double spiceDb = 20 * std::log10(outputVolt);
+    EXPECT_NEAR(toolDb, spiceDb, kDbTolerance) << "actual_db";
+    seen.db = std::max(seen.db, std::fabs(toolDb - spiceDb));
+}
+
+void expectInput(double toolOhm, double volt, double ampere, Agreement& seen) {
+    if (std::isinf(toolOhm)) {
+        EXPECT_LE(std::fabs(ampere), kNoCurrent * std::fabs(volt)) << "input_ohm";
+        return;
+    }
+    const double difference = relativeDifference(toolOhm, volt / ampere);
+    EXPECT_LE(difference, kOhmTolerance)
+        << "input_ohm " << toolOhm << ", ngspice " << volt / ampere;
+    seen.inputOhm = std::max(seen.inputOhm, difference);
+}
+
+void expectOutput(double toolOhm, double spiceOhm, Agreement& seen) {
+    const double difference = relativeDifference(toolOhm, spiceOhm);
+    EXPECT_LE(difference, kOhmTolerance) << "output_ohm " << toolOhm << ", ngspice " << spiceOhm;
+    seen.outputOhm = std::max(seen.outputOhm, difference);
+}
+
+// Every position of one design, in one ngspice run.
+void refereeDesign(const KindReferee& referee, const DesignCase& design, Agreement& seen) {
+    const ToolDesign tool = toolDesign(design.arguments());
+    ASSERT_GE(tool.rows.size(), 2u);
+    RefereeNetlist netlist;
+    for (std::size_t row = 0; row < tool.rows.size(); ++row) {
+        netlist.add(referee.circuit(tool, design, row), design.surroundings);
+    }
+    const auto prints = ngspicePrints(netlist.text());
+    for (std::size_t row = 0; row < tool.rows.size(); ++row) {
+        SCOPED_TRACE("row " + std::to_string(tool.rows[row].number));
+        const ToolRow& figures = tool.rows[row];
+        const SpiceFigures spice = netlist.figures(row, prints);
+        expectLevel(figures["actual_db"], spice.outputVolt, seen);
+        expectInput(figures["input_ohm"], spice.inputVolt, spice.inputAmpere, seen);
+        expectOutput(figures["output_ohm"], spice.probeVolt, seen);
+    }
+    ++seen.designs;
+    seen.positions += tool.rows.size();
+}
+
+class SpiceReferee : public testing::TestWithParam<KindReferee> {};
+
+TEST_P(SpiceReferee, EveryPositionOfEveryDesignAgreesWithNgspice) {
+    const KindReferee& referee = GetParam();
+    Agreement seen;
+    for (const DesignCase& design :
+         drawDesigns(referee.kind, referee.choices, kDesignsPerKind, kSeed)) {
+        SCOPED_TRACE(design.text());
+        refereeDesign(referee, design, seen);
+    }
+    EXPECT_EQ(seen.designs, kDesignsPerKind);
+    std::printf("%s: %zu designs, %zu positions; largest differences: %.3g dB, input %.3g, "
+                "output %.3g (relative)\n",
+                referee.kind.c_str(), seen.designs, seen.positions, seen.db, seen.inputOhm,
+                seen.outputOhm);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SpiceReferee, testing::ValuesIn(kindReferees()),
+                         [](const testing::TestParamInfo<KindReferee>& info) {
+                             return info.param.kind;
+                         });
+
+} // namespace
+} // namespace stepatt::test
