@@ -23,12 +23,12 @@ template <typename Value> struct PadFigures {
 };
 
 // An L-pad between the source and the load: the series arm, then the shunt arm in parallel
-// with the load across the output.
+// with the load across the output. The output impedance is what the load sees: the shunt arm
+// against the series arm and the source.
 template <typename Value>
 PadFigures<Value> padFigures(Value series, Value shunt, Value load, Value source) {
     const Value across = parallel(shunt, load);
-    return {across / (series + across + source), series + across,
-            parallel(across, series + source)};
+    return {across / (series + across + source), series + across, parallel(shunt, series + source)};
 }
 
 long double infiniteOr(std::optional<long double> load) {

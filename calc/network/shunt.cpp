@@ -58,7 +58,7 @@ Level ShuntNetwork::evaluate(std::size_t position, std::span<const long double> 
     Level level;
     level.actualDb = log10Extended(dividerGain(upstream, across)) * 20.0L;
     level.inputOhm = rser + across;
-    level.outputOhm = parallel(across, upstream);
+    level.outputOhm = parallel(shunt, upstream); // what the load sees, without itself
     return level;
 }
 
