@@ -9,6 +9,7 @@
 #include "tests/tools/ngspice_run.h"
 #include "tests/tools/referee_netlist.h"
 #include "tests/tools/tool_design.h"
+#include "tests/tools/tool_netlist.h"
 #include "tests/tools/tool_run.h"
 
 #include <algorithm>
@@ -26,7 +27,11 @@ constexpr double kDbTolerance = 1e-6;
 constexpr double kOhmTolerance = 1e-9; // relative
 // A current this small from 1 V is no current: an input that takes none has no finite impedance.
 constexpr double kNoCurrent = 1e-15;
+// ngspice's Boltzmann constant is CODATA 2014's, 1.38064852e-23 J/K against the exact
+// 1.380649e-23: the noise voltages differ by 1.74e-7 of themselves.
+constexpr double kNoiseTolerance = 1e-6; // relative
 constexpr std::size_t kDesignsPerKind = 30;
+constexpr std::size_t kNetlistDesignsPerKind = 4;
 constexpr std::uint32_t kSeed = 19;
 
 // A kind as the referee knows it: its circuit at each position, the designs to check it on, and
@@ -92,7 +97,15 @@ struct Agreement {
     double db = 0;
     double inputOhm = 0;
     double outputOhm = 0;
+    std::size_t noises = 0;   // positions whose noise was compared
+    std::size_t rolloffs = 0; // positions whose roll-off was
 };
+
+void print(const std::string& what, const Agreement& seen) {
+    std::printf("%s: %zu designs, %zu positions; largest differences: %.3g dB, input %.3g, "
+                "output %.3g (relative)\n",
+                what.c_str(), seen.designs, seen.positions, seen.db, seen.inputOhm, seen.outputOhm);
+}
 
 void expectLevel(double toolDb, double outputVolt, Agreement& seen) {
     if (std::isinf(toolDb) && toolDb < 0) {
@@ -153,10 +166,76 @@ TEST_P(SpiceReferee, EveryPositionOfEveryDesignAgreesWithNgspice) {
         refereeDesign(referee, design, seen);
     }
     EXPECT_EQ(seen.designs, kDesignsPerKind);
-    std::printf("%s: %zu designs, %zu positions; largest differences: %.3g dB, input %.3g, "
-                "output %.3g (relative)\n",
-                referee.kind.c_str(), seen.designs, seen.positions, seen.db, seen.inputOhm,
-                seen.outputOhm);
+    print(referee.kind, seen);
+}
+
+double parallelTo(double ohm, const std::optional<double>& load) {
+    return load ? ohm * *load / (ohm + *load) : ohm;
+}
+
+// The tool's --spice netlist of one row, run through ngspice, against the row's figures.
+void refereeToolNetlist(const KindReferee& referee, std::vector<std::string> arguments,
+                        const DesignCase& design, const ToolRow& row, Agreement& seen) {
+    SCOPED_TRACE("row " + std::to_string(row.number));
+    arguments.insert(arguments.begin(),
+                     {"--spice", std::to_string(row.number + referee.spiceNumberOffset)});
+    const ToolResult netlist = runTool(arguments);
+    ASSERT_EQ(netlist.exitCode, 0) << netlist.err;
+    const bool noise = row.figures.count("noise_uv") != 0;
+    std::optional<double> rolloffHz;
+    if (row.figures.count("rolloff_hz") && std::isfinite(row["rolloff_hz"]) &&
+        std::isfinite(row["actual_db"])) {
+        rolloffHz = row["rolloff_hz"];
+    }
+    const ToolNetlistFigures spice = runToolNetlist(netlist.out, noise, rolloffHz);
+    expectLevel(row["actual_db"], spice.outputVolt, seen);
+    expectInput(row["input_ohm"], spice.inputVolt, spice.inputAmpere, seen);
+    // The tool's netlist keeps the load: the probe sees the output impedance in parallel with it.
+    expectOutput(parallelTo(row["output_ohm"], design.surroundings.loadOhm), spice.probeVolt, seen);
+    if (spice.noiseVolt) {
+        EXPECT_LE(relativeDifference(row["noise_uv"], *spice.noiseVolt * 1e6), kNoiseTolerance)
+            << "noise_uv " << row["noise_uv"] << ", ngspice " << *spice.noiseVolt * 1e6;
+        ++seen.noises;
+    }
+    if (spice.rolledVolt) {
+        EXPECT_LE(relativeDifference(*spice.rolledVolt, spice.outputVolt / std::sqrt(2.0)),
+                  kOhmTolerance)
+            << "at rolloff_hz " << *rolloffHz << " the level falls by "
+            << 20 * std::log10(*spice.rolledVolt / spice.outputVolt) << " dB";
+        ++seen.rolloffs;
+    }
+    ++seen.positions;
+}
+
+// On a few designs, the deepest row, one in the middle and the top: the --spice netlist gives
+// the tool's level and impedances; every other design has a cable's capacitance, whose
+// roll-off frequency must be where ngspice finds the level 3 dB down, and the others the
+// noise, which the capacitance would shape.
+TEST_P(SpiceReferee, TheToolsOwnNetlistGivesTheToolsFigures) {
+    const KindReferee& referee = GetParam();
+    Agreement seen;
+    const std::vector<DesignCase> designs =
+        drawDesigns(referee.kind, referee.choices, kNetlistDesignsPerKind, kSeed + 1);
+    for (std::size_t i = 0; i < designs.size(); ++i) {
+        std::vector<std::string> arguments = designs[i].arguments();
+        if (i % 2 == 1) {
+            arguments.insert(arguments.begin(), {"--capacitance", "680"});
+        } else {
+            arguments.insert(arguments.begin(), "--noise");
+        }
+        SCOPED_TRACE(designs[i].text() + (i % 2 == 1 ? " --capacitance 680" : " --noise"));
+        const ToolDesign tool = toolDesign(arguments);
+        ASSERT_GE(tool.rows.size(), 2u);
+        for (const std::size_t row : {std::size_t{0}, tool.rows.size() / 2, tool.rows.size() - 1}) {
+            refereeToolNetlist(referee, arguments, designs[i], tool.rows[row], seen);
+        }
+        ++seen.designs;
+    }
+    EXPECT_GT(seen.noises, 0u);
+    EXPECT_GT(seen.rolloffs, 0u);
+    print(referee.kind + " --spice", seen);
+    std::printf("%s --spice: %zu noise figures, %zu roll-off frequencies\n", referee.kind.c_str(),
+                seen.noises, seen.rolloffs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SpiceReferee, testing::ValuesIn(kindReferees()),
