@@ -3,7 +3,9 @@
 
 #include "calc/design/export_numbers.h"
 #include "calc/design/extended_text.h"
+#include "calc/design/relay_texts.h"
 #include "calc/design/rotary_texts.h"
+#include "calc/network/relay.h"
 #include "calc/network/series_chain.h"
 #include "calc/report_lines.h"
 #include "calc/text/number_text.h"
@@ -66,6 +68,9 @@ const KindTexts& textsOf(const network::Kind& kind) {
     if (&kind == &network::seriesChainKind()) {
         return series;
     }
+    if (&kind == &network::relayKind()) {
+        return relayTexts();
+    }
     return rotaryTexts();
 }
 
@@ -99,6 +104,9 @@ std::string spiceNetlist(const ExportInputs& inputs, const ChainDesign& design,
         if (element.part) {
             text += "R" + element.name + ' ' + element.from + ' ' + element.to + ' ' +
                     csvNumber(values[*element.part]) + '\n';
+        } else if (element.ohm > 0) {
+            text += "R" + element.name + ' ' + element.from + ' ' + element.to + ' ' +
+                    csvNumber(element.ohm) + '\n';
         } else {
             // A wire: a source of 0 V, the way SPICE joins two nodes.
             text += "Vwire" + std::to_string(++wires) + '_' + element.name + ' ' + element.from +

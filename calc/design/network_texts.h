@@ -21,6 +21,14 @@ public:
     virtual std::string csv(const ExportInputs& inputs, const ChainDesign& design) const = 0;
     virtual std::string json(const ExportInputs& inputs, const ChainDesign& design,
                              const std::optional<std::string>& error) const = 0;
+    // The table a controller's firmware switches the positions by, as a C header or as CSV;
+    // nothing for a kind that no firmware switches.
+    enum class Firmware { CHeader, Csv };
+    virtual std::optional<std::string> firmware(const ChainDesign& design, Firmware form) const {
+        (void)design;
+        (void)form;
+        return std::nullopt;
+    }
 };
 
 const KindTexts& textsOf(const network::Kind& kind);

@@ -75,9 +75,7 @@ Level withSource(Level level, long double belowOhm, long double aboveOhm, long d
 
 // "R1" for the resistor at the ground end.
 std::string partName(std::size_t index) {
-    std::string name = "R";
-    name += std::to_string(index + 1);
-    return name;
+    return numberedName("R", static_cast<long long>(index) + 1);
 }
 
 } // namespace
@@ -168,7 +166,7 @@ std::vector<CircuitElement> SeriesChain::circuit(std::size_t position) const {
         if (tap == count) {
             return std::string("in");
         }
-        return "t" + std::to_string(tap);
+        return numberedName("t", static_cast<long long>(tap));
     };
     for (std::size_t i = 0; i < count; ++i) {
         elements.push_back({m_parts[i].name, node(i + 1), node(i), i});
