@@ -41,6 +41,36 @@ std::string tap(long long place, long long top) {
     return name;
 }
 
+// The node between section `section` and the next, counted from 1; "in" before the first.
+std::string sectionNode(long long section, long long sections) {
+    if (section == 0) {
+        return "in";
+    }
+    if (section == sections) {
+        return "out";
+    }
+    std::string name = "s";
+    name += std::to_string(section);
+    return name;
+}
+
+Branch closedContact(std::string from, std::string to, double contactOhm) {
+    if (contactOhm == 0) {
+        return Branch::wire(std::move(from), std::move(to));
+    }
+    return {std::move(from), std::move(to), contactOhm};
+}
+
+// N for 2^N codes; a failure when the table has some other number of rows.
+long long sectionsOf(const ToolDesign& design) {
+    long long sections = 0;
+    while ((std::size_t{1} << sections) < design.rows.size()) {
+        ++sections;
+    }
+    EXPECT_EQ(std::size_t{1} << sections, design.rows.size()) << "codes";
+    return sections;
+}
+
 } // namespace
 
 std::vector<Branch> seriesChainCircuit(const ToolDesign& design, const DesignCase&,
@@ -90,6 +120,29 @@ std::vector<Branch> ladderCircuit(const ToolDesign& design, const DesignCase& de
         branches.push_back(
             {"out", "0", needed(design.partOhm("shunt", position), "shunt", position)});
     }
+    return branches;
+}
+
+std::vector<Branch> relayCircuit(const ToolDesign& design, const DesignCase& designCase,
+                                 std::size_t row) {
+    const long long sections = sectionsOf(design);
+    const long long code = design.rows.at(row).number;
+    std::vector<Branch> branches;
+    for (long long section = 1; section <= sections; ++section) {
+        const std::string from = sectionNode(section - 1, sections);
+        const std::string to = sectionNode(section, sections);
+        if ((code >> (section - 1) & 1) == 0) {
+            branches.push_back(closedContact(from, to, designCase.contactOhm));
+            continue;
+        }
+        const std::string contact = std::string("k") + to; // between Rp and its contact
+        branches.push_back(
+            {from, to, needed(design.partOhm("series", section), "series", section)});
+        branches.push_back(
+            {to, contact, needed(design.partOhm("shunt", section), "shunt", section)});
+        branches.push_back(closedContact(contact, "0", designCase.contactOhm));
+    }
+    branches.push_back({"out", "0", needed(design.sharedPartOhm("shunt"), "termination", 0)});
     return branches;
 }
 

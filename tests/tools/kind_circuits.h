@@ -30,4 +30,12 @@ std::vector<Branch> shuntCircuit(const ToolDesign& design, const DesignCase& des
 std::vector<Branch> ladderCircuit(const ToolDesign& design, const DesignCase& designCase,
                                   std::size_t row);
 
+// N L-pad sections in cascade from the input (section 1, the finest) to the output, and the
+// termination Rt across the output. Code c switches in the sections of its set bits (bit i:
+// section i + 1): the section's Rs along the path and its Rp across it through a closed contact;
+// a bypassed section is a closed contact in place of its pad. A closed contact has the design's
+// contact resistance (a wire when it has none).
+std::vector<Branch> relayCircuit(const ToolDesign& design, const DesignCase& designCase,
+                                 std::size_t row);
+
 } // namespace stepatt::test

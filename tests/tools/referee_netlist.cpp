@@ -36,11 +36,6 @@ std::string probedCopy(std::size_t index) {
     return numbered("p", index);
 }
 
-// The name ngspice prints for a voltage or a source's current, in its letter case.
-std::string voltage(const std::string& copy, const std::string& name) {
-    return "v(" + node(copy, name) + ")";
-}
-
 double printed(const std::map<std::string, double>& prints, const std::string& name) {
     const auto found = prints.find(name);
     if (found == prints.end()) {
@@ -92,22 +87,21 @@ std::size_t RefereeNetlist::add(const std::vector<Branch>& circuit,
     }
     m_elements += "I" + probed + "_probe 0 " + node(probed, "out") + " DC 1\n";
 
-    m_prints += "print " + voltage(driven, "out") + ' ' + voltage(driven, "in") + " i(v" + driven +
-                "_sense) " + voltage(probed, "out") + '\n';
     return index;
 }
 
 std::string RefereeNetlist::text() const {
     return "* the referee's circuits\n" + m_elements + ".control\n" + kAllDigits + "op\n" +
-           m_prints + "quit\n.endc\n.end\n";
+           "print all\nquit\n.endc\n.end\n";
 }
 
 SpiceFigures RefereeNetlist::figures(std::size_t index,
                                      const std::map<std::string, double>& prints) const {
     const std::string driven = drivenCopy(index);
-    return {printed(prints, voltage(driven, "out")), printed(prints, voltage(driven, "in")),
-            printed(prints, "i(v" + driven + "_sense)"),
-            printed(prints, voltage(probedCopy(index), "out"))};
+    // "print all" names a node's voltage by the node and a source's current by the source.
+    return {printed(prints, node(driven, "out")), printed(prints, node(driven, "in")),
+            printed(prints, "v" + driven + "_sense#branch"),
+            printed(prints, node(probedCopy(index), "out"))};
 }
 
 } // namespace stepatt::test

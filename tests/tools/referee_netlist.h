@@ -45,7 +45,7 @@ class RefereeNetlist {
 public:
     // Adds a position's circuit; its index, for figures().
     std::size_t add(const std::vector<Branch>& circuit, const Surroundings& surroundings);
-    // The whole netlist, with one operating point and the print of every position's figures.
+    // The whole netlist, with one operating point and the print of every node and current.
     std::string text() const;
     // The figures of the position `index` among what ngspice printed.
     SpiceFigures figures(std::size_t index, const std::map<std::string, double>& prints) const;
@@ -54,7 +54,6 @@ private:
     void addBranch(const std::string& copy, const Branch& branch);
 
     std::string m_elements;
-    std::string m_prints;
     std::size_t m_count = 0;
     int m_branches = 0;
 };

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The physics of every kind, refereed by ngspice: for designs spread over the series, the loads,
-// the sources, the mute, the rounding and the laws, the test writes its own netlist of every
-// position from the kind's topology and the standard values the report tool designed, and holds
-// the tool's level and impedances to what ngspice finds. The tool's own --spice netlist, run
+// the sources, the mute, the rounding, the contacts and the laws, the test writes its own netlist
+// of every position from the kind's topology and the standard values the report tool designed, and
+// holds the tool's level and impedances to what ngspice finds. The tool's own --spice netlist, run
 // through ngspice, gives the tool's figures too.
 #include "tests/tools/design_case.h"
 #include "tests/tools/kind_circuits.h"
@@ -23,6 +23,9 @@
 namespace stepatt::test {
 namespace {
 
+// ngspice solves in double precision, the tool in extended: where a small resistance meets large
+// ones (a relay's 50 mOhm contact beside 100 kOhm) ngspice's own rounding reaches 2e-10 of a
+// figure; elsewhere the two agree to 1e-13.
 constexpr double kDbTolerance = 1e-6;
 constexpr double kOhmTolerance = 1e-9; // relative
 // A current this small from 1 V is no current: an input that takes none has no finite impedance.
@@ -81,7 +84,16 @@ std::vector<KindReferee> kindReferees() {
                                         {2200, std::nullopt},  {600, 2200}};
     ladder.choices.mutes = {false, true};
     ladder.choices.roundings = {"nearest", "pair"};
-    return {series, shunt, ladder};
+    KindReferee relay{"relay", relayCircuit, {}, 0};
+    relay.choices.laws = {
+        {"--sections", "1", "--step-db", "1"},    {"--sections", "2", "--step-db", "10"},
+        {"--sections", "3", "--step-db", "2"},    {"--sections", "4", "--step-db", "3"},
+        {"--sections", "5", "--step-db", "0.25"}, {"--sections", "6", "--step-db", "1"},
+        {"--sections", "7", "--step-db", "0.5"},  {"--sections", "8", "--step-db", "0.5"}};
+    relay.choices.impedanceAndLoads = ladder.choices.impedanceAndLoads;
+    relay.choices.roundings = {"nearest", "search"};
+    relay.choices.contactOhms = {0, 0.05, 0.1, 1};
+    return {series, shunt, ladder, relay};
 }
 
 // |a - b| against the larger of the two; 0 when both are 0.
