@@ -14,8 +14,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -84,6 +86,7 @@ std::vector<KindReferee> kindReferees() {
                                         {2200, std::nullopt},  {600, 2200}};
     ladder.choices.mutes = {false, true};
     ladder.choices.roundings = {"nearest", "pair"};
+
     KindReferee relay{"relay", relayCircuit, {}, 0};
     relay.choices.laws = {
         {"--sections", "1", "--step-db", "1"},    {"--sections", "2", "--step-db", "10"},
