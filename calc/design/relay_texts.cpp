@@ -186,7 +186,7 @@ Json jsonCode(const ExportInputs& inputs, const ChainDesign& design, const CodeS
 
 Json jsonSummary(const ChainDesign& design, const RelaySummary& relay) {
     const network::NetworkSummary& summary = design.analysis.summary;
-    Json json{{"insertion_loss_db", jsonNumber(-summary.referenceDb)},
+    Json json{{"insertion_loss_db", jsonNumber(0 - summary.referenceDb)},
               {"worst_error_db", jsonNumber(relay.worstErrorDb)},
               {"worst_error_code", relay.worstCode},
               {"smallest_step_db", jsonNumber(relay.smallestStepDb)},

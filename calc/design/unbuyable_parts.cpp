@@ -96,8 +96,12 @@ void explainNetwork(UnbuyableParts& unbuyable, const SeriesTable& series) {
 
 // A value as a parts list writes it, or with an exponent when it is far below any part.
 std::string valueText(long double ohms, std::string_view mark) {
-    if (ohms == 0 || std::fabs(ohms) >= kSmallestWritten || !std::isfinite(ohms)) {
+    if (ohms == 0 || std::fabs(ohms) >= 1 || !std::isfinite(ohms)) {
         return builderText(ohms, mark);
+    }
+    if (std::fabs(ohms) >= kSmallestWritten) {
+        // Enough digits that a value a hair below 1 Ω does not read as 1 Ω.
+        return resistanceText(ohms, 6, mark);
     }
     char text[32];
     std::snprintf(text, sizeof text, "%.3Lg", ohms);
