@@ -37,7 +37,8 @@ TEST_P(DesignCheck, NamesTheFieldItsValueAndItsRange) {
         return;
     }
     ASSERT_TRUE(problem);
-    EXPECT_EQ(problem->field, GetParam().field);
+    // The field and the entry as data; together they give the file's name of the field.
+    EXPECT_EQ(fileFieldName({problem->field, problem->entry}, true), GetParam().field);
     EXPECT_EQ(problem->message, GetParam().message);
 }
 
@@ -215,6 +216,48 @@ INSTANTIATE_TEST_SUITE_P(Limits, DesignCheck,
                                                   "total_kohm",
                                                   "total_kohm is 0; it must be from 0.001 to "
                                                   "10000"}));
+
+struct NamedCase {
+    const char* what;
+    Law law;
+    std::string field;
+    std::optional<std::size_t> entry;
+    std::string message;
+    friend void PrintTo(const NamedCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class DesignCheckNames : public ::testing::TestWithParam<NamedCase> {};
+
+// A form's names: its label for a field, "entry n" counted from 1 for an entry of the list,
+// capitalised where the name opens the message.
+std::string formName(const FieldRef& ref, bool opening) {
+    if (ref.entry) {
+        return (opening ? "Entry " : "entry ") + std::to_string(*ref.entry + 1);
+    }
+    return ref.field == field::kDbPerStep ? "dB per step" : "The list";
+}
+
+TEST_P(DesignCheckNames, SpeakOfEveryFieldItNamesByTheNamesGiven) {
+    Design design;
+    design.law = GetParam().law;
+    const std::optional<DesignProblem> problem = checkDesign(design, formName);
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(problem->field, GetParam().field);
+    EXPECT_EQ(problem->entry, GetParam().entry);
+    EXPECT_EQ(problem->message, GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FormNames, DesignCheckNames,
+    ::testing::Values(
+        NamedCase{"a field", uniform(24, 2.37L), "law.db_per_step", std::nullopt,
+                  "dB per step is 2.37; it must be a multiple of 0.05"},
+        NamedCase{"the list", taps({0}), "law.taps_db", std::nullopt,
+                  "The list has 1 entry; it must have from 2 to 1000 entries, 0 first"},
+        NamedCase{"an entry", taps({1, 2}), "law.taps_db", 0,
+                  "Entry 1 is 1; the list must start at 0"},
+        NamedCase{"an entry and the one it is compared with", taps({0, 4, 3}), "law.taps_db", 2,
+                  "Entry 3 is 3, not above entry 2 (4); the taps must increase"}));
 
 TEST(DesignCheck, EveryIncrementTypedAsDecimalIsAStepOfTheLaw) {
     // "0.05", "0.1", ..., "20": the text's nearest extended is a whole number of increments,

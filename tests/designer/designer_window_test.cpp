@@ -36,6 +36,11 @@ void typeInto(SteppedField* field, const QString& text) {
     field->editor()->insert(text);
 }
 
+QString summaryShown(const DesignerWindow& window) {
+    const auto* summary = window.findChild<QLabel*>(QStringLiteral("summary"));
+    return summary ? summary->text() : QStringLiteral("(no summary)");
+}
+
 QString cell(const DesignerWindow& window, int row, int column) {
     const QAbstractItemModel* model = window.tableView()->model();
     return model->index(row, column).data().toString();
@@ -158,7 +163,7 @@ void DesignerWindowTest::showsTheDefaultDesign() {
     QCOMPARE(cell(*m_window, 0, DesignTableModel::Target), QStringLiteral("-46.000"));
     QCOMPARE(cell(*m_window, 23, DesignTableModel::Target), QStringLiteral("0.000"));
     QCOMPARE(m_window->chart()->deviationGraph()->dataCount(), 24);
-    QVERIFY(m_window->summaryLabel()->text().startsWith("Largest resistor error"));
+    QVERIFY(summaryShown(*m_window).startsWith("Largest resistor error"));
     QVERIFY(!m_window->isModified());
     QVERIFY(m_window->windowTitle().startsWith("Untitled"));
 }
@@ -199,7 +204,7 @@ void DesignerWindowTest::theMonteCarloComesInAndANewerInputCancelsTheOlder() {
     m_window->form()->setDesign(toleranceDesign(1000));
     QCOMPARE(m_window->tableModel()->columnCount(), int(DesignTableModel::kColumnsWithTolerance));
     QCOMPARE(cell(*m_window, 0, DesignTableModel::Match), QStringLiteral("…"));
-    QVERIFY(m_window->summaryLabel()->text().contains("computing"));
+    QVERIFY(summaryShown(*m_window).contains("computing"));
     QVERIFY(shown.wait(20000));
     QCOMPARE(shown.last().first().toBool(), true);
     QCOMPARE(m_window->analysis().design.trials, 1000);
@@ -218,7 +223,7 @@ void DesignerWindowTest::theMonteCarloComesInAndANewerInputCancelsTheOlder() {
     }
     QCOMPARE(*analysis.summary.worstMatchDb, worst);
     QVERIFY(m_window->chart()->matchLowGraph()->dataCount() == 24);
-    QVERIFY(m_window->summaryLabel()->text().contains("worst channel match"));
+    QVERIFY(summaryShown(*m_window).contains("worst channel match"));
     // Nothing of the cancelled run arrives later.
     QTest::qWait(50);
     QCOMPARE(m_window->analysis().design.trials, 1000);

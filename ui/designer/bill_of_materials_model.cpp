@@ -21,6 +21,15 @@ void BillOfMaterialsModel::setBill(const design::BillOfMaterials& bill) {
     }
 }
 
+bool BillOfMaterialsModel::setAnalysis(const design::DesignAnalysis& analysis) {
+    design::BillOfMaterials bill = design::billOfMaterials(analysis);
+    if (bill == m_bill) {
+        return false;
+    }
+    setBill(bill);
+    return true;
+}
+
 void BillOfMaterialsModel::setLocale(const QLocale& locale) {
     m_locale = locale;
     if (rowCount() > 0) {

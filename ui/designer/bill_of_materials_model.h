@@ -20,6 +20,9 @@ public:
     explicit BillOfMaterialsModel(QObject* parent = nullptr);
 
     void setBill(const design::BillOfMaterials& bill);
+    // The bill of the analysis's chain; false when it is the one shown already (the Monte
+    // Carlo's figures, and most changes of the load, leave the parts as they were).
+    bool setAnalysis(const design::DesignAnalysis& analysis);
     const design::BillOfMaterials& bill() const { return m_bill; }
     void setLocale(const QLocale& locale);
 

@@ -196,6 +196,8 @@ QVariant DesignTableModel::headerData(int section, Qt::Orientation orientation, 
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
         return QAbstractTableModel::headerData(section, orientation, role);
     }
+    // Two lines where a unit follows the name, so that the columns stay as narrow as their
+    // figures.
     switch (section) {
     case Position:
         return tr("Position");
@@ -204,25 +206,25 @@ QVariant DesignTableModel::headerData(int section, Qt::Orientation orientation, 
     case Standard:
         return tr("Standard");
     case Error:
-        return tr("Error %");
+        return tr("Error\n%");
     case Target:
-        return tr("Target dB");
+        return tr("Target\ndB");
     case Actual:
-        return tr("Actual dB");
+        return tr("Actual\ndB");
     case Deviation:
-        return tr("Deviation dB");
+        return tr("Deviation\ndB");
     case Output:
         return tr("Output Z");
     case Input:
         return tr("Input Z");
     case WorstLow:
-        return tr("Worst low dB");
+        return tr("Worst low\ndB");
     case WorstHigh:
-        return tr("Worst high dB");
+        return tr("Worst high\ndB");
     case Spread:
-        return tr("Spread dB (95 %)");
+        return tr("Spread\ndB (95 %)");
     case Match:
-        return tr("Match dB (95 %)");
+        return tr("Match\ndB (95 %)");
     default:
         return {};
     }

@@ -66,7 +66,8 @@ QString inputsText(const design::Design& design, const QLocale& locale) {
     return parts.join(QStringLiteral(", "));
 }
 
-QString summaryText(const design::DesignAnalysis& analysis, const QLocale& locale) {
+QString summaryText(const design::DesignAnalysis& analysis, const QString& matchingProblem,
+                    const QLocale& locale) {
     if (!analysis.complete()) {
         return tr("The chain could not be computed to its end: %1")
             .arg(QString::fromStdString(analysis.chain.failure));
@@ -84,6 +85,8 @@ QString summaryText(const design::DesignAnalysis& analysis, const QLocale& local
     }
     if (!analysis.design.tolerancePercent) {
         parts << tr("channel match: no tolerance given");
+    } else if (!matchingProblem.isEmpty()) {
+        parts << tr("channel match: the Monte Carlo could not run: %1").arg(matchingProblem);
     } else if (summary.worstMatchDb) {
         parts
             << tr("worst channel match %1 dB (95 %)").arg(fixed(*summary.worstMatchDb, 3, locale));

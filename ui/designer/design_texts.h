@@ -14,7 +14,9 @@ namespace stepatt {
 QString inputsText(const design::Design& design, const QLocale& locale);
 
 // The summary line: largest resistor error, actual total, largest deviation, largest output
-// impedance and worst channel match; or why the chain could not be finished.
-QString summaryText(const design::DesignAnalysis& analysis, const QLocale& locale);
+// impedance and worst channel match, or why the Monte Carlo could not run (`matchingProblem`,
+// empty when it could); or why the chain could not be finished.
+QString summaryText(const design::DesignAnalysis& analysis, const QString& matchingProblem,
+                    const QLocale& locale);
 
 } // namespace stepatt
