@@ -30,6 +30,7 @@
 #include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QUndoStack>
@@ -156,6 +157,11 @@ QWidget* DesignerWindow::createResults() {
     m_tabs = new QTabWidget;
     m_tabs->setObjectName(QStringLiteral("results"));
     m_tabs->setDocumentMode(true);
+    // Its tab bar takes the focus, at its own place in the chain: the tab widget, as the bar's
+    // proxy, would take it a second time after the tables.
+    m_tabs->setFocusProxy(nullptr);
+    m_tabs->setFocusPolicy(Qt::NoFocus);
+    m_tabs->tabBar()->setFocusPolicy(Qt::TabFocus);
     m_tabs->addTab(m_table, tr("Positions"));
     m_tabs->addTab(billPage, tr("Bill of materials"));
 
@@ -256,8 +262,8 @@ void DesignerWindow::connectDocument() {
 
 // The fields top to bottom, then the tab bar and the table it shows.
 void DesignerWindow::setTabOrders() {
-    QWidget::setTabOrder(m_form->inputs().last(), m_tabs);
-    QWidget::setTabOrder(m_tabs, m_table);
+    QWidget::setTabOrder(m_form->inputs().last(), m_tabs->tabBar());
+    QWidget::setTabOrder(m_tabs->tabBar(), m_table);
     QWidget::setTabOrder(m_table, m_bill);
 }
 
