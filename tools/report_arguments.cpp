@@ -13,9 +13,6 @@
 namespace stepatt::report {
 namespace {
 
-constexpr long double kPercent = 100;
-constexpr long double kMaxTolerancePercent = kMaxTolerance * kPercent;
-
 // A signed 32-bit decimal integer, the whole text.
 std::optional<std::int32_t> parseInt32(std::string_view text) {
     if (!text.empty() && text.front() == '+') {
@@ -286,10 +283,13 @@ void checkToleranceOptions(const Options& options) {
 
 } // namespace
 
-ToleranceSettings Options::toleranceSettings() const {
+std::optional<ToleranceSettings> Options::toleranceSettings() const {
+    if (!tolerancePercent) {
+        return std::nullopt;
+    }
     const ToleranceSettings defaults;
-    return {tolerancePercent.value_or(0) / kPercent, trials.value_or(defaults.trials),
-            seed.value_or(defaults.seed)};
+    return ToleranceSettings{toleranceFraction(*tolerancePercent), trials.value_or(defaults.trials),
+                             seed.value_or(defaults.seed)};
 }
 
 Options parseArguments(const std::vector<std::string_view>& args) {

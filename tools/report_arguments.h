@@ -32,8 +32,9 @@ struct Options {
     bool help = false;
     bool version = false;
 
-    // The tolerance analysis the options ask for, with the defaults for what they leave out.
-    ToleranceSettings toleranceSettings() const;
+    // The tolerance analysis the options ask for, with the defaults for what they leave out;
+    // nothing without --tolerance.
+    std::optional<ToleranceSettings> toleranceSettings() const;
 };
 
 // Arguments that make no sense: `reason` names the argument and what is wrong with it.

@@ -1,17 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // stepatt-report: the report of the resistor chain on standard output, for scripts and checks.
-#include "calc/chain_physics.h"
 #include "calc/design/chain_export.h"
-#include "calc/design/design_analysis.h"
 #include "calc/design/design_chain.h"
 #include "calc/design/design_file.h"
 #include "calc/float_environment.h"
 #include "calc/float_faults.h"
-#include "calc/recalculation.h"
 #include "calc/report_lines.h"
 #include "calc/resistance_text.h"
 #include "calc/text/number_text.h"
-#include "calc/tolerance_analysis.h"
 #include "tools/report_arguments.h"
 
 #include <algorithm>
@@ -92,21 +88,24 @@ void writeText(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
-// Takes the rows as the run delivers them: the report lines are made from them and written at
-// once, or with --points the chart points; for CSV and JSON the rows are kept.
+void writeLine(std::string_view line) {
+    writeText(line);
+    std::fputc('\n', stdout);
+}
+
+// Writes what the run gives as it comes: the report lines made from the rows, or with
+// --points the chart points.
 class ToolReceiver : public stepatt::RecalcReceiver {
 public:
     explicit ToolReceiver(const Options& options)
         : m_output(options.output), m_lines(options.series->name, options.decimalMark) {}
 
-    void clearReport() override { rows.clear(); }
+    void clearReport() override {}
     void clearSeries(stepatt::ChartSeries) override {}
     void showChart() override {}
     void appendRow(const stepatt::ChainRow& row) override {
         if (m_output == Output::Report) {
             writeLine(m_lines.resistorLine(row));
-        } else if (m_output != Output::Points) {
-            rows.push_back(row);
         }
     }
     void appendLine(std::string_view) override {}
@@ -117,22 +116,15 @@ public:
     }
 
     // The summary of a completed run, in the report.
-    void finish(const stepatt::RunResult& result) {
+    void finish(const stepatt::network::SeriesChain& chain) const {
         if (m_output == Output::Report) {
             writeLine("");
-            writeLine(m_lines.maxErrorLine(result.maxError));
-            writeLine(m_lines.factTotalLine(result.factTotal));
+            writeLine(m_lines.maxErrorLine(chain.maxErrorPercent()));
+            writeLine(m_lines.factTotalLine(chain.factTotalOhm()));
         }
     }
 
-    std::vector<stepatt::ChainRow> rows;
-
 private:
-    static void writeLine(std::string_view line) {
-        writeText(line);
-        std::fputc('\n', stdout);
-    }
-
     Output m_output;
     stepatt::ReportLines m_lines;
 };
@@ -150,7 +142,7 @@ stepatt::ChainExport argumentsExport(const Options& options) {
     }
     out.decimalMark = options.decimalMark;
     if (options.tolerancePercent) {
-        const stepatt::ToleranceSettings settings = options.toleranceSettings();
+        const stepatt::ToleranceSettings settings = *options.toleranceSettings();
         out.tolerance = stepatt::ExportedTolerance{
             *options.tolerancePercent, settings.trials, settings.seed, {}};
     }
@@ -159,59 +151,49 @@ stepatt::ChainExport argumentsExport(const Options& options) {
 
 // The two lines a tolerance adds to the report: how far the worst case reaches below and above
 // the actual attenuation over all taps, and the worst channel match.
-void writeToleranceLines(const stepatt::ChainExport& out) {
-    long double below = 0;
-    long double above = 0;
-    long double match = 0;
-    const std::vector<stepatt::TapTolerance>& taps = out.tolerance->taps;
-    for (std::size_t i = 0; i < taps.size() && i < out.physics.size(); ++i) {
-        below = std::min(below, taps[i].worstLowDb - out.physics[i].actualDb);
-        above = std::max(above, taps[i].worstHighDb - out.physics[i].actualDb);
-        match = std::max(match, taps[i].matchP95Db);
-    }
-    const std::string& mark = out.decimalMark;
+void writeToleranceLines(const stepatt::network::NetworkSummary& summary, const std::string& mark) {
+    const long double below = summary.worstBelowDb.value_or(0);
+    const long double above = summary.worstAboveDb.value_or(0);
+    const long double match = summary.worstMatchDb.value_or(0);
     writeText("Worst case: -" + stepatt::FixedText(std::fabs(below), 2, mark) + " .. +" +
               stepatt::FixedText(above, 2, mark) + " dB\n");
     writeText("Channel match: " + stepatt::FixedText(match, 2, mark) + " dB (95 %)\n");
 }
 
-stepatt::ToleranceSettings toleranceSettings(const stepatt::ExportedTolerance& tolerance) {
-    constexpr long double kPercent = 100;
-    return {tolerance.percent / kPercent, tolerance.trials, tolerance.seed};
+// The Monte Carlo of a complete design on every core, with the report's lines for it; the
+// message of a failure, if any.
+std::optional<std::string> addTolerance(const Options& options,
+                                        stepatt::design::ChainDesign& design) {
+    try {
+        if (!design.analysis.positions.empty()) {
+            stepatt::design::addMatching(design, stepatt::design::runMonteCarlo(design).taps);
+        }
+    } catch (const std::exception& e) {
+        return stepatt::withFullStop(e.what());
+    }
+    if (options.output == Output::Report) {
+        writeToleranceLines(design.analysis.summary, options.decimalMark);
+    }
+    return std::nullopt;
 }
 
-// Computes the chain, writing the report or the points as the rows come, then with a tolerance
-// its analysis on every core; fills in `out` for CSV and JSON. Throws what the run throws.
-void computeChain(const Options& options, const stepatt::RecalcInputs& inputs,
-                  ToolReceiver& receiver, stepatt::ChainExport& out) {
-    const stepatt::RunResult result = stepatt::recalculate(inputs, receiver);
-    receiver.finish(result);
-    if (options.output == Output::Points) {
-        return;
-    }
-    out.physics = stepatt::tapPhysics(result.standardOhm, inputs.loadOhm);
-    out.maxErrorPercent = result.maxError;
-    out.factTotalOhm = result.factTotal;
-    if (out.tolerance) {
-        const stepatt::ToleranceSettings settings = toleranceSettings(*out.tolerance);
-        out.tolerance->taps =
-            stepatt::analyseToleranceParallel(result.standardOhm, inputs.loadOhm, settings).taps;
-        if (options.output == Output::Report) {
-            writeToleranceLines(out);
+// One run through the pipeline and its output: the report, the points, CSV or JSON; the
+// message of a failure on standard error, after what was written.
+int run(const Options& options, const stepatt::design::ChainRequest& request,
+        stepatt::ChainExport out) {
+    ToolReceiver receiver(options);
+    stepatt::design::ChainDesign design = stepatt::design::designChain(request, &receiver);
+    std::optional<std::string> error;
+    if (design.complete()) {
+        receiver.finish(*design.chain);
+        if (design.tolerance && options.output != Output::Points) {
+            error = addTolerance(options, design);
         }
     }
-}
-
-// One run and its output: the report, the points, CSV or JSON; the message of a failure on
-// standard error, after what was written.
-int run(const Options& options, const stepatt::RecalcInputs& inputs, stepatt::ChainExport out) {
-    ToolReceiver receiver(options);
-    try {
-        computeChain(options, inputs, receiver, out);
-    } catch (const std::exception& e) {
-        out.error = stepatt::withFullStop(e.what());
+    stepatt::design::fillChainExport(out, design);
+    if (error) {
+        out.error = error;
     }
-    out.rows = std::move(receiver.rows);
     if (options.output == Output::Csv) {
         writeText(stepatt::chainCsv(out));
     } else if (options.output == Output::Json) {
@@ -241,14 +223,16 @@ int reportDesign(Options options) {
     const stepatt::design::Design& design = std::get<stepatt::design::Design>(read);
     options.series = stepatt::findSeries(design.series);
     const stepatt::design::DesignInputs inputs(design);
-    return run(options, inputs.inputs(), stepatt::design::designInputsExport(design));
+    return run(options, {inputs.inputs(), stepatt::design::toleranceSettings(design)},
+               stepatt::design::designInputsExport(design));
 }
 
 int report(const Options& options) {
     if (options.designFile) {
         return reportDesign(options);
     }
-    return run(options, recalcInputs(options), argumentsExport(options));
+    return run(options, {recalcInputs(options), options.toleranceSettings()},
+               argumentsExport(options));
 }
 
 } // namespace

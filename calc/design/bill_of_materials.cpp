@@ -30,7 +30,7 @@ BillOfMaterials billOfMaterials(std::span<const long double> standardOhm, std::s
 }
 
 BillOfMaterials billOfMaterials(const DesignAnalysis& analysis) {
-    return billOfMaterials(analysis.chain.chainOhm, analysis.design.series,
+    return billOfMaterials(analysis.standardOhm(), analysis.design.series,
                            analysis.design.tolerancePercent);
 }
 

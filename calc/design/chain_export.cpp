@@ -58,7 +58,7 @@ Json jsonRow(const ChainExport& chain, const ChainRow& row) {
     if (chain.physics.empty()) {
         item["actual_db"] = item["output_ohm"] = item["input_ohm"] = nullptr;
     } else {
-        const TapPhysics& tap = chain.physics[static_cast<std::size_t>(row.step)];
+        const Level& tap = chain.physics[static_cast<std::size_t>(row.step)];
         item["actual_db"] = jsonNumber(tap.actualDb);
         item["output_ohm"] = jsonNumber(tap.outputOhm);
         item["input_ohm"] = jsonNumber(tap.inputOhm);
@@ -73,6 +73,28 @@ Json jsonRow(const ChainExport& chain, const ChainRow& row) {
     return item;
 }
 
+// Why the part at the top of a row's resistor cannot be bought; nothing when it can.
+const design::UnbuyablePart* unbuyableOf(const ChainExport& chain, const ChainRow& row) {
+    for (const design::UnbuyablePart& part : chain.unbuyable.parts) {
+        if (part.position == row.step + 1) {
+            return &part;
+        }
+    }
+    return nullptr;
+}
+
+Json jsonUnbuyable(const ChainExport& chain) {
+    Json parts = Json::array();
+    for (const design::UnbuyablePart& part : chain.unbuyable.parts) {
+        Json item;
+        item["step"] = part.position - 1;
+        item["standard_ohm"] = jsonNumber(part.standardOhm);
+        item["fault"] = std::string(design::faultText(part.fault));
+        parts.push_back(item);
+    }
+    return parts;
+}
+
 } // namespace
 
 std::string chainCsv(const ChainExport& chain) {
@@ -80,6 +102,9 @@ std::string chainCsv(const ChainExport& chain) {
     if (chain.tolerance) {
         text += ',';
         text += kToleranceCsvColumns;
+    }
+    if (!chain.unbuyable.empty()) {
+        text += ",note";
     }
     text += '\n';
     for (const ChainRow& row : chain.rows) {
@@ -91,7 +116,7 @@ std::string chainCsv(const ChainExport& chain) {
         if (chain.physics.empty()) {
             text += ",,,";
         } else {
-            const TapPhysics& tap = chain.physics[static_cast<std::size_t>(row.step)];
+            const Level& tap = chain.physics[static_cast<std::size_t>(row.step)];
             text += ',' + number(tap.actualDb) + ',' + number(tap.outputOhm) + ',' +
                     number(tap.inputOhm);
         }
@@ -102,6 +127,11 @@ std::string chainCsv(const ChainExport& chain) {
             } else {
                 text += ",,,,";
             }
+        }
+        if (!chain.unbuyable.empty()) {
+            const design::UnbuyablePart* part = unbuyableOf(chain, row);
+            text += ',';
+            text += part ? "cannot be bought: " + std::string(design::faultText(part->fault)) : "";
         }
         text += '\n';
     }
@@ -127,6 +157,10 @@ std::string chainJson(const ChainExport& chain) {
     document["max_error_percent"] =
         chain.maxErrorPercent ? jsonNumber(*chain.maxErrorPercent) : Json();
     document["fact_total_ohm"] = chain.factTotalOhm ? jsonNumber(*chain.factTotalOhm) : Json();
+    if (!chain.unbuyable.empty()) {
+        document["unbuyable_parts"] = jsonUnbuyable(chain);
+        document["unbuyable_advice"] = design::unbuyableText(chain.unbuyable, ".");
+    }
     if (chain.error) {
         document["error"] = *chain.error;
     }

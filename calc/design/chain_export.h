@@ -3,6 +3,7 @@
 
 #include "calc/chain_physics.h"
 #include "calc/chain_row.h"
+#include "calc/design/unbuyable_parts.h"
 #include "calc/tolerance_analysis.h"
 
 #include <cstdint>
@@ -44,22 +45,25 @@ struct ChainExport {
     std::optional<long double> loadOhm;
     ExportedLaw law;
     std::string decimalMark = ".";
-    std::vector<ChainRow> rows;      // the rows delivered
-    std::vector<TapPhysics> physics; // by step; empty when the run failed
+    std::vector<ChainRow> rows; // the rows delivered
+    std::vector<Level> physics; // by step; empty when the run failed
     std::optional<ExportedTolerance> tolerance;
     std::optional<long double> maxErrorPercent; // of a completed run
     std::optional<long double> factTotalOhm;    // of a completed run
     std::optional<std::string> error;           // of a failed run
+    design::UnbuyableParts unbuyable;           // the parts no shop sells, if any
 };
 
 // The header, then a line per row: numbers in C notation, each the value narrowed to double and
 // written with %.17g; a value the run could not give is empty. With a tolerance the four
-// columns of kToleranceCsvColumns follow.
+// columns of kToleranceCsvColumns follow. When a part cannot be bought, a last column "note"
+// says why on its row (and is empty on the others).
 std::string chainCsv(const ChainExport& chain);
 
 // One document: the inputs, "rows" with the CSV's names, "max_error_percent" and
 // "fact_total_ohm", and "error" for a failed run; infinities and NaN are null. With a
-// tolerance, "tolerance_percent", "trials" and "seed" follow the inputs.
+// tolerance, "tolerance_percent", "trials" and "seed" follow the inputs. When a part cannot be
+// bought, "unbuyable_parts" lists them and "unbuyable_advice" says why and what would help.
 std::string chainJson(const ChainExport& chain);
 
 } // namespace stepatt

@@ -13,13 +13,7 @@
 
 namespace stepatt::design {
 
-// The two Monte Carlo figures of one tap, in dB.
-struct MatchFigures {
-    long double spreadP95Db = 0;
-    long double matchP95Db = 0;
-
-    friend bool operator==(const MatchFigures&, const MatchFigures&) = default;
-};
+using network::MatchFigures;
 
 // One position of the designed chain: the resistor and the tap at its top.
 struct PositionRow {
@@ -51,37 +45,32 @@ struct DesignSummary {
     std::optional<long double> worstBelowDb;
     std::optional<long double> worstAboveDb;
     std::optional<long double> worstMatchDb;
+    UnbuyableParts unbuyable; // the parts no shop sells, with why and what would help
 };
 
-// A design worked out: the chain as the core gave it, the rows from the ground end up, the
-// summary, and with a tolerance the tolerance analysis once it has come in.
+// A design worked out: the pipeline's chain and analysis, and the rows and the summary the
+// designer shows, from the ground end up.
 struct DesignAnalysis {
     Design design;
-    DesignChain chain;
+    ChainDesign worked;
     std::vector<PositionRow> rows;
     DesignSummary summary;
-    std::vector<TapTolerance> tolerance; // one per resistor, by step
 
-    // False when the chain could not be computed to its end (chain.failure says why).
-    bool complete() const { return chain.failure.empty(); }
-    bool awaitsMatching() const {
-        return design.tolerancePercent && complete() && !rows.empty() && !rows.front().matching;
-    }
+    // False when the chain could not be computed to its end (failure() says why).
+    bool complete() const { return worked.complete(); }
+    const std::string& failure() const { return worked.chain->failure(); }
+    // Every resistor's standard value, ground end first.
+    std::vector<long double> standardOhm() const { return worked.chain->standardOhm(); }
+    bool awaitsMatching() const { return worked.awaitsMatching(); }
 };
 
 // The deterministic part of the analysis: every column but the Monte Carlo's. Cheap enough to
 // run at every edit.
 DesignAnalysis analyseDesign(const Design& design);
 
-// What the Monte Carlo of a design is run with.
-ToleranceSettings toleranceSettings(const Design& design);
-
-// Fills in the tolerance analysis (one entry per resistor, ground end first, as it gives them):
-// the Monte Carlo's figures and the worst channel match.
+// Fills in the Monte Carlo's figures (one entry per resistor, ground end first, as it gives
+// them) and the worst channel match.
 void addMatching(DesignAnalysis& analysis, std::vector<TapTolerance> taps);
-
-// The inputs of a design as the report tool writes them with --csv and --json.
-ChainExport designInputsExport(const Design& design);
 
 // The analysis as the report tool writes it with --csv and --json for the same design.
 ChainExport designExport(const DesignAnalysis& analysis);

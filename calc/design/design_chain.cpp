@@ -2,28 +2,11 @@
 #include "calc/design/design_chain.h"
 
 #include "calc/design/extended_text.h"
-#include "calc/float_faults.h"
 #include "calc/series_table.h"
 
-#include <exception>
+#include <stdexcept>
 
 namespace stepatt::design {
-namespace {
-
-// Keeps the rows; the report lines and chart points are not wanted here.
-class RowReceiver : public RecalcReceiver {
-public:
-    std::vector<ChainRow> rows;
-
-    void clearReport() override {}
-    void clearSeries(ChartSeries) override {}
-    void showChart() override {}
-    void appendRow(const ChainRow& row) override { rows.push_back(row); }
-    void appendLine(std::string_view) override {}
-    void appendPoint(ChartSeries, double, double) override {}
-};
-
-} // namespace
 
 DesignInputs::DesignInputs(const Design& design) {
     // The decimal the total was typed or stored as, times 1000, rounded once.
@@ -40,25 +23,73 @@ DesignInputs::DesignInputs(const Design& design) {
     m_inputs.decimalMark = ".";
 }
 
-DesignChain designChain(const Design& design) {
-    DesignChain chain;
-    const DesignInputs inputs(design);
-    if (!inputs.inputs().series) {
-        chain.failure = "There is no series " + design.series + ".";
-        return chain;
+std::optional<ToleranceSettings> toleranceSettings(const Design& design) {
+    if (!design.tolerancePercent) {
+        return std::nullopt;
     }
-    RowReceiver receiver;
-    try {
-        RunResult result = recalculate(inputs.inputs(), receiver);
-        chain.physics = tapPhysics(result.standardOhm, design.loadOhm);
-        chain.chainOhm = std::move(result.standardOhm);
-        chain.factTotalOhm = result.factTotal;
-        chain.maxErrorPercent = result.maxError;
-    } catch (const std::exception& error) {
-        chain.failure = withFullStop(error.what());
+    return ToleranceSettings{toleranceFraction(*design.tolerancePercent), design.trials,
+                             design.seed};
+}
+
+ChainDesign designChain(const ChainRequest& request, RecalcReceiver* tee) {
+    ChainDesign design;
+    design.chain = std::make_shared<const network::SeriesChain>(request.inputs, tee);
+    design.surroundings.loadOhm = request.inputs.loadOhm;
+    design.tolerance = request.tolerance;
+    const std::optional<long double> tolerance =
+        request.tolerance ? std::optional(request.tolerance->tolerance) : std::nullopt;
+    design.analysis = network::analyseNetwork(*design.chain, design.surroundings, tolerance);
+    if (design.complete()) {
+        design.unbuyable = unbuyableParts(*design.chain, *request.inputs.series,
+                                          request.inputs.totalOhm, request.inputs.loadOhm);
     }
-    chain.rows = std::move(receiver.rows);
-    return chain;
+    return design;
+}
+
+ToleranceAnalysis runMonteCarlo(const ChainDesign& design, int threads, std::stop_token stop) {
+    if (!design.tolerance || !design.complete()) {
+        throw std::logic_error("a Monte Carlo needs a complete chain and a tolerance");
+    }
+    return design.chain->monteCarlo(design.surroundings, *design.tolerance, threads,
+                                    std::move(stop));
+}
+
+void addMatching(ChainDesign& design, std::vector<TapTolerance> taps) {
+    network::addMatching(design.analysis, std::move(taps));
+}
+
+ChainExport designInputsExport(const Design& design) {
+    ChainExport out;
+    out.series = design.series;
+    out.totalOhm = DesignInputs(design).inputs().totalOhm;
+    out.loadOhm = design.loadOhm;
+    if (const auto* uniform = std::get_if<EqualSteps>(&design.law)) {
+        out.law = ExportedUniformLaw{uniform->positions - 1, shortestText(uniform->dbPerStep)};
+    } else {
+        out.law = std::get<TapList>(design.law).tapDb;
+    }
+    if (design.tolerancePercent) {
+        out.tolerance = ExportedTolerance{*design.tolerancePercent, design.trials, design.seed, {}};
+    }
+    return out;
+}
+
+void fillChainExport(ChainExport& out, const ChainDesign& design) {
+    const network::SeriesChain& chain = *design.chain;
+    out.rows = chain.rows();
+    if (chain.complete()) {
+        for (const network::PositionFigures& position : design.analysis.positions) {
+            out.physics.push_back(position.level);
+        }
+        out.maxErrorPercent = chain.maxErrorPercent();
+        out.unbuyable = design.unbuyable;
+        out.factTotalOhm = chain.factTotalOhm();
+    } else {
+        out.error = chain.failure();
+    }
+    if (out.tolerance) {
+        out.tolerance->taps = design.analysis.tolerance;
+    }
 }
 
 } // namespace stepatt::design

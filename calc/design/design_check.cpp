@@ -3,6 +3,7 @@
 
 #include "calc/design/extended_text.h"
 #include "calc/design/quoted_text.h"
+#include "calc/series_table.h"
 
 #include <algorithm>
 #include <cmath>
@@ -119,15 +120,14 @@ std::optional<DesignProblem> checkLaw(const Law& law, const FieldNamer& name) {
 }
 
 std::optional<DesignProblem> checkSeries(std::string_view series, const FieldNamer& name) {
-    if (std::ranges::find(kSeriesNames, series) != kSeriesNames.end()) {
-        return std::nullopt;
-    }
+    // The name as the series spells it: a design file names it one way only.
     std::string names;
-    for (std::string_view known : kSeriesNames) {
-        if (!names.empty()) {
-            names += ", ";
+    for (const SeriesTable* table : kStandardSeries) {
+        if (table->name == series) {
+            return std::nullopt;
         }
-        names += known;
+        names += names.empty() ? "" : ", ";
+        names += table->name;
     }
     return problem({field::kSeries, std::nullopt}, name,
                    "is " + quotedText(series) + "; it must be one of " + names);

@@ -74,8 +74,8 @@ void DesignDocument::startMatching(std::uint64_t generation) {
     if (generation != m_generation) {
         return; // a newer analysis came since, with its own run to come
     }
-    m_runner->start(generation, m_analysis.chain.chainOhm, m_analysis.design.loadOhm,
-                    design::toleranceSettings(m_analysis.design));
+    m_runner->start(generation, m_analysis.standardOhm(), m_analysis.design.loadOhm,
+                    *design::toleranceSettings(m_analysis.design));
 }
 
 void DesignDocument::matchingArrived(quint64 generation, const std::vector<TapTolerance>& taps) {

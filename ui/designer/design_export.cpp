@@ -19,7 +19,7 @@ QString tr(const char* text) {
 QString billExportRefusal(const design::DesignAnalysis& analysis) {
     if (!analysis.complete()) {
         return tr("The chain could not be computed to its end: %1")
-            .arg(QString::fromStdString(analysis.chain.failure));
+            .arg(QString::fromStdString(analysis.failure()));
     }
     return {};
 }

@@ -4,6 +4,7 @@
 #include "calc/design/design_limits.h"
 #include "calc/design/field_text.h"
 #include "calc/design/quoted_text.h"
+#include "calc/series_table.h"
 #include "ui/designer/stepped_field.h"
 
 #include <QComboBox>
@@ -214,7 +215,8 @@ FormField tapsField(QLineEdit* input, const QString& mark) {
 FormField seriesField(QWidget* parent) {
     auto* input = new QComboBox(parent);
     input->setObjectName(QStringLiteral("series"));
-    for (const std::string_view name : design::kSeriesNames) {
+    for (const SeriesTable* table : kStandardSeries) {
+        const std::string_view name = table->name;
         input->addItem(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
     }
     FormField series{

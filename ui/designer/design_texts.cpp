@@ -70,7 +70,7 @@ QString summaryText(const design::DesignAnalysis& analysis, const QString& match
                     const QLocale& locale) {
     if (!analysis.complete()) {
         return tr("The chain could not be computed to its end: %1")
-            .arg(QString::fromStdString(analysis.chain.failure));
+            .arg(QString::fromStdString(analysis.failure()));
     }
     const design::DesignSummary& summary = analysis.summary;
     QStringList parts;
