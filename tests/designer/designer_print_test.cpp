@@ -16,9 +16,11 @@
 #include <QFile>
 #include <QLabel>
 #include <QPrintDialog>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <memory>
 #include <unistd.h>
 
@@ -121,6 +123,30 @@ void answerPrintDialogWithOk(DesignPrinting& printing, QObject* context) {
                      test::acceptOnceShown);
 }
 
+// A word of a PDF as `pdftotext -bbox` places it, its height in points.
+struct PdfWord {
+    QString text;
+    qreal height = 0;
+};
+
+QList<PdfWord> pdfWords(const QString& path) {
+    QProcess process;
+    process.start(QStringLiteral(STEPATT_PDFTOTEXT), {QStringLiteral("-bbox"), path, "-"});
+    if (!process.waitForFinished() || process.exitCode() != 0) {
+        return {};
+    }
+    QList<PdfWord> words;
+    QXmlStreamReader xml(process.readAllStandardOutput());
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"word") {
+            const QXmlStreamAttributes box = xml.attributes();
+            const qreal height = box.value("yMax").toDouble() - box.value("yMin").toDouble();
+            words.push_back({xml.readElementText(), height});
+        }
+    }
+    return words;
+}
+
 QByteArray contentsOf(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
@@ -141,6 +167,8 @@ private slots:
 
     void thePdfHoldsTheWholeDesignOnEveryPage_data();
     void thePdfHoldsTheWholeDesignOnEveryPage();
+    void theTablesTextIsAtLeastEightPoints_data();
+    void theTablesTextIsAtLeastEightPoints();
     void printingThroughTheDialogGivesTheChosenPages();
     void cancelledDialogsWriteNothing();
     void aTargetThatCannotBeWrittenKeepsTheOldFile_data();
@@ -253,6 +281,48 @@ void DesignerPrintTest::thePdfHoldsTheWholeDesignOnEveryPage() {
         at = findAfter(pages, rowText(bill, row), at);
         QVERIFY2(at.page >= 0, qPrintable("missing from the parts list: " + rowText(bill, row)));
     }
+}
+
+void DesignerPrintTest::theTablesTextIsAtLeastEightPoints_data() {
+    QTest::addColumn<Design>("design");
+    QTest::addColumn<QPageSize::PageSizeId>("paper");
+    QTest::newRow("24 positions, Monte Carlo, A4") << designOf(24, 1) << QPageSize::A4;
+    QTest::newRow("24 positions, no tolerance, A4") << designOf(24, std::nullopt) << QPageSize::A4;
+    QTest::newRow("60 positions, Monte Carlo, Letter") << designOf(60, 1) << QPageSize::Letter;
+}
+
+void DesignerPrintTest::theTablesTextIsAtLeastEightPoints() {
+    QFETCH(Design, design);
+    QFETCH(QPageSize::PageSizeId, paper);
+    showDesign(design);
+    m_window->printing()->printer().setPageSize(QPageSize(paper));
+    QVERIFY(m_window->printing()->exportPdfTo(path("sizes.pdf")));
+    const QList<PdfWord> words = pdfWords(path("sizes.pdf"));
+    // The footer's "Page" is 8 pt of the same face: no figure of the table may be smaller.
+    qreal footer = 0;
+    for (const PdfWord& word : words) {
+        if (word.text == QStringLiteral("Page")) {
+            footer = word.height;
+        }
+    }
+    QVERIFY(footer > 0);
+    const DesignTableModel& table = *m_window->tableModel();
+    QSet<QString> figures;
+    for (int row = 0; row < table.rowCount(); ++row) {
+        figures << table.index(row, DesignTableModel::Target).data().toString();
+    }
+    int measured = 0;
+    for (const PdfWord& word : words) {
+        if (figures.contains(word.text)) {
+            QVERIFY2(word.height >= footer * 0.999,
+                     qPrintable(QStringLiteral("%1: %2 against %3 of 8 pt")
+                                    .arg(word.text)
+                                    .arg(word.height)
+                                    .arg(footer)));
+            ++measured;
+        }
+    }
+    QVERIFY(measured >= table.rowCount());
 }
 
 void DesignerPrintTest::printingThroughTheDialogGivesTheChosenPages() {

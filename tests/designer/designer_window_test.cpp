@@ -12,6 +12,7 @@
 #include "ui/designer/designer_window.h"
 #include "ui/designer/stepped_field.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -128,6 +129,10 @@ private slots:
     void anExportThatCannotBeMadeIsReportedAndLeavesNoFile_data();
     void anExportThatCannotBeMadeIsReportedAndLeavesNoFile();
     void aDecibelThatRoundsToZeroShowsNoSign();
+    void anExportSaysWhyItCannotBeMadeBeforeAskingForAFile_data();
+    void anExportSaysWhyItCannotBeMadeBeforeAskingForAFile();
+    void theBillOfMaterialsIsExportedAsAnOrderList();
+    void aBillThatCannotBeWrittenIsReportedAndLeavesNoFile();
 
 private:
     std::unique_ptr<DesignerWindow> m_window;
@@ -501,6 +506,85 @@ void DesignerWindowTest::aDecibelThatRoundsToZeroShowsNoSign() {
                      qPrintable(QStringLiteral("row %1, column %2").arg(row).arg(column)));
         }
     }
+}
+
+void DesignerWindowTest::anExportSaysWhyItCannotBeMadeBeforeAskingForAFile_data() {
+    QTest::addColumn<QString>("says");
+    QTest::newRow("the Monte Carlo still computing") << "still computing";
+    QTest::newRow("an invalid input") << "The design is not exported: Total is 0";
+}
+
+void DesignerWindowTest::anExportSaysWhyItCannotBeMadeBeforeAskingForAFile() {
+    QFETCH(QString, says);
+    if (says == "still computing") {
+        m_window->form()->setDesign(toleranceDesign(10000000));
+    } else {
+        typeInto(m_window->form()->totalField(), "0");
+    }
+    QList<QAction*> exports;
+    for (QAction* action : m_window->findChildren<QAction*>()) {
+        if (action->text().startsWith("Export &CSV") || action->text().startsWith("Export &JSON")) {
+            exports << action;
+        }
+    }
+    QCOMPARE(exports.size(), 2);
+    test::ModalDialogGuard* guard = test::ModalDialogGuard::instance();
+    guard->clearSeen();
+    for (QAction* action : exports) {
+        QVERIFY(!action->isEnabled());
+        QVERIFY2(action->statusTip().contains(says), qPrintable(action->statusTip()));
+        action->trigger(); // no file dialog: the fixture fails the test on one
+    }
+    QVERIFY(guard->seenDialogs().isEmpty());
+    // Once the design can be exported, the actions can again.
+    m_window->form()->setDesign(Design{});
+    for (QAction* action : exports) {
+        QVERIFY(action->isEnabled());
+        QCOMPARE(action->statusTip(), QString());
+    }
+}
+
+void DesignerWindowTest::theBillOfMaterialsIsExportedAsAnOrderList() {
+    Design design = toleranceDesign(10000000); // the bill needs no Monte Carlo
+    design.tolerancePercent = 0.5L;
+    m_window->form()->setDesign(design);
+    const QString path = m_dir.filePath("order.csv");
+    QVERIFY(m_window->exportBillTo(path));
+    const QList<QByteArray> lines = readAll(path).split('\n');
+    QCOMPARE(
+        lines.first(),
+        QByteArray("value,value_ohm,per_channel,for_2_channels,series,tolerance_percent,note"));
+    QCOMPARE(lines.last(), QByteArray()); // the last line ended
+    // One line per part of the bill the window shows, in its order.
+    const BillOfMaterialsModel& bill = *m_window->billModel();
+    QCOMPARE(lines.size(), bill.rowCount() + 2);
+    int parts = 0;
+    for (int row = 0; row < bill.rowCount(); ++row) {
+        const QList<QByteArray> cells = lines[row + 1].split(',');
+        QCOMPARE(cells.size(), 7);
+        QCOMPARE(QString::fromUtf8(cells[0]),
+                 bill.index(row, BillOfMaterialsModel::Value).data().toString());
+        QCOMPARE(cells[2].toInt(),
+                 bill.index(row, BillOfMaterialsModel::PerChannel).data().toInt());
+        QCOMPARE(cells[3].toInt(), 2 * cells[2].toInt());
+        QCOMPARE(cells[4], QByteArray("E96"));
+        QCOMPARE(cells[5], QByteArray("0.5"));
+        parts += cells[2].toInt();
+    }
+    QCOMPARE(parts, 24);
+}
+
+void DesignerWindowTest::aBillThatCannotBeWrittenIsReportedAndLeavesNoFile() {
+    const QString path = m_dir.filePath("missing/order.csv");
+    test::ModalDialogGuard* guard = test::ModalDialogGuard::instance();
+    guard->clearSeen();
+    guard->expectModalDialogs(1);
+    QVERIFY(!m_window->exportBillTo(path));
+    QCOMPARE(guard->seenDialogs().size(), 1);
+    const QString message = guard->seenDialogs().first();
+    QVERIFY2(message.startsWith("Export Bill of Materials: " + path + " could not be written: "),
+             qPrintable(message));
+    QVERIFY(!QFile::exists(path));
 }
 
 STEPATT_QTEST_MAIN(DesignerWindowTest)
