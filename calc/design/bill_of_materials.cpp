@@ -30,8 +30,25 @@ BillOfMaterials billOfMaterials(std::span<const long double> standardOhm, std::s
 }
 
 BillOfMaterials billOfMaterials(const DesignAnalysis& analysis) {
-    return billOfMaterials(analysis.standardOhm(), analysis.design.series,
-                           analysis.design.tolerancePercent);
+    BillOfMaterials bill = billOfMaterials(analysis.standardOhm(), analysis.design.series,
+                                           analysis.design.tolerancePercent);
+    for (const UnbuyablePart& part : analysis.summary.unbuyable.parts) {
+        const std::string text = builderText(part.standardOhm, ".");
+        for (BomLine& line : bill.lines) {
+            if (builderText(line.valueOhm, ".") == text) {
+                line.standard = false;
+                line.fault = part.fault;
+            }
+        }
+    }
+    return bill;
+}
+
+std::string billNote(const BomLine& line) {
+    if (line.fault) {
+        return "cannot be bought: " + std::string(faultText(*line.fault));
+    }
+    return line.standard ? std::string() : std::string("not a standard value");
 }
 
 std::string billCsv(const BillOfMaterials& bill) {
@@ -43,8 +60,7 @@ std::string billCsv(const BillOfMaterials& bill) {
     for (const BomLine& line : bill.lines) {
         csv += builderText(line.valueOhm, ".") + "," + builderOhmsText(line.valueOhm) + "," +
                std::to_string(line.perChannel) + "," + std::to_string(line.allChannels) + "," +
-               bill.series + "," + tolerance + "," + (line.standard ? "" : "not a standard value") +
-               "\n";
+               bill.series + "," + tolerance + "," + billNote(line) + "\n";
     }
     return csv;
 }

@@ -253,11 +253,15 @@ void DesignDocumentTest::theMonteCarloOfTheLatestDesignComesIn() {
 
 void DesignDocumentTest::aMonteCarloThatCannotRunSaysWhy() {
     DesignDocument document;
+    QSignalSpy analyses(&document, &DesignDocument::analysisChanged);
     document.edit(negativePartDesign(), "Design");
-    QVERIFY(settles(document));
-    QVERIFY(!document.matchingProblem().isEmpty());
-    QVERIFY2(document.exportRefusal().startsWith("The Monte Carlo could not run: "),
-             qPrintable(document.exportRefusal()));
+    // Said at once: no run is started that could not take the part.
+    QCOMPARE(analyses.size(), 1);
+    QCOMPARE(analyses.first().first().toBool(), true);
+    QCOMPARE(document.matchingProblem(), QStringLiteral("position 2 is not positive"));
+    QCOMPARE(document.exportRefusal(),
+             QStringLiteral("The Monte Carlo cannot run: position 2 is not positive"));
+    QVERIFY(!analyses.wait(100));
 }
 
 void DesignDocumentTest::theBillOfMaterialsIsWrittenAsAnOrderList() {

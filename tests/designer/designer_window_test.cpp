@@ -133,6 +133,8 @@ private slots:
     void anExportSaysWhyItCannotBeMadeBeforeAskingForAFile();
     void theBillOfMaterialsIsExportedAsAnOrderList();
     void aBillThatCannotBeWrittenIsReportedAndLeavesNoFile();
+    void partsThatCannotBeBoughtAreMarkedAndExplained_data();
+    void partsThatCannotBeBoughtAreMarkedAndExplained();
 
 private:
     std::unique_ptr<DesignerWindow> m_window;
@@ -585,6 +587,63 @@ void DesignerWindowTest::aBillThatCannotBeWrittenIsReportedAndLeavesNoFile() {
     QVERIFY2(message.startsWith("Export Bill of Materials: " + path + " could not be written: "),
              qPrintable(message));
     QVERIFY(!QFile::exists(path));
+}
+
+void DesignerWindowTest::partsThatCannotBeBoughtAreMarkedAndExplained_data() {
+    QTest::addColumn<Design>("design");
+    QTest::addColumn<QList<int>>("positions");
+    QTest::addColumn<QString>("says");
+    Design coarse;
+    coarse.law = design::EqualSteps{12, 1};
+    coarse.series = "E6";
+    coarse.tolerancePercent = 1;
+    coarse.trials = 1000;
+    Design tiny;
+    tiny.totalKohm = 0.001L;
+    tiny.law = design::EqualSteps{4, 20};
+    tiny.series = "E3";
+    QTest::newRow("a series too coarse, with a tolerance")
+        << coarse << QList<int>{2} << "the series E6 is too coarse for these steps";
+    QTest::newRow("a total too small")
+        << tiny << QList<int>{1, 2, 3, 4} << "the total is too small for a law this deep";
+}
+
+void DesignerWindowTest::partsThatCannotBeBoughtAreMarkedAndExplained() {
+    QFETCH(Design, design);
+    QFETCH(QList<int>, positions);
+    QFETCH(QString, says);
+    m_window->form()->setDesign(design);
+    const QString summary = summaryShown(*m_window);
+    QVERIFY2(summary.startsWith(positions.size() == 1 ? "Position " : "Positions "),
+             qPrintable(summary));
+    QVERIFY2(summary.contains(" cannot be bought: " + says), qPrintable(summary));
+    QVERIFY2(summary.contains(" would help."), qPrintable(summary));
+    // A Monte Carlo that cannot take the parts is not said to be computing, but why it is not.
+    QVERIFY2(!summary.contains("computing"), qPrintable(summary));
+    if (design.tolerancePercent) {
+        QVERIFY2(summary.contains("the Monte Carlo cannot run: position 2 is not positive"),
+                 qPrintable(summary));
+        QCOMPARE(cell(*m_window, 0, DesignTableModel::Match), QStringLiteral("—"));
+    }
+
+    const QAbstractItemModel& table = *m_window->tableView()->model();
+    for (int row = 0; row < table.rowCount(); ++row) {
+        const QModelIndex standard = table.index(row, DesignTableModel::Standard);
+        const bool unbuyable = positions.contains(row + 1);
+        QCOMPARE(standard.data().toString().endsWith(DesignTableModel::kUnbuyableMark), unbuyable);
+        QCOMPARE(standard.data(Qt::ToolTipRole).toString().startsWith("Cannot be bought: "),
+                 unbuyable);
+        QCOMPARE(standard.data(Qt::BackgroundRole).isValid(), unbuyable);
+    }
+    // The bill names why each of those values cannot be bought.
+    const BillOfMaterialsModel& bill = *m_window->billModel();
+    int marked = 0;
+    for (int row = 0; row < bill.rowCount(); ++row) {
+        const QString note = bill.index(row, BillOfMaterialsModel::Note).data().toString();
+        marked += note.startsWith("cannot be bought: ") ? 1 : 0;
+    }
+    QVERIFY(marked >= 1);
+    QVERIFY2(bill.caption().contains("cannot be bought"), qPrintable(bill.caption()));
 }
 
 STEPATT_QTEST_MAIN(DesignerWindowTest)

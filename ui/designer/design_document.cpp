@@ -46,7 +46,8 @@ void DesignDocument::setCurrent(const design::Design& design) {
     ++m_generation;
     m_runner->cancel();
     emit designChanged(this->design());
-    const bool awaitsMatching = m_analysis.awaitsMatching();
+    m_matchingProblem = matchingRefusal();
+    const bool awaitsMatching = m_analysis.awaitsMatching() && m_matchingProblem.isEmpty();
     emit analysisChanged(!awaitsMatching);
     // Started from the event loop, once the views have drawn the new analysis, so that the
     // Monte Carlo on every core does not slow the first sight of it.
@@ -56,6 +57,26 @@ void DesignDocument::setCurrent(const design::Design& design) {
             Qt::QueuedConnection);
     }
     setSaved(m_savedDesign, m_filePath);
+}
+
+// Why the Monte Carlo of the analysis cannot run, said before it would be started: it takes no
+// part of zero or less.
+QString DesignDocument::matchingRefusal() const {
+    if (!m_analysis.awaitsMatching()) {
+        return {};
+    }
+    try {
+        validateToleranceInput(m_analysis.standardOhm(), m_analysis.design.loadOhm,
+                               *design::toleranceSettings(m_analysis.design));
+    } catch (const ToleranceInputError& error) {
+        for (const design::UnbuyablePart& part : m_analysis.summary.unbuyable.parts) {
+            if (part.fault == design::PartFault::NotPositive) {
+                return tr("position %1 is not positive").arg(part.position);
+            }
+        }
+        return QString::fromUtf8(error.what());
+    }
+    return {};
 }
 
 void DesignDocument::setSaved(const design::Design& saved, const QString& path) {
@@ -115,7 +136,7 @@ QString DesignDocument::saveTo(const QString& path) {
 
 QString DesignDocument::exportRefusal() const {
     if (!m_matchingProblem.isEmpty()) {
-        return tr("The Monte Carlo could not run: %1").arg(m_matchingProblem);
+        return tr("The Monte Carlo cannot run: %1").arg(m_matchingProblem);
     }
     return stepatt::exportRefusal(m_analysis);
 }

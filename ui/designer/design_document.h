@@ -74,6 +74,7 @@ private:
 
     // Makes `design` the current one, analysed, with its Monte Carlo to come.
     void setCurrent(const design::Design& design);
+    QString matchingRefusal() const;
     void startMatching(std::uint64_t generation);
     void matchingArrived(quint64 generation, const std::vector<TapTolerance>& taps);
     void matchingFailed(quint64 generation, const QString& message);

@@ -42,6 +42,7 @@ DesignPrinting::DesignPrinting(const DesignDocument& document, QWidget* window)
     // Paper is white whatever the desktop's colours.
     const QPalette paper = QApplication::style()->standardPalette();
     m_table->setPalette(paper);
+    m_bill->setPalette(paper);
     m_chart->setPalette(paper);
     m_chart->resize(kChartSize);
     m_printAction = new QAction(tr("&Print…"), this);
@@ -57,7 +58,7 @@ DesignPrintout DesignPrinting::printout() const {
     const design::DesignAnalysis& analysis = m_document.analysis();
     const QLocale locale = m_window->locale();
     m_table->setLocale(locale);
-    m_table->setAnalysis(analysis);
+    m_table->setAnalysis(analysis, m_document.matchingProblem());
     m_bill->setLocale(locale);
     m_bill->setAnalysis(analysis);
     m_chart->setAnalysis(analysis);

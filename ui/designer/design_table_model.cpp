@@ -16,7 +16,8 @@ constexpr int kValueDigits = 4; // of desired values and impedances
 constexpr int kPercentDecimals = 2;
 constexpr int kDbDecimals = 3;
 const QString kPending = QStringLiteral("…");
-const QString kNoValue = QStringLiteral("—"); // of a chain that could not be finished
+// Of a chain that could not be finished, or a Monte Carlo that could not run.
+const QString kNoValue = QStringLiteral("—");
 
 } // namespace
 
@@ -25,7 +26,9 @@ DesignTableModel::DesignTableModel(QObject* parent)
     setLocale(QLocale());
 }
 
-void DesignTableModel::setAnalysis(const design::DesignAnalysis& analysis) {
+void DesignTableModel::setAnalysis(const design::DesignAnalysis& analysis,
+                                   const QString& matchingProblem) {
+    m_matchingProblem = matchingProblem;
     const bool reshaped = analysis.rows.size() != m_analysis.rows.size() ||
                           analysis.design.tolerancePercent.has_value() !=
                               m_analysis.design.tolerancePercent.has_value();
@@ -84,7 +87,15 @@ QVariant DesignTableModel::data(const QModelIndex& index, int role) const {
         return colours(row, index.column(), role);
     case Qt::ToolTipRole:
         if ((index.column() == Spread || index.column() == Match) && !row.matching) {
-            return tr("The Monte Carlo is running");
+            return m_matchingProblem.isEmpty()
+                       ? tr("The Monte Carlo is running")
+                       : tr("The Monte Carlo could not run: %1").arg(m_matchingProblem);
+        }
+        if (const design::UnbuyablePart* part = unbuyable(row);
+            part && index.column() == Standard) {
+            return tr("Cannot be bought: %1")
+                .arg(QString::fromUtf8(design::faultText(part->fault).data(),
+                                       qsizetype(design::faultText(part->fault).size())));
         }
         return {};
     default:
@@ -116,7 +127,8 @@ QString DesignTableModel::text(const design::PositionRow& row, int column) const
     case Desired:
         return resistance(row.desiredOhm);
     case Standard:
-        return QString::fromStdString(design::builderText(row.standardOhm, mark));
+        return QString::fromStdString(design::builderText(row.standardOhm, mark)) +
+               (unbuyable(row) ? kUnbuyableMark.toString() : QString());
     case Error:
         return m_locale.toString(static_cast<double>(row.errorPercent), 'f', kPercentDecimals);
     case Target:
@@ -134,12 +146,23 @@ QString DesignTableModel::text(const design::PositionRow& row, int column) const
     case WorstHigh:
         return row.worstHighDb ? decibels(*row.worstHighDb) : QString();
     case Spread:
-        return row.matching ? decibels(row.matching->spreadP95Db) : kPending;
     case Match:
-        return row.matching ? decibels(row.matching->matchP95Db) : kPending;
+        if (!row.matching) {
+            return m_matchingProblem.isEmpty() ? kPending : kNoValue;
+        }
+        return decibels(column == Spread ? row.matching->spreadP95Db : row.matching->matchP95Db);
     default:
         return {};
     }
+}
+
+const design::UnbuyablePart* DesignTableModel::unbuyable(const design::PositionRow& row) const {
+    for (const design::UnbuyablePart& part : m_analysis.summary.unbuyable.parts) {
+        if (part.position == row.position) {
+            return &part;
+        }
+    }
+    return nullptr;
 }
 
 QVariant DesignTableModel::number(const design::PositionRow& row, int column) const {
@@ -180,6 +203,10 @@ QVariant DesignTableModel::number(const design::PositionRow& row, int column) co
 }
 
 QVariant DesignTableModel::colours(const design::PositionRow& row, int column, int role) const {
+    if (column == Standard && unbuyable(row)) {
+        return role == Qt::BackgroundRole ? QVariant(QBrush(problemFieldBase(m_palette)))
+                                          : QVariant(problemTextColour(m_palette));
+    }
     double fraction = 0;
     if (column == Deviation) {
         fraction = std::fabs(static_cast<double>(row.deviationDb)) / kDeviationFullScaleDb;

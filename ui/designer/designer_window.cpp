@@ -299,8 +299,11 @@ void DesignerWindow::showAnalysis(bool complete) {
     const design::DesignAnalysis& analysis = m_document->analysis();
     const int columns = m_tableModel->columnCount();
     const int rows = m_tableModel->rowCount();
-    m_tableModel->setAnalysis(analysis);
-    if (columns != m_tableModel->columnCount() || rows != m_tableModel->rowCount()) {
+    // A part that cannot be bought has its mark, which its column must make room for.
+    const bool marked = !m_tableModel->analysis().summary.unbuyable.empty();
+    m_tableModel->setAnalysis(analysis, m_document->matchingProblem());
+    if (columns != m_tableModel->columnCount() || rows != m_tableModel->rowCount() ||
+        marked != !analysis.summary.unbuyable.empty()) {
         m_table->resizeColumnsToContents();
     }
     m_chart->setAnalysis(analysis);
@@ -574,6 +577,7 @@ void DesignerWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::PaletteChange && m_tableModel) {
         m_tableModel->setPalette(palette());
+        m_billModel->setPalette(palette());
     }
 }
 
