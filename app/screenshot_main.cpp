@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// stepatt-screenshot [--designer [--bill]] [--dark] FILE: starts the window as the program
-// does, waits until it is on the screen with its chart painted, saves what the screen shows of
-// it as FILE and ends. --designer shows the designer at its default size with a finished design
-// (E96, a 47 kOhm load, 1 % resistors, the Monte Carlo in) instead, on settings of its own so
-// that no user's last design shows, and fails unless every column of both its tables shows;
-// --bill shows the bill of materials' tab; --dark takes a dark desktop theme's palette. The
-// README's pictures are taken with it.
+// stepatt-screenshot [--designer [--bill] [--design DESIGN.stepatt]] [--dark] FILE: starts the
+// window as the program does, waits until it is on the screen with its chart painted, saves what
+// the screen shows of it as FILE and ends. --designer shows the designer at its default size
+// with a finished design (E96, a 47 kOhm load, 1 % resistors, the Monte Carlo in, or the design
+// file given with --design) instead, on settings of its own so that no user's last design shows,
+// and fails unless every column of both its tables shows; --bill shows the bill of materials'
+// tab; --dark takes a dark desktop theme's palette. The README's pictures are taken with it.
 
 #include "app/application.h"
 #include "ui/Unit1.h"
 #include "ui/dark_palette.h"
+#include "ui/designer/design_document.h"
 #include "ui/designer/design_form.h"
 #include "ui/designer/designer_window.h"
 #include "ui/pictograms.h"
@@ -36,6 +37,7 @@ namespace {
 struct Request {
     bool designer = false;
     bool bill = false;
+    const char* design = nullptr;
     bool dark = false;
     const char* file = nullptr;
 };
@@ -46,6 +48,8 @@ bool readArguments(int argc, char** argv, Request& request) {
             request.designer = true;
         } else if (std::strcmp(argv[i], "--bill") == 0) {
             request.bill = true;
+        } else if (std::strcmp(argv[i], "--design") == 0 && i + 1 < argc) {
+            request.design = argv[++i];
         } else if (std::strcmp(argv[i], "--dark") == 0) {
             request.dark = true;
         } else if (request.file || argv[i][0] == '-') {
@@ -54,7 +58,7 @@ bool readArguments(int argc, char** argv, Request& request) {
             request.file = argv[i];
         }
     }
-    return request.file != nullptr && (request.designer || !request.bill);
+    return request.file != nullptr && (request.designer || (!request.bill && !request.design));
 }
 
 // Lets the event loop run for `ms`, so the window is mapped, laid out and painted.
@@ -88,9 +92,16 @@ stepatt::design::Design benchDesign() {
     return design;
 }
 
-// The designer with benchDesign, once its Monte Carlo is in.
-std::unique_ptr<stepatt::DesignerWindow> finishedDesigner() {
+// The designer with `design`, or benchDesign, once its Monte Carlo is in.
+std::unique_ptr<stepatt::DesignerWindow> finishedDesigner(const char* design) {
     auto window = std::make_unique<stepatt::DesignerWindow>();
+    if (design) {
+        const QString problem = window->document()->open(QString::fromLocal8Bit(design));
+        if (!problem.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(problem));
+            return nullptr;
+        }
+    }
     QEventLoop loop;
     bool complete = false;
     QObject::connect(window.get(), &stepatt::DesignerWindow::analysisShown, &loop,
@@ -100,7 +111,12 @@ std::unique_ptr<stepatt::DesignerWindow> finishedDesigner() {
                              loop.quit();
                          }
                      });
-    window->form()->setDesign(benchDesign());
+    if (!design) {
+        window->form()->setDesign(benchDesign());
+    } else {
+        complete = !window->analysis().awaitsMatching() ||
+                   !window->document()->matchingProblem().isEmpty();
+    }
     if (!complete) {
         QTimer::singleShot(60000, &loop, &QEventLoop::quit);
         loop.exec();
@@ -122,14 +138,6 @@ bool everyColumnShows(stepatt::DesignerWindow& window, int shownTab) {
         tabs->setCurrentIndex(tabs->indexOf(view) >= 0 ? tabs->indexOf(view)
                                                        : tabs->indexOf(view->parentWidget()));
         settle(200);
-        if (qEnvironmentVariableIsSet("STEPATT_SHOT_DEBUG")) {
-            for (int c = 0; c < view->horizontalHeader()->count(); ++c) {
-                std::fprintf(stderr, "col %d: size %d hint %d header %d min %d\n", c,
-                             view->horizontalHeader()->sectionSize(c), 0,
-                             view->horizontalHeader()->sectionSizeHint(c),
-                             view->horizontalHeader()->minimumSectionSize());
-            }
-        }
         if (const int missing = missingWidth(*view); missing > 0) {
             std::fprintf(stderr, "%s lacks %d pixels\n", qPrintable(view->objectName()), missing);
             shows = false;
@@ -149,7 +157,9 @@ bool save(QWidget& window, const char* file) {
 int main(int argc, char** argv) {
     Request request;
     if (!readArguments(argc, argv, request)) {
-        std::fprintf(stderr, "usage: %s [--designer [--bill]] [--dark] FILE.png\n", argv[0]);
+        std::fprintf(
+            stderr, "usage: %s [--designer [--bill] [--design DESIGN.stepatt]] [--dark] FILE.png\n",
+            argv[0]);
         return 2;
     }
     // The designer reads and writes its settings here, never the user's.
@@ -166,12 +176,14 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<QWidget> window;
     if (request.designer) {
-        window = finishedDesigner();
+        window = finishedDesigner(request.design);
     } else {
         window = std::make_unique<stepatt::TForm1>();
     }
     if (!window) {
-        std::fprintf(stderr, "%s: the designer's Monte Carlo did not finish\n", argv[0]);
+        std::fprintf(stderr,
+                     "%s: the designer's design did not open or its Monte Carlo did not finish\n",
+                     argv[0]);
         return 1;
     }
     window->show();

@@ -47,6 +47,7 @@ constexpr int kSizingRows = 40;
 // Fits a laptop's 1366 × 768 screen with the window's frame and a desktop panel.
 constexpr QSize kDefaultSize(1340, 700);
 constexpr int kChartMinimumHeight = 180;
+constexpr int kResultsShare = 1000; // of the chart's and the tables' heights, in fifths
 
 QTableView* createTableView(QWidget* parent) {
     auto* view = new QTableView(parent);
@@ -170,6 +171,8 @@ QWidget* DesignerWindow::createResults() {
     results->addWidget(m_tabs);
     results->setStretchFactor(0, 2);
     results->setStretchFactor(1, 3);
+    // Two fifths of the height for the chart from the start: the table would take all it can.
+    results->setSizes({2 * kResultsShare, 3 * kResultsShare});
     results->setCollapsible(0, false);
     results->setCollapsible(1, false);
     return results;
