@@ -32,13 +32,15 @@ BillOfMaterials billOfMaterials(std::span<const long double> standardOhm, std::s
 BillOfMaterials billOfMaterials(const DesignAnalysis& analysis) {
     BillOfMaterials bill = billOfMaterials(analysis.standardOhm(), analysis.design.series,
                                            analysis.design.tolerancePercent);
+    std::map<std::string, BomLine*> lineOfText;
+    for (BomLine& line : bill.lines) {
+        lineOfText.emplace(builderText(line.valueOhm, "."), &line);
+    }
     for (const UnbuyablePart& part : analysis.summary.unbuyable.parts) {
-        const std::string text = builderText(part.standardOhm, ".");
-        for (BomLine& line : bill.lines) {
-            if (builderText(line.valueOhm, ".") == text) {
-                line.standard = false;
-                line.fault = part.fault;
-            }
+        if (const auto found = lineOfText.find(builderText(part.standardOhm, "."));
+            found != lineOfText.end()) {
+            found->second->standard = false;
+            found->second->fault = part.fault;
         }
     }
     return bill;

@@ -36,6 +36,7 @@ void DesignTableModel::setAnalysis(const design::DesignAnalysis& analysis,
         beginResetModel();
     }
     m_analysis = analysis;
+    findUnbuyable();
     if (reshaped) {
         endResetModel();
     } else if (!m_analysis.rows.empty()) {
@@ -157,12 +158,19 @@ QString DesignTableModel::text(const design::PositionRow& row, int column) const
 }
 
 const design::UnbuyablePart* DesignTableModel::unbuyable(const design::PositionRow& row) const {
+    const auto index = static_cast<std::size_t>(row.position - 1);
+    return index < m_unbuyable.size() ? m_unbuyable[index] : nullptr;
+}
+
+// Each row's part that cannot be bought, found once for every cell that asks.
+void DesignTableModel::findUnbuyable() {
+    m_unbuyable.assign(m_analysis.rows.size(), nullptr);
     for (const design::UnbuyablePart& part : m_analysis.summary.unbuyable.parts) {
-        if (part.position == row.position) {
-            return &part;
+        const auto index = static_cast<std::size_t>(part.position - 1);
+        if (index < m_unbuyable.size()) {
+            m_unbuyable[index] = &part;
         }
     }
-    return nullptr;
 }
 
 QVariant DesignTableModel::number(const design::PositionRow& row, int column) const {

@@ -65,8 +65,10 @@ private:
     QVariant colours(const design::PositionRow& row, int column, int role) const;
     QString decibels(long double value) const;
     const design::UnbuyablePart* unbuyable(const design::PositionRow& row) const;
+    void findUnbuyable();
 
     design::DesignAnalysis m_analysis;
+    std::vector<const design::UnbuyablePart*> m_unbuyable; // by row, null for a part one can buy
     QString m_matchingProblem;
     QLocale m_locale;
     QPalette m_palette;
