@@ -23,8 +23,6 @@ namespace field = design::field;
 constexpr int kTotalDivisions = 1000; // the total steps on a grid of 1 Ω
 constexpr int kTotalStepUnits = 1000; // by 1 kΩ
 constexpr int kTrialsStepUnits = 1000;
-constexpr int kEqualSteps = 0; // the law box's entries
-constexpr int kListOfTaps = 1;
 
 QString tr(const char* text) {
     return QCoreApplication::translate("stepatt::DesignFields", text);
@@ -92,7 +90,7 @@ FormField lawField(QWidget* parent, QLineEdit* taps) {
     FormField law{.key = field::kLawKind, .label = tr("&Law"), .name = tr("Law"), .input = input};
     law.typed = false;
     law.read = [input](Design& design, const FieldContext&) {
-        if (input->currentIndex() == kListOfTaps) {
+        if (input->currentIndex() == kListOfTapsEntry) {
             design.law = design::TapList{};
         } else {
             design.law = design::EqualSteps{};
@@ -100,12 +98,12 @@ FormField lawField(QWidget* parent, QLineEdit* taps) {
         return std::optional<QString>();
     };
     law.write = [input](const Design& design, const FieldContext&) {
-        input->setCurrentIndex(hasEqualSteps(design) ? kEqualSteps : kListOfTaps);
+        input->setCurrentIndex(hasEqualSteps(design) ? kEqualStepsEntry : kListOfTapsEntry);
     };
     // A list to start from: the taps of the equal steps on screen.
     law.edited = [input, taps](const std::optional<Design>& last, const FieldContext& context) {
-        if (input->currentIndex() != kListOfTaps || !taps->text().trimmed().isEmpty() || !last ||
-            !hasEqualSteps(*last)) {
+        if (input->currentIndex() != kListOfTapsEntry || !taps->text().trimmed().isEmpty() ||
+            !last || !hasEqualSteps(*last)) {
             return;
         }
         const design::EqualSteps& steps = std::get<design::EqualSteps>(last->law);

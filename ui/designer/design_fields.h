@@ -15,6 +15,10 @@ namespace stepatt {
 // children of `parent`; `mark` is the locale's decimal mark their steps and hints use.
 std::vector<FormField> designFields(QWidget* parent, const QString& mark);
 
+// The law box's entries.
+inline constexpr int kEqualStepsEntry = 0;
+inline constexpr int kListOfTapsEntry = 1;
+
 // The text the tolerance box shows for no tolerance.
 QString noToleranceText();
 

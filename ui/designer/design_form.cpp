@@ -60,7 +60,19 @@ DesignForm::DesignForm(QWidget* parent) : QWidget(parent) {
     setDesign(Design{});
 }
 
-DesignForm::~DesignForm() = default;
+// A form shown as a window of its own loses the focus as it closes, in the base's destructor:
+// the inputs' signals and events must no longer reach it then.
+DesignForm::~DesignForm() {
+    for (const Row& row : m_rows) {
+        for (QObject* input : {static_cast<QObject*>(row.field.input),
+                               static_cast<QObject*>(editorOf(row.field.input))}) {
+            if (input) {
+                disconnect(input, nullptr, this, nullptr);
+                input->removeEventFilter(this);
+            }
+        }
+    }
+}
 
 std::string DesignForm::mark() const {
     return locale().decimalPoint().toStdString();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "calc/design/design.h"
+#include "ui/designer/design_fields.h"
 #include "ui/designer/field_problem.h"
 #include "ui/designer/form_field.h"
 
@@ -54,8 +55,8 @@ public:
     QComboBox* toleranceBox() const;
     SteppedField* trialsField() const;
 
-    static constexpr int kUniformLaw = 0; // the law kind box's entries
-    static constexpr int kTapsLaw = 1;
+    static constexpr int kUniformLaw = kEqualStepsEntry; // the law kind box's entries
+    static constexpr int kTapsLaw = kListOfTapsEntry;
 
 signals:
     // The fields hold a valid design that differs from the one given out before: made by the
