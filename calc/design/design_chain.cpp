@@ -7,20 +7,41 @@
 #include <stdexcept>
 
 namespace stepatt::design {
+namespace {
+
+network::Rounding roundingNamed(const std::string& name) {
+    if (name == "pair") {
+        return network::Rounding::Pair;
+    }
+    if (name == "search") {
+        return network::Rounding::Search;
+    }
+    return network::Rounding::Nearest;
+}
+
+} // namespace
 
 DesignInputs::DesignInputs(const Design& design) {
+    RecalcInputs& chain = m_inputs.chain;
     // The decimal the total was typed or stored as, times 1000, rounded once.
-    m_inputs.totalOhm = parseJsonNumber(shortestText(design.totalKohm) + "e3").value_or(0);
+    chain.totalOhm = parseJsonNumber(shortestText(design.totalKohm) + "e3").value_or(0);
     if (const auto* uniform = std::get_if<EqualSteps>(&design.law)) {
         m_dbText = shortestText(uniform->dbPerStep);
-        m_inputs.law = stepatt::UniformLaw{uniform->positions - 1, m_dbText};
+        chain.law = stepatt::UniformLaw{uniform->positions - 1, m_dbText};
     } else {
         m_taps = std::get<TapList>(design.law).tapDb;
-        m_inputs.law = TapLaw{m_taps};
+        chain.law = TapLaw{m_taps};
     }
-    m_inputs.series = findSeries(design.series);
-    m_inputs.loadOhm = design.loadOhm;
-    m_inputs.decimalMark = ".";
+    chain.series = findSeries(design.series);
+    chain.loadOhm = design.loadOhm;
+    chain.decimalMark = ".";
+    m_inputs.impedanceOhm = design.impedanceOhm.value_or(0);
+    m_inputs.sourceOhm = design.sourceOhm;
+    m_inputs.mute = design.mute;
+    m_inputs.rounding = roundingNamed(design.rounding);
+    m_inputs.sections = design.sections;
+    m_inputs.stepDb = design.stepDb;
+    m_inputs.contactOhm = design.contactOhm;
 }
 
 std::optional<ToleranceSettings> toleranceSettings(const Design& design) {
@@ -31,65 +52,44 @@ std::optional<ToleranceSettings> toleranceSettings(const Design& design) {
                              design.seed};
 }
 
+ChainRequest designRequest(const Design& design, const DesignInputs& inputs) {
+    const network::Kind* kind = network::findKind(design.kind);
+    if (kind == nullptr) {
+        kind = &network::seriesChainKind();
+    }
+    return {kind, inputs.inputs(), toleranceSettings(design), design.capacitancePf};
+}
+
 ChainDesign designChain(const ChainRequest& request, RecalcReceiver* tee) {
     ChainDesign design;
-    design.chain = std::make_shared<const network::SeriesChain>(request.inputs, tee);
-    design.surroundings.loadOhm = request.inputs.loadOhm;
+    design.kind = request.kind;
+    design.network = request.kind->design(request.inputs, tee);
+    design.surroundings = {request.inputs.chain.loadOhm, request.inputs.sourceOhm};
     design.tolerance = request.tolerance;
     const std::optional<long double> tolerance =
         request.tolerance ? std::optional(request.tolerance->tolerance) : std::nullopt;
-    design.analysis = network::analyseNetwork(*design.chain, design.surroundings, tolerance);
+    design.analysis = network::analyseNetwork(*design.network, design.surroundings,
+                                              {tolerance, request.capacitancePf});
     if (design.complete()) {
-        design.unbuyable = unbuyableParts(*design.chain, *request.inputs.series,
-                                          request.inputs.totalOhm, request.inputs.loadOhm);
+        const bool hasTotal = request.kind->uses(network::Field::Total);
+        design.unbuyable =
+            unbuyableParts(*design.network, *request.inputs.chain.series,
+                           hasTotal ? std::optional(request.inputs.chain.totalOhm) : std::nullopt,
+                           request.inputs.chain.loadOhm);
     }
     return design;
 }
 
 ToleranceAnalysis runMonteCarlo(const ChainDesign& design, int threads, std::stop_token stop) {
     if (!design.tolerance || !design.complete()) {
-        throw std::logic_error("a Monte Carlo needs a complete chain and a tolerance");
+        throw std::logic_error("a Monte Carlo needs a complete network and a tolerance");
     }
-    return design.chain->monteCarlo(design.surroundings, *design.tolerance, threads,
-                                    std::move(stop));
+    return design.network->monteCarlo(design.surroundings, *design.tolerance, threads,
+                                      std::move(stop));
 }
 
 void addMatching(ChainDesign& design, std::vector<TapTolerance> taps) {
     network::addMatching(design.analysis, std::move(taps));
-}
-
-ChainExport designInputsExport(const Design& design) {
-    ChainExport out;
-    out.series = design.series;
-    out.totalOhm = DesignInputs(design).inputs().totalOhm;
-    out.loadOhm = design.loadOhm;
-    if (const auto* uniform = std::get_if<EqualSteps>(&design.law)) {
-        out.law = ExportedUniformLaw{uniform->positions - 1, shortestText(uniform->dbPerStep)};
-    } else {
-        out.law = std::get<TapList>(design.law).tapDb;
-    }
-    if (design.tolerancePercent) {
-        out.tolerance = ExportedTolerance{*design.tolerancePercent, design.trials, design.seed, {}};
-    }
-    return out;
-}
-
-void fillChainExport(ChainExport& out, const ChainDesign& design) {
-    const network::SeriesChain& chain = *design.chain;
-    out.rows = chain.rows();
-    if (chain.complete()) {
-        for (const network::PositionFigures& position : design.analysis.positions) {
-            out.physics.push_back(position.level);
-        }
-        out.maxErrorPercent = chain.maxErrorPercent();
-        out.unbuyable = design.unbuyable;
-        out.factTotalOhm = chain.factTotalOhm();
-    } else {
-        out.error = chain.failure();
-    }
-    if (out.tolerance) {
-        out.tolerance->taps = design.analysis.tolerance;
-    }
 }
 
 } // namespace stepatt::design

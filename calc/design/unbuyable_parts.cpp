@@ -56,8 +56,10 @@ bool hasFault(const std::vector<UnbuyablePart>& parts, PartFault fault) {
 // which leaves the taps near the input end fractions of an ohm apart; a series too coarse for
 // the steps, where a resistor rounded up passes the next tap and leaves it less than nothing;
 // a law so deep that the resistors at the ground end fall below 1 Ω.
-void explain(UnbuyableParts& unbuyable, const SeriesTable& series, long double totalOhm,
-             std::optional<long double> loadOhm) {
+// A kind designed from an impedance has parts below 1 Ω where its steps are small against the
+// impedance.
+void explainChain(UnbuyableParts& unbuyable, const SeriesTable& series, long double totalOhm,
+                  std::optional<long double> loadOhm) {
     const bool belowOneOhm = hasFault(unbuyable.parts, PartFault::BelowOneOhm);
     if (!(totalOhm > 0)) {
         unbuyable.reason = "the total is not positive";
@@ -73,6 +75,19 @@ void explain(UnbuyableParts& unbuyable, const SeriesTable& series, long double t
     } else if (belowOneOhm) {
         unbuyable.reason = "the total is too small for a law this deep";
         unbuyable.remedy = "a larger total, fewer positions or smaller steps";
+    } else {
+        unbuyable.reason = "the series " + std::string(series.name) + " has no such value";
+        unbuyable.remedy = "another series";
+    }
+}
+
+void explainNetwork(UnbuyableParts& unbuyable, const SeriesTable& series) {
+    if (hasFault(unbuyable.parts, PartFault::NotPositive)) {
+        unbuyable.reason = "the load is too low for this impedance";
+        unbuyable.remedy = "a larger load or a smaller impedance";
+    } else if (hasFault(unbuyable.parts, PartFault::BelowOneOhm)) {
+        unbuyable.reason = "the impedance is too small for these steps";
+        unbuyable.remedy = "a larger impedance or larger steps";
     } else {
         unbuyable.reason = "the series " + std::string(series.name) + " has no such value";
         unbuyable.remedy = "another series";
@@ -125,15 +140,21 @@ std::string_view faultText(PartFault fault) {
 }
 
 UnbuyableParts unbuyableParts(const network::Network& network, const SeriesTable& series,
-                              long double totalOhm, std::optional<long double> loadOhm) {
+                              std::optional<long double> totalOhm,
+                              std::optional<long double> loadOhm) {
     UnbuyableParts unbuyable;
     for (const network::Part& part : network.parts()) {
         if (const std::optional<PartFault> fault = faultOf(part.standardOhm, series)) {
             unbuyable.parts.push_back({part.position, part.name, part.standardOhm, *fault});
         }
     }
-    if (!unbuyable.empty()) {
-        explain(unbuyable, series, totalOhm, loadOhm);
+    if (unbuyable.empty()) {
+        return unbuyable;
+    }
+    if (totalOhm) {
+        explainChain(unbuyable, series, *totalOhm, loadOhm);
+    } else {
+        explainNetwork(unbuyable, series);
     }
     return unbuyable;
 }

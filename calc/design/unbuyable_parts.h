@@ -42,9 +42,10 @@ struct UnbuyableParts {
 std::string_view faultText(PartFault fault);
 
 // The parts of `network` that cannot be bought in `series`, for a chain of nominal total
-// `totalOhm` into `loadOhm`.
+// `totalOhm` (none for a kind without one) into `loadOhm`.
 UnbuyableParts unbuyableParts(const network::Network& network, const SeriesTable& series,
-                              long double totalOhm, std::optional<long double> loadOhm);
+                              std::optional<long double> totalOhm,
+                              std::optional<long double> loadOhm);
 
 // One sentence for the summary: "Position 2 cannot be bought (-1.38 kΩ, not positive): the
 // series E6 is too coarse for these steps; a finer series or fewer positions would help."

@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/network/network.h"
 
+#include "calc/extended_math.h"
+#include "calc/network/monte_carlo.h"
+
+#include <cmath>
+
 namespace stepatt::network {
 namespace {
 
@@ -24,6 +29,13 @@ std::vector<long double> cornerValues(std::span<const Use> uses, std::span<const
 
 } // namespace
 
+std::string numberedName(std::string_view prefix, long long number) {
+    // Appended rather than concatenated: g++ 12 warns of an overlap in "x" + std::string.
+    std::string name(prefix);
+    name += std::to_string(number);
+    return name;
+}
+
 std::vector<long double> Network::standardOhm() const {
     std::vector<long double> values;
     values.reserve(m_parts.size());
@@ -41,6 +53,21 @@ std::vector<Level> Network::levels(std::span<const long double> partOhm,
         levels.push_back(evaluate(position, partOhm, surroundings));
     }
     return levels;
+}
+
+void Network::gains(std::span<const double> partOhm, const Surroundings& surroundings,
+                    std::span<double> gains) const {
+    const std::vector<long double> values(partOhm.begin(), partOhm.end());
+    const std::vector<Level> all = levels(values, surroundings);
+    for (std::size_t i = 0; i < all.size() && i < gains.size(); ++i) {
+        gains[i] = static_cast<double>(std::exp(all[i].actualDb * kLn10 / 20.0L));
+    }
+}
+
+ToleranceAnalysis Network::monteCarlo(const Surroundings& surroundings,
+                                      const ToleranceSettings& settings, int threads,
+                                      std::stop_token stop) const {
+    return networkMonteCarlo(*this, surroundings, settings, threads, std::move(stop));
 }
 
 std::vector<DbRange> Network::worstCase(const Surroundings& surroundings,

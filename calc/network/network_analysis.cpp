@@ -9,10 +9,24 @@
 namespace stepatt::network {
 namespace {
 
+constexpr long double kBoltzmann = 1.380649e-23L; // J/K
+constexpr long double kRoomKelvin = 293.15L;
+constexpr long double kAudioBandHz = 20000;
+constexpr long double kPi = 3.14159265358979323846264338327950288L;
+
+long double seenByTheLoad(long double outputOhm, std::optional<long double> loadOhm) {
+    return loadOhm ? outputOhm * *loadOhm / (outputOhm + *loadOhm) : outputOhm;
+}
+
 NetworkSummary summarise(const std::vector<PositionFigures>& positions, long double referenceDb) {
     NetworkSummary summary;
     summary.referenceDb = referenceDb;
+    if (!positions.empty()) {
+        summary.minInputOhm = summary.maxInputOhm = positions.front().level.inputOhm;
+    }
     for (const PositionFigures& position : positions) {
+        summary.minInputOhm = std::min(summary.minInputOhm, position.level.inputOhm);
+        summary.maxInputOhm = std::max(summary.maxInputOhm, position.level.inputOhm);
         if (std::fabs(position.deviationDb) > std::fabs(summary.maxDeviationDb)) {
             summary.maxDeviationDb = position.deviationDb;
         }
@@ -30,8 +44,20 @@ NetworkSummary summarise(const std::vector<PositionFigures>& positions, long dou
 
 } // namespace
 
+long double noiseMicrovolts(long double outputOhm, std::optional<long double> loadOhm) {
+    const long double ohms = seenByTheLoad(outputOhm, loadOhm);
+    return std::sqrt(4.0L * kBoltzmann * kRoomKelvin * ohms * kAudioBandHz) * 1e6L;
+}
+
+long double rolloffHertz(long double outputOhm, std::optional<long double> loadOhm,
+                         long double capacitancePf) {
+    const long double ohms = seenByTheLoad(outputOhm, loadOhm);
+    return 1.0L / (2.0L * kPi * ohms * capacitancePf * 1e-12L);
+}
+
 NetworkAnalysis analyseNetwork(const Network& network, const Surroundings& surroundings,
-                               std::optional<long double> tolerance) {
+                               const AnalysisOptions& options) {
+    const std::optional<long double>& tolerance = options.tolerance;
     // Faults are masked: a degenerate network gives infinities and NaN, and no flag stays.
     const FloatEnvironmentScope environment;
     NetworkAnalysis analysis;
@@ -47,6 +73,11 @@ NetworkAnalysis analyseNetwork(const Network& network, const Surroundings& surro
         position.targetDb = reference - network.lawDb(i);
         position.level = levels[i];
         position.deviationDb = position.level.actualDb - position.targetDb;
+        position.noiseUv = noiseMicrovolts(position.level.outputOhm, surroundings.loadOhm);
+        if (options.capacitancePf) {
+            position.rolloffHz = rolloffHertz(position.level.outputOhm, surroundings.loadOhm,
+                                              *options.capacitancePf);
+        }
         if (tolerance) {
             position.worst = worst[i];
         }

@@ -6,10 +6,10 @@
 #include "calc/float_environment.h"
 #include "calc/float_faults.h"
 
+#include <array>
 #include <cmath>
 #include <exception>
 #include <limits>
-#include <stdexcept>
 
 namespace stepatt::network {
 namespace {
@@ -75,9 +75,7 @@ Level withSource(Level level, long double belowOhm, long double aboveOhm, long d
 
 // "R1" for the resistor at the ground end.
 std::string partName(std::size_t index) {
-    std::string name = "R";
-    name += std::to_string(index + 1);
-    return name;
+    return numberedName("R", static_cast<long long>(index) + 1);
 }
 
 } // namespace
@@ -156,6 +154,36 @@ void SeriesChain::uses(std::size_t position, std::span<Use> uses) const {
     }
 }
 
+std::vector<CircuitElement> SeriesChain::circuit(std::size_t position) const {
+    // The string from ground up to the input through a node at every tap, the wiper on the
+    // position's tap.
+    std::vector<CircuitElement> elements;
+    const std::size_t count = m_parts.size();
+    const auto node = [&](std::size_t tap) {
+        if (tap == 0) {
+            return std::string("0");
+        }
+        if (tap == count) {
+            return std::string("in");
+        }
+        return numberedName("t", static_cast<long long>(tap));
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        elements.push_back({m_parts[i].name, node(i + 1), node(i), i});
+    }
+    elements.push_back({"wiper", node(position + 1), "out", std::nullopt});
+    return elements;
+}
+
+std::optional<long double> SeriesChain::armOhm(std::size_t position, Arm arm) const {
+    long double below = 0;
+    long double above = 0;
+    for (std::size_t i = 0; i < m_parts.size(); ++i) {
+        (i <= position ? below : above) += m_parts[i].standardOhm;
+    }
+    return arm == Arm::Shunt ? below : above;
+}
+
 std::vector<DbRange> SeriesChain::worstCase(const Surroundings& surroundings,
                                             long double tolerance) const {
     if (surroundings.sourceOhm != 0) {
@@ -180,10 +208,39 @@ ToleranceAnalysis SeriesChain::monteCarlo(const Surroundings& surroundings,
                                           const ToleranceSettings& settings, int threads,
                                           std::stop_token stop) const {
     if (surroundings.sourceOhm != 0) {
-        throw std::logic_error("the series chain's Monte Carlo takes no source yet");
+        return Network::monteCarlo(surroundings, settings, threads, std::move(stop));
     }
     return analyseToleranceParallel(standardOhm(), surroundings.loadOhm, settings, threads,
                                     std::move(stop));
+}
+
+namespace {
+
+class SeriesChainKind final : public Kind {
+public:
+    std::string_view name() const override { return "series"; }
+    std::string_view title() const override { return "Series chain"; }
+    std::span<const Field> fields() const override { return kFields; }
+    std::span<const Rounding> roundings() const override { return kRoundings; }
+    int polesPerChannel() const override { return 1; }
+    std::string_view switchNote() const override {
+        return "A switch of one pole per channel, its wiper on the taps.";
+    }
+    std::unique_ptr<Network> design(const NetworkInputs& inputs,
+                                    RecalcReceiver* tee) const override {
+        return std::make_unique<SeriesChain>(inputs.chain, tee);
+    }
+
+private:
+    static constexpr std::array<Field, 3> kFields{Field::Total, Field::Law, Field::Source};
+    static constexpr std::array<Rounding, 1> kRoundings{Rounding::Nearest};
+};
+
+} // namespace
+
+const Kind& seriesChainKind() {
+    static const SeriesChainKind kind;
+    return kind;
 }
 
 } // namespace stepatt::network

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "calc/chain_row.h"
+#include "calc/network/kind.h"
 #include "calc/network/network.h"
 #include "calc/recalculation.h"
 
@@ -34,6 +35,8 @@ public:
     std::vector<Level> levels(std::span<const long double> partOhm,
                               const Surroundings& surroundings) const override;
     void uses(std::size_t position, std::span<Use> uses) const override;
+    std::optional<long double> armOhm(std::size_t position, Arm arm) const override;
+    std::vector<CircuitElement> circuit(std::size_t position) const override;
     std::vector<DbRange> worstCase(const Surroundings& surroundings,
                                    long double tolerance) const override;
     ToleranceAnalysis monteCarlo(const Surroundings& surroundings,
@@ -46,5 +49,8 @@ private:
     long double m_factTotalOhm = 0;
     long double m_maxErrorPercent = 0;
 };
+
+// The series chain, as Form1 has it: one pole per channel.
+const Kind& seriesChainKind();
 
 } // namespace stepatt::network

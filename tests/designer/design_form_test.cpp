@@ -63,6 +63,7 @@ private slots:
     void commaLocaleReadsAndWritesItsMark();
     void aTypedToleranceIsTakenAsTyped_data();
     void aTypedToleranceIsTakenAsTyped();
+    void whatNoFieldShowsIsKeptFromTheDesignGiven();
     void aFieldShowsWhereTheDesignUsesIt_data();
     void aFieldShowsWhereTheDesignUsesIt();
 
@@ -378,6 +379,26 @@ void DesignFormTest::aTypedToleranceIsTakenAsTyped() {
     }
     QVERIFY2(m_form->design(), qPrintable(m_form->problems().join('\n')));
     QCOMPARE(static_cast<double>(*m_form->design()->tolerancePercent), percent);
+}
+
+// A design of another kind, from a file: its inputs that the form has no field for go through
+// an edit of the fields it has.
+void DesignFormTest::whatNoFieldShowsIsKeptFromTheDesignGiven() {
+    Design ladder;
+    ladder.kind = "ladder";
+    ladder.impedanceOhm = 10000;
+    ladder.loadOhm = 47000;
+    ladder.sourceOhm = 600;
+    ladder.mute = true;
+    ladder.rounding = "pair";
+    ladder.seed = 42;
+    m_form->setDesign(ladder);
+    QCOMPARE(*m_form->design(), ladder);
+    typeInto(m_form->toleranceBox()->lineEdit(), "1");
+    Design edited = ladder;
+    edited.tolerancePercent = 1;
+    QVERIFY2(m_form->design(), qPrintable(m_form->problems().join('\n')));
+    QCOMPARE(*m_form->design(), edited);
 }
 
 void DesignFormTest::aFieldShowsWhereTheDesignUsesIt_data() {

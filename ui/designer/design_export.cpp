@@ -2,7 +2,7 @@
 #include "ui/designer/design_export.h"
 
 #include "calc/design/bill_of_materials.h"
-#include "calc/design/chain_export.h"
+#include "calc/design/network_texts.h"
 #include "ui/designer/design_files.h"
 
 #include <QCoreApplication>
@@ -36,8 +36,11 @@ QString exportRefusal(const design::DesignAnalysis& analysis) {
 
 QString exportDesignFile(const QString& path, const design::DesignAnalysis& analysis,
                          ExportFormat format) {
-    const ChainExport chain = design::designExport(analysis);
-    const std::string text = format == ExportFormat::Csv ? chainCsv(chain) : chainJson(chain);
+    const design::KindTexts& texts = design::textsOf(*analysis.worked.kind);
+    const ExportInputs inputs = design::designInputsExport(analysis.design);
+    const std::string text = format == ExportFormat::Csv
+                                 ? texts.csv(inputs, analysis.worked)
+                                 : texts.json(inputs, analysis.worked, std::nullopt);
     return saveTextFile(path, QByteArray::fromStdString(text));
 }
 

@@ -146,7 +146,7 @@ void DesignForm::setDesign(const Design& design) {
     for (Row& row : m_rows) {
         row.field.write(design, context);
     }
-    m_seed = design.seed;
+    m_given = design;
     m_settingDesign = false;
     m_design.reset(); // so that the check below gives the design out even when it is the same
     check(QString());
@@ -193,8 +193,7 @@ void DesignForm::check(const QString& field) {
 std::optional<Design> DesignForm::readFields() {
     const std::string m = mark();
     const FieldContext context{m, m_namer};
-    Design design;
-    design.seed = m_seed;
+    Design design = m_given;
     for (Row& row : m_rows) {
         row.problem.clear();
     }

@@ -24,8 +24,8 @@ class SteppedField;
 // with its label, whose mnemonic focuses it, and the reason below it when its value is not
 // valid. Every edit is checked at once against the design's limits; a field whose value is not
 // valid is marked, and no design is given out until every field is valid again. A field the
-// design does not use is hidden or disabled. The decimal mark is the locale's ("." is taken
-// too).
+// design does not use is hidden or disabled; what no field shows is kept from the design given.
+// The decimal mark is the locale's ("." is taken too).
 class DesignForm : public QWidget {
     Q_OBJECT
 public:
@@ -95,7 +95,9 @@ private:
     QFormLayout* m_layout = nullptr;
     std::vector<Row> m_rows;
     design::FieldNamer m_namer;
-    std::uint64_t m_seed = 1; // not a field: kept from the design given
+    // The design last given: what no field of the form shows (the seed, the other kinds' inputs)
+    // is kept from it.
+    design::Design m_given;
     std::optional<design::Design> m_design;
     bool m_settingDesign = false;
 };
