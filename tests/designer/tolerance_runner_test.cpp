@@ -58,6 +58,7 @@ void ToleranceRunnerTest::aResultComesInTaggedWithItsGeneration() {
 }
 
 void ToleranceRunnerTest::destroyingTheRunnerDoesNotWaitForItsRun() {
+    ToleranceRunner::finishStoppedRuns(); // those of the tests before
     HeldAnalysis held;
     auto runner = std::make_unique<ToleranceRunner>(held.analysis());
     runner->start(1, kChain, std::nullopt, {});
