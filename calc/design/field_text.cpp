@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <utility>
 
 namespace stepatt::design {
 namespace {
@@ -164,8 +165,9 @@ std::variant<std::vector<long double>, ListProblem> readDecimalList(std::string_
         const std::optional<long double> value = readDecimal(entry, mark);
         if (!value) {
             const std::size_t index = values.size();
-            return ListProblem{index, "entry " + std::to_string(index + 1) + ", " +
-                                          quotedText(entry) + ", is not a number"};
+            std::string reason = quotedText(entry) + ", is not a number";
+            std::string message = "entry " + std::to_string(index + 1) + ", " + reason;
+            return ListProblem{index, std::move(reason), std::move(message)};
         }
         values.push_back(*value);
     }

@@ -186,7 +186,7 @@ Json jsonCode(const ExportInputs& inputs, const ChainDesign& design, const CodeS
 
 Json jsonSummary(const ChainDesign& design, const RelaySummary& relay) {
     const network::NetworkSummary& summary = design.analysis.summary;
-    Json json{{"insertion_loss_db", jsonNumber(-summary.referenceDb)},
+    Json json{{"insertion_loss_db", jsonNumber(0 - summary.referenceDb)},
               {"worst_error_db", jsonNumber(relay.worstErrorDb)},
               {"worst_error_code", relay.worstCode},
               {"smallest_step_db", jsonNumber(relay.smallestStepDb)},
@@ -217,7 +217,10 @@ std::string padded(std::string text, std::size_t width) {
 }
 
 std::string reportSections(const RelayNetwork& relay, const std::string& mark) {
-    std::string text = "Section  dB (input first)  Rs ideal  Rs  error %  Rp ideal  Rp  error %\n";
+    // The sections from the input end.
+    std::string text = padded("Section", 7) + padded("dB", 8) + padded("Rs ideal", 10) +
+                       padded("Rs", 10) + padded("error %", 8) + padded("Rp ideal", 10) +
+                       padded("Rp", 10) + padded("error %", 8) + '\n';
     const std::vector<network::Part>& parts = relay.parts();
     const auto part = [&](const network::Part& p) {
         return padded(FixedText(p.desiredOhm, 1, mark), 10) +
@@ -240,12 +243,14 @@ std::string reportSections(const RelayNetwork& relay, const std::string& mark) {
 std::string reportCodes(const ChainDesign& design, const CodeSteps& steps,
                         const std::string& mark) {
     const RelayNetwork& relay = relayOf(design);
-    std::string text =
-        "\nCode  Mask  Target dB  Actual dB  Deviation  Step dB  Input Ω  Output Ω\n";
+    const auto width = static_cast<std::size_t>(relay.sections() + 1);
+    std::string text = '\n' + padded("Code", 4) + ' ' + padded("Mask", width) +
+                       padded("Target dB", 11) + padded("Actual dB", 11) + padded("Deviation", 11) +
+                       padded("Step dB", 9) + padded("Input", 9) + padded("Output", 10) + '\n';
     for (std::size_t code = 0; code < design.analysis.positions.size(); ++code) {
         const network::PositionFigures& f = design.analysis.positions[code];
         text += padded(std::to_string(code), 4) + ' ' +
-                padded(binaryMask(code, relay.sections()), relay.sections() + 1) +
+                padded(binaryMask(code, relay.sections()), width) +
                 padded(FixedText(f.targetDb, 3, mark), 11) +
                 padded(FixedText(f.level.actualDb, 3, mark), 11) +
                 padded(FixedText(f.deviationDb, 3, mark), 11) +

@@ -7,6 +7,7 @@
 #include "calc/network/rotary_law.h"
 #include "calc/network/rotary_network.h"
 #include "calc/series_rounding.h"
+#include "calc/text/number_text.h"
 
 #include <algorithm>
 #include <array>
@@ -140,6 +141,67 @@ struct Candidates {
     std::array<long double, 2> shunt;
 };
 
+// The sections' arms as the search tries them, in double.
+struct Arms {
+    std::vector<double> series;
+    std::vector<double> shunt;
+
+    // Section `section` set to its candidate pair `pair` (bit 1 the series arm's, bit 0 the
+    // shunt arm's upper neighbour).
+    void choose(const std::vector<Candidates>& candidates, int section, int pair) {
+        const auto i = static_cast<std::size_t>(section);
+        series[i] = static_cast<double>(candidates[i].series[pair >> 1]);
+        shunt[i] = static_cast<double>(candidates[i].shunt[pair & 1]);
+    }
+};
+
+// Every combination of the sections' pairs: the best and its worst.
+Arms searchEvery(const std::vector<Candidates>& candidates, SearchObjective& objective, Arms best) {
+    const auto sections = static_cast<int>(candidates.size());
+    double bestWorst = objective.worst(best.series, best.shunt);
+    Arms arms = best;
+    const std::uint64_t combinations = std::uint64_t{1} << (2 * sections);
+    for (std::uint64_t combination = 0; combination < combinations; ++combination) {
+        for (int section = 0; section < sections; ++section) {
+            arms.choose(candidates, section, static_cast<int>((combination >> (2 * section)) & 3));
+        }
+        const double worst = objective.worst(arms.series, arms.shunt);
+        if (worst < bestWorst) {
+            bestWorst = worst;
+            best = arms;
+        }
+    }
+    return best;
+}
+
+// From `best`, one section at a time to its best pair, until no section's change helps.
+Arms searchCoordinates(const std::vector<Candidates>& candidates, SearchObjective& objective,
+                       Arms best) {
+    const auto sections = static_cast<int>(candidates.size());
+    double bestWorst = objective.worst(best.series, best.shunt);
+    for (bool improved = true; improved;) {
+        improved = false;
+        for (int section = 0; section < sections; ++section) {
+            for (int pair = 0; pair < 4; ++pair) {
+                Arms arms = best;
+                arms.choose(candidates, section, pair);
+                const double worst = objective.worst(arms.series, arms.shunt);
+                if (worst < bestWorst) {
+                    bestWorst = worst;
+                    best = arms;
+                    improved = true;
+                }
+            }
+        }
+    }
+    return best;
+}
+
+// Of a candidate pair, the value the search's double stands for.
+long double candidateOf(const std::array<long double, 2>& pair, double value) {
+    return static_cast<double>(pair[1]) == value ? pair[1] : pair[0];
+}
+
 } // namespace
 
 RelayNetwork::RelayNetwork(const NetworkInputs& inputs) {
@@ -173,77 +235,41 @@ void RelayNetwork::designSections(const NetworkInputs& inputs) {
 
 void RelayNetwork::searchValues(const NetworkInputs& inputs) {
     const SeriesTable& series = *inputs.chain.series;
-    const Surroundings surroundings{inputs.chain.loadOhm, inputs.sourceOhm};
     std::vector<Candidates> candidates;
-    std::vector<double> rs;
-    std::vector<double> rp;
+    Arms nearest;
     for (int section = 0; section < m_sections; ++section) {
-        const SeriesNeighbours s =
-            seriesNeighbours(m_parts[seriesPart(section)].desiredOhm, series);
-        const SeriesNeighbours p = seriesNeighbours(m_parts[shuntPart(section)].desiredOhm, series);
+        const Part& rs = m_parts[seriesPart(section)];
+        const Part& rp = m_parts[shuntPart(section)];
+        const SeriesNeighbours s = seriesNeighbours(rs.desiredOhm, series);
+        const SeriesNeighbours p = seriesNeighbours(rp.desiredOhm, series);
         candidates.push_back({{s.below, s.above}, {p.below, p.above}});
-        rs.push_back(static_cast<double>(m_parts[seriesPart(section)].standardOhm));
-        rp.push_back(static_cast<double>(m_parts[shuntPart(section)].standardOhm));
+        nearest.series.push_back(static_cast<double>(rs.standardOhm));
+        nearest.shunt.push_back(static_cast<double>(rp.standardOhm));
     }
     const double infinite = std::numeric_limits<double>::infinity();
     SearchObjective objective(
         m_sections, m_stepDb, static_cast<double>(m_parts[terminationPart()].standardOhm),
         inputs.chain.loadOhm ? static_cast<double>(*inputs.chain.loadOhm) : infinite,
         static_cast<double>(m_contactOhm), static_cast<double>(inputs.sourceOhm));
-    std::vector<double> bestRs = rs;
-    std::vector<double> bestRp = rp;
-    double best = objective.worst(rs, rp);
     const bool exhaustive = m_sections <= kMaxExhaustiveSections;
-    const auto choose = [&](int section, int pair, std::vector<double>& s, std::vector<double>& p) {
-        const Candidates& c = candidates[static_cast<std::size_t>(section)];
-        s[static_cast<std::size_t>(section)] = static_cast<double>(c.series[pair >> 1]);
-        p[static_cast<std::size_t>(section)] = static_cast<double>(c.shunt[pair & 1]);
-    };
-    if (exhaustive) {
-        const std::uint64_t combinations = std::uint64_t{1} << (2 * m_sections);
-        for (std::uint64_t combination = 0; combination < combinations; ++combination) {
-            for (int section = 0; section < m_sections; ++section) {
-                choose(section, static_cast<int>((combination >> (2 * section)) & 3), rs, rp);
-            }
-            const double worst = objective.worst(rs, rp);
-            if (worst < best) {
-                best = worst;
-                bestRs = rs;
-                bestRp = rp;
-            }
-        }
-    } else {
-        for (bool improved = true; improved;) {
-            improved = false;
-            for (int section = 0; section < m_sections; ++section) {
-                for (int pair = 0; pair < 4; ++pair) {
-                    rs = bestRs;
-                    rp = bestRp;
-                    choose(section, pair, rs, rp);
-                    const double worst = objective.worst(rs, rp);
-                    if (worst < best) {
-                        best = worst;
-                        bestRs = rs;
-                        bestRp = rp;
-                        improved = true;
-                    }
-                }
-            }
-        }
-    }
-    const std::vector<long double> nearest = standardOhm();
-    std::vector<long double> chosen = nearest;
+    const Arms best = exhaustive ? searchEvery(candidates, objective, nearest)
+                                 : searchCoordinates(candidates, objective, nearest);
+    std::vector<long double> chosen = standardOhm();
     for (int section = 0; section < m_sections; ++section) {
-        const Candidates& c = candidates[static_cast<std::size_t>(section)];
-        const auto pick = [](const std::array<long double, 2>& pair, double value) {
-            return static_cast<double>(pair[1]) == value ? pair[1] : pair[0];
-        };
-        chosen[seriesPart(section)] = pick(c.series, bestRs[static_cast<std::size_t>(section)]);
-        chosen[shuntPart(section)] = pick(c.shunt, bestRp[static_cast<std::size_t>(section)]);
+        const auto i = static_cast<std::size_t>(section);
+        chosen[seriesPart(section)] = candidateOf(candidates[i].series, best.series[i]);
+        chosen[shuntPart(section)] = candidateOf(candidates[i].shunt, best.shunt[i]);
     }
+    adoptSearched(std::move(chosen), {inputs.chain.loadOhm, inputs.sourceOhm}, exhaustive);
+}
+
+// Judged in double, the search's choice is kept only where extended agrees that it is no worse
+// than the nearest values.
+void RelayNetwork::adoptSearched(std::vector<long double> chosen, const Surroundings& surroundings,
+                                 bool exhaustive) {
+    const std::vector<long double> nearest = standardOhm();
     SearchReport report{worstDeviationDb(nearest, surroundings),
                         worstDeviationDb(chosen, surroundings), exhaustive};
-    // Judged in double, the choice is kept only where extended agrees that it is no worse.
     if (report.chosenWorstDb > report.nearestWorstDb) {
         chosen = nearest;
         report.chosenWorstDb = report.nearestWorstDb;
@@ -374,10 +400,9 @@ std::vector<std::string> RelayNetwork::notes() const {
         notes.push_back("The search" +
                         std::string(m_search->exhaustive ? " over every combination"
                                                          : " from the nearest values") +
-                        " left a worst error of " +
-                        std::to_string(static_cast<double>(m_search->chosenWorstDb)) +
+                        " leaves a worst error of " + FixedText(m_search->chosenWorstDb, 3, ".") +
                         " dB; the nearest values give " +
-                        std::to_string(static_cast<double>(m_search->nearestWorstDb)) + " dB.");
+                        FixedText(m_search->nearestWorstDb, 3, ".") + " dB.");
     }
     return notes;
 }

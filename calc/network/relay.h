@@ -66,6 +66,8 @@ public:
 private:
     void designSections(const NetworkInputs& inputs);
     void searchValues(const NetworkInputs& inputs);
+    void adoptSearched(std::vector<long double> chosen, const Surroundings& surroundings,
+                       bool exhaustive);
     long double worstDeviationDb(std::span<const long double> partOhm,
                                  const Surroundings& surroundings) const;
 

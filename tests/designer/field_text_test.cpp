@@ -111,6 +111,7 @@ TEST(ReadDecimalList, NamesTheFirstEntryThatIsNotANumber) {
     ASSERT_TRUE(std::holds_alternative<ListProblem>(list));
     EXPECT_EQ(std::get<ListProblem>(list).entry, 2u);
     EXPECT_EQ(std::get<ListProblem>(list).message, "entry 3, \"x2\", is not a number");
+    EXPECT_EQ(std::get<ListProblem>(list).reason, "\"x2\", is not a number");
 }
 
 TEST(ReadDecimalList, OfNothingIsEmpty) {

@@ -12,8 +12,12 @@ struct ToolResult {
     std::string err;
 };
 
-// Runs the built stepatt-report with `args`, and with `preload` (a shared library) loaded into
-// it first when given; both streams are collected whole.
+// Runs the program at `path` with `args`, and with `preload` (a shared library) loaded into it
+// first when given; both streams are collected whole.
+ToolResult runProgram(const std::string& path, const std::vector<std::string>& args,
+                      const std::string& preload = {});
+
+// Runs the built stepatt-report so.
 ToolResult runTool(const std::vector<std::string>& args, const std::string& preload = {});
 
 } // namespace stepatt::test
