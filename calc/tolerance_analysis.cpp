@@ -474,9 +474,12 @@ ToleranceAnalysis analyse(std::span<const long double> chainOhm, std::optional<l
         actualDb.push_back(tapActualDb(below, total, loadOhm));
     }
 
-    const ChainModel model = makeChainModel(chainOhm, loadOhm, settings.tolerance);
     const auto trials = static_cast<std::uint64_t>(settings.trials);
     const std::vector<RankQuery> queries = percentileQueries(analysis.taps, actualDb, trials);
+    if (queries.empty()) {
+        return analysis; // one resistor: its only tap is the input, 0 dB in every trial
+    }
+    const ChainModel model = makeChainModel(chainOhm, loadOhm, settings.tolerance);
     RankSearch search(queries, kKeptValuesBudget);
     if (!guessFromPilot(threads, model, settings, queries, search, stop)) {
         return {ToleranceOutcome::Cancelled, {}};

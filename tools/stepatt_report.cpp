@@ -13,6 +13,7 @@
 #include "calc/text/number_text.h"
 #include "calc/tolerance_analysis.h"
 #include "tools/report_arguments.h"
+#include "tools/report_tool.h"
 
 #include <algorithm>
 #include <cmath>
@@ -253,7 +254,7 @@ int report(const Options& options) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int stepatt::report::reportToolMain(int argc, char** argv) {
     stepatt::setProgramFloatEnvironment();
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     Options options;
@@ -271,5 +272,5 @@ int main(int argc, char** argv) {
         std::printf("stepatt-report %s\n", STEPATT_VERSION);
         return 0;
     }
-    return report(options);
+    return ::report(options);
 }

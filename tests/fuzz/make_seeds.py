@@ -198,9 +198,8 @@ def command_line_seeds():
     return ["\0".join(arguments).encode() for arguments in lists]
 
 
-def report_arguments_seeds():
-    """The report tool's argument lists, the arguments separated by zero bytes."""
-    lists = [
+def report_arguments_seeds_lists():
+    return [
         [], ["100", "23", "2"], ["--help"], ["--version"], ["--e96", "--load", "47k", "100", "23", "2"],
         ["--taps", "0,1,2,4,6,10,20", "--json", "10"], ["--design", "volume.stepatt", "--csv"],
         ["--design", "volume.stepatt", "100"], ["--tolerance", "1", "--csv", "100", "23", "2"],
@@ -209,6 +208,22 @@ def report_arguments_seeds():
         ["--trials", "1000", "100", "23", "2"], ["--tolerance", "1", "--seed", "-1", "1", "2", "3"],
         ["--tolerance", "1", "--points", "100", "23", "2"], ["--decimal-mark", ",", "100", "27", "1,5"],
         ["--", "-5", "5", "-2"], ["--series"], ["--bogus"], [""],
+    ]
+
+
+def report_arguments_seeds():
+    """The report tool's argument lists, the arguments separated by zero bytes."""
+    return ["\0".join(arguments).encode() for arguments in report_arguments_seeds_lists()]
+
+
+def report_tool_seeds():
+    """Whole runs of the report tool: every output, the tolerance, and the failures."""
+    lists = report_arguments_seeds_lists() + [
+        ["--tolerance", "1", "100", "0", "2"], ["--tolerance", "1", "--taps", "0", "100"],
+        ["--tolerance", "1", "--load", "1M", "--json", "100", "1", "2"],
+        ["--points", "100", "27", "2"], ["--csv", "100", "-1", "2"],
+        ["--tolerance", "1", "--csv", "100", "5", "1e4000"], ["100", "27", "x"],
+        ["--series", "E3", "--tolerance", "5", "--trials", "100", "--json", "1", "999", "20"],
     ]
     return ["\0".join(arguments).encode() for arguments in lists]
 
@@ -227,3 +242,4 @@ if __name__ == "__main__":
     write("fuzz_command_line", command_line_seeds())
     write("fuzz_pasted_text", pasted_text_seeds())
     write("fuzz_report_arguments", report_arguments_seeds())
+    write("fuzz_report_tool", report_tool_seeds())

@@ -152,6 +152,30 @@ TEST(StepattReportTolerance, AChainTheAnalysisRefusesFailsWithItsMessage) {
     EXPECT_EQ(lines[1].substr(lines[1].size() - 4), ",,,,");
 }
 
+// A chain of one resistor (no steps, or a list with the 0 dB tap alone) has nothing to vary:
+// its one tap is the input, and the worst case and the match read 0 in every output.
+TEST(StepattReportTolerance, AOneResistorChainHasItsFigures) {
+    const std::vector<std::vector<std::string>> chains = {{"100", "0", "2"},
+                                                          {"--taps", "0", "100"}};
+    for (const std::vector<std::string>& chain : chains) {
+        std::vector<std::string> args = {"--tolerance", "1"};
+        args.insert(args.end(), chain.begin(), chain.end());
+        SCOPED_TRACE(chain[1]);
+        const ToolResult report = runTool(args);
+        EXPECT_EQ(report.exitCode, 0) << report.err;
+        EXPECT_NE(
+            report.out.find("\nWorst case: -0.00 .. +0.00 dB\nChannel match: 0.00 dB (95 %)\n"),
+            std::string::npos)
+            << report.out;
+        args.insert(args.begin(), "--csv");
+        const ToolResult csv = runTool(args);
+        EXPECT_EQ(csv.exitCode, 0) << csv.err;
+        const std::vector<std::string> lines = split(csv.out, '\n');
+        ASSERT_EQ(lines.size(), 2u) << csv.out;
+        EXPECT_EQ(lines[1].substr(lines[1].size() - 8), ",0,0,0,0") << lines[1];
+    }
+}
+
 // A design file in a folder of the test's own.
 class DesignFile {
 public:
