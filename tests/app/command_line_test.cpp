@@ -113,9 +113,10 @@ std::string slurp(const char* path) {
     return text.str();
 }
 
-// Runs the built program with `arguments` and no display at all: no DISPLAY, no
-// WAYLAND_DISPLAY, no QT_QPA_PLATFORM.
-ProgramRun runWithoutDisplay(std::vector<std::string> arguments) {
+// Runs `program` with `arguments` and no display at all (no DISPLAY, no WAYLAND_DISPLAY, no
+// QT_QPA_PLATFORM), in an environment of PATH and `environment` alone.
+ProgramRun runProgram(std::string program, std::vector<std::string> arguments,
+                      std::vector<std::string> environment = {}) {
     char outPath[] = "/tmp/stepatt-cli-out-XXXXXX";
     char errPath[] = "/tmp/stepatt-cli-err-XXXXXX";
     const int outFd = mkstemp(outPath);
@@ -124,18 +125,21 @@ ProgramRun runWithoutDisplay(std::vector<std::string> arguments) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, errFd, STDERR_FILENO);
-    std::string program = STEPATT_PATH;
     std::vector<char*> argv{program.data()};
     for (std::string& argument : arguments) {
         argv.push_back(argument.data());
     }
     argv.push_back(nullptr);
-    std::string path = "PATH=/usr/bin:/bin";
-    char* envp[] = {path.data(), nullptr};
+    environment.emplace_back("PATH=/usr/bin:/bin");
+    std::vector<char*> envp;
+    for (std::string& variable : environment) {
+        envp.push_back(variable.data());
+    }
+    envp.push_back(nullptr);
 
     ProgramRun run;
     pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp) == 0) {
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
         int status = 0;
         waitpid(pid, &status, 0);
         run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -148,6 +152,20 @@ ProgramRun runWithoutDisplay(std::vector<std::string> arguments) {
     std::remove(outPath);
     std::remove(errPath);
     return run;
+}
+
+ProgramRun runWithoutDisplay(std::vector<std::string> arguments) {
+    return runProgram(STEPATT_PATH, std::move(arguments));
+}
+
+// A library loaded before main leaves a 53-bit significand and rounding toward zero; the
+// program's event loop runs with its own environment all the same.
+TEST(ProgramStart, SetsItsFloatingPointEnvironmentFirst) {
+    const ProgramRun run = runProgram(
+        STEPATT_FLOAT_PROBE_PATH, {"-platform", "offscreen"},
+        {"LD_PRELOAD=" STEPATT_PRELOAD_FOREIGN_FLOAT, "ASAN_OPTIONS=verify_asan_link_order=0"});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.out, "x87 037f sse 1f80\n");
 }
 
 TEST(ProgramCommandLine, VersionPrintsAndEnds) {
