@@ -4,10 +4,12 @@
 #include "calc/chain_law.h"
 #include "calc/input_error.h"
 #include "calc/resistance_text.h"
-#include "calc/text/decimal_mark.h"
+#include "calc/text/utf8_text.h"
 
 #include <charconv>
 #include <cmath>
+#include <locale>
+#include <stdexcept>
 #include <system_error>
 
 namespace stepatt::report {
@@ -54,31 +56,29 @@ bool isOption(std::string_view arg) {
     return !arg.empty() && arg.front() == '-' && !isNegativeNumber(arg);
 }
 
-// The code point of a one-character UTF-8 text (checked beforehand).
-char32_t codePoint(std::string_view character) {
-    const auto lead = static_cast<unsigned char>(character[0]);
-    if (character.size() == 1) {
-        return lead;
-    }
-    char32_t code = lead & (0x7F >> character.size());
-    for (std::size_t i = 1; i < character.size(); ++i) {
-        code = (code << 6) | (static_cast<unsigned char>(character[i]) & 0x3F);
-    }
-    return code;
-}
-
+// White space as the standard library tells it in the C.UTF-8 locale, and the no-break
+// spaces and the next-line control, which it leaves out and which read as white space all the
+// same.
 bool isWhiteSpace(char32_t c) {
-    return c == ' ' || (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-           c == 0x205F || c == 0x3000;
+    static const std::locale utf8 = [] {
+        try {
+            return std::locale("C.UTF-8");
+        } catch (const std::runtime_error&) {
+            return std::locale::classic();
+        }
+    }();
+    static const auto& classes = std::use_facet<std::ctype<wchar_t>>(utf8);
+    return classes.is(std::ctype_base::space, static_cast<wchar_t>(c)) || c == 0x85 || c == 0xA0 ||
+           c == 0x2007 || c == 0x202F;
 }
 
 // A mark that a number could not be told from: digits, signs, the exponent's letter, spaces.
 void checkDecimalMark(std::string_view mark) {
-    if (!isSingleCharacter(mark)) {
+    const std::optional<Utf8Character> character = firstUtf8Character(mark);
+    if (!character || character->bytes != mark.size()) {
         throw UsageError{"the decimal mark '" + std::string(mark) + "' is not one character"};
     }
-    const char32_t c = codePoint(mark);
+    const char32_t c = character->code;
     if ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == 'e' || c == 'E' || isWhiteSpace(c)) {
         throw UsageError{"the decimal mark '" + std::string(mark) +
                          "' would be read as part of a number"};

@@ -5,6 +5,7 @@
 #include "calc/design/design_analysis.h"
 #include "calc/design/design_chain.h"
 #include "calc/design/design_file.h"
+#include "calc/design/quoted_text.h"
 #include "calc/float_environment.h"
 #include "calc/float_faults.h"
 #include "calc/recalculation.h"
@@ -221,7 +222,7 @@ int run(const Options& options, const stepatt::RecalcInputs& inputs, stepatt::Ch
     int status = 0;
     if (out.error) {
         std::fflush(stdout);
-        std::fprintf(stderr, "%s\n", out.error->c_str());
+        std::fprintf(stderr, "%s\n", stepatt::design::escapedText(*out.error).c_str());
         status = kExitFailure;
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
@@ -261,7 +262,8 @@ int stepatt::report::reportToolMain(int argc, char** argv) {
     try {
         options = stepatt::report::parseArguments(args);
     } catch (const stepatt::report::UsageError& error) {
-        std::fprintf(stderr, "stepatt-report: %s; %s\n", error.reason.c_str(), kUsage);
+        std::fprintf(stderr, "stepatt-report: %s; %s\n",
+                     stepatt::design::escapedText(error.reason).c_str(), kUsage);
         return kExitUsage;
     }
     if (options.help) {

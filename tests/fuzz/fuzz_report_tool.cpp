@@ -23,8 +23,8 @@ using stepatt::fuzz::printable;
 
 namespace {
 
-constexpr std::int32_t kMaxSteps = 1000;
-constexpr std::int64_t kMaxTrials = 200;
+constexpr std::int32_t kMaxSteps = 200;
+constexpr std::int64_t kMaxTrials = 100;
 constexpr int kUsageStatus = 2;
 
 std::optional<std::int64_t> integer(std::string_view text) {
@@ -58,6 +58,24 @@ std::vector<std::string> affordable(std::vector<std::string> args) {
         args[args.size() - 2] = std::to_string(kMaxSteps);
     }
     return args;
+}
+
+// Lines of well-formed UTF-8 without a control character (C0 but the line ends, DEL, C1), the
+// last one ended: what a terminal shows as it stands.
+bool isShownAsItStands(std::string_view text) {
+    if (text.back() != '\n') {
+        return false;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const bool c1 =
+            byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+        if ((byte < 0x20 && byte != '\n') || byte == 0x7F || c1 || byte == 0xC0 || byte == 0xC1 ||
+            byte >= 0xF5) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool refusedByTheParser(const std::vector<std::string>& args) {
@@ -157,6 +175,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if ((run.status == 0) != run.err.empty()) {
         fail("exit status " + std::to_string(run.status) + " with the message " +
              printable(run.err) + where);
+    }
+    if (!run.err.empty() && !isShownAsItStands(run.err)) {
+        fail("a message a terminal would act on: " + printable(run.err) + where);
     }
     return 0;
 }

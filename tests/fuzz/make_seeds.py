@@ -180,7 +180,14 @@ def design_seeds():
         "// comment\n" + design_text(), design_text() + "x",
     ]
     ill_formed_utf8 = design_text(series='"E@"').encode().replace(b"@", b"\xff")
-    return [text.encode() for text in valid + broken] + [ill_formed_utf8]
+    wide = [b"\xff\xfe" + design_text().encode("utf-16-le"), design_text().encode("utf-16-be"),
+            design_text().encode("utf-32")]
+    zero_bytes = [design_text().encode() + b"\0garbage",
+                  design_text(series='"E2@"').encode().replace(b"@", b"\0")]
+    controls = [design_text(series='"E\\u001b]0;X\\u0007\\u009b"'),
+                design_text(trials="99999999999999999999"), design_text(seed="1e2")]
+    return ([text.encode() for text in valid + broken + controls] + [ill_formed_utf8] + wide +
+            zero_bytes)
 
 
 def command_line_seeds():
@@ -224,6 +231,8 @@ def report_tool_seeds():
         ["--points", "100", "27", "2"], ["--csv", "100", "-1", "2"],
         ["--tolerance", "1", "--csv", "100", "5", "1e4000"], ["100", "27", "x"],
         ["--series", "E3", "--tolerance", "5", "--trials", "100", "--json", "1", "999", "20"],
+        ["--series", "E\x1b]0;X\x07", "100", "27", "2"], ["100", "27", "\x1b[2J\u009b"],
+        ["--design", "/dev/zero"], ["--design", "/dev/stdin", "--csv"],
     ]
     return ["\0".join(arguments).encode() for arguments in lists]
 

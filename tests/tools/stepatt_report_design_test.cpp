@@ -19,6 +19,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -325,6 +326,18 @@ INSTANTIATE_TEST_SUITE_P(
                 "total_kohm is 0"},
         BadFile{"TooLarge", std::string(2 * 1024 * 1024, ' '), "more than the 1048576 bytes"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A named pipe that nobody writes into is refused at once, not waited on.
+TEST(StepattReportBadDesignFile, ANamedPipeIsNotADesignFile) {
+    const DesignFile file("x.stepatt");
+    const std::filesystem::path pipe =
+        std::filesystem::path(file.write("")).parent_path() / "pipe.stepatt";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const ToolResult r = runTool({"--design", pipe.string()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, pipe.string() + ": a named pipe (FIFO), not a design file.\n");
+    std::filesystem::remove(pipe);
+}
 
 TEST(StepattReportBadDesignFile, AFolderIsNotADesignFile) {
     const DesignFile file("x.stepatt");

@@ -127,6 +127,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailureCase{"Unparsable", {"100", "27", "x"}, "'x' is not a valid floating point value."},
         FailureCase{"Empty", {"100", "27", ""}, "'' is not a valid floating point value."},
+        FailureCase{"TerminalControls",
+                    {"100", "27", "\x1b[2J\x7f"},
+                    "'\\u001b[2J\\u007f' is not a valid floating point value."},
         FailureCase{
             "LoneMinus", {"--", "100", "27", "-"}, "'-' is not a valid floating point value."},
         FailureCase{"PointWithCommaMark",
