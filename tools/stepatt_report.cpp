@@ -17,8 +17,10 @@
 #include "tools/report_tool.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <optional>
 #include <string>
@@ -90,8 +92,14 @@ int seriesNumber(stepatt::ChartSeries series) {
     return 2;
 }
 
+// Why the first write to the standard output failed, or 0; a large write goes past the buffer,
+// so the flush at the end no longer sees its error.
+int firstWriteError = 0;
+
 void writeText(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() && firstWriteError == 0) {
+        firstWriteError = errno;
+    }
 }
 
 // Takes the rows as the run delivers them: the report lines are made from them and written at
@@ -204,6 +212,21 @@ void computeChain(const Options& options, const stepatt::RecalcInputs& inputs,
     }
 }
 
+// The exit status once the standard output is written out: kExitFailure, with the reason on
+// the standard error, when any of it could not be written.
+int withOutputWritten(int status) {
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    if (!flushed || std::ferror(stdout)) {
+        const int error = firstWriteError != 0 ? firstWriteError : flushed ? 0 : errno;
+        const std::string reason =
+            error != 0 ? std::string(std::strerror(error)) : "the output was cut short";
+        std::fprintf(stderr, "stepatt-report: cannot write the report: %s\n", reason.c_str());
+        return kExitFailure;
+    }
+    return status;
+}
+
 // One run and its output: the report, the points, CSV or JSON; the message of a failure on
 // standard error, after what was written.
 int run(const Options& options, const stepatt::RecalcInputs& inputs, stepatt::ChainExport out) {
@@ -225,11 +248,7 @@ int run(const Options& options, const stepatt::RecalcInputs& inputs, stepatt::Ch
         std::fprintf(stderr, "%s\n", stepatt::design::escapedText(*out.error).c_str());
         status = kExitFailure;
     }
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "stepatt-report: cannot write the report\n");
-        status = kExitFailure;
-    }
-    return status;
+    return withOutputWritten(status);
 }
 
 // A design file's inputs, run as the arguments' are.
@@ -257,6 +276,7 @@ int report(const Options& options) {
 
 int stepatt::report::reportToolMain(int argc, char** argv) {
     stepatt::setProgramFloatEnvironment();
+    firstWriteError = 0;
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     Options options;
     try {
@@ -268,11 +288,11 @@ int stepatt::report::reportToolMain(int argc, char** argv) {
     }
     if (options.help) {
         std::printf("%s\n\n%s\n", kUsage, kHelp);
-        return 0;
+        return withOutputWritten(0);
     }
     if (options.version) {
         std::printf("stepatt-report %s\n", STEPATT_VERSION);
-        return 0;
+        return withOutputWritten(0);
     }
     return ::report(options);
 }

@@ -2,6 +2,7 @@
 #include "app/command_line.h"
 
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -116,14 +117,19 @@ std::string slurp(const char* path) {
 // Runs `program` with `arguments` and no display at all (no DISPLAY, no WAYLAND_DISPLAY, no
 // QT_QPA_PLATFORM), in an environment of PATH and `environment` alone.
 ProgramRun runProgram(std::string program, std::vector<std::string> arguments,
-                      std::vector<std::string> environment = {}) {
+                      std::vector<std::string> environment = {},
+                      const std::string& outputPath = {}) {
     char outPath[] = "/tmp/stepatt-cli-out-XXXXXX";
     char errPath[] = "/tmp/stepatt-cli-err-XXXXXX";
     const int outFd = mkstemp(outPath);
     const int errFd = mkstemp(errPath);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
+    if (outputPath.empty()) {
+        posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.c_str(), O_WRONLY, 0);
+    }
     posix_spawn_file_actions_adddup2(&actions, errFd, STDERR_FILENO);
     std::vector<char*> argv{program.data()};
     for (std::string& argument : arguments) {
@@ -180,6 +186,15 @@ TEST(ProgramCommandLine, HelpPrintsAndEnds) {
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(run.out, commandLineHelp().toStdString());
     EXPECT_EQ(run.err, "");
+}
+
+// On a full disk (/dev/full fails every write with ENOSPC) an answer is a failure that says why.
+TEST(ProgramCommandLine, AnAnswerThatCannotBeWrittenFails) {
+    for (const char* option : {"--version", "--help"}) {
+        const ProgramRun run = runProgram(STEPATT_PATH, {option}, {}, "/dev/full");
+        EXPECT_EQ(run.exitStatus, 1) << option;
+        EXPECT_EQ(run.err, "stepatt: cannot write the answer: No space left on device\n") << option;
+    }
 }
 
 TEST(ProgramCommandLine, UnknownOptionIsAUsageError) {

@@ -7,6 +7,7 @@
 #include "ui/designer/bill_of_materials_model.h"
 #include "ui/designer/design_chart.h"
 #include "ui/designer/design_form.h"
+#include "ui/designer/design_printing.h"
 #include "ui/designer/design_table_model.h"
 #include "ui/designer/designer_settings.h"
 #include "ui/designer/designer_window.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,7 +25,9 @@
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <csignal>
 #include <memory>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace stepatt;
@@ -112,6 +116,8 @@ private slots:
     void brokenFilesAreRefusedAndTheDesignStays_data();
     void brokenFilesAreRefusedAndTheDesignStays();
     void aTargetThatCannotBeWrittenIsReported();
+    void aWriteThatFailsKeepsTheOldFileAndSaysWhy_data();
+    void aWriteThatFailsKeepsTheOldFileAndSaysWhy();
     void recentFilesListTheLastOpenedFirst();
     void theLastDesignComesBackAtTheNextStart();
     void closingAsksAboutUnsavedChanges();
@@ -321,6 +327,83 @@ void DesignerWindowTest::aTargetThatCannotBeWrittenIsReported() {
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray("keep me"));
     QVERIFY(m_window->filePath().isEmpty());
+}
+
+// While it lives, every file the process writes stops at a few bytes, as on a full disk: the
+// write fails part way ("File too large").
+class FileSizeLimit {
+public:
+    FileSizeLimit() : m_signal(std::signal(SIGXFSZ, SIG_IGN)) {
+        getrlimit(RLIMIT_FSIZE, &m_limit);
+        const rlimit small{16, m_limit.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_limit);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    void (*m_signal)(int);
+    rlimit m_limit{};
+};
+
+void DesignerWindowTest::aWriteThatFailsKeepsTheOldFileAndSaysWhy_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("save") << "save.stepatt"
+                          << "Save Design";
+    QTest::newRow("CSV") << "export.csv"
+                         << "Export";
+    QTest::newRow("JSON") << "export.json"
+                          << "Export";
+    QTest::newRow("PDF") << "export.pdf"
+                         << "Export PDF";
+}
+
+void DesignerWindowTest::aWriteThatFailsKeepsTheOldFileAndSaysWhy() {
+    QFETCH(QString, action);
+    QFETCH(QString, title);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(action);
+    const bool saving = action.endsWith(".stepatt");
+    if (saving) {
+        QVERIFY(m_window->saveTo(path));
+        Design changed;
+        changed.totalKohm = 47;
+        m_window->form()->setDesign(changed);
+    }
+    const QByteArray old = readAll(path);
+    if (!saving) {
+        QVERIFY(!writeFile(folder, action, "old").isEmpty());
+    }
+    test::ModalDialogGuard* guard = test::ModalDialogGuard::instance();
+    guard->clearSeen();
+    guard->expectModalDialogs(1);
+    bool written = true;
+    {
+        const FileSizeLimit full;
+        if (saving) {
+            written = m_window->saveTo(path);
+        } else if (action.endsWith(".pdf")) {
+            written = m_window->printing()->exportPdfTo(path);
+        } else {
+            written = m_window->exportTo(path, action.endsWith(".csv") ? ExportFormat::Csv
+                                                                       : ExportFormat::Json);
+        }
+    }
+    QVERIFY(!written);
+    QCOMPARE(guard->seenDialogs(),
+             QStringList{title + ": " + path + " could not be written: File too large"});
+    QCOMPARE(readAll(path), saving ? old : QByteArray("old"));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{action});
+    if (saving) {
+        QVERIFY(m_window->isModified());
+        QVERIFY(m_window->isWindowModified());
+    }
 }
 
 void DesignerWindowTest::recentFilesListTheLastOpenedFirst() {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <spawn.h>
 #include <sstream>
@@ -54,14 +55,19 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
 
 } // namespace
 
-ToolResult runTool(const std::vector<std::string>& args, const std::string& preload) {
+ToolResult runTool(const std::vector<std::string>& args, const std::string& preload,
+                   const std::string& outputPath) {
     char outPath[] = "/tmp/stepatt-report-out-XXXXXX";
     char errPath[] = "/tmp/stepatt-report-err-XXXXXX";
     const int outFd = mkstemp(outPath);
     const int errFd = mkstemp(errPath);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
+    if (outputPath.empty()) {
+        posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.c_str(), O_WRONLY, 0);
+    }
     posix_spawn_file_actions_adddup2(&actions, errFd, STDERR_FILENO);
 
     std::vector<std::string> argvTexts = {STEPATT_REPORT_PATH};

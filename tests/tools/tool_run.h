@@ -13,7 +13,9 @@ struct ToolResult {
 };
 
 // Runs the built stepatt-report with `args`, and with `preload` (a shared library) loaded into
-// it first when given; both streams are collected whole.
-ToolResult runTool(const std::vector<std::string>& args, const std::string& preload = {});
+// it first when given; both streams are collected whole, or the standard output goes to
+// `outputPath` when given (and `out` stays empty).
+ToolResult runTool(const std::vector<std::string>& args, const std::string& preload = {},
+                   const std::string& outputPath = {});
 
 } // namespace stepatt::test
