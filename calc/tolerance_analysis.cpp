@@ -3,12 +3,12 @@
 
 #include "calc/counter_random.h"
 #include "calc/extended_math.h"
+#include "calc/float_environment.h"
 #include "calc/rank_search.h"
 #include "calc/tap_attenuation.h"
 
 #include <algorithm>
 #include <atomic>
-#include <cfenv>
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -45,30 +45,6 @@ std::string valueText(long double value) {
     const auto result = std::to_chars(text, text + sizeof text, value);
     return std::string(text, result.ptr);
 }
-
-// The rounding the figures are made with, whatever the calling thread had set: round to
-// nearest, extended with its 64-bit significand. The caller's environment comes back after.
-class NearestRoundingScope {
-public:
-    NearestRoundingScope() {
-        std::fegetenv(&m_saved);
-        std::fesetround(FE_TONEAREST);
-#if defined(__x86_64__) && defined(__GNUC__)
-        unsigned short control = 0;
-        __asm__ __volatile__("fnstcw %0" : "=m"(control));
-        control = static_cast<unsigned short>(control | 0x300); // precision control: 64 bits
-        __asm__ __volatile__("fldcw %0" : : "m"(control));
-#endif
-    }
-    ~NearestRoundingScope() {
-        std::fesetenv(&m_saved);
-    }
-    NearestRoundingScope(const NearestRoundingScope&) = delete;
-    NearestRoundingScope& operator=(const NearestRoundingScope&) = delete;
-
-private:
-    std::fenv_t m_saved;
-};
 
 // The nearest rank of the 95th percentile among n values: the smallest k with k >= 0.95 n.
 std::uint64_t nearestRank95(std::uint64_t n) {
@@ -347,7 +323,7 @@ void forEachIndex(Threads threads, std::size_t count,
         return;
     }
     tbb::parallel_for(std::size_t{0}, count, [&](std::size_t i) {
-        const NearestRoundingScope rounding;
+        const FloatEnvironmentScope environment;
         body(i);
     });
 }
@@ -379,7 +355,7 @@ bool runPass(Threads threads, const PassPlan& plan, const std::stop_token& stop,
                               stopped.store(true, std::memory_order_relaxed);
                               return;
                           }
-                          const NearestRoundingScope rounding;
+                          const FloatEnvironmentScope environment;
                           evaluateBlocks(evaluators.local(), range.begin(), range.end(),
                                          plan.trials);
                       });
@@ -455,7 +431,7 @@ ToleranceAnalysis analyse(std::span<const long double> chainOhm, std::optional<l
                           const ToleranceSettings& settings, const std::stop_token& stop,
                           Threads threads) {
     validateToleranceInput(chainOhm, loadOhm, settings);
-    const NearestRoundingScope rounding;
+    const FloatEnvironmentScope environment;
     ToleranceAnalysis analysis;
     if (chainOhm.empty()) {
         return analysis;

@@ -3,6 +3,7 @@
 
 #include "calc/design/extended_text.h"
 #include "calc/design/quoted_text.h"
+#include "calc/series_table.h"
 
 #include <algorithm>
 #include <cmath>
@@ -105,15 +106,14 @@ std::optional<DesignProblem> checkLaw(const Law& law) {
 }
 
 std::optional<DesignProblem> checkSeries(std::string_view series) {
-    if (std::ranges::find(kSeriesNames, series) != kSeriesNames.end()) {
-        return std::nullopt;
-    }
+    // The name as the series spells it: a design file names it one way only.
     std::string names;
-    for (std::string_view name : kSeriesNames) {
-        if (!names.empty()) {
-            names += ", ";
+    for (const SeriesTable* table : kStandardSeries) {
+        if (table->name == series) {
+            return std::nullopt;
         }
-        names += name;
+        names += names.empty() ? "" : ", ";
+        names += table->name;
     }
     return problem(std::string(field::kSeries),
                    "is " + quotedText(series) + "; it must be one of " + names);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "calc/tolerance_analysis.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -52,13 +54,9 @@ inline constexpr DesignLimits kDesignLimits{
     .taps = {2, 1000},
     .tapDb = {0, 20000},
     .loadOhm = {1, 1e9L},
-    .tolerancePercent = {0, 50, true},
-    .trials = {100, 10000000},
+    .tolerancePercent = {0, kMaxTolerancePercent, true},
+    .trials = {kMinTrials, kMaxTrials},
 };
-
-// The IEC 60063 series a design can use, by name.
-inline constexpr std::array<std::string_view, 7> kSeriesNames{"E3",  "E6",  "E12", "E24",
-                                                              "E48", "E96", "E192"};
 
 // The tolerances offered for choice; any other within the range may be typed.
 inline constexpr std::array<long double, 6> kTolerancePresetsPercent{0.1L, 0.25L, 0.5L, 1, 2, 5};

@@ -11,6 +11,20 @@
 namespace stepatt::design {
 namespace {
 
+// A design with the series chain's fields set and every other field as by default.
+Design at(long double total, Law law, std::string series, long double load, long double tolerance,
+          std::int64_t trials, std::uint64_t seed) {
+    Design d;
+    d.totalKohm = total;
+    d.law = std::move(law);
+    d.series = std::move(series);
+    d.loadOhm = load;
+    d.tolerancePercent = tolerance;
+    d.trials = trials;
+    d.seed = seed;
+    return d;
+}
+
 EqualSteps uniform(int positions, long double dbPerStep) {
     return {positions, dbPerStep};
 }
@@ -47,15 +61,12 @@ INSTANTIATE_TEST_SUITE_P(Limits, DesignCheck,
                                  Values(CheckCase{"default", [](Design&) {}, "", ""},
                                         CheckCase{"every field at its lower end",
                                                   [](Design& d) {
-                                                      d = {0.001L, uniform(2, 0.05L), "E3",
-                                                           1,      0.000001L,         100,
-                                                           0};
+                                                      d = at(0.001L, uniform(2, 0.05L), "E3", 1, 0.000001L, 100, 0);
                                                   },
                                                   "", ""},
                                         CheckCase{"every field at its upper end",
                                                   [](Design& d) {
-                                                      d = {10000,   uniform(1000, 20), "E192", 1e9L,
-                                                           49.999L, 10000000,          ~0ull};
+                                                      d = at(10000, uniform(1000, 20), "E192", 1e9L, 49.999L, 10000000, ~0ull);
                                                   },
                                                   "", ""},
                                         CheckCase{"taps at both ends",

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The whole report tool on any argument vector (the input split at its zero bytes): the
 // arguments, then the calculation, its physics, the tolerance analysis and the output. The
-// tool ends with 0, 1 or 2, never with a signal; with 2 exactly when its argument parser
-// refuses the arguments; and it says why on the standard error exactly when it does not end
-// with 0. A long chain and a long Monte Carlo are cut short (STEPS to kMaxSteps, the trials to
-// kMaxTrials), so that one input stays well below a second.
+// tool ends with 0, 1 or 2, never with a signal; with 2 whenever its argument parser refuses
+// the arguments; and it says why on the standard error, in lines a terminal shows as they
+// stand, exactly when it does not end with 0. A long chain and a long Monte Carlo are cut short
+// (STEPS to kMaxSteps, the trials to kMaxTrials), so that one input stays well below a second.
 #include "fuzz_input.h"
 #include "tools/report_arguments.h"
 #include "tools/report_tool.h"
@@ -36,25 +36,31 @@ std::optional<std::int64_t> integer(std::string_view text) {
     return value;
 }
 
-// The arguments with the trials and the steps cut to what a fuzzing run can afford.
+std::optional<stepatt::report::Options> parsed(const std::vector<std::string>& args) {
+    const std::vector<std::string_view> views(args.begin(), args.end());
+    try {
+        return stepatt::report::parseArguments(views);
+    } catch (const stepatt::report::UsageError&) {
+        return std::nullopt;
+    }
+}
+
+// The arguments with the trials and the steps cut to what a fuzzing run can afford; the
+// trials first, so that the arguments they make valid get their steps cut too.
 std::vector<std::string> affordable(std::vector<std::string> args) {
-    const stepatt::report::Options options = [&] {
-        std::vector<std::string_view> views(args.begin(), args.end());
-        try {
-            return stepatt::report::parseArguments(views);
-        } catch (const stepatt::report::UsageError&) {
-            return stepatt::report::Options{};
-        }
-    }();
     for (std::size_t i = 0; i + 1 < args.size() && args[i] != "--"; ++i) {
         if (args[i] == "--trials" && integer(args[i + 1]).value_or(0) > kMaxTrials) {
             args[i + 1] = std::to_string(kMaxTrials);
         }
     }
-    if (options.tolerancePercent && !options.trials) {
+    const std::optional<stepatt::report::Options> options = parsed(args);
+    if (!options) {
+        return args;
+    }
+    if (options->tolerancePercent && !options->trials) {
         args.insert(args.begin(), {"--trials", std::to_string(kMaxTrials)});
     }
-    if (!options.designFile && !options.taps && options.steps > kMaxSteps && args.size() >= 2) {
+    if (!options->designFile && !options->taps && options->steps > kMaxSteps && args.size() >= 2) {
         args[args.size() - 2] = std::to_string(kMaxSteps);
     }
     return args;
@@ -76,16 +82,6 @@ bool isShownAsItStands(std::string_view text) {
         }
     }
     return true;
-}
-
-bool refusedByTheParser(const std::vector<std::string>& args) {
-    const std::vector<std::string_view> views(args.begin(), args.end());
-    try {
-        stepatt::report::parseArguments(views);
-        return false;
-    } catch (const stepatt::report::UsageError&) {
-        return true;
-    }
 }
 
 // One stream of the tool, kept in memory.
@@ -169,8 +165,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (run.status < 0 || run.status > kUsageStatus) {
         fail("exit status " + std::to_string(run.status) + where);
     }
-    if ((run.status == kUsageStatus) != refusedByTheParser(args)) {
-        fail("exit status " + std::to_string(run.status) + " against the parser's answer" + where);
+    // The pipeline refuses some inputs the parser lets through as usage errors too.
+    if (!parsed(args) && run.status != kUsageStatus) {
+        fail("exit status " + std::to_string(run.status) + " for arguments the parser refuses" +
+             where);
     }
     if ((run.status == 0) != run.err.empty()) {
         fail("exit status " + std::to_string(run.status) + " with the message " +
