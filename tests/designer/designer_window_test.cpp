@@ -18,8 +18,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -28,6 +30,9 @@
 #include <csignal>
 #include <memory>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace stepatt;
@@ -116,10 +121,13 @@ private slots:
     void brokenFilesAreRefusedAndTheDesignStays_data();
     void brokenFilesAreRefusedAndTheDesignStays();
     void aTargetThatCannotBeWrittenIsReported();
+    void whatIsNotADesignFileIsRefusedAtOnce_data();
+    void whatIsNotADesignFileIsRefusedAtOnce();
     void aWriteThatFailsKeepsTheOldFileAndSaysWhy_data();
     void aWriteThatFailsKeepsTheOldFileAndSaysWhy();
     void recentFilesListTheLastOpenedFirst();
     void theLastDesignComesBackAtTheNextStart();
+    void aSessionWhoseFileBecameAPipeComesBackWithoutWaiting();
     void closingAsksAboutUnsavedChanges();
     void discardingRevertsToTheSavedDesign();
     void copyPutsTheTableOnTheClipboardAsShown();
@@ -329,6 +337,75 @@ void DesignerWindowTest::aTargetThatCannotBeWrittenIsReported() {
     QVERIFY(m_window->filePath().isEmpty());
 }
 
+// A pipe nobody writes into, a socket, a device or a folder, opened as a design file from the
+// dialog's choice or from the Open Recent menu: refused with its own message, the design on
+// screen as it was, the entry gone from the menu.
+void DesignerWindowTest::whatIsNotADesignFileIsRefusedAtOnce_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("fromRecent");
+    QTest::addColumn<QString>("says");
+    const std::pair<const char*, const char*> kinds[] = {
+        {"pipe", "a named pipe (FIFO), not a design file"},
+        {"socket", "a socket, not a design file"},
+        {"device", "a device, not a design file"},
+        {"folder", "a folder, not a design file"}};
+    for (const auto& [kind, says] : kinds) {
+        QTest::addRow("%s", kind) << kind << false << says;
+        QTest::addRow("%s from Open Recent", kind) << kind << true << says;
+    }
+}
+
+void DesignerWindowTest::whatIsNotADesignFileIsRefusedAtOnce() {
+    QFETCH(QString, kind);
+    QFETCH(bool, fromRecent);
+    QFETCH(QString, says);
+    QTemporaryDir folder;
+    QString path = folder.filePath(kind + ".stepatt");
+    int server = -1;
+    if (kind == "pipe") {
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == "socket") {
+        server = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        qstrncpy(address.sun_path, QFile::encodeName(path).constData(), sizeof address.sun_path);
+        QCOMPARE(bind(server, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    } else if (kind == "device") {
+        path = QStringLiteral("/dev/zero");
+    } else {
+        QVERIFY(QDir(folder.path()).mkdir(kind + ".stepatt"));
+    }
+    Design shown;
+    shown.totalKohm = 33;
+    m_window->form()->setDesign(shown);
+    QVERIFY(m_window->saveTo(folder.filePath("shown.stepatt")));
+
+    test::ModalDialogGuard* guard = test::ModalDialogGuard::instance();
+    guard->clearSeen();
+    guard->expectModalDialogs(1);
+    if (fromRecent) {
+        DesignerSettings().addRecentFile(path);
+        auto* recent = m_window->findChild<QMenu*>(QStringLiteral("recentFiles"));
+        QVERIFY(recent);
+        emit recent->aboutToShow();
+        QAction* entry = nullptr;
+        for (QAction* action : recent->actions()) {
+            entry = action->data().toString() == path ? action : entry;
+        }
+        QVERIFY(entry);
+        entry->trigger();
+    } else {
+        QVERIFY(!m_window->openFile(path));
+    }
+    QCOMPARE(guard->seenDialogs(), QStringList{"Open Design: " + path + ": " + says});
+    QCOMPARE(*m_window->form()->design(), shown);
+    QCOMPARE(m_window->filePath(), folder.filePath("shown.stepatt"));
+    QVERIFY(!DesignerSettings().recentFiles().contains(path));
+    if (server >= 0) {
+        close(server);
+    }
+}
+
 // While it lives, every file the process writes stops at a few bytes, as on a full disk: the
 // write fails part way ("File too large").
 class FileSizeLimit {
@@ -432,6 +509,33 @@ void DesignerWindowTest::theLastDesignComesBackAtTheNextStart() {
     QCOMPARE(*next.form()->design(), design);
     QVERIFY(!next.isModified());
     QCOMPARE(next.tableModel()->rowCount(), 4);
+}
+
+// The session keeps the design itself, so a file that has become a named pipe since is never
+// read at the start, and a save refuses to write into it.
+void DesignerWindowTest::aSessionWhoseFileBecameAPipeComesBackWithoutWaiting() {
+    Design design;
+    design.totalKohm = 6.8L;
+    m_window->form()->setDesign(design);
+    const QString path = m_dir.filePath("became-a-pipe.stepatt");
+    QVERIFY(m_window->saveTo(path));
+    QVERIFY(m_window->close());
+    m_window.reset();
+    QVERIFY(QFile::remove(path));
+    QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+
+    DesignerWindow next;
+    QCOMPARE(next.filePath(), path);
+    QCOMPARE(*next.form()->design(), design);
+    test::ModalDialogGuard* guard = test::ModalDialogGuard::instance();
+    guard->clearSeen();
+    guard->expectModalDialogs(1);
+    QVERIFY(!next.saveTo(path));
+    QCOMPARE(guard->seenDialogs(),
+             QStringList{"Save Design: " + path +
+                         " could not be written: it is a named pipe (FIFO), not a file"});
+    QVERIFY(!QFileInfo(path).isFile());
+    QFile::remove(path);
 }
 
 void DesignerWindowTest::closingAsksAboutUnsavedChanges() {

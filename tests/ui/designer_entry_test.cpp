@@ -21,6 +21,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <sys/stat.h>
 
 using namespace stepatt;
 using design::Design;
@@ -100,6 +101,7 @@ private slots:
 
     void theCommandLineChoosesTheWindows_data();
     void theCommandLineChoosesTheWindows();
+    void aFileThatCannotBeReadIsReportedAndTheDesignerStarts_data();
     void aFileThatCannotBeReadIsReportedAndTheDesignerStarts();
 
     // Last here: they run and end the application's event loop.
@@ -263,16 +265,31 @@ void DesignerEntryTest::theCommandLineChoosesTheWindows() {
     QCOMPARE(ModalDialogGuard::instance()->seenDialogs(), QStringList());
 }
 
+void DesignerEntryTest::aFileThatCannotBeReadIsReportedAndTheDesignerStarts_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("missing") << "missing.stepatt"
+                             << "No such file or directory";
+    // Nobody writes into it: it is refused at once, not waited on.
+    QTest::newRow("named pipe") << "pipe.stepatt"
+                                << "a named pipe (FIFO), not a design file";
+}
+
 void DesignerEntryTest::aFileThatCannotBeReadIsReportedAndTheDesignerStarts() {
-    const QString missing = m_dir.filePath("missing.stepatt");
+    QFETCH(QString, name);
+    QFETCH(QString, says);
+    const QString missing = m_dir.filePath(name);
+    if (name.startsWith("pipe")) {
+        QFile::remove(missing);
+        QCOMPARE(mkfifo(QFile::encodeName(missing).constData(), 0600), 0);
+    }
     const CommandLine commandLine = parseCommandLine({"stepatt", missing});
     StartWindows windows = createStartWindows(commandLine);
     ModalDialogGuard::instance()->expectModalDialogs(1);
     showStartWindows(windows, commandLine);
 
     const QStringList seen = ModalDialogGuard::instance()->seenDialogs();
-    QCOMPARE(seen.size(), 1);
-    QVERIFY2(seen.first().startsWith("Open Design: " + missing), qPrintable(seen.first()));
+    QCOMPARE(seen, QStringList{"Open Design: " + missing + ": " + says});
     QVERIFY(!windows.form);
     QVERIFY(windows.designer->isVisible());
     QCOMPARE(windows.designer->filePath(), QString());

@@ -183,6 +183,7 @@ void DesignerWindow::createMenus() {
     file->addAction(m_newAction);
     file->addAction(m_openAction);
     m_recentMenu = file->addMenu(tr("Open &Recent"));
+    m_recentMenu->setObjectName(QStringLiteral("recentFiles"));
     connect(m_recentMenu, &QMenu::aboutToShow, this, &DesignerWindow::fillRecentMenu);
     file->addAction(m_saveAction);
     file->addAction(m_saveAsAction);
