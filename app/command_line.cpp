@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/command_line.h"
 
+#include "ui/file_names.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <cerrno>
@@ -153,7 +155,7 @@ int answerCommandLine(const CommandLine& commandLine) {
         return printAnswer(versionText() + QLatin1Char('\n'));
     case CommandLine::Request::Refuse:
         print(stderr, QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n")
-                          .arg(kProgramName, commandLine.error));
+                          .arg(kProgramName, shownText(commandLine.error)));
         return kUsageError;
     }
     return kUsageError;
@@ -163,7 +165,7 @@ QStringList argumentList(int argc, char** argv) {
     QStringList arguments;
     arguments.reserve(argc);
     for (int i = 0; i < argc; ++i) {
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << fileNameFromBytes(argv[i]);
     }
     return arguments;
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/command_line.h"
+#include "ui/file_names.h"
 
 #include <cstdio>
 #include <fcntl.h>
@@ -90,6 +91,16 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{{"--designer", ".stepat"}, Request::Refuse, "Unexpected argument '.stepat'"},
         ParseCase{{"--", "-v"}, Request::Refuse, "Unexpected argument '-v'"},
         ParseCase{{"--version", "extra"}, Request::ShowVersion, ""}));
+
+// A design file's name as the system gives it: bytes that are not UTF-8 stay as they are.
+TEST(CommandLineArguments, KeepEveryByteOfAFileName) {
+    std::string program = "stepatt";
+    std::string name = "/tmp/bad\xff\xfe\xc3\xa9.stepatt";
+    char* argv[] = {program.data(), name.data(), nullptr};
+    const CommandLine parsed = parseCommandLine(argumentList(2, argv));
+    EXPECT_EQ(parsed.request, Request::Run);
+    EXPECT_EQ(fileNameBytes(parsed.designFile).toStdString(), name);
+}
 
 TEST(CommandLineHelp, NamesTheProgramAndItsOptions) {
     const QString help = commandLineHelp();
@@ -203,6 +214,15 @@ TEST(ProgramCommandLine, UnknownOptionIsAUsageError) {
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "stepatt: Unknown option 'frobnicate'.\n"
                        "Try 'stepatt --help' for more information.\n");
+}
+
+// What a terminal would act on, in an argument it names, is written escaped.
+TEST(ProgramCommandLine, ARefusalShowsControlCharactersEscaped) {
+    const ProgramRun run = runWithoutDisplay({"\x1b]0;X\x07\xff.txt"});
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_EQ(run.err, "stepatt: Unexpected argument '\\u001b]0;X\\u0007\\xff.txt'. A design "
+                       "file's name ends in .stepatt.\nTry 'stepatt --help' for more "
+                       "information.\n");
 }
 
 TEST(ProgramCommandLine, StrayArgumentIsAUsageError) {

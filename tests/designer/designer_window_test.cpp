@@ -12,6 +12,7 @@
 #include "ui/designer/designer_settings.h"
 #include "ui/designer/designer_window.h"
 #include "ui/designer/stepped_field.h"
+#include "ui/file_names.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -128,6 +129,8 @@ private slots:
     void recentFilesListTheLastOpenedFirst();
     void theLastDesignComesBackAtTheNextStart();
     void aSessionWhoseFileBecameAPipeComesBackWithoutWaiting();
+    void aNameOutsideUtf8IsKeptToTheByteInTheSettings();
+    void controlCharactersOfAPathShowEscaped();
     void closingAsksAboutUnsavedChanges();
     void discardingRevertsToTheSavedDesign();
     void copyPutsTheTableOnTheClipboardAsShown();
@@ -536,6 +539,42 @@ void DesignerWindowTest::aSessionWhoseFileBecameAPipeComesBackWithoutWaiting() {
                          " could not be written: it is a named pipe (FIFO), not a file"});
     QVERIFY(!QFileInfo(path).isFile());
     QFile::remove(path);
+}
+
+// The session and the recent files keep such a name as its bytes: the settings file's text
+// would turn them into U+FFFD, and the next start would name another file.
+void DesignerWindowTest::aNameOutsideUtf8IsKeptToTheByteInTheSettings() {
+    const QByteArray bytes = QFile::encodeName(m_dir.path()) + "/kept\xff.stepatt";
+    const QString path = fileNameFromBytes(bytes);
+    QVERIFY(m_window->saveTo(path));
+    QVERIFY(m_window->close());
+    m_window.reset();
+    QSettings stored(QSettings::NativeFormat, QSettings::UserScope, "stepatt", "designer");
+    stored.sync();
+    QFile file(stored.fileName());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    // The recent files' and the session's, each byte as it is, escaped in the file's text.
+    QVERIFY2(text.count("/kept\\xff.stepatt") == 2, text.constData());
+    QVERIFY(!text.contains("\xef\xbf\xbd"));
+    DesignerWindow next;
+    QCOMPARE(fileNameBytes(next.filePath()), QFile::encodeName(m_dir.path()) + "/kept\xff.stepatt");
+    QCOMPARE(fileNameBytes(DesignerSettings().recentFiles().value(0)),
+             QFile::encodeName(m_dir.path()) + "/kept\xff.stepatt");
+}
+
+// A path with control characters in it, in a message box: escaped, so that it shows as it
+// reads and does nothing.
+void DesignerWindowTest::controlCharactersOfAPathShowEscaped() {
+    const QString path = m_dir.filePath(QString::fromUtf8("missing\x1b]0;X\x07\xc2\x9b/d.csv"));
+    test::ModalDialogGuard* guard = test::ModalDialogGuard::instance();
+    guard->clearSeen();
+    guard->expectModalDialogs(1);
+    QVERIFY(!m_window->exportTo(path, ExportFormat::Csv));
+    QCOMPARE(guard->seenDialogs(),
+             QStringList{"Export: " + m_dir.path() +
+                         "/missing\\u001b]0;X\\u0007\\u009b/d.csv could not be written: No such "
+                         "file or directory"});
 }
 
 void DesignerWindowTest::closingAsksAboutUnsavedChanges() {

@@ -21,7 +21,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <fcntl.h>
+#include <filesystem>
+#include <iterator>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace stepatt;
 using design::Design;
@@ -101,6 +105,7 @@ private slots:
 
     void theCommandLineChoosesTheWindows_data();
     void theCommandLineChoosesTheWindows();
+    void aFileNamedOutsideUtf8OpensAndSavesToItself();
     void aFileThatCannotBeReadIsReportedAndTheDesignerStarts_data();
     void aFileThatCannotBeReadIsReportedAndTheDesignerStarts();
 
@@ -263,6 +268,43 @@ void DesignerEntryTest::theCommandLineChoosesTheWindows() {
     QCOMPARE(*windows.designer->form()->design(), designFile.isEmpty() ? Design{} : savedDesign());
     QVERIFY(!windows.designer->isModified());
     QCOMPARE(ModalDialogGuard::instance()->seenDialogs(), QStringList());
+}
+
+// `stepatt $'bad\xff\xfe.stepatt'`: the name as the system gives it, not as UTF-8 would read
+// it, so the file opens, saves back to itself and shows its bytes escaped.
+void DesignerEntryTest::aFileNamedOutsideUtf8OpensAndSavesToItself() {
+    QTemporaryDir folder;
+    const QByteArray bytes = QFile::encodeName(folder.path()) + "/bad\xff\xfe.stepatt";
+    const std::string text = design::designToText(savedDesign());
+    const int file = ::open(bytes.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    QVERIFY(file >= 0);
+    QCOMPARE(::write(file, text.data(), text.size()), ssize_t(text.size()));
+    ::close(file);
+    QByteArray program("stepatt");
+    QByteArray argument = bytes;
+    char* argv[] = {program.data(), argument.data(), nullptr};
+
+    const CommandLine commandLine = parseCommandLine(argumentList(2, argv));
+    StartWindows windows = createStartWindows(commandLine);
+    showStartWindows(windows, commandLine);
+    QCOMPARE(ModalDialogGuard::instance()->seenDialogs(), QStringList());
+    DesignerWindow& designer = *windows.designer;
+    QCOMPARE(*designer.form()->design(), savedDesign());
+    QVERIFY2(designer.windowTitle().startsWith("bad\\xff\\xfe.stepatt"),
+             qPrintable(designer.windowTitle()));
+
+    Design changed = savedDesign();
+    changed.totalKohm = 33;
+    designer.form()->setDesign(changed);
+    QVERIFY(designer.saveTo(designer.filePath()));
+    // Qt's own listing would show the name with U+FFFD in it, and not find that file.
+    const auto names =
+        std::filesystem::directory_iterator(bytes.left(bytes.lastIndexOf('/')).toStdString());
+    QCOMPARE(std::distance(std::filesystem::begin(names), std::filesystem::end(names)), 1);
+    QFile saved;
+    const int readBack = ::open(bytes.constData(), O_RDONLY);
+    QVERIFY(saved.open(readBack, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+    QCOMPARE(saved.readAll().toStdString(), design::designToText(changed));
 }
 
 void DesignerEntryTest::aFileThatCannotBeReadIsReportedAndTheDesignerStarts_data() {

@@ -3,6 +3,7 @@
 
 #include "calc/design/design_file.h"
 #include "ui/designer/file_replacement.h"
+#include "ui/file_names.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -11,7 +12,7 @@
 namespace stepatt {
 
 OpenedDesign openDesignFile(const QString& path) {
-    const std::filesystem::path file(QFile::encodeName(path).toStdString());
+    const std::filesystem::path file(fileNameBytes(path).toStdString());
     design::DesignOrError result = design::readDesignFile(file);
     if (auto* error = std::get_if<design::DesignFileError>(&result)) {
         return QString::fromStdString(error->message);
@@ -25,13 +26,13 @@ QString saveDesignFile(const QString& path, const design::Design& design) {
 
 QString saveTextFile(const QString& path, const QByteArray& bytes) {
     const std::string reason = replaceFileContent(
-        QFile::encodeName(path).toStdString(),
+        fileNameBytes(path).toStdString(),
         std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     if (reason.empty()) {
         return {};
     }
     return QCoreApplication::translate("stepatt::DesignFiles", "%1 could not be written: %2")
-        .arg(path, QString::fromStdString(reason));
+        .arg(shownText(path), QString::fromStdString(reason));
 }
 
 } // namespace stepatt

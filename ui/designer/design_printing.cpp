@@ -6,6 +6,7 @@
 #include "ui/designer/design_table_model.h"
 #include "ui/designer/design_texts.h"
 #include "ui/designer/designer_window.h"
+#include "ui/file_names.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -85,7 +86,7 @@ bool DesignPrinting::exportPdfTo(const QString& path) {
         QMessageBox::warning(m_window, tr("Export PDF"), problem);
         return false;
     }
-    m_window->statusBar()->showMessage(tr("Exported to %1").arg(path), kStatusMessageMs);
+    m_window->statusBar()->showMessage(tr("Exported to %1").arg(shownText(path)), kStatusMessageMs);
     return true;
 }
 

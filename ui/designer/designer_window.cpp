@@ -12,6 +12,7 @@
 #include "ui/designer/plain_text_delegate.h"
 #include "ui/designer/table_text.h"
 #include "ui/designer/tolerance_runner.h"
+#include "ui/file_names.h"
 
 #include <QAction>
 #include <QApplication>
@@ -298,7 +299,8 @@ bool DesignerWindow::isModified() const {
 }
 
 void DesignerWindow::updateTitle() {
-    const QString name = m_filePath.isEmpty() ? tr("Untitled") : QFileInfo(m_filePath).fileName();
+    const QString name =
+        m_filePath.isEmpty() ? tr("Untitled") : shownText(QFileInfo(m_filePath).fileName());
     setWindowTitle(tr("%1[*] — Stepped Attenuator Designer").arg(name));
     setWindowFilePath(m_filePath);
     setWindowModified(isModified());
@@ -327,7 +329,7 @@ bool DesignerWindow::openFile(const QString& path) {
     const QString absolute = QFileInfo(path).absoluteFilePath();
     setDesignFromFile(std::get<design::Design>(opened), absolute);
     m_settings.addRecentFile(absolute);
-    statusBar()->showMessage(tr("Opened %1").arg(absolute), kStatusMessageMs);
+    statusBar()->showMessage(tr("Opened %1").arg(shownText(absolute)), kStatusMessageMs);
     return true;
 }
 
@@ -359,7 +361,7 @@ bool DesignerWindow::saveTo(const QString& path) {
     m_settings.addRecentFile(m_filePath);
     storeSession(false);
     updateTitle();
-    statusBar()->showMessage(tr("Saved to %1").arg(m_filePath), kStatusMessageMs);
+    statusBar()->showMessage(tr("Saved to %1").arg(shownText(m_filePath)), kStatusMessageMs);
     return true;
 }
 
@@ -401,7 +403,7 @@ bool DesignerWindow::exportTo(const QString& path, ExportFormat format) {
         reportProblem(tr("Export"), problem);
         return false;
     }
-    statusBar()->showMessage(tr("Exported to %1").arg(path), kStatusMessageMs);
+    statusBar()->showMessage(tr("Exported to %1").arg(shownText(path)), kStatusMessageMs);
     return true;
 }
 
@@ -427,7 +429,8 @@ bool DesignerWindow::maySafelyClose() {
     const QMessageBox::StandardButton answer = QMessageBox::warning(
         this, tr("Unsaved Changes"),
         tr("The design %1 has changes that are not saved. Save them?")
-            .arg(m_filePath.isEmpty() ? tr("Untitled") : QFileInfo(m_filePath).fileName()),
+            .arg(m_filePath.isEmpty() ? tr("Untitled")
+                                      : shownText(QFileInfo(m_filePath).fileName())),
         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
     if (answer == QMessageBox::Save) {
         return save();
@@ -465,8 +468,8 @@ void DesignerWindow::fillRecentMenu() {
     m_recentMenu->clear();
     const QStringList files = m_settings.recentFiles();
     for (const QString& path : files) {
-        QAction* entry = m_recentMenu->addAction(QFileInfo(path).fileName());
-        entry->setToolTip(path);
+        QAction* entry = m_recentMenu->addAction(shownText(QFileInfo(path).fileName()));
+        entry->setToolTip(shownText(path));
         entry->setData(path);
         connect(entry, &QAction::triggered, this, [this, path] {
             if (!maySafelyClose()) {
