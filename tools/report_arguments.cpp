@@ -2,12 +2,11 @@
 #include "tools/report_arguments.h"
 
 #include "calc/chain_law.h"
-#include "calc/input_error.h"
 #include "calc/resistance_text.h"
+#include "calc/text/plain_number.h"
 #include "calc/text/utf8_text.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <locale>
 #include <stdexcept>
@@ -18,24 +17,8 @@
 namespace stepatt::report {
 namespace {
 
-// A signed 32-bit decimal integer, the whole text.
-std::optional<std::int32_t> parseInt32(std::string_view text) {
-    if (!text.empty() && text.front() == '+') {
-        text.remove_prefix(1);
-        if (!text.empty() && text.front() == '-') {
-            return std::nullopt;
-        }
-    }
-    std::int32_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 std::int32_t integerArgument(std::string_view name, std::string_view text) {
-    const auto value = parseInt32(text);
+    const auto value = readWholeNumber<std::int32_t>(text);
     if (!value) {
         throw UsageError{std::string(name) + " '" + std::string(text) +
                          "' is not a 32-bit integer"};
@@ -109,18 +92,8 @@ std::string seriesNames() {
     return names;
 }
 
-// A number in C notation, the whole text: "1", "0.5", "2e-1".
-std::optional<long double> parseNumber(std::string_view text) {
-    long double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 long double tolerancePercent(std::string_view text) {
-    const std::optional<long double> value = parseNumber(text);
+    const std::optional<long double> value = readDecimal(text);
     if (!value) {
         throw UsageError{"--tolerance: '" + std::string(text) + "' is not a number of percent"};
     }
@@ -132,32 +105,33 @@ long double tolerancePercent(std::string_view text) {
 }
 
 std::int64_t trialCount(std::string_view text) {
-    std::int64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
-        value < kMinTrials || value > kMaxTrials) {
+    const std::optional<std::int64_t> value = readWholeNumber<std::int64_t>(text);
+    if (!value || *value < kMinTrials || *value > kMaxTrials) {
         throw UsageError{"--trials: '" + std::string(text) + "' is not a whole number from " +
                          std::to_string(kMinTrials) + " to " + std::to_string(kMaxTrials)};
     }
-    return value;
+    return *value;
 }
 
 std::uint64_t seedNumber(std::string_view text) {
-    std::uint64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+    const std::optional<std::uint64_t> value = readWholeNumber<std::uint64_t>(text);
+    if (!value) {
         throw UsageError{"--seed: '" + std::string(text) + "' is not a 64-bit unsigned number"};
     }
-    return value;
+    return *value;
+}
+
+// A resistance by the one reader of resistances; `what` names the option in a refusal.
+long double resistanceArgument(std::string_view what, std::string_view text) {
+    const ResistanceReading read = readResistance(text);
+    if (!read.ohms) {
+        throw UsageError{std::string(what) + ": " + read.problem};
+    }
+    return *read.ohms;
 }
 
 long double loadOhm(std::string_view text) {
-    long double load = 0.0L;
-    try {
-        load = parseResistance(text);
-    } catch (const InputError& e) {
-        throw UsageError{std::string("--load: ") + e.what()};
-    }
+    const long double load = resistanceArgument("--load", text);
     if (!(load > 0.0L) || !std::isfinite(load)) {
         throw UsageError{"--load: the load must be a positive number of ohms, not '" +
                          std::string(text) + "'"};
@@ -165,12 +139,20 @@ long double loadOhm(std::string_view text) {
     return load;
 }
 
+// The taps by the one reader of tap lists, each problem worded as the tool names taps.
 std::vector<long double> tapList(std::string_view text) {
-    try {
-        return parseTapList(text);
-    } catch (const InputError& e) {
-        throw UsageError{std::string("--taps: ") + e.what()};
+    const TapListReading read = readTapList(text);
+    if (read.problem) {
+        const std::string tap = "--taps: tap " + std::to_string(read.problem->entry + 1);
+        if (read.problem->kind == TapListEntryProblem::Kind::EmptyEntry) {
+            throw UsageError{tap + " is empty"};
+        }
+        throw UsageError{tap + " ('" + read.problem->text + "') is not a number"};
     }
+    if (std::string problem = tapListProblem(read.tapDb); !problem.empty()) {
+        throw UsageError{"--taps: " + problem};
+    }
+    return read.tapDb;
 }
 
 void chooseNamedSeries(Options& options, std::string_view name) {
@@ -199,12 +181,7 @@ void chooseKind(Options& options, std::string_view name) {
 
 // A resistance of the kinds' inputs: positive, or for the source also 0.
 long double ohmsOption(std::string_view option, std::string_view text, bool zeroAllowed) {
-    long double ohms = 0;
-    try {
-        ohms = parseResistance(text);
-    } catch (const InputError& e) {
-        throw UsageError{std::string(option) + ": " + e.what()};
-    }
+    const long double ohms = resistanceArgument(option, text);
     if (!std::isfinite(ohms) || ohms < 0 || (ohms == 0 && !zeroAllowed)) {
         throw UsageError{std::string(option) + ": '" + std::string(text) + "' is not " +
                          (zeroAllowed ? "0 or a positive" : "a positive") + " number of ohms"};
@@ -213,8 +190,8 @@ long double ohmsOption(std::string_view option, std::string_view text, bool zero
 }
 
 long double picofarads(std::string_view text) {
-    const std::optional<long double> value = parseNumber(text);
-    if (!value || !(*value > 0) || !std::isfinite(*value)) {
+    const std::optional<long double> value = readDecimal(text);
+    if (!value || !(*value > 0)) {
         throw UsageError{"--capacitance: '" + std::string(text) +
                          "' is not a positive number of picofarads"};
     }
@@ -235,12 +212,11 @@ network::Rounding roundingNamed(std::string_view name) {
 }
 
 long long spicePosition(std::string_view text) {
-    long long value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 0) {
+    const std::optional<long long> value = readWholeNumber<long long>(text);
+    if (!value || *value < 0) {
         throw UsageError{"--spice: '" + std::string(text) + "' is not a position number"};
     }
-    return value;
+    return *value;
 }
 
 // Reads one of the options that take a value; false when `arg` is none of them.

@@ -135,6 +135,7 @@ def recalc_seeds():
         recalc_seed(100, 0, "0, 0.5, 1e3", taps=True), recalc_seed(100, 0, "1,2", taps=True),
         recalc_seed(100, 0, "0,2,1", taps=True), recalc_seed(100, 0, "0,x", taps=True),
         recalc_seed(100, 0, "0,1,2", taps=True, fail_at=4),
+        recalc_seed(100, 0, "0; 1;2 4", taps=True), recalc_seed(100, 0, "0,,1", taps=True),
     ]
 
 
@@ -215,6 +216,9 @@ def report_arguments_seeds_lists():
         ["--trials", "1000", "100", "23", "2"], ["--tolerance", "1", "--seed", "-1", "1", "2", "3"],
         ["--tolerance", "1", "--points", "100", "23", "2"], ["--decimal-mark", ",", "100", "27", "1,5"],
         ["--", "-5", "5", "-2"], ["--series"], ["--bogus"], [""],
+        ["--taps", "0;2;4", "10"], ["--taps", "0,,2", "10"], ["--taps", "0 1\t2", "10"],
+        ["--load", "47 k\u03a9", "100", "23", "2"], ["--load", "1G", "100", "23", "2"],
+        ["--load", "1m", "100", "23", "2"], ["--tolerance", "+1", "--trials", "+100", "1", "2", "3"],
     ]
 
 

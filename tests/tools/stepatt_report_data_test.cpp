@@ -226,6 +226,27 @@ TEST(StepattReport, HelpAndVersion) {
     EXPECT_EQ(version.out, std::string("stepatt-report ") + STEPATT_VERSION + "\n");
 }
 
+// Each spelling the designer's fields take reads as its plain one here, the same reader behind
+// both: the report is the same to the byte.
+TEST(StepattReport, TakesTheSpellingsTheDesignerTakes) {
+    const std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> spellings = {
+        {{"--taps", "0;2;4", "--csv", "10"}, {"--taps", "0,2,4", "--csv", "10"}},
+        {{"--taps", "0 2\t4", "--csv", "10"}, {"--taps", "0,2,4", "--csv", "10"}},
+        {{"--load", "47 kΩ", "--csv", "100", "23", "2"},
+         {"--load", "47k", "--csv", "100", "23", "2"}},
+        {{"--load", "1G", "--csv", "100", "23", "2"},
+         {"--load", "1000000000", "--csv", "100", "23", "2"}},
+        {{"--tolerance", "+1", "--trials", "+100", "--csv", "100", "23", "2"},
+         {"--tolerance", "1", "--trials", "100", "--csv", "100", "23", "2"}},
+    };
+    for (const auto& [spelt, plain] : spellings) {
+        const ToolResult a = runTool(spelt);
+        const ToolResult b = runTool(plain);
+        EXPECT_EQ(a.exitCode, 0) << spelt[1] << ": " << a.err;
+        EXPECT_EQ(a.out, b.out) << spelt[1];
+    }
+}
+
 struct UsageCase {
     const char* name;
     std::vector<std::string> args;
@@ -290,6 +311,15 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{
             "TapsNotANumber", {"--taps", "0,1,x", "10"}, "--taps: tap 3 ('x') is not a number"},
         UsageCase{"TapsEmpty", {"--taps", "", "10"}, "--taps: the tap list is empty"},
+        // The designer's taps field reads as --taps does.
+        UsageCase{"TapsWithAnEmptyEntry", {"--taps", "0,,2", "10"}, "--taps: tap 2 is empty"},
+        UsageCase{"TapsEndingInAComma", {"--taps", "0,1,", "10"}, "--taps: tap 3 is empty"},
+        UsageCase{"LoadInMilliohms",
+                  {"--load", "1m", "100", "27", "2"},
+                  "--load: '1m' is not a resistance: m would be milliohms; a megohm is M (1M)"},
+        UsageCase{"TrialsBeyond32BitsSigned",
+                  {"--tolerance", "1", "--trials", "-1", "100", "23", "2"},
+                  "--trials: '-1' is not a whole number from 100 to 10000000"},
         UsageCase{"TapsWithSteps", {"--taps", "0,1", "10", "27", "2"}, "too many arguments"},
         UsageCase{"TapsWithoutTotal", {"--taps", "0,1"}, "missing arguments"},
         UsageCase{"MarkDigit",
@@ -344,10 +374,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "--tolerance: '50' is not above 0 and below 50 percent"},
         UsageCase{"ToleranceInfinite",
                   {"--tolerance", "inf", "100", "23", "2"},
-                  "--tolerance: 'inf' is not above 0 and below 50 percent"},
+                  "--tolerance: 'inf' is not a number of percent"},
         UsageCase{"ToleranceNaN",
                   {"--tolerance", "nan", "100", "23", "2"},
-                  "--tolerance: 'nan' is not above 0 and below 50 percent"},
+                  "--tolerance: 'nan' is not a number of percent"},
         UsageCase{"ToleranceWord",
                   {"--tolerance", "one", "100", "23", "2"},
                   "--tolerance: 'one' is not a number of percent"},
