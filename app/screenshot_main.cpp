@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// stepatt-screenshot [--designer] [--dark] FILE: starts the window as the program does, waits
-// until it is on the screen with its chart painted, saves what the screen shows of it as FILE
-// and ends. --designer shows the designer with a finished design (E96, a 47 kOhm load, 1 %
-// resistors, the Monte Carlo in) instead, on settings of its own so that no user's last design
-// shows; --dark takes a dark desktop theme's palette. The README's pictures are taken with it.
+// stepatt-screenshot [--designer [--bill] [--design DESIGN.stepatt]] [--dark] FILE: starts the
+// window as the program does, waits until it is on the screen with its chart painted, saves what
+// the screen shows of it as FILE and ends. --designer shows the designer at its default size
+// with a finished design (E96, a 47 kOhm load, 1 % resistors, the Monte Carlo in, or the design
+// file given with --design) instead, on settings of its own so that no user's last design shows,
+// and fails unless every column of both its tables shows; --bill shows the bill of materials'
+// tab; --dark takes a dark desktop theme's palette. The README's pictures are taken with it.
 
 #include "app/application.h"
 #include "ui/Unit1.h"
 #include "ui/dark_palette.h"
+#include "ui/designer/design_document.h"
 #include "ui/designer/design_form.h"
 #include "ui/designer/designer_window.h"
 #include "ui/pictograms.h"
@@ -19,7 +22,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QScrollBar>
-#include <QSplitter>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QThread>
@@ -33,6 +36,8 @@ namespace {
 
 struct Request {
     bool designer = false;
+    bool bill = false;
+    const char* design = nullptr;
     bool dark = false;
     const char* file = nullptr;
 };
@@ -41,6 +46,10 @@ bool readArguments(int argc, char** argv, Request& request) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--designer") == 0) {
             request.designer = true;
+        } else if (std::strcmp(argv[i], "--bill") == 0) {
+            request.bill = true;
+        } else if (std::strcmp(argv[i], "--design") == 0 && i + 1 < argc) {
+            request.design = argv[++i];
         } else if (std::strcmp(argv[i], "--dark") == 0) {
             request.dark = true;
         } else if (request.file || argv[i][0] == '-') {
@@ -49,7 +58,7 @@ bool readArguments(int argc, char** argv, Request& request) {
             request.file = argv[i];
         }
     }
-    return request.file != nullptr;
+    return request.file != nullptr && (request.designer || (!request.bill && !request.design));
 }
 
 // Lets the event loop run for `ms`, so the window is mapped, laid out and painted.
@@ -83,10 +92,16 @@ stepatt::design::Design benchDesign() {
     return design;
 }
 
-// The designer with benchDesign, once its Monte Carlo is in.
-std::unique_ptr<stepatt::DesignerWindow> finishedDesigner() {
+// The designer with `design`, or benchDesign, once its Monte Carlo is in.
+std::unique_ptr<stepatt::DesignerWindow> finishedDesigner(const char* design) {
     auto window = std::make_unique<stepatt::DesignerWindow>();
-    window->resize(1280, 900); // on a 1920 by 1080 screen, as a builder would open it
+    if (design) {
+        const QString problem = window->document()->open(QString::fromLocal8Bit(design));
+        if (!problem.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(problem));
+            return nullptr;
+        }
+    }
     QEventLoop loop;
     bool complete = false;
     QObject::connect(window.get(), &stepatt::DesignerWindow::analysisShown, &loop,
@@ -96,7 +111,12 @@ std::unique_ptr<stepatt::DesignerWindow> finishedDesigner() {
                              loop.quit();
                          }
                      });
-    window->form()->setDesign(benchDesign());
+    if (!design) {
+        window->form()->setDesign(benchDesign());
+    } else {
+        complete = !window->analysis().awaitsMatching() ||
+                   !window->document()->matchingProblem().isEmpty();
+    }
     if (!complete) {
         QTimer::singleShot(60000, &loop, &QEventLoop::quit);
         loop.exec();
@@ -109,28 +129,22 @@ int missingWidth(const QTableView& view) {
     return qMax(0, view.horizontalHeader()->length() - view.viewport()->width());
 }
 
-// Widens the window and moves its splitter until no table scrolls sideways: every column shows.
-// False when that could not be done.
-bool showEveryColumn(stepatt::DesignerWindow& window) {
-    auto* splitter = qobject_cast<QSplitter*>(window.centralWidget());
-    const auto* bill = window.findChild<QTableView*>(QStringLiteral("billOfMaterials"));
-    if (!splitter || splitter->count() != 2 || !bill) {
-        return false;
-    }
-    for (int round = 0; round < 4; ++round) {
-        const int left = missingWidth(*bill);
-        const int right = missingWidth(*window.tableView());
-        if (left == 0 && right == 0) {
-            return true;
-        }
-        QList<int> sizes = splitter->sizes();
-        sizes[0] += left;
-        sizes[1] += right;
-        window.resize(window.width() + left + right, window.height());
-        splitter->setSizes(sizes);
+// Whether both tables show every column at the window's size, each in its tab; leaves the
+// tab `shownTab` on top.
+bool everyColumnShows(stepatt::DesignerWindow& window, int shownTab) {
+    QTabWidget* tabs = window.resultTabs();
+    bool shows = true;
+    for (QTableView* view : {window.tableView(), window.billView()}) {
+        tabs->setCurrentIndex(tabs->indexOf(view) >= 0 ? tabs->indexOf(view)
+                                                       : tabs->indexOf(view->parentWidget()));
         settle(200);
+        if (const int missing = missingWidth(*view); missing > 0) {
+            std::fprintf(stderr, "%s lacks %d pixels\n", qPrintable(view->objectName()), missing);
+            shows = false;
+        }
     }
-    return false;
+    tabs->setCurrentIndex(shownTab);
+    return shows;
 }
 
 bool save(QWidget& window, const char* file) {
@@ -143,7 +157,9 @@ bool save(QWidget& window, const char* file) {
 int main(int argc, char** argv) {
     Request request;
     if (!readArguments(argc, argv, request)) {
-        std::fprintf(stderr, "usage: %s [--designer] [--dark] FILE.png\n", argv[0]);
+        std::fprintf(
+            stderr, "usage: %s [--designer [--bill] [--design DESIGN.stepatt]] [--dark] FILE.png\n",
+            argv[0]);
         return 2;
     }
     // The designer reads and writes its settings here, never the user's.
@@ -160,24 +176,28 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<QWidget> window;
     if (request.designer) {
-        window = finishedDesigner();
+        window = finishedDesigner(request.design);
     } else {
         window = std::make_unique<stepatt::TForm1>();
     }
     if (!window) {
-        std::fprintf(stderr, "%s: the designer's Monte Carlo did not finish\n", argv[0]);
+        std::fprintf(stderr,
+                     "%s: the designer's design did not open or its Monte Carlo did not finish\n",
+                     argv[0]);
         return 1;
     }
     window->show();
     waitUntilShown(*window);
     auto* designer = qobject_cast<stepatt::DesignerWindow*>(window.get());
-    if (designer && !showEveryColumn(*designer)) {
-        std::fprintf(stderr, "%s: the designer's tables still scroll sideways\n", argv[0]);
-        return 1;
-    }
+    const bool fits = !designer || everyColumnShows(*designer, request.bill ? 1 : 0);
     settle(300);
     if (!save(*window, request.file)) {
         std::fprintf(stderr, "%s: could not save %s\n", argv[0], request.file);
+        return 1;
+    }
+    // Saved all the same, so that the picture shows what does not fit.
+    if (!fits) {
+        std::fprintf(stderr, "%s: the designer's tables scroll sideways\n", argv[0]);
         return 1;
     }
     return 0;

@@ -34,10 +34,8 @@ constexpr std::size_t kKeptValuesBudget = std::size_t{1} << 24;
 // Trials of the pilot pass that places each percentile's window for the first full pass, and
 // the window's reach in standard deviations of the pilot's rank.
 constexpr std::uint64_t kPilotTrials = 2048;
-constexpr double kGuessReach = 5.0;
 // The pilot runs when the trials are at least this many times its own.
 constexpr std::uint64_t kPilotShare = 8;
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 std::string valueText(long double value) {
     char text[64];
@@ -372,24 +370,6 @@ bool runPass(Threads threads, const PassPlan& plan, const std::stop_token& stop,
     return true;
 }
 
-// Ranks of a pilot sample between which the rank `rank` of `count` values falls but for a
-// chance of about one in a million: the pilot's count of values below the percentile is
-// binomial, and its spread sets the reach.
-struct PilotRanks {
-    std::uint64_t low;
-    std::uint64_t high;
-};
-
-PilotRanks pilotRanks(std::uint64_t rank, std::uint64_t count, std::uint64_t pilotCount) {
-    const double p = static_cast<double>(rank) / static_cast<double>(count);
-    const double centre = p * static_cast<double>(pilotCount);
-    const double reach =
-        kGuessReach * std::sqrt(static_cast<double>(pilotCount) * p * (1.0 - p)) + 1.0;
-    const double low = std::max(1.0, std::floor(centre - reach));
-    const double high = std::min(static_cast<double>(pilotCount), std::ceil(centre + reach));
-    return {static_cast<std::uint64_t>(low), static_cast<std::uint64_t>(high)};
-}
-
 // A pass over the first trials (kPilotTrials, fewer for a long chain) gives each entry of the
 // search a window for its percentile, so that the first full pass mostly finds it. False when
 // stopped.
@@ -412,21 +392,7 @@ bool guessFromPilot(Threads threads, const ChainModel& model, const ToleranceSet
     }
     return forEachIndex(threads, queries.size(), stop, [&](std::size_t entry) {
         std::vector<double> values = PilotSample::gather(parts, entry);
-        const std::uint64_t pilotCount = values.size();
-        const PilotRanks ranks = pilotRanks(queries[entry].rank, queries[entry].count, pilotCount);
-        const double share =
-            static_cast<double>(ranks.high - ranks.low + 1) / static_cast<double>(pilotCount);
-        if (share * static_cast<double>(queries[entry].count) >
-            static_cast<double>(search.keepLimit())) {
-            return; // too many values to keep: counting passes instead
-        }
-        const auto low = values.begin() + static_cast<std::ptrdiff_t>(ranks.low - 1);
-        const auto high = values.begin() + static_cast<std::ptrdiff_t>(ranks.high - 1);
-        std::nth_element(values.begin(), low, values.end());
-        const double lowValue = *low; // before the next selection moves it
-        std::nth_element(low, high, values.end());
-        search.guess(entry, ranks.low == 1 ? -kInfinity : lowValue,
-                     ranks.high == pilotCount ? kInfinity : *high);
+        guessFromSample(search, entry, queries[entry], values);
     });
 }
 

@@ -2,6 +2,7 @@
 #include "tools/report_arguments.h"
 
 #include "calc/chain_law.h"
+#include "calc/network/relay.h"
 #include "calc/resistance_text.h"
 #include "calc/text/plain_number.h"
 #include "calc/text/utf8_text.h"
@@ -77,7 +78,7 @@ void chooseSeries(Options& options, const SeriesTable& series) {
 
 void chooseOutput(Options& options, Output output) {
     if (options.outputChosen && options.output != output) {
-        throw UsageError{"choose one of --points, --csv, --json, --parts and --spice"};
+        throw UsageError{"choose one of --points, --csv, --json, --parts, --spice and --firmware"};
     }
     options.output = output;
     options.outputChosen = true;
@@ -219,9 +220,46 @@ long long spicePosition(std::string_view text) {
     return *value;
 }
 
+int sectionCount(std::string_view text) {
+    const std::optional<int> value = readWholeNumber<int>(text);
+    if (!value || *value < 1 || *value > network::RelayNetwork::kMaxSections) {
+        throw UsageError{"--sections: '" + std::string(text) +
+                         "' is not a whole number from 1 to " +
+                         std::to_string(network::RelayNetwork::kMaxSections)};
+    }
+    return *value;
+}
+
+long double relayStepDb(std::string_view text) {
+    const std::optional<long double> value = readDecimal(text);
+    if (!value || !(*value >= network::RelayNetwork::kMinStepDb)) {
+        throw UsageError{"--step-db: '" + std::string(text) + "' is not a number of dB from 0.05"};
+    }
+    return *value;
+}
+
+FirmwareForm firmwareForm(std::string_view text) {
+    if (text == "c") {
+        return FirmwareForm::CHeader;
+    }
+    if (text == "csv") {
+        return FirmwareForm::Csv;
+    }
+    throw UsageError{"--firmware: '" + std::string(text) + "' is not c or csv"};
+}
+
 // Reads one of the options that take a value; false when `arg` is none of them.
 bool readValueOption(Options& options, std::string_view arg, std::string_view value) {
-    if (arg == "--kind") {
+    if (arg == "--sections") {
+        options.sections = sectionCount(value);
+    } else if (arg == "--step-db") {
+        options.stepDb = relayStepDb(value);
+    } else if (arg == "--contact") {
+        options.contactOhm = ohmsOption(arg, value, true);
+    } else if (arg == "--firmware") {
+        options.firmware = firmwareForm(value);
+        chooseOutput(options, Output::Firmware);
+    } else if (arg == "--kind") {
         chooseKind(options, value);
     } else if (arg == "--impedance") {
         options.impedanceOhm = ohmsOption(arg, value, false);
@@ -261,7 +299,7 @@ bool takesValue(std::string_view arg) {
     for (const std::string_view option :
          {"--series", "--load", "--taps", "--design", "--tolerance", "--trials", "--seed",
           "--decimal-mark", "--kind", "--impedance", "--source", "--capacitance", "--rounding",
-          "--spice"}) {
+          "--spice", "--sections", "--step-db", "--contact", "--firmware"}) {
         if (arg == option) {
             return true;
         }
@@ -320,12 +358,15 @@ std::optional<std::string_view> inputBesidesDesign(const Options& options) {
     if (options.seed) {
         return "--seed";
     }
-    for (const auto& [given, name] : {std::pair{options.kind != nullptr, "--kind"},
-                                      std::pair{options.impedanceOhm.has_value(), "--impedance"},
-                                      std::pair{options.sourceOhm.has_value(), "--source"},
-                                      std::pair{options.capacitancePf.has_value(), "--capacitance"},
-                                      std::pair{options.rounding.has_value(), "--rounding"},
-                                      std::pair{options.mute, "--mute"}}) {
+    for (const auto& [given, name] :
+         {std::pair{options.kind != nullptr, "--kind"},
+          std::pair{options.impedanceOhm.has_value(), "--impedance"},
+          std::pair{options.sourceOhm.has_value(), "--source"},
+          std::pair{options.capacitancePf.has_value(), "--capacitance"},
+          std::pair{options.rounding.has_value(), "--rounding"}, std::pair{options.mute, "--mute"},
+          std::pair{options.sections.has_value(), "--sections"},
+          std::pair{options.stepDb.has_value(), "--step-db"},
+          std::pair{options.contactOhm.has_value(), "--contact"}}) {
         if (given) {
             return name;
         }
@@ -362,13 +403,22 @@ void checkKindOptions(const Options& options) {
          {std::tuple{options.impedanceOhm.has_value(), network::Field::Impedance, "--impedance"},
           std::tuple{options.sourceOhm.has_value(), network::Field::Source, "--source"},
           std::tuple{options.mute, network::Field::Mute, "--mute"},
-          std::tuple{options.rounding.has_value(), network::Field::Rounding, "--rounding"}}) {
+          std::tuple{options.rounding.has_value(), network::Field::Rounding, "--rounding"},
+          std::tuple{options.sections.has_value(), network::Field::Sections, "--sections"},
+          std::tuple{options.stepDb.has_value(), network::Field::StepDb, "--step-db"},
+          std::tuple{options.contactOhm.has_value(), network::Field::Contact, "--contact"},
+          std::tuple{options.taps.has_value(), network::Field::Law, "--taps"}}) {
         if (given && !kind.uses(field)) {
             throw UsageError{std::string(name) + " has no place" + with};
         }
     }
-    if (kind.uses(network::Field::Impedance) && !options.impedanceOhm) {
-        throw UsageError{"--kind " + std::string(kind.name()) + " needs --impedance"};
+    for (const auto& [given, field, name] :
+         {std::tuple{options.impedanceOhm.has_value(), network::Field::Impedance, "--impedance"},
+          std::tuple{options.sections.has_value(), network::Field::Sections, "--sections"},
+          std::tuple{options.stepDb.has_value(), network::Field::StepDb, "--step-db"}}) {
+        if (kind.uses(field) && !given) {
+            throw UsageError{"--kind " + std::string(kind.name()) + " needs " + name};
+        }
     }
     if (options.rounding &&
         std::ranges::find(kind.roundings(), *options.rounding) == kind.roundings().end()) {
@@ -422,14 +472,15 @@ Options parseArguments(const std::vector<std::string_view>& args) {
     checkKindOptions(options);
     // The series chain has a total first; the other kinds are sized by their impedance.
     const bool total = options.kind->uses(network::Field::Total);
-    const std::size_t wanted = (total ? 1 : 0) + (options.taps ? 0 : 2);
+    const bool law = options.kind->uses(network::Field::Law);
+    const std::size_t wanted = (total ? 1 : 0) + (law && !options.taps ? 2 : 0);
     if (positional != wanted) {
         throw UsageError{positional < wanted ? "missing arguments" : "too many arguments"};
     }
     if (total) {
         options.total = integerArgument("TOTAL", args[i++]);
     }
-    if (!options.taps) {
+    if (law && !options.taps) {
         options.steps = integerArgument("STEPS", args[i]);
         options.dbText = std::string(args[i + 1]);
     }

@@ -13,7 +13,8 @@
 
 namespace stepatt::report {
 
-enum class Output { Report, Points, Csv, Json, Parts, Spice };
+enum class Output { Report, Points, Csv, Json, Parts, Spice, Firmware };
+enum class FirmwareForm { CHeader, Csv };
 
 // What the report tool's arguments ask for.
 struct Options {
@@ -39,6 +40,10 @@ struct Options {
     bool mute = false;
     bool noise = false;
     std::optional<long long> spicePosition; // the position or code --spice writes
+    std::optional<int> sections;            // the relay's
+    std::optional<long double> stepDb;
+    std::optional<long double> contactOhm;
+    FirmwareForm firmware = FirmwareForm::CHeader;
     bool help = false;
     bool version = false;
 

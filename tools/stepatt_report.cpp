@@ -30,8 +30,10 @@ constexpr int kExitUsage = 2;
 constexpr const char* kUsage =
     "usage: stepatt-report [--kind KIND] [--e96 | --series NAME] [--load OHMS] "
     "[--impedance OHMS] [--source OHMS] [--rounding HOW] [--mute] [--capacitance PF] [--noise] "
+    "[--sections N --step-db S [--contact OHMS]] "
     "[--decimal-mark C] [--tolerance PCT [--trials N] [--seed S]] "
-    "[--points | --csv | --json | --parts | --spice POSITION] [--help] [--version] "
+    "[--points | --csv | --json | --parts | --spice POSITION | --firmware FORM] [--help] "
+    "[--version] "
     "[--] (TOTAL STEPS DB_TEXT | --taps LIST TOTAL | STEPS DB_TEXT | --taps LIST | "
     "--design FILE)";
 constexpr const char* kHelp =
@@ -41,8 +43,9 @@ it; the shunt and the ladder take STEPS DB_TEXT (positions at 0 .. STEPS x dB) o
 alone, and are sized by --impedance.
 
   --kind KIND      series (a resistor chain with the wiper on its taps, the default), shunt
-                   (one series resistor and a shunt per position) or ladder (an L-pad per
-                   position, at a constant input impedance)
+                   (one series resistor and a shunt per position), ladder (an L-pad per
+                   position, at a constant input impedance) or relay (binary L-pad sections,
+                   each switched in or bypassed by a relay; no STEPS or taps)
   --e96            the E96 series (the same as --series E96)
   --series NAME    the series: E3, E6, E12, E24 (the default), E48, E96 or E192
   --load OHMS      the next stage's input resistance, which every position is designed to
@@ -53,8 +56,13 @@ alone, and are sized by --impedance.
                    output impedance, and in the shunt's design
   --rounding HOW   nearest (each value to the series, the default) or, for the ladder, pair
                    (per position the pair of neighbouring values nearest the target that
-                   keeps the input impedance within 2 %)
+                   keeps the input impedance within 2 %) or, for the relay, search (the
+                   combination of neighbouring values with the least worst error)
   --mute           one more position below the deepest, with no output (shunt, ladder)
+  --sections N     the relay's sections, 1 to 10: 2^N codes
+  --step-db S      the relay's finest step in dB (0.05 or more): code c is c x S dB down
+  --contact OHMS   the resistance of a closed relay contact (default 0)
+  --firmware FORM  the relay's masks by code for its firmware: c (a C header) or csv
   --capacitance PF the load's capacitance (the cable and the input): the roll-off frequency
                    of each position, as the column rolloff_hz
   --noise          each position's thermal noise into the load, as the column noise_uv
@@ -149,6 +157,9 @@ stepatt::network::NetworkInputs networkInputs(const Options& options) {
     inputs.sourceOhm = options.sourceOhm.value_or(0);
     inputs.mute = options.mute;
     inputs.rounding = options.rounding.value_or(stepatt::network::Rounding::Nearest);
+    inputs.sections = options.sections.value_or(0);
+    inputs.stepDb = options.stepDb.value_or(0);
+    inputs.contactOhm = options.contactOhm.value_or(0);
     return inputs;
 }
 
@@ -190,6 +201,9 @@ stepatt::ExportInputs argumentsExport(const Options& options) {
         out.rounding = roundingName(options.rounding.value_or(stepatt::network::Rounding::Nearest));
     }
     out.noise = options.noise;
+    out.sections = options.sections;
+    out.stepDb = options.stepDb;
+    out.contactOhm = options.contactOhm;
     return out;
 }
 
@@ -240,6 +254,10 @@ std::optional<std::string> output(const Options& options, const stepatt::ExportI
             return stepatt::design::spiceNetlist(inputs, design, *position);
         }
         return std::nullopt;
+    case Output::Firmware:
+        return texts.firmware(design, options.firmware == stepatt::report::FirmwareForm::CHeader
+                                          ? stepatt::design::KindTexts::Firmware::CHeader
+                                          : stepatt::design::KindTexts::Firmware::Csv);
     case Output::Points:
         break;
     }
@@ -268,6 +286,10 @@ int run(const Options& options, const stepatt::design::ChainRequest& request,
         error = design->failure();
     }
     const std::optional<std::string> text = output(options, inputs, *design, error);
+    if (!text && options.output == Output::Firmware) {
+        return usageError("--firmware: the " + std::string(design->kind->title()) +
+                          " has no firmware table");
+    }
     if (!text) {
         return usageError("--spice: there is no " + std::string(design->network->positionName()) +
                           " " + std::to_string(*options.spicePosition));
@@ -320,11 +342,11 @@ int stepatt::report::reportToolMain(int argc, char** argv) {
         return usageError(error.reason);
     }
     if (options.help) {
-        std::printf("%s\n\n%s\n", kUsage, kHelp);
+        writeText(std::string(kUsage) + "\n\n" + kHelp + "\n");
         return withOutputWritten(0);
     }
     if (options.version) {
-        std::printf("stepatt-report %s\n", STEPATT_VERSION);
+        writeText("stepatt-report " STEPATT_VERSION "\n");
         return withOutputWritten(0);
     }
     return ::report(options);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/design/bill_of_materials.h"
 
+#include "calc/design/extended_text.h"
 #include "calc/design/value_text.h"
 
 #include <algorithm>
@@ -26,6 +27,44 @@ BillOfMaterials billOfMaterials(std::span<const long double> standardOhm, std::s
     std::ranges::stable_sort(bill.lines, {}, &BomLine::valueOhm);
     bill.partsPerChannel = static_cast<int>(standardOhm.size());
     return bill;
+}
+
+BillOfMaterials billOfMaterials(const DesignAnalysis& analysis) {
+    BillOfMaterials bill = billOfMaterials(analysis.standardOhm(), analysis.design.series,
+                                           analysis.design.tolerancePercent);
+    std::map<std::string, BomLine*> lineOfText;
+    for (BomLine& line : bill.lines) {
+        lineOfText.emplace(builderText(line.valueOhm, "."), &line);
+    }
+    for (const UnbuyablePart& part : analysis.summary.unbuyable.parts) {
+        if (const auto found = lineOfText.find(builderText(part.standardOhm, "."));
+            found != lineOfText.end()) {
+            found->second->standard = false;
+            found->second->fault = part.fault;
+        }
+    }
+    return bill;
+}
+
+std::string billNote(const BomLine& line) {
+    if (line.fault) {
+        return "cannot be bought: " + std::string(faultText(*line.fault));
+    }
+    return line.standard ? std::string() : std::string("not a standard value");
+}
+
+std::string billCsv(const BillOfMaterials& bill) {
+    const std::string channels = std::to_string(kChannels);
+    std::string csv =
+        "value,value_ohm,per_channel,for_" + channels + "_channels,series,tolerance_percent,note\n";
+    const std::string tolerance =
+        bill.tolerancePercent ? shortestText(*bill.tolerancePercent) : std::string();
+    for (const BomLine& line : bill.lines) {
+        csv += builderText(line.valueOhm, ".") + "," + builderOhmsText(line.valueOhm) + "," +
+               std::to_string(line.perChannel) + "," + std::to_string(line.allChannels) + "," +
+               bill.series + "," + tolerance + "," + billNote(line) + "\n";
+    }
+    return csv;
 }
 
 } // namespace stepatt::design

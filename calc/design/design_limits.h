@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "calc/network/relay.h"
 #include "calc/tolerance_analysis.h"
 
 #include <array>
@@ -35,6 +36,12 @@ struct DesignLimits {
     NumberRange loadOhm;
     NumberRange tolerancePercent;
     CountRange trials;
+    NumberRange impedanceOhm; // the shunt's series resistor, the ladder's and relay's Z
+    NumberRange sourceOhm;
+    NumberRange capacitancePf;
+    CountRange sections;
+    NumberRange stepDb; // the relay's finest step
+    NumberRange contactOhm;
 };
 
 // - Total: from 1 Ω; up to 10 MΩ, beyond which leakage and noise rule out a resistor chain.
@@ -45,6 +52,9 @@ struct DesignLimits {
 //   extended range.
 // - Load: 1 Ω (a loudspeaker) to 1 GΩ (an electrometer input).
 // - Tolerance: above 0 and below 50 %; trials: 100 to 10 000 000 pairs.
+// - Impedance: 1 Ω to 10 MΩ, as the total; the source up to 1 MΩ (a valve stage's output at
+//   most); the load's capacitance up to 1 µF (kilometres of cable).
+// - The relay: 1 to 10 sections, the finest step 0.05 to 20 dB, contacts up to 100 Ω.
 // The seed may be any 64-bit unsigned number.
 inline constexpr DesignLimits kDesignLimits{
     .totalKohm = {0.001L, 10000},
@@ -56,6 +66,12 @@ inline constexpr DesignLimits kDesignLimits{
     .loadOhm = {1, 1e9L},
     .tolerancePercent = {0, kMaxTolerancePercent, true},
     .trials = {kMinTrials, kMaxTrials},
+    .impedanceOhm = {1, 1e7L},
+    .sourceOhm = {0, 1e6L},
+    .capacitancePf = {0, 1e6L, true},
+    .sections = {1, network::RelayNetwork::kMaxSections},
+    .stepDb = {network::RelayNetwork::kMinStepDb, 20},
+    .contactOhm = {0, 100},
 };
 
 // The tolerances offered for choice; any other within the range may be typed.

@@ -8,6 +8,7 @@
 #include "calc/text/plain_number.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace stepatt::design {
 namespace {
@@ -47,11 +48,11 @@ std::variant<std::vector<long double>, ListProblem> readDecimalList(std::string_
         return std::move(read.tapDb);
     }
     const std::size_t entry = read.problem->entry;
-    const std::string number = "entry " + std::to_string(entry + 1);
-    if (read.problem->kind == TapListEntryProblem::Kind::EmptyEntry) {
-        return ListProblem{entry, number + " is empty"};
-    }
-    return ListProblem{entry, number + ", " + quotedText(read.problem->text) + ", is not a number"};
+    std::string reason = read.problem->kind == TapListEntryProblem::Kind::EmptyEntry
+                             ? std::string("left empty")
+                             : quotedText(read.problem->text) + ", is not a number";
+    std::string message = "entry " + std::to_string(entry + 1) + ", " + reason;
+    return ListProblem{entry, std::move(reason), std::move(message)};
 }
 
 std::string decimalListText(const std::vector<long double>& values, std::string_view mark) {

@@ -32,6 +32,7 @@ std::optional<long double> readResistance(std::string_view text, std::string_vie
 // refused. Only the entries' syntax is checked here; their order and range are checkLaw()'s.
 struct ListProblem {
     std::size_t entry = 0; // from 0
+    std::string reason;    // what is wrong with it, after its name: "\"x\", is not a number"
     std::string message;   // names the entry, counted from 1 as the user sees it
 };
 std::variant<std::vector<long double>, ListProblem> readDecimalList(std::string_view text,

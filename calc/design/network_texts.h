@@ -21,6 +21,14 @@ public:
     virtual std::string csv(const ExportInputs& inputs, const ChainDesign& design) const = 0;
     virtual std::string json(const ExportInputs& inputs, const ChainDesign& design,
                              const std::optional<std::string>& error) const = 0;
+    // The table a controller's firmware switches the positions by, as a C header or as CSV;
+    // nothing for a kind that no firmware switches.
+    enum class Firmware { CHeader, Csv };
+    virtual std::optional<std::string> firmware(const ChainDesign& design, Firmware form) const {
+        (void)design;
+        (void)form;
+        return std::nullopt;
+    }
 };
 
 const KindTexts& textsOf(const network::Kind& kind);
@@ -33,7 +41,8 @@ std::string partsCsv(const ChainDesign& design);
 
 // A SPICE netlist of the network set to `position` (counted from 0): a 1 V source behind the
 // source impedance, the parts and wires of that position, the load and the capacitance, with an
-// operating point and an AC sweep, for ngspice or any simulator that reads SPICE.
+// operating point and an AC sweep whose level it prints, for ngspice (also `ngspice -b`) or any
+// simulator that reads SPICE.
 std::string spiceNetlist(const ExportInputs& inputs, const ChainDesign& design,
                          std::size_t position);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "calc/input_error.h"
 #include "calc/network/network.h"
 #include "calc/network/network_inputs.h"
 
@@ -22,6 +23,17 @@ enum class Field {
     Sections,
     StepDb,
     Contact,
+    Load, // every kind takes it: never among fields(), but a kind may refuse a load
+};
+
+// Inputs a kind cannot design from, for a field's reason: the field the user should change.
+class FieldError : public InputError {
+public:
+    FieldError(Field field, const std::string& what) : InputError(what), m_field(field) {}
+    Field field() const { return m_field; }
+
+private:
+    Field m_field;
 };
 
 // One kind of attenuator: its name, the inputs it takes and how it designs a network from

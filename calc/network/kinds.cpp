@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/network/kind.h"
 #include "calc/network/ladder.h"
+#include "calc/network/relay.h"
 #include "calc/network/series_chain.h"
 #include "calc/network/shunt.h"
 
@@ -15,7 +16,8 @@ bool Kind::uses(Field field) const {
 }
 
 std::span<const Kind* const> kinds() {
-    static const std::array<const Kind*, 3> all{&seriesChainKind(), &shuntKind(), &ladderKind()};
+    static const std::array<const Kind*, 4> all{&seriesChainKind(), &shuntKind(), &ladderKind(),
+                                                &relayKind()};
     return all;
 }
 

@@ -19,7 +19,7 @@ constexpr long double kPairImpedanceReach = 0.02L;
 template <typename Value> struct PadFigures {
     Value gain;
     Value input;
-    Value output;
+    Value output; // without the load
 };
 
 // An L-pad between the source and the load: the series arm, then the shunt arm in parallel
@@ -27,8 +27,8 @@ template <typename Value> struct PadFigures {
 template <typename Value>
 PadFigures<Value> padFigures(Value series, Value shunt, Value load, Value source) {
     const Value across = parallel(shunt, load);
-    return {across / (series + across + source), series + across,
-            parallel(across, series + source)};
+    // The load sees the shunt arm and, through the series arm, the source.
+    return {across / (series + across + source), series + across, parallel(shunt, series + source)};
 }
 
 long double infiniteOr(std::optional<long double> load) {
@@ -40,9 +40,10 @@ long double infiniteOr(std::optional<long double> load) {
 LadderNetwork::LadderNetwork(const NetworkInputs& inputs) : RotaryNetwork(inputs) {
     const std::optional<long double> load = inputs.chain.loadOhm;
     if (load && !(*load > inputs.impedanceOhm)) {
-        throw InputError("a ladder of input impedance " + ohmText(inputs.impedanceOhm) +
-                         " cannot drive a load of " + ohmText(*load) +
-                         ": the load must be above the impedance");
+        throw FieldError(Field::Load, "a ladder of input impedance " +
+                                          ohmText(inputs.impedanceOhm) +
+                                          " cannot drive a load of " + ohmText(*load) +
+                                          ": the load must be above the impedance");
     }
     const FloatEnvironmentScope environment;
     m_pads.resize(positionCount());

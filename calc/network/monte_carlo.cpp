@@ -21,6 +21,10 @@ namespace {
 
 // Trials a thread evaluates between two looks at the stop request.
 constexpr std::size_t kBlockTrials = 64;
+// Trials of the pilot pass that places each percentile's window for the first full pass; it
+// runs when the trials are at least kPilotShare times its own.
+constexpr std::uint64_t kPilotTrials = 2048;
+constexpr std::uint64_t kPilotShare = 4;
 // Values the percentile search may keep in one pass over the trials (128 MB).
 constexpr std::size_t kKeptValuesBudget = std::size_t{1} << 24;
 
@@ -42,27 +46,41 @@ struct TrialPlan {
     std::vector<std::size_t> live;
 };
 
-// Evaluates trials into a tally, on one thread.
+// Evaluates blocks of trials into a tally, on one thread: every trial's gains first, then each
+// position's values of the whole block handed to the tally at once.
 class TrialEvaluator {
 public:
     explicit TrialEvaluator(const TrialPlan& plan)
-        : m_plan(plan), m_left(plan.floor.size()), m_right(plan.floor.size()),
-          m_leftGain(plan.nominal.size()), m_rightGain(plan.nominal.size()) {}
+        : m_plan(plan), m_positions(plan.nominal.size()), m_left(plan.floor.size()),
+          m_right(plan.floor.size()), m_leftGains(kBlockTrials * m_positions),
+          m_rightGains(kBlockTrials * m_positions) {}
 
-    void evaluate(std::uint64_t trial, RankTally& tally) {
-        draw(trial);
-        m_plan.network.gains(m_left, m_plan.surroundings, m_leftGain);
-        m_plan.network.gains(m_right, m_plan.surroundings, m_rightGain);
+    // Trials [first, first + count), count <= kBlockTrials, into a sink with
+    // add(entry, values): a tally of the search, or a pilot's sample.
+    template <typename Sink> void evaluate(std::uint64_t first, std::size_t count, Sink& tally) {
+        for (std::size_t b = 0; b < count; ++b) {
+            draw(first + b);
+            m_plan.network.gains(m_left, m_plan.surroundings,
+                                 std::span(m_leftGains).subspan(b * m_positions, m_positions));
+            m_plan.network.gains(m_right, m_plan.surroundings,
+                                 std::span(m_rightGains).subspan(b * m_positions, m_positions));
+        }
         for (std::size_t k = 0; k < m_plan.live.size(); ++k) {
             const std::size_t p = m_plan.live[k];
-            // max(r, 1/r) of a ratio orders the trials as |dB| does, with no logarithm each.
-            const double left = m_leftGain[p] / m_plan.nominal[p];
-            const double right = m_rightGain[p] / m_plan.nominal[p];
-            const double spread[2] = {std::max(left, 1 / left), std::max(right, 1 / right)};
-            const double pair = m_leftGain[p] / m_rightGain[p];
-            const double match = std::max(pair, 1 / pair);
-            tally.add(2 * k, spread);
-            tally.add(2 * k + 1, std::span(&match, 1));
+            const double nominal = m_plan.nominal[p];
+            for (std::size_t b = 0; b < count; ++b) {
+                // max(r, 1/r) of a ratio orders the trials as |dB| does, with no logarithm each.
+                const double leftGain = m_leftGains[b * m_positions + p];
+                const double rightGain = m_rightGains[b * m_positions + p];
+                const double left = leftGain / nominal;
+                const double right = rightGain / nominal;
+                const double pair = leftGain / rightGain;
+                m_spread[2 * b] = std::max(left, 1 / left);
+                m_spread[2 * b + 1] = std::max(right, 1 / right);
+                m_match[b] = std::max(pair, 1 / pair);
+            }
+            tally.add(2 * k, std::span(m_spread, 2 * count));
+            tally.add(2 * k + 1, std::span(m_match, count));
         }
     }
 
@@ -81,10 +99,13 @@ private:
     }
 
     const TrialPlan& m_plan;
+    std::size_t m_positions;
     std::vector<double> m_left;
     std::vector<double> m_right;
-    std::vector<double> m_leftGain;
-    std::vector<double> m_rightGain;
+    std::vector<double> m_leftGains; // [trial of the block][position]
+    std::vector<double> m_rightGains;
+    double m_spread[2 * kBlockTrials] = {};
+    double m_match[kBlockTrials] = {};
 };
 
 TrialPlan makePlan(const Network& network, const Surroundings& surroundings,
@@ -124,43 +145,87 @@ std::vector<RankQuery> percentileQueries(const TrialPlan& plan) {
     return queries;
 }
 
-// One pass over every trial into the search; false when stopped.
-bool runPass(const TrialPlan& plan, RankSearch& search, const std::stop_token& stop) {
+// Every value of a pilot's trials, kept.
+class PilotSample {
+public:
+    explicit PilotSample(std::size_t entries) : values(entries) {}
+    void add(std::size_t entry, std::span<const double> added) {
+        values[entry].insert(values[entry].end(), added.begin(), added.end());
+    }
+    std::vector<std::vector<double>> values;
+};
+
+// Trials [0, trials) in blocks on every thread of the arena, each thread into its own sink;
+// false when stopped.
+template <typename Sink>
+bool evaluateTrials(const TrialPlan& plan, std::uint64_t trials, const std::stop_token& stop,
+                    tbb::enumerable_thread_specific<Sink>& sinks) {
     tbb::enumerable_thread_specific<TrialEvaluator> evaluators(
         [&] { return TrialEvaluator(plan); });
-    tbb::enumerable_thread_specific<RankTally> tallies([&] { return search.makeTally(); });
     std::atomic<bool> stopped = false;
-    const std::uint64_t blocks = (plan.trials + kBlockTrials - 1) / kBlockTrials;
-    tbb::parallel_for(tbb::blocked_range<std::uint64_t>(0, blocks, 1),
-                      [&](const tbb::blocked_range<std::uint64_t>& range) {
-                          const FloatEnvironmentScope environment;
-                          TrialEvaluator& evaluator = evaluators.local();
-                          RankTally& tally = tallies.local();
-                          for (std::uint64_t block = range.begin(); block < range.end(); ++block) {
-                              if (stopped.load(std::memory_order_relaxed) ||
-                                  stop.stop_requested()) {
-                                  stopped.store(true, std::memory_order_relaxed);
-                                  return;
-                              }
-                              const std::uint64_t first = block * kBlockTrials;
-                              const std::uint64_t end = std::min(plan.trials, first + kBlockTrials);
-                              for (std::uint64_t trial = first; trial < end; ++trial) {
-                                  evaluator.evaluate(trial, tally);
-                              }
-                          }
-                      });
-    if (stopped.load()) {
+    const std::uint64_t blocks = (trials + kBlockTrials - 1) / kBlockTrials;
+    tbb::parallel_for(
+        tbb::blocked_range<std::uint64_t>(0, blocks, 1),
+        [&](const tbb::blocked_range<std::uint64_t>& range) {
+            const FloatEnvironmentScope environment;
+            TrialEvaluator& evaluator = evaluators.local();
+            Sink& sink = sinks.local();
+            for (std::uint64_t block = range.begin(); block < range.end(); ++block) {
+                if (stopped.load(std::memory_order_relaxed) || stop.stop_requested()) {
+                    stopped.store(true, std::memory_order_relaxed);
+                    return;
+                }
+                const std::uint64_t first = block * kBlockTrials;
+                const auto count =
+                    static_cast<std::size_t>(std::min<std::uint64_t>(kBlockTrials, trials - first));
+                evaluator.evaluate(first, count, sink);
+            }
+        });
+    return !stopped.load();
+}
+
+void forEachIndex(std::size_t count, const std::function<void(std::size_t)>& body) {
+    tbb::parallel_for(std::size_t{0}, count, [&](std::size_t i) {
+        const FloatEnvironmentScope environment;
+        body(i);
+    });
+}
+
+// A pass over the first trials places each entry's window, so that the first full pass mostly
+// finds it; false when stopped.
+bool guessFromPilot(const TrialPlan& plan, std::span<const RankQuery> queries, RankSearch& search,
+                    const std::stop_token& stop) {
+    const std::uint64_t pilotTrials =
+        std::min<std::uint64_t>(kPilotTrials, kKeptValuesBudget / (2 * queries.size() + 1));
+    if (plan.trials < kPilotShare * pilotTrials) {
+        return true; // the pilot would be too much of the work
+    }
+    const auto make = [&] { return PilotSample(queries.size()); };
+    tbb::enumerable_thread_specific<PilotSample> samples(make);
+    if (!evaluateTrials(plan, pilotTrials, stop, samples)) {
+        return false;
+    }
+    forEachIndex(queries.size(), [&](std::size_t entry) {
+        std::vector<double> values;
+        for (PilotSample& sample : samples) {
+            values.insert(values.end(), sample.values[entry].begin(), sample.values[entry].end());
+        }
+        guessFromSample(search, entry, queries[entry], values);
+    });
+    return true;
+}
+
+// One pass over every trial into the search; false when stopped.
+bool runPass(const TrialPlan& plan, RankSearch& search, const std::stop_token& stop) {
+    const auto make = [&] { return search.makeTally(); };
+    tbb::enumerable_thread_specific<RankTally> tallies(make);
+    if (!evaluateTrials(plan, plan.trials, stop, tallies)) {
         return false;
     }
     for (RankTally& tally : tallies) {
         search.absorb(std::move(tally));
     }
-    search.closePass([](std::size_t count, const std::function<void(std::size_t)>& body) {
-        tbb::parallel_for(std::size_t{0}, count, [&](std::size_t i) {
-            const FloatEnvironmentScope environment;
-            body(i);
-        });
-    });
+    search.closePass(forEachIndex);
     return true;
 }
 
@@ -173,6 +238,9 @@ ToleranceAnalysis analyse(const Network& network, const Surroundings& surroundin
     const TrialPlan plan = makePlan(network, surroundings, settings);
     const std::vector<RankQuery> queries = percentileQueries(plan);
     RankSearch search(queries, kKeptValuesBudget);
+    if (!guessFromPilot(plan, queries, search, stop)) {
+        return {ToleranceOutcome::Cancelled, {}};
+    }
     while (!search.finished()) {
         if (!runPass(plan, search, stop)) {
             return {ToleranceOutcome::Cancelled, {}};

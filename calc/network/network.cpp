@@ -29,6 +29,13 @@ std::vector<long double> cornerValues(std::span<const Use> uses, std::span<const
 
 } // namespace
 
+std::string numberedName(std::string_view prefix, long long number) {
+    // Appended rather than concatenated: g++ 12 warns of an overlap in "x" + std::string.
+    std::string name(prefix);
+    name += std::to_string(number);
+    return name;
+}
+
 std::vector<long double> Network::standardOhm() const {
     std::vector<long double> values;
     values.reserve(m_parts.size());

@@ -16,17 +16,21 @@
 
 namespace stepatt::network {
 
+// "Rs3": a prefix and a number, for the names of parts and nodes.
+std::string numberedName(std::string_view prefix, long long number);
+
 // How a part takes part at one position.
 enum class Use { None, Series, Shunt };
 
-// One element of the circuit a position makes: a part between two nodes, or a wire (no part).
-// The nodes are "in" (where the source drives), "out" (where the load hangs), "0" (ground) and
-// nodes of the kind's own.
+// One element of the circuit a position makes: a part between two nodes, or a resistance that
+// is no part (a closed switch contact; 0 for a wire). The nodes are "in" (where the source
+// drives), "out" (where the load hangs), "0" (ground) and nodes of the kind's own.
 struct CircuitElement {
-    std::string name; // the part's name, or the wire's
+    std::string name; // the part's name, or the contact's or wire's
     std::string from;
     std::string to;
-    std::optional<std::size_t> part; // none for a wire
+    std::optional<std::size_t> part; // none for a contact or a wire
+    long double ohm = 0;             // of a contact or a wire
 };
 
 // A designed attenuator of some kind: its parts, its positions and how one position behaves

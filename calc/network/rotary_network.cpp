@@ -47,9 +47,7 @@ long double RotaryNetwork::referenceDb(const Surroundings& surroundings) const {
 }
 
 std::string RotaryNetwork::partName(std::string_view prefix, std::size_t position) {
-    std::string name(prefix);
-    name += std::to_string(position + 1);
-    return name;
+    return numberedName(prefix, static_cast<long long>(position) + 1);
 }
 
 int RotaryNetwork::addPart(std::string name, Arm arm, std::size_t position, long double desiredOhm,

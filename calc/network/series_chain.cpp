@@ -75,9 +75,7 @@ Level withSource(Level level, long double belowOhm, long double aboveOhm, long d
 
 // "R1" for the resistor at the ground end.
 std::string partName(std::size_t index) {
-    std::string name = "R";
-    name += std::to_string(index + 1);
-    return name;
+    return numberedName("R", static_cast<long long>(index) + 1);
 }
 
 } // namespace
@@ -101,6 +99,10 @@ SeriesChain::SeriesChain(const RecalcInputs& inputs, RecalcReceiver* tee) {
     for (std::size_t i = 0; i < result.standardOhm.size(); ++i) {
         m_parts[i] = {partName(i),           Arm::Shunt, static_cast<int>(i + 1), none,
                       result.standardOhm[i], none};
+    }
+    long double below = 0;
+    for (const Part& part : m_parts) {
+        m_belowOhm.push_back(below += part.standardOhm);
     }
     for (const ChainRow& row : m_rows) {
         Part& part = m_parts[static_cast<std::size_t>(row.step)];
@@ -168,7 +170,7 @@ std::vector<CircuitElement> SeriesChain::circuit(std::size_t position) const {
         if (tap == count) {
             return std::string("in");
         }
-        return "t" + std::to_string(tap);
+        return numberedName("t", static_cast<long long>(tap));
     };
     for (std::size_t i = 0; i < count; ++i) {
         elements.push_back({m_parts[i].name, node(i + 1), node(i), i});
@@ -178,12 +180,8 @@ std::vector<CircuitElement> SeriesChain::circuit(std::size_t position) const {
 }
 
 std::optional<long double> SeriesChain::armOhm(std::size_t position, Arm arm) const {
-    long double below = 0;
-    long double above = 0;
-    for (std::size_t i = 0; i < m_parts.size(); ++i) {
-        (i <= position ? below : above) += m_parts[i].standardOhm;
-    }
-    return arm == Arm::Shunt ? below : above;
+    const long double below = m_belowOhm.at(position);
+    return arm == Arm::Shunt ? below : m_belowOhm.back() - below;
 }
 
 std::vector<DbRange> SeriesChain::worstCase(const Surroundings& surroundings,

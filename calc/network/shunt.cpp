@@ -58,7 +58,8 @@ Level ShuntNetwork::evaluate(std::size_t position, std::span<const long double> 
     Level level;
     level.actualDb = log10Extended(dividerGain(upstream, across)) * 20.0L;
     level.inputOhm = rser + across;
-    level.outputOhm = parallel(across, upstream);
+    // What the load sees: the shunt and, through the series resistor, the source.
+    level.outputOhm = parallel(shunt, upstream);
     return level;
 }
 

@@ -51,7 +51,8 @@ TEST_P(DesignCheck, NamesTheFieldItsValueAndItsRange) {
         return;
     }
     ASSERT_TRUE(problem);
-    EXPECT_EQ(problem->field, GetParam().field);
+    // The field and the entry as data; together they give the file's name of the field.
+    EXPECT_EQ(fileFieldName({problem->field, problem->entry}, true), GetParam().field);
     EXPECT_EQ(problem->message, GetParam().message);
 }
 
@@ -226,6 +227,140 @@ INSTANTIATE_TEST_SUITE_P(Limits, DesignCheck,
                                                   "total_kohm",
                                                   "total_kohm is 0; it must be from 0.001 to "
                                                   "10000"}));
+
+// The kinds' fields: checked for the kind that takes them, and a load the kind cannot drive.
+Design ladder() {
+    Design d;
+    d.kind = "ladder";
+    d.impedanceOhm = 10000;
+    d.loadOhm = 47000;
+    return d;
+}
+
+Design relay() {
+    Design d = ladder();
+    d.kind = "relay";
+    d.sections = 8;
+    d.stepDb = 0.5L;
+    return d;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DesignCheck,
+    testing::Values(
+        CheckCase{"a ladder", [](Design& d) { d = ladder(); }, "", ""},
+        CheckCase{"a relay", [](Design& d) { d = relay(); }, "", ""},
+        CheckCase{"an unknown kind", [](Design& d) { d.kind = "pot"; }, "kind",
+                  "kind is \"pot\"; it must be one of series, shunt, ladder, relay"},
+        CheckCase{"a kind in capitals", [](Design& d) { d.kind = "Ladder"; }, "kind",
+                  "kind is \"Ladder\"; it must be one of series, shunt, ladder, relay"},
+        CheckCase{"no impedance",
+                  [](Design& d) {
+                      d = ladder();
+                      d.impedanceOhm.reset();
+                  },
+                  "impedance_ohm", "impedance_ohm is missing; the Ladder needs it"},
+        CheckCase{"impedance above",
+                  [](Design& d) {
+                      d = ladder();
+                      d.impedanceOhm = 2e7L;
+                  },
+                  "impedance_ohm", "impedance_ohm is 20000000; it must be from 1 to 10000000"},
+        CheckCase{"a load the ladder cannot drive",
+                  [](Design& d) {
+                      d = ladder();
+                      d.loadOhm = 4700;
+                  },
+                  "load_ohm",
+                  "load_ohm: a ladder of input impedance 10000 Ω cannot drive a load of 4700 Ω: "
+                  "the load must be above the impedance"},
+        CheckCase{"a rounding of another kind",
+                  [](Design& d) {
+                      d = ladder();
+                      d.rounding = "search";
+                  },
+                  "rounding", "rounding is \"search\"; the Ladder rounds by nearest, pair"},
+        CheckCase{"a negative source", [](Design& d) { d.sourceOhm = -1; }, "source_ohm",
+                  "source_ohm is -1; it must be from 0 to 1000000"},
+        CheckCase{"no capacitance", [](Design& d) { d.capacitancePf = 0; }, "capacitance_pf",
+                  "capacitance_pf is 0; it must be above 0 and below 1000000"},
+        CheckCase{"too many sections",
+                  [](Design& d) {
+                      d = relay();
+                      d.sections = 11;
+                  },
+                  "sections", "sections is 11; it must be from 1 to 10"},
+        CheckCase{"a step too fine",
+                  [](Design& d) {
+                      d = relay();
+                      d.stepDb = 0.01L;
+                  },
+                  "step_db", "step_db is 0.01; it must be from 0.05 to 20"},
+        CheckCase{"the relay's fields unchecked for a ladder",
+                  [](Design& d) {
+                      d = ladder();
+                      d.sections = 99;
+                  },
+                  "", ""}));
+
+struct NamedCase {
+    const char* what;
+    std::function<void(Design&)> change;
+    std::string field;
+    std::optional<std::size_t> entry;
+    std::string message;
+    friend void PrintTo(const NamedCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class DesignCheckNames : public ::testing::TestWithParam<NamedCase> {};
+
+// A form's names: its label for a field, "entry n" counted from 1 for an entry of the list,
+// capitalised where the name opens the message.
+std::string formName(const FieldRef& ref, bool opening) {
+    if (ref.entry) {
+        return (opening ? "Entry " : "entry ") + std::to_string(*ref.entry + 1);
+    }
+    if (ref.field == field::kLoadOhm) {
+        return "Load";
+    }
+    return ref.field == field::kDbPerStep ? "dB per step" : "The list";
+}
+
+TEST_P(DesignCheckNames, SpeakOfEveryFieldItNamesByTheNamesGiven) {
+    Design design;
+    GetParam().change(design);
+    const std::optional<DesignProblem> problem = checkDesign(design, formName);
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(problem->field, GetParam().field);
+    EXPECT_EQ(problem->entry, GetParam().entry);
+    EXPECT_EQ(problem->message, GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FormNames, DesignCheckNames,
+    ::testing::Values(
+        NamedCase{"a field", [](Design& d) { d.law = uniform(24, 2.37L); }, "law.db_per_step",
+                  std::nullopt, "dB per step is 2.37; it must be a multiple of 0.05"},
+        NamedCase{"the list", [](Design& d) { d.law = taps({0}); }, "law.taps_db", std::nullopt,
+                  "The list has 1 entry; it must have from 2 to 1000 entries, 0 first"},
+        NamedCase{"an entry",
+                  [](Design& d) {
+                      d.law = taps({1, 2});
+                  },
+                  "law.taps_db", 0, "Entry 1 is 1; the list must start at 0"},
+        NamedCase{"an entry and the one it is compared with",
+                  [](Design& d) {
+                      d.law = taps({0, 4, 3});
+                  },
+                  "law.taps_db", 2, "Entry 3 is 3, not above entry 2 (4); the taps must increase"},
+        NamedCase{"a field the kind's design refuses",
+                  [](Design& d) {
+                      d = ladder();
+                      d.loadOhm = 4700;
+                  },
+                  "load_ohm", std::nullopt,
+                  "Load: a ladder of input impedance 10000 Ω cannot drive a load of 4700 Ω: the "
+                  "load must be above the impedance"}));
 
 TEST(DesignCheck, EveryIncrementTypedAsDecimalIsAStepOfTheLaw) {
     // "0.05", "0.1", ..., "20": the text's nearest extended is a whole number of increments,

@@ -61,6 +61,11 @@ private slots:
     void aListOfTapsStartsFromTheEqualSteps();
     void setDesignShowsEveryFieldAndGivesItOutOnce();
     void commaLocaleReadsAndWritesItsMark();
+    void aTypedToleranceIsTakenAsTyped_data();
+    void aTypedToleranceIsTakenAsTyped();
+    void whatNoFieldShowsIsKeptFromTheDesignGiven();
+    void aFieldShowsWhereTheDesignUsesIt_data();
+    void aFieldShowsWhereTheDesignUsesIt();
 
 private:
     std::unique_ptr<DesignForm> m_form;
@@ -211,7 +216,7 @@ void DesignFormTest::invalidValueIsMarkedWithItsReason_data() {
         f.lawKindBox()->setCurrentIndex(DesignForm::kTapsLaw);
         typeInto(f.tapsField(), "0,,2");
     }) << "taps"
-                                              << "Entry 2 is empty";
+                                              << "Entry 2, left empty";
     QTest::newRow("load not a resistance")
         << Edit([](DesignForm& f) { typeInto(f.loadField(), "47q"); }) << "load"
         << "Load is \"47q\", not a resistance such as 47k, 4k7 or 1M";
@@ -361,6 +366,97 @@ void DesignFormTest::commaLocaleReadsAndWritesItsMark() {
     QCOMPARE(form.tapsField()->text(), QString("0; 1,5; 3; 4,5; 6; 7,5; 9; 10,5; 12; 13,5; 15; "
                                                "16,5; 18; 19,5; 21; 22,5; 24; 25,5; 27; 28,5; "
                                                "30; 31,5; 33; 34,5"));
+}
+
+void DesignFormTest::aTypedToleranceIsTakenAsTyped_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("problem"); // empty: valid
+    QTest::addColumn<double>("percent");
+    // Each would complete to a preset that starts with it: 0.1 %, 0.25 %, 1 %.
+    QTest::newRow("0") << "0"
+                       << "Tolerance is 0; it must be above 0 and below 50" << 0.0;
+    QTest::newRow("0.2") << "0.2" << QString() << 0.2;
+    QTest::newRow("1") << "1" << QString() << 1.0;
+    QTest::newRow("a preset in full") << "0.25 %" << QString() << 0.25;
+}
+
+void DesignFormTest::aTypedToleranceIsTakenAsTyped() {
+    QFETCH(QString, typed);
+    QFETCH(QString, problem);
+    QFETCH(double, percent);
+    QComboBox* box = m_form->toleranceBox();
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    box->setFocus();
+    box->lineEdit()->clear();
+    QTest::keyClicks(box, typed); // as the keys reach it
+    QCOMPARE(box->currentText(), typed);
+    if (!problem.isEmpty()) {
+        QVERIFY(!m_form->design());
+        QCOMPARE(m_form->problems(), QStringList{problem});
+        return;
+    }
+    QVERIFY2(m_form->design(), qPrintable(m_form->problems().join('\n')));
+    QCOMPARE(static_cast<double>(*m_form->design()->tolerancePercent), percent);
+}
+
+// A design of another kind, from a file: its inputs that the form has no field for go through
+// an edit of the fields it has.
+void DesignFormTest::whatNoFieldShowsIsKeptFromTheDesignGiven() {
+    Design ladder;
+    ladder.kind = "ladder";
+    ladder.impedanceOhm = 10000;
+    ladder.loadOhm = 47000;
+    ladder.sourceOhm = 600;
+    ladder.mute = true;
+    ladder.rounding = "pair";
+    ladder.seed = 42;
+    m_form->setDesign(ladder);
+    QCOMPARE(*m_form->design(), ladder);
+    typeInto(m_form->toleranceBox()->lineEdit(), "1");
+    Design edited = ladder;
+    edited.tolerancePercent = 1;
+    QVERIFY2(m_form->design(), qPrintable(m_form->problems().join('\n')));
+    QCOMPARE(*m_form->design(), edited);
+}
+
+void DesignFormTest::aFieldShowsWhereTheDesignUsesIt_data() {
+    QTest::addColumn<Design>("design");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("hidden");
+    QTest::addColumn<bool>("trialsEnabled");
+    Design taps;
+    taps.law = design::TapList{{0, 3, 6}};
+    Design tolerance;
+    tolerance.tolerancePercent = 1;
+    QTest::newRow("equal steps") << Design{} << QStringList{"positions", "dbPerStep"}
+                                 << QStringList{"taps"} << false;
+    QTest::newRow("a list of taps")
+        << taps << QStringList{"taps"} << QStringList{"positions", "dbPerStep"} << false;
+    QTest::newRow("a tolerance") << tolerance << QStringList{"positions", "dbPerStep"}
+                                 << QStringList{"taps"} << true;
+}
+
+void DesignFormTest::aFieldShowsWhereTheDesignUsesIt() {
+    QFETCH(Design, design);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, hidden);
+    QFETCH(bool, trialsEnabled);
+    m_form->setDesign(design);
+    QCOMPARE(*m_form->design(), design);
+    for (const QString& name : shown) {
+        QVERIFY2(m_form->findChild<QWidget*>(name)->isVisible(), qPrintable(name));
+    }
+    for (const QString& name : hidden) {
+        QVERIFY2(!m_form->findChild<QWidget*>(name)->isVisible(), qPrintable(name));
+    }
+    QCOMPARE(m_form->trialsField()->isEnabled(), trialsEnabled);
+    // Hidden, a field's label goes with it.
+    for (QLabel* label : m_form->findChildren<QLabel*>()) {
+        if (label->buddy()) {
+            QCOMPARE(label->isVisible(), label->buddy()->isVisible());
+        }
+    }
 }
 
 STEPATT_QTEST_MAIN(DesignFormTest)

@@ -14,6 +14,7 @@
 #include "ui/designer/stepped_field.h"
 #include "ui/file_names.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -44,6 +45,11 @@ namespace {
 void typeInto(SteppedField* field, const QString& text) {
     field->editor()->selectAll();
     field->editor()->insert(text);
+}
+
+QString summaryShown(const DesignerWindow& window) {
+    const auto* summary = window.findChild<QLabel*>(QStringLiteral("summary"));
+    return summary ? summary->text() : QStringLiteral("(no summary)");
 }
 
 QString cell(const DesignerWindow& window, int row, int column) {
@@ -140,6 +146,12 @@ private slots:
     void anExportThatCannotBeMadeIsReportedAndLeavesNoFile_data();
     void anExportThatCannotBeMadeIsReportedAndLeavesNoFile();
     void aDecibelThatRoundsToZeroShowsNoSign();
+    void anExportSaysWhyItCannotBeMadeBeforeAskingForAFile_data();
+    void anExportSaysWhyItCannotBeMadeBeforeAskingForAFile();
+    void theBillOfMaterialsIsExportedAsAnOrderList();
+    void aBillThatCannotBeWrittenIsReportedAndLeavesNoFile();
+    void partsThatCannotBeBoughtAreMarkedAndExplained_data();
+    void partsThatCannotBeBoughtAreMarkedAndExplained();
 
 private:
     std::unique_ptr<DesignerWindow> m_window;
@@ -175,7 +187,7 @@ void DesignerWindowTest::showsTheDefaultDesign() {
     QCOMPARE(cell(*m_window, 0, DesignTableModel::Target), QStringLiteral("-46.000"));
     QCOMPARE(cell(*m_window, 23, DesignTableModel::Target), QStringLiteral("0.000"));
     QCOMPARE(m_window->chart()->deviationGraph()->dataCount(), 24);
-    QVERIFY(m_window->summaryLabel()->text().startsWith("Largest resistor error"));
+    QVERIFY(summaryShown(*m_window).startsWith("Largest resistor error"));
     QVERIFY(!m_window->isModified());
     QVERIFY(m_window->windowTitle().startsWith("Untitled"));
 }
@@ -216,7 +228,7 @@ void DesignerWindowTest::theMonteCarloComesInAndANewerInputCancelsTheOlder() {
     m_window->form()->setDesign(toleranceDesign(1000));
     QCOMPARE(m_window->tableModel()->columnCount(), int(DesignTableModel::kColumnsWithTolerance));
     QCOMPARE(cell(*m_window, 0, DesignTableModel::Match), QStringLiteral("…"));
-    QVERIFY(m_window->summaryLabel()->text().contains("computing"));
+    QVERIFY(summaryShown(*m_window).contains("computing"));
     QVERIFY(shown.wait(20000));
     QCOMPARE(shown.last().first().toBool(), true);
     QCOMPARE(m_window->analysis().design.trials, 1000);
@@ -235,7 +247,7 @@ void DesignerWindowTest::theMonteCarloComesInAndANewerInputCancelsTheOlder() {
     }
     QCOMPARE(*analysis.summary.worstMatchDb, worst);
     QVERIFY(m_window->chart()->matchLowGraph()->dataCount() == 24);
-    QVERIFY(m_window->summaryLabel()->text().contains("worst channel match"));
+    QVERIFY(summaryShown(*m_window).contains("worst channel match"));
     // Nothing of the cancelled run arrives later.
     QTest::qWait(50);
     QCOMPARE(m_window->analysis().design.trials, 1000);
@@ -722,6 +734,142 @@ void DesignerWindowTest::aDecibelThatRoundsToZeroShowsNoSign() {
                      qPrintable(QStringLiteral("row %1, column %2").arg(row).arg(column)));
         }
     }
+}
+
+void DesignerWindowTest::anExportSaysWhyItCannotBeMadeBeforeAskingForAFile_data() {
+    QTest::addColumn<QString>("says");
+    QTest::newRow("the Monte Carlo still computing") << "still computing";
+    QTest::newRow("an invalid input") << "The design is not exported: Total is 0";
+}
+
+void DesignerWindowTest::anExportSaysWhyItCannotBeMadeBeforeAskingForAFile() {
+    QFETCH(QString, says);
+    if (says == "still computing") {
+        m_window->form()->setDesign(toleranceDesign(10000000));
+    } else {
+        typeInto(m_window->form()->totalField(), "0");
+    }
+    QList<QAction*> exports;
+    for (QAction* action : m_window->findChildren<QAction*>()) {
+        if (action->text().startsWith("Export &CSV") || action->text().startsWith("Export &JSON")) {
+            exports << action;
+        }
+    }
+    QCOMPARE(exports.size(), 2);
+    test::ModalDialogGuard* guard = test::ModalDialogGuard::instance();
+    guard->clearSeen();
+    for (QAction* action : exports) {
+        QVERIFY(!action->isEnabled());
+        QVERIFY2(action->statusTip().contains(says), qPrintable(action->statusTip()));
+        action->trigger(); // no file dialog: the fixture fails the test on one
+    }
+    QVERIFY(guard->seenDialogs().isEmpty());
+    // Once the design can be exported, the actions can again.
+    m_window->form()->setDesign(Design{});
+    for (QAction* action : exports) {
+        QVERIFY(action->isEnabled());
+        QCOMPARE(action->statusTip(), QString());
+    }
+}
+
+void DesignerWindowTest::theBillOfMaterialsIsExportedAsAnOrderList() {
+    Design design = toleranceDesign(10000000); // the bill needs no Monte Carlo
+    design.tolerancePercent = 0.5L;
+    m_window->form()->setDesign(design);
+    const QString path = m_dir.filePath("order.csv");
+    QVERIFY(m_window->exportBillTo(path));
+    const QList<QByteArray> lines = readAll(path).split('\n');
+    QCOMPARE(
+        lines.first(),
+        QByteArray("value,value_ohm,per_channel,for_2_channels,series,tolerance_percent,note"));
+    QCOMPARE(lines.last(), QByteArray()); // the last line ended
+    // One line per part of the bill the window shows, in its order.
+    const BillOfMaterialsModel& bill = *m_window->billModel();
+    QCOMPARE(lines.size(), bill.rowCount() + 2);
+    int parts = 0;
+    for (int row = 0; row < bill.rowCount(); ++row) {
+        const QList<QByteArray> cells = lines[row + 1].split(',');
+        QCOMPARE(cells.size(), 7);
+        QCOMPARE(QString::fromUtf8(cells[0]),
+                 bill.index(row, BillOfMaterialsModel::Value).data().toString());
+        QCOMPARE(cells[2].toInt(),
+                 bill.index(row, BillOfMaterialsModel::PerChannel).data().toInt());
+        QCOMPARE(cells[3].toInt(), 2 * cells[2].toInt());
+        QCOMPARE(cells[4], QByteArray("E96"));
+        QCOMPARE(cells[5], QByteArray("0.5"));
+        parts += cells[2].toInt();
+    }
+    QCOMPARE(parts, 24);
+}
+
+void DesignerWindowTest::aBillThatCannotBeWrittenIsReportedAndLeavesNoFile() {
+    const QString path = m_dir.filePath("missing/order.csv");
+    test::ModalDialogGuard* guard = test::ModalDialogGuard::instance();
+    guard->clearSeen();
+    guard->expectModalDialogs(1);
+    QVERIFY(!m_window->exportBillTo(path));
+    QCOMPARE(guard->seenDialogs().size(), 1);
+    const QString message = guard->seenDialogs().first();
+    QVERIFY2(message.startsWith("Export Bill of Materials: " + path + " could not be written: "),
+             qPrintable(message));
+    QVERIFY(!QFile::exists(path));
+}
+
+void DesignerWindowTest::partsThatCannotBeBoughtAreMarkedAndExplained_data() {
+    QTest::addColumn<Design>("design");
+    QTest::addColumn<QList<int>>("positions");
+    QTest::addColumn<QString>("says");
+    Design coarse;
+    coarse.law = design::EqualSteps{12, 1};
+    coarse.series = "E6";
+    coarse.tolerancePercent = 1;
+    coarse.trials = 1000;
+    Design tiny;
+    tiny.totalKohm = 0.001L;
+    tiny.law = design::EqualSteps{4, 20};
+    tiny.series = "E3";
+    QTest::newRow("a series too coarse, with a tolerance")
+        << coarse << QList<int>{2} << "the series E6 is too coarse for these steps";
+    QTest::newRow("a total too small")
+        << tiny << QList<int>{1, 2, 3, 4} << "the total is too small for a law this deep";
+}
+
+void DesignerWindowTest::partsThatCannotBeBoughtAreMarkedAndExplained() {
+    QFETCH(Design, design);
+    QFETCH(QList<int>, positions);
+    QFETCH(QString, says);
+    m_window->form()->setDesign(design);
+    const QString summary = summaryShown(*m_window);
+    QVERIFY2(summary.startsWith(positions.size() == 1 ? "Position " : "Positions "),
+             qPrintable(summary));
+    QVERIFY2(summary.contains(" cannot be bought: " + says), qPrintable(summary));
+    QVERIFY2(summary.contains(" would help."), qPrintable(summary));
+    // A Monte Carlo that cannot take the parts is not said to be computing, but why it is not.
+    QVERIFY2(!summary.contains("computing"), qPrintable(summary));
+    if (design.tolerancePercent) {
+        QVERIFY2(summary.contains("the Monte Carlo cannot run: position 2 is not positive"),
+                 qPrintable(summary));
+        QCOMPARE(cell(*m_window, 0, DesignTableModel::Match), QStringLiteral("—"));
+    }
+
+    const QAbstractItemModel& table = *m_window->tableView()->model();
+    for (int row = 0; row < table.rowCount(); ++row) {
+        const QModelIndex standard = table.index(row, DesignTableModel::Standard);
+        const bool unbuyable = positions.contains(row + 1);
+        QCOMPARE(standard.data().toString().endsWith(DesignTableModel::kUnbuyableMark), unbuyable);
+        QCOMPARE(standard.data(Qt::ToolTipRole).toString().startsWith("Cannot be bought: "),
+                 unbuyable);
+        QCOMPARE(standard.data(Qt::BackgroundRole).isValid(), unbuyable);
+    }
+    // The bill names why each of those values cannot be bought.
+    const BillOfMaterialsModel& bill = *m_window->billModel();
+    int marked = 0;
+    for (int row = 0; row < bill.rowCount(); ++row) {
+        const QString note = bill.index(row, BillOfMaterialsModel::Note).data().toString();
+        marked += note.startsWith("cannot be bought: ") ? 1 : 0;
+    }
+    QVERIFY(marked >= 1);
+    QVERIFY2(bill.caption().contains("cannot be bought"), qPrintable(bill.caption()));
 }
 
 STEPATT_QTEST_MAIN(DesignerWindowTest)

@@ -112,6 +112,7 @@ TEST(ReadDecimalList, NamesTheFirstEntryThatIsNotANumber) {
     ASSERT_TRUE(std::holds_alternative<ListProblem>(list));
     EXPECT_EQ(std::get<ListProblem>(list).entry, 2u);
     EXPECT_EQ(std::get<ListProblem>(list).message, "entry 3, \"x2\", is not a number");
+    EXPECT_EQ(std::get<ListProblem>(list).reason, "\"x2\", is not a number");
 }
 
 TEST(ReadDecimalList, OfNothingIsEmpty) {
@@ -130,7 +131,7 @@ TEST(ReadDecimalList, NamesAnEmptyEntry) {
         ASSERT_TRUE(std::holds_alternative<ListProblem>(list)) << text;
         EXPECT_EQ(std::get<ListProblem>(list).entry, entry) << text;
         EXPECT_EQ(std::get<ListProblem>(list).message,
-                  "entry " + std::to_string(entry + 1) + " is empty")
+                  "entry " + std::to_string(entry + 1) + ", left empty")
             << text;
     }
 }

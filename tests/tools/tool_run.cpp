@@ -55,10 +55,10 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
 
 } // namespace
 
-ToolResult runTool(const std::vector<std::string>& args, const std::string& preload,
-                   const std::string& outputPath) {
-    char outPath[] = "/tmp/stepatt-report-out-XXXXXX";
-    char errPath[] = "/tmp/stepatt-report-err-XXXXXX";
+ToolResult runProgram(const std::string& path, const std::vector<std::string>& args,
+                      const std::string& preload, const std::string& outputPath) {
+    char outPath[] = "/tmp/stepatt-run-out-XXXXXX";
+    char errPath[] = "/tmp/stepatt-run-err-XXXXXX";
     const int outFd = mkstemp(outPath);
     const int errFd = mkstemp(errPath);
     posix_spawn_file_actions_t actions;
@@ -70,7 +70,7 @@ ToolResult runTool(const std::vector<std::string>& args, const std::string& prel
     }
     posix_spawn_file_actions_adddup2(&actions, errFd, STDERR_FILENO);
 
-    std::vector<std::string> argvTexts = {STEPATT_REPORT_PATH};
+    std::vector<std::string> argvTexts = {path};
     argvTexts.insert(argvTexts.end(), args.begin(), args.end());
     std::vector<std::string> envTexts = childEnvironment(preload);
     std::vector<char*> argv = pointers(argvTexts);
@@ -91,6 +91,11 @@ ToolResult runTool(const std::vector<std::string>& args, const std::string& prel
     std::remove(outPath);
     std::remove(errPath);
     return result;
+}
+
+ToolResult runTool(const std::vector<std::string>& args, const std::string& preload,
+                   const std::string& outputPath) {
+    return runProgram(STEPATT_REPORT_PATH, args, preload, outputPath);
 }
 
 } // namespace stepatt::test

@@ -3,10 +3,15 @@
 
 #include "calc/design/field_text.h"
 #include "calc/design/value_text.h"
+#include "ui/designer/palette_colours.h"
+
+#include <QGuiApplication>
+#include <algorithm>
 
 namespace stepatt {
 
-BillOfMaterialsModel::BillOfMaterialsModel(QObject* parent) : QAbstractTableModel(parent) {}
+BillOfMaterialsModel::BillOfMaterialsModel(QObject* parent)
+    : QAbstractTableModel(parent), m_palette(QGuiApplication::palette()) {}
 
 void BillOfMaterialsModel::setBill(const design::BillOfMaterials& bill) {
     const bool reshaped = bill.lines.size() != m_bill.lines.size();
@@ -21,10 +26,27 @@ void BillOfMaterialsModel::setBill(const design::BillOfMaterials& bill) {
     }
 }
 
+bool BillOfMaterialsModel::setAnalysis(const design::DesignAnalysis& analysis) {
+    design::BillOfMaterials bill = design::billOfMaterials(analysis);
+    if (bill == m_bill) {
+        return false;
+    }
+    setBill(bill);
+    return true;
+}
+
 void BillOfMaterialsModel::setLocale(const QLocale& locale) {
     m_locale = locale;
     if (rowCount() > 0) {
         emit dataChanged(index(0, 0), index(rowCount() - 1, kColumnCount - 1));
+    }
+}
+
+void BillOfMaterialsModel::setPalette(const QPalette& palette) {
+    m_palette = palette;
+    if (rowCount() > 0) {
+        emit dataChanged(index(0, 0), index(rowCount() - 1, kColumnCount - 1),
+                         {Qt::ForegroundRole});
     }
 }
 
@@ -36,10 +58,16 @@ QString BillOfMaterialsModel::caption() const {
                   .arg(QString::fromStdString(design::decimalText(*m_bill.tolerancePercent, mark)))
             : tr("no tolerance given");
     // A chain has two resistors at least, so the counts are always plural.
-    return tr("%1, %2: %3 resistors per channel, %4 for two channels")
-        .arg(QString::fromStdString(m_bill.series), tolerance)
-        .arg(m_bill.partsPerChannel)
-        .arg(m_bill.partsPerChannel * design::kChannels);
+    QString caption = tr("%1, %2: %3 resistors per channel, %4 for two channels")
+                          .arg(QString::fromStdString(m_bill.series), tolerance)
+                          .arg(m_bill.partsPerChannel)
+                          .arg(m_bill.partsPerChannel * design::kChannels);
+    const auto unbuyable = std::ranges::count_if(
+        m_bill.lines, [](const design::BomLine& line) { return line.fault.has_value(); });
+    if (unbuyable > 0) {
+        caption += tr("; %n of the values cannot be bought", "", int(unbuyable));
+    }
+    return caption;
 }
 
 int BillOfMaterialsModel::rowCount(const QModelIndex& parent) const {
@@ -65,7 +93,7 @@ QVariant BillOfMaterialsModel::data(const QModelIndex& index, int role) const {
         case AllChannels:
             return line.allChannels;
         case Note:
-            return line.standard ? QString() : tr("not a standard value");
+            return QString::fromStdString(design::billNote(line));
         default:
             return {};
         }
@@ -81,6 +109,10 @@ QVariant BillOfMaterialsModel::data(const QModelIndex& index, int role) const {
         default:
             return data(index, Qt::DisplayRole);
         }
+    }
+    if (role == Qt::ForegroundRole && !line.standard &&
+        (index.column() == Value || index.column() == Note)) {
+        return problemTextColour(m_palette);
     }
     if (role == Qt::TextAlignmentRole && index.column() != Note) {
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);

@@ -16,6 +16,9 @@ constexpr double kKiloOhm = 1000;
 constexpr double kValueMargin = 0.08; // of the data's span, above and below
 constexpr double kLeastDbSpan = 0.02; // so that a flat deviation still shows a scale
 constexpr int kBandAlpha = 60;
+constexpr int kLegendColumnSpacing = 16;
+constexpr double kLeastStretch = 0.001; // a layout element kept at its least size
+constexpr int kLegendMargin = 4;
 constexpr double kScatterSize = 6;
 // Closer than this on screen, the circles would merge into a thick line: only the line shows.
 constexpr double kLeastScatterSpacingPx = 2 * kScatterSize;
@@ -69,8 +72,7 @@ DesignChart::DesignChart(QWidget* parent) : QCustomPlot(parent) {
     yAxis2->setLabel(tr("Output impedance (kΩ)"));
     yAxis2->setVisible(true);
     xAxis->ticker()->setTickStepStrategy(QCPAxisTicker::tssReadability);
-    legend->setVisible(true);
-    axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignLeft);
+    placeLegendAbove();
     // The bands' edges are drawn by their own pens, which hide a fill's stepped edge; filling
     // a long band with antialiasing would take most of a replot.
     setNotAntialiasedElements(QCP::aeFills);
@@ -85,6 +87,26 @@ DesignChart::DesignChart(QWidget* parent) : QCustomPlot(parent) {
             userMovedView();
         }
     });
+}
+
+// In a row of its own above the plot, where it covers no data whatever the design; centred,
+// as wide as its entries.
+void DesignChart::placeLegendAbove() {
+    legend->setVisible(true);
+    axisRect()->insetLayout()->take(legend);
+    auto* row = new QCPLayoutGrid;
+    plotLayout()->insertRow(0);
+    plotLayout()->addElement(0, 0, row);
+    plotLayout()->setRowStretchFactor(0, kLeastStretch);
+    plotLayout()->setRowSpacing(0);
+    row->addElement(0, 0, new QCPLayoutElement(this));
+    row->addElement(0, 1, legend);
+    row->addElement(0, 2, new QCPLayoutElement(this));
+    row->setColumnStretchFactor(1, kLeastStretch);
+    row->setColumnSpacing(0);
+    legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+    legend->setColumnSpacing(kLegendColumnSpacing);
+    legend->setMargins(QMargins(kLegendMargin, kLegendMargin, kLegendMargin, 0));
 }
 
 void DesignChart::createGraphs() {
@@ -113,8 +135,8 @@ void DesignChart::applyPalette() {
     for (QCPAxis* axis : {xAxis, yAxis, yAxis2}) {
         styleAxis(axis, colours);
     }
-    legend->setBrush(colours.brush(QPalette::Base));
-    legend->setBorderPen(QPen(colours.color(QPalette::Mid)));
+    legend->setBrush(Qt::NoBrush);
+    legend->setBorderPen(Qt::NoPen);
     legend->setTextColor(colours.color(QPalette::Text));
 
     const auto band = [](QCPGraph* low, QCPGraph* high, QColor colour) {

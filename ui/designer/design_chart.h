@@ -9,9 +9,10 @@ namespace stepatt {
 
 // The designer's chart: the deviation of every tap from its target against the position,
 // with the worst-case band and the channel-match band around it, and the output impedance on
-// the right-hand axis. The wheel zooms, dragging pans, a double click or resetView() fits the
-// axes to the data again; until then new data keeps the view the user chose. Each position's
-// circle shows where the positions are far enough apart on screen to tell them apart.
+// the right-hand axis, and the legend above the plot. The wheel zooms, dragging pans, a double
+// click or resetView() fits the axes to the data again; until then new data keeps the view the user
+// chose. Each position's circle shows where the positions are far enough apart on screen to tell
+// them apart.
 class DesignChart : public QCustomPlot {
     Q_OBJECT
 public:
@@ -34,6 +35,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    void placeLegendAbove();
     void createGraphs();
     void applyPalette();
     void fitAxes();

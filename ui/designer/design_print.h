@@ -23,6 +23,15 @@ struct DesignPrintout {
     const QAbstractItemModel* bill = nullptr;
 };
 
+// The least size of the tables' text, in points, on the pages whose orientation
+// orientationFor chooses.
+inline constexpr qreal kLeastTablePointSize = 8;
+
+// The orientation for the printout on the paper of `pageLayout`: portrait, unless the widest
+// table would need its text below kLeastTablePointSize there, landscape then.
+QPageLayout::Orientation orientationFor(const DesignPrintout& printout,
+                                        const QPageLayout& pageLayout);
+
 // Prints the title, the inputs, the summary, the chart, the table and the bill of materials
 // onto `printer`, without asking anything, on as many pages as the printer's paper takes. The
 // tables' headers are repeated on every page they go on to; every footer gives the inputs and
@@ -30,7 +39,8 @@ struct DesignPrintout {
 // not be opened or the output not be finished.
 bool printDesignTo(QPrinter& printer, const DesignPrintout& printout);
 
-// Writes the printout as a PDF file at `path` on pages laid out as `pageLayout`. The file is
+// Writes the printout as a PDF file at `path` on the paper of `pageLayout`, in the orientation
+// orientationFor chooses. The file is
 // only replaced once the whole PDF is made; on any failure an old file stays as it was and no
 // part of a new one is left. Returns what went wrong, naming the file; empty on success.
 QString writeDesignPdf(const QString& path, const DesignPrintout& printout,

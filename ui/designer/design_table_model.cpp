@@ -16,7 +16,8 @@ constexpr int kValueDigits = 4; // of desired values and impedances
 constexpr int kPercentDecimals = 2;
 constexpr int kDbDecimals = 3;
 const QString kPending = QStringLiteral("…");
-const QString kNoValue = QStringLiteral("—"); // of a chain that could not be finished
+// Of a chain that could not be finished, or a Monte Carlo that could not run.
+const QString kNoValue = QStringLiteral("—");
 
 } // namespace
 
@@ -25,7 +26,9 @@ DesignTableModel::DesignTableModel(QObject* parent)
     setLocale(QLocale());
 }
 
-void DesignTableModel::setAnalysis(const design::DesignAnalysis& analysis) {
+void DesignTableModel::setAnalysis(const design::DesignAnalysis& analysis,
+                                   const QString& matchingProblem) {
+    m_matchingProblem = matchingProblem;
     const bool reshaped = analysis.rows.size() != m_analysis.rows.size() ||
                           analysis.design.tolerancePercent.has_value() !=
                               m_analysis.design.tolerancePercent.has_value();
@@ -33,6 +36,7 @@ void DesignTableModel::setAnalysis(const design::DesignAnalysis& analysis) {
         beginResetModel();
     }
     m_analysis = analysis;
+    findUnbuyable();
     if (reshaped) {
         endResetModel();
     } else if (!m_analysis.rows.empty()) {
@@ -84,7 +88,15 @@ QVariant DesignTableModel::data(const QModelIndex& index, int role) const {
         return colours(row, index.column(), role);
     case Qt::ToolTipRole:
         if ((index.column() == Spread || index.column() == Match) && !row.matching) {
-            return tr("The Monte Carlo is running");
+            return m_matchingProblem.isEmpty()
+                       ? tr("The Monte Carlo is running")
+                       : tr("The Monte Carlo could not run: %1").arg(m_matchingProblem);
+        }
+        if (const design::UnbuyablePart* part = unbuyable(row);
+            part && index.column() == Standard) {
+            return tr("Cannot be bought: %1")
+                .arg(QString::fromUtf8(design::faultText(part->fault).data(),
+                                       qsizetype(design::faultText(part->fault).size())));
         }
         return {};
     default:
@@ -116,7 +128,8 @@ QString DesignTableModel::text(const design::PositionRow& row, int column) const
     case Desired:
         return resistance(row.desiredOhm);
     case Standard:
-        return QString::fromStdString(design::builderText(row.standardOhm, mark));
+        return QString::fromStdString(design::builderText(row.standardOhm, mark)) +
+               (unbuyable(row) ? kUnbuyableMark.toString() : QString());
     case Error:
         return m_locale.toString(static_cast<double>(row.errorPercent), 'f', kPercentDecimals);
     case Target:
@@ -134,11 +147,29 @@ QString DesignTableModel::text(const design::PositionRow& row, int column) const
     case WorstHigh:
         return row.worstHighDb ? decibels(*row.worstHighDb) : QString();
     case Spread:
-        return row.matching ? decibels(row.matching->spreadP95Db) : kPending;
     case Match:
-        return row.matching ? decibels(row.matching->matchP95Db) : kPending;
+        if (!row.matching) {
+            return m_matchingProblem.isEmpty() ? kPending : kNoValue;
+        }
+        return decibels(column == Spread ? row.matching->spreadP95Db : row.matching->matchP95Db);
     default:
         return {};
+    }
+}
+
+const design::UnbuyablePart* DesignTableModel::unbuyable(const design::PositionRow& row) const {
+    const auto index = static_cast<std::size_t>(row.position - 1);
+    return index < m_unbuyable.size() ? m_unbuyable[index] : nullptr;
+}
+
+// Each row's part that cannot be bought, found once for every cell that asks.
+void DesignTableModel::findUnbuyable() {
+    m_unbuyable.assign(m_analysis.rows.size(), nullptr);
+    for (const design::UnbuyablePart& part : m_analysis.summary.unbuyable.parts) {
+        const auto index = static_cast<std::size_t>(part.position - 1);
+        if (index < m_unbuyable.size()) {
+            m_unbuyable[index] = &part;
+        }
     }
 }
 
@@ -180,6 +211,10 @@ QVariant DesignTableModel::number(const design::PositionRow& row, int column) co
 }
 
 QVariant DesignTableModel::colours(const design::PositionRow& row, int column, int role) const {
+    if (column == Standard && unbuyable(row)) {
+        return role == Qt::BackgroundRole ? QVariant(QBrush(problemFieldBase(m_palette)))
+                                          : QVariant(problemTextColour(m_palette));
+    }
     double fraction = 0;
     if (column == Deviation) {
         fraction = std::fabs(static_cast<double>(row.deviationDb)) / kDeviationFullScaleDb;
@@ -196,6 +231,8 @@ QVariant DesignTableModel::headerData(int section, Qt::Orientation orientation, 
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
         return QAbstractTableModel::headerData(section, orientation, role);
     }
+    // Two lines where a unit follows the name, so that the columns stay as narrow as their
+    // figures.
     switch (section) {
     case Position:
         return tr("Position");
@@ -204,25 +241,25 @@ QVariant DesignTableModel::headerData(int section, Qt::Orientation orientation, 
     case Standard:
         return tr("Standard");
     case Error:
-        return tr("Error %");
+        return tr("Error\n%");
     case Target:
-        return tr("Target dB");
+        return tr("Target\ndB");
     case Actual:
-        return tr("Actual dB");
+        return tr("Actual\ndB");
     case Deviation:
-        return tr("Deviation dB");
+        return tr("Deviation\ndB");
     case Output:
         return tr("Output Z");
     case Input:
         return tr("Input Z");
     case WorstLow:
-        return tr("Worst low dB");
+        return tr("Worst low\ndB");
     case WorstHigh:
-        return tr("Worst high dB");
+        return tr("Worst high\ndB");
     case Spread:
-        return tr("Spread dB (95 %)");
+        return tr("Spread\ndB (95 %)");
     case Match:
-        return tr("Match dB (95 %)");
+        return tr("Match\ndB (95 %)");
     default:
         return {};
     }

@@ -14,7 +14,8 @@ namespace stepatt {
 // value as a number. With a tolerance four columns follow: the worst case low and high, the
 // spread and the match, the last two once the Monte Carlo has come in. The deviation and match
 // columns show their size as colour as well (full at kDeviationFullScaleDb and
-// kMatchFullScaleDb), in colours taken from the palette given.
+// kMatchFullScaleDb), in colours taken from the palette given. A standard value no shop sells
+// is marked (kUnbuyableMark), in the palette's problem colours, with why in its tooltip.
 class DesignTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -38,12 +39,15 @@ public:
     static constexpr int kSortRole = Qt::UserRole;
     static constexpr double kDeviationFullScaleDb = 0.5;
     static constexpr double kMatchFullScaleDb = 0.2;
+    static constexpr QStringView kUnbuyableMark = u" ⚠";
 
     explicit DesignTableModel(QObject* parent = nullptr);
 
-    // Shows `analysis`. Rows and columns are only reset when their number changes, so the
-    // view keeps its scroll position and selection while the user edits.
-    void setAnalysis(const design::DesignAnalysis& analysis);
+    // Shows `analysis`, whose Monte Carlo could not run when `matchingProblem` says why. Rows
+    // and columns are only reset when their number changes, so the view keeps its scroll
+    // position and selection while the user edits.
+    void setAnalysis(const design::DesignAnalysis& analysis,
+                     const QString& matchingProblem = QString());
     const design::DesignAnalysis& analysis() const { return m_analysis; }
 
     void setLocale(const QLocale& locale);
@@ -60,8 +64,12 @@ private:
     QVariant number(const design::PositionRow& row, int column) const;
     QVariant colours(const design::PositionRow& row, int column, int role) const;
     QString decibels(long double value) const;
+    const design::UnbuyablePart* unbuyable(const design::PositionRow& row) const;
+    void findUnbuyable();
 
     design::DesignAnalysis m_analysis;
+    std::vector<const design::UnbuyablePart*> m_unbuyable; // by row, null for a part one can buy
+    QString m_matchingProblem;
     QLocale m_locale;
     QPalette m_palette;
 };

@@ -66,12 +66,16 @@ QString inputsText(const design::Design& design, const QLocale& locale) {
     return parts.join(QStringLiteral(", "));
 }
 
-QString summaryText(const design::DesignAnalysis& analysis, const QLocale& locale) {
+QString summaryText(const design::DesignAnalysis& analysis, const QString& matchingProblem,
+                    const QLocale& locale) {
     if (!analysis.complete()) {
         return tr("The chain could not be computed to its end: %1")
             .arg(QString::fromStdString(analysis.failure()));
     }
     const design::DesignSummary& summary = analysis.summary;
+    // Parts no shop sells come first: the design cannot be built as it stands.
+    const QString unbuyable =
+        QString::fromStdString(design::unbuyableText(summary.unbuyable, markOf(locale)));
     QStringList parts;
     parts << tr("Largest resistor error %1 %").arg(fixed(summary.maxErrorPercent, 2, locale));
     parts << tr("actual total %1").arg(resistance(summary.factTotalOhm, locale));
@@ -84,13 +88,16 @@ QString summaryText(const design::DesignAnalysis& analysis, const QLocale& local
     }
     if (!analysis.design.tolerancePercent) {
         parts << tr("channel match: no tolerance given");
+    } else if (!matchingProblem.isEmpty()) {
+        parts << tr("channel match: the Monte Carlo cannot run: %1").arg(matchingProblem);
     } else if (summary.worstMatchDb) {
         parts
             << tr("worst channel match %1 dB (95 %)").arg(fixed(*summary.worstMatchDb, 3, locale));
     } else {
         parts << tr("worst channel match: computing…");
     }
-    return parts.join(QStringLiteral("; "));
+    const QString figures = parts.join(QStringLiteral("; "));
+    return unbuyable.isEmpty() ? figures : unbuyable + QLatin1Char(' ') + figures;
 }
 
 } // namespace stepatt

@@ -4,10 +4,11 @@
 #include "calc/tolerance_analysis.h"
 
 #include <QObject>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <span>
 #include <stop_token>
 #include <thread>
 #include <vector>
@@ -20,9 +21,15 @@ namespace stepatt {
 class ToleranceRunner : public QObject {
     Q_OBJECT
 public:
+    // What a run computes: analyseToleranceParallel unless a test gives another.
+    using Analysis = std::function<ToleranceAnalysis(
+        std::span<const long double> chainOhm, std::optional<long double> loadOhm,
+        const ToleranceSettings& settings, int threads, std::stop_token stop)>;
+
     explicit ToleranceRunner(QObject* parent = nullptr);
-    // Cancels the run still going and waits for the thread, which the cancellation ends within
-    // one block of trials.
+    explicit ToleranceRunner(Analysis analysis, QObject* parent = nullptr);
+    // Stops the run still going and returns at once, without waiting for it: the run ends on
+    // its own thread, which finishStoppedRuns() joins when the application ends.
     ~ToleranceRunner() override;
 
     void start(std::uint64_t generation, std::vector<long double> chainOhm,
@@ -32,31 +39,25 @@ public:
     // 0: one per core.
     void setThreads(int threads) { m_threads = threads; }
 
+    // Waits for the threads of runners destroyed so far; called as the application ends.
+    static void finishStoppedRuns();
+    // The threads of destroyed runners that have not ended yet.
+    static int stoppedRunsStillGoing();
+
 signals:
     void finished(quint64 generation, const std::vector<stepatt::TapTolerance>& taps);
     void failed(quint64 generation, const QString& message);
 
 private:
-    struct Request {
-        std::uint64_t generation = 0;
-        std::vector<long double> chainOhm;
-        std::optional<long double> loadOhm;
-        ToleranceSettings settings;
-        int threads = 0;
-    };
+    struct Worker;
 
-    void work(std::stop_token stop);
-    void run(const Request& request, std::stop_token stop);
     void deliver(std::uint64_t generation, std::vector<TapTolerance> taps);
     void deliverFailure(std::uint64_t generation, const QString& message);
 
-    std::mutex m_mutex;
-    std::condition_variable_any m_wake;
-    std::optional<Request> m_pending;
-    std::stop_source m_runStop;
+    std::shared_ptr<Worker> m_worker; // shared with its thread, which may outlive this runner
     std::uint64_t m_latest = 0; // the generation whose result is wanted, on the owner's thread
     int m_threads = 0;
-    std::jthread m_thread; // last, so that it starts after the members it uses exist
+    std::jthread m_thread;
 };
 
 } // namespace stepatt

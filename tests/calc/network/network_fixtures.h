@@ -11,8 +11,8 @@
 
 namespace stepatt::network::test {
 
-// A small design of one kind: three positions (0, 3 and 9 dB, or 0, 10 and 20), its load and
-// source, and the inputs it was designed from (which point into it).
+// A small design of one kind: three positions (0, 3 and 9 dB, or 0, 10 and 20; the relay three
+// sections of the second's step), its load and source.
 struct SmallDesign {
     std::string name;
     const Kind* kind;
@@ -29,6 +29,9 @@ struct SmallDesign {
         inputs.chain.loadOhm = load;
         inputs.impedanceOhm = impedance;
         inputs.sourceOhm = source;
+        inputs.sections = 3;
+        inputs.stepDb = taps[1];
+        inputs.contactOhm = 0.05L;
         return kind->design(inputs);
     }
     Surroundings surroundings() const { return {load, source}; }
@@ -37,9 +40,6 @@ struct SmallDesign {
 inline std::vector<SmallDesign> smallDesigns() {
     std::vector<SmallDesign> designs;
     for (const Kind* kind : kinds()) {
-        if (kind->uses(Field::Sections)) {
-            continue; // no law of positions
-        }
         const std::string name(kind->name());
         designs.push_back({name + "_unloaded", kind, {0, 3, 9}, 10000, std::nullopt, 0});
         designs.push_back({name + "_loaded", kind, {0, 10, 20}, 10000, 47000.0L, 0});

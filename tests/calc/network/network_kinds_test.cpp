@@ -21,6 +21,10 @@ long double db(long double ratio) {
     return 20.0L * std::log10(ratio);
 }
 
+long double parallel(long double a, long double b) {
+    return a * b / (a + b);
+}
+
 // A rotary law of two positions: the top and one at `depthDb`, or a list of taps.
 struct Inputs {
     std::vector<long double> taps;
@@ -53,6 +57,9 @@ TEST(ShuntKind, TwoPositionsWithoutALoad) {
     EXPECT_NEAR(levels[0].actualDb, db(110.0L / 1110), kDbAccuracy);
     EXPECT_NEAR(levels[0].inputOhm, 1110, kOhmAccuracy);
     EXPECT_NEAR(levels[0].outputOhm, 110.0L * 1000 / 1110, kOhmAccuracy);
+    // Into a load the output impedance is still the shunt and the series resistor's.
+    const Level loaded = shunt.evaluate(0, shunt.standardOhm(), {10000.0L, 0});
+    EXPECT_NEAR(loaded.outputOhm, 110.0L * 1000 / 1110, kOhmAccuracy);
     EXPECT_EQ(levels[1].actualDb, 0);
     EXPECT_TRUE(std::isinf(levels[1].inputOhm));
     EXPECT_NEAR(levels[1].outputOhm, 1000, kOhmAccuracy);
@@ -106,6 +113,7 @@ TEST(LadderKind, TheShuntArmsAreDesignedForTheLoad) {
     const Level level = ladder.evaluate(0, ideal, {47000.0L, 0});
     EXPECT_NEAR(level.actualDb, -6, 1e-12L);
     EXPECT_NEAR(level.inputOhm, 10000, 1e-8L);
+    EXPECT_NEAR(level.outputOhm, parallel(ideal[1], ideal[0]), 1e-8L);
 }
 
 TEST(LadderKind, ALoadOfTheImpedanceOrLessIsRefused) {
@@ -145,6 +153,27 @@ TEST(LadderKind, PairRoundingKeepsTheInputWithinTwoPercentAndBeatsNearestWhereIt
     }
     EXPECT_EQ(outside, pairs.pairCount()->nearest);
     EXPECT_GT(pairs.pairCount()->pairs, 6);
+}
+
+// The output impedance is what the load sees looking back into the output, the load itself left
+// out (the noise and the roll-off take the load in once, beside it): the shunt arm against the
+// series arm and the source.
+TEST(RotaryKinds, TheOutputImpedanceLeavesTheLoadOut) {
+    const Inputs shuntIn({0, 20}, 1000, 10000.0L, 600);
+    const ShuntNetwork shunt(shuntIn.inputs);
+    const long double rsh = shunt.parts()[1].standardOhm;
+    const std::vector<Level> shuntLevels = shunt.levels(shunt.standardOhm(), {10000.0L, 600});
+    EXPECT_NEAR(shuntLevels[0].outputOhm, rsh * 1600 / (rsh + 1600), kOhmAccuracy);
+    EXPECT_NEAR(shuntLevels[1].outputOhm, 1600, kOhmAccuracy); // the top: no shunt
+
+    const Inputs ladderIn({0, 6}, 10000, 47000.0L, 600);
+    const LadderNetwork ladder(ladderIn.inputs);
+    const long double rs = ladder.parts()[0].standardOhm;
+    const long double rp = ladder.parts()[1].standardOhm;
+    const long double topRp = ladder.parts()[2].standardOhm;
+    const std::vector<Level> ladderLevels = ladder.levels(ladder.standardOhm(), {47000.0L, 600});
+    EXPECT_NEAR(ladderLevels[0].outputOhm, rp * (rs + 600) / (rp + rs + 600), kOhmAccuracy);
+    EXPECT_NEAR(ladderLevels[1].outputOhm, topRp * 600 / (topRp + 600), kOhmAccuracy);
 }
 
 TEST(MuteKinds, TheMuteGivesNoOutputAndKeepsTheImpedances) {

@@ -1,0 +1,347 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/designer/design_fields.h"
+
+#include "calc/design/design_limits.h"
+#include "calc/design/field_text.h"
+#include "calc/design/quoted_text.h"
+#include "calc/series_table.h"
+#include "ui/designer/stepped_field.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+namespace stepatt {
+
+namespace {
+
+using design::Design;
+using design::kDesignLimits;
+namespace field = design::field;
+
+constexpr int kTotalDivisions = 1000; // the total steps on a grid of 1 Ω
+constexpr int kTotalStepUnits = 1000; // by 1 kΩ
+constexpr int kTrialsStepUnits = 1000;
+
+QString tr(const char* text) {
+    return QCoreApplication::translate("stepatt::DesignFields", text);
+}
+
+QString fromStd(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+std::string toStd(const QString& text) {
+    return text.toStdString();
+}
+
+QString notANumber(const QString& name, const QString& text, const QString& expected) {
+    return tr("%1 is %2, not %3").arg(name, fromStd(design::quotedText(toStd(text))), expected);
+}
+
+QString percentText(long double percent, std::string_view mark) {
+    return fromStd(design::decimalText(percent, mark)) + QStringLiteral(" %");
+}
+
+std::optional<QString> messageOf(const std::optional<design::DesignProblem>& problem) {
+    return problem ? std::optional(fromStd(problem->message)) : std::nullopt;
+}
+
+bool hasEqualSteps(const Design& design) {
+    return std::holds_alternative<design::EqualSteps>(design.law);
+}
+
+design::EqualSteps& equalSteps(Design& design) {
+    return std::get<design::EqualSteps>(design.law);
+}
+
+FormField totalField(QWidget* parent, const QString& mark) {
+    auto* input = new SteppedField(parent);
+    input->setObjectName(QStringLiteral("total"));
+    input->setStepping(kTotalDivisions, kTotalStepUnits, kDesignLimits.totalKohm.lowest,
+                       kDesignLimits.totalKohm.highest);
+    input->setDecimalMark(mark);
+    FormField total{.key = field::kTotalKohm,
+                    .label = tr("&Total"),
+                    .name = tr("Total"),
+                    .input = input,
+                    .unit = QStringLiteral("kΩ")};
+    total.read = [input, name = total.name](Design& design, const FieldContext& context) {
+        const auto value = design::readDecimal(toStd(input->text()), context.mark);
+        if (!value) {
+            return std::optional(notANumber(name, input->text(), tr("a number of kΩ")));
+        }
+        design.totalKohm = *value;
+        return messageOf(
+            design::checkNumber(field::kTotalKohm, *value, kDesignLimits.totalKohm, context.name));
+    };
+    total.write = [input](const Design& design, const FieldContext& context) {
+        input->setFieldText(fromStd(design::decimalText(design.totalKohm, context.mark)));
+    };
+    return total;
+}
+
+FormField lawField(QWidget* parent, QLineEdit* taps) {
+    auto* input = new QComboBox(parent);
+    input->setObjectName(QStringLiteral("lawKind"));
+    input->addItem(tr("Equal steps"));
+    input->addItem(tr("List of taps"));
+    FormField law{.key = field::kLawKind, .label = tr("&Law"), .name = tr("Law"), .input = input};
+    law.typed = false;
+    law.read = [input](Design& design, const FieldContext&) {
+        if (input->currentIndex() == kListOfTapsEntry) {
+            design.law = design::TapList{};
+        } else {
+            design.law = design::EqualSteps{};
+        }
+        return std::optional<QString>();
+    };
+    law.write = [input](const Design& design, const FieldContext&) {
+        input->setCurrentIndex(hasEqualSteps(design) ? kEqualStepsEntry : kListOfTapsEntry);
+    };
+    // A list to start from: the taps of the equal steps on screen.
+    law.edited = [input, taps](const std::optional<Design>& last, const FieldContext& context) {
+        if (input->currentIndex() != kListOfTapsEntry || !taps->text().trimmed().isEmpty() ||
+            !last || !hasEqualSteps(*last)) {
+            return;
+        }
+        const design::EqualSteps& steps = std::get<design::EqualSteps>(last->law);
+        std::vector<long double> tapDb;
+        for (int k = 0; k < steps.positions; ++k) {
+            tapDb.push_back(k * steps.dbPerStep);
+        }
+        const QSignalBlocker blocker(taps);
+        taps->setText(fromStd(design::decimalListText(tapDb, context.mark)));
+    };
+    return law;
+}
+
+FormField positionsField(QWidget* parent) {
+    auto* input = new SteppedField(parent);
+    input->setObjectName(QStringLiteral("positions"));
+    input->setStepping(1, 1, static_cast<long double>(kDesignLimits.positions.lowest),
+                       static_cast<long double>(kDesignLimits.positions.highest));
+    FormField positions{.key = field::kPositions,
+                        .label = tr("&Positions"),
+                        .name = tr("Positions"),
+                        .input = input};
+    positions.usedBy = hasEqualSteps;
+    positions.read = [input, name = positions.name](Design& design, const FieldContext& context) {
+        const auto value = design::readWholeNumber(toStd(input->text()));
+        if (!value) {
+            return std::optional(notANumber(name, input->text(), tr("a whole number")));
+        }
+        // Checked before it is kept: a count beyond the limits may be beyond an int too.
+        if (auto problem = design::checkCount(field::kPositions, *value, kDesignLimits.positions,
+                                              context.name)) {
+            return messageOf(problem);
+        }
+        equalSteps(design).positions = static_cast<int>(*value);
+        return std::optional<QString>();
+    };
+    positions.write = [input](const Design& design, const FieldContext&) {
+        if (hasEqualSteps(design)) {
+            input->setFieldText(
+                QString::number(std::get<design::EqualSteps>(design.law).positions));
+        }
+    };
+    return positions;
+}
+
+FormField dbPerStepField(QWidget* parent, const QString& mark) {
+    auto* input = new SteppedField(parent);
+    input->setObjectName(QStringLiteral("dbPerStep"));
+    input->setStepping(kDesignLimits.dbPerStepDivisions, 1, kDesignLimits.dbPerStep.lowest,
+                       kDesignLimits.dbPerStep.highest);
+    input->setDecimalMark(mark);
+    FormField dbPerStep{.key = field::kDbPerStep,
+                        .label = tr("d&B per step"),
+                        .name = tr("dB per step"),
+                        .input = input};
+    dbPerStep.usedBy = hasEqualSteps;
+    dbPerStep.read = [input, name = dbPerStep.name](Design& design, const FieldContext& context) {
+        const auto value = design::readDecimal(toStd(input->text()), context.mark);
+        if (!value) {
+            return std::optional(notANumber(name, input->text(), tr("a number")));
+        }
+        equalSteps(design).dbPerStep = *value;
+        return std::optional<QString>();
+    };
+    // The dB limits and grid are the law's check.
+    dbPerStep.check = [](const Design& design, const FieldContext& context) {
+        return design::checkLaw(design.law, context.name);
+    };
+    dbPerStep.write = [input](const Design& design, const FieldContext& context) {
+        if (hasEqualSteps(design)) {
+            const long double db = std::get<design::EqualSteps>(design.law).dbPerStep;
+            input->setFieldText(fromStd(design::decimalText(db, context.mark)));
+        }
+    };
+    return dbPerStep;
+}
+
+FormField tapsField(QLineEdit* input, const QString& mark) {
+    input->setObjectName(QStringLiteral("taps"));
+    input->setPlaceholderText(mark == QLatin1String(",") ? tr("0; 1; 2; 4; 6; 10; 20")
+                                                         : tr("0, 1, 2, 4, 6, 10, 20"));
+    FormField taps{
+        .key = field::kTapsDb, .label = tr("T&aps, dB"), .name = tr("The list"), .input = input};
+    taps.usedBy = [](const Design& design) { return !hasEqualSteps(design); };
+    taps.read = [input](Design& design, const FieldContext& context) {
+        auto list = design::readDecimalList(toStd(input->text()), context.mark);
+        if (const auto* problem = std::get_if<design::ListProblem>(&list)) {
+            const std::string entry = context.name({field::kTapsDb, problem->entry}, true);
+            return std::optional(fromStd(entry + ", " + problem->reason));
+        }
+        design.law = design::TapList{std::get<std::vector<long double>>(std::move(list))};
+        return std::optional<QString>();
+    };
+    taps.check = [](const Design& design, const FieldContext& context) {
+        return design::checkLaw(design.law, context.name);
+    };
+    taps.write = [input](const Design& design, const FieldContext& context) {
+        if (const auto* list = std::get_if<design::TapList>(&design.law)) {
+            input->setText(fromStd(design::decimalListText(list->tapDb, context.mark)));
+        } else {
+            input->clear();
+        }
+    };
+    return taps;
+}
+
+FormField seriesField(QWidget* parent) {
+    auto* input = new QComboBox(parent);
+    input->setObjectName(QStringLiteral("series"));
+    for (const SeriesTable* table : kStandardSeries) {
+        const std::string_view name = table->name;
+        input->addItem(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+    }
+    FormField series{
+        .key = field::kSeries, .label = tr("&Series"), .name = tr("Series"), .input = input};
+    series.typed = false;
+    series.read = [input](Design& design, const FieldContext& context) {
+        design.series = toStd(input->currentText());
+        return messageOf(design::checkSeries(design.series, context.name));
+    };
+    series.write = [input](const Design& design, const FieldContext&) {
+        input->setCurrentText(fromStd(design.series));
+    };
+    return series;
+}
+
+FormField loadField(QWidget* parent) {
+    auto* input = new QLineEdit(parent);
+    input->setObjectName(QStringLiteral("load"));
+    input->setPlaceholderText(tr("none (47k, 4k7, 1M)"));
+    input->setClearButtonEnabled(true);
+    FormField load{
+        .key = field::kLoadOhm, .label = tr("Loa&d"), .name = tr("Load"), .input = input};
+    load.read = [input, name = load.name](Design& design, const FieldContext& context) {
+        const QString text = input->text().trimmed();
+        if (text.isEmpty() || text == noToleranceText()) {
+            design.loadOhm.reset();
+            return std::optional<QString>();
+        }
+        const auto ohms = design::readResistance(toStd(text), context.mark);
+        if (!ohms) {
+            return std::optional(notANumber(name, text, tr("a resistance such as 47k, 4k7 or 1M")));
+        }
+        design.loadOhm = *ohms;
+        return messageOf(
+            design::checkNumber(field::kLoadOhm, *ohms, kDesignLimits.loadOhm, context.name));
+    };
+    load.write = [input](const Design& design, const FieldContext& context) {
+        input->setText(design.loadOhm ? fromStd(design::decimalText(*design.loadOhm, context.mark))
+                                      : QString());
+    };
+    return load;
+}
+
+FormField toleranceField(QWidget* parent, const QString& mark) {
+    auto* input = new QComboBox(parent);
+    input->setObjectName(QStringLiteral("tolerance"));
+    input->setEditable(true);
+    input->setInsertPolicy(QComboBox::NoInsert);
+    // Completing what is typed would take "0" for the 0.1 % below it.
+    input->setCompleter(nullptr);
+    input->addItem(noToleranceText());
+    for (const long double preset : design::kTolerancePresetsPercent) {
+        input->addItem(percentText(preset, toStd(mark)));
+    }
+    FormField tolerance{.key = field::kTolerancePercent,
+                        .label = tr("T&olerance"),
+                        .name = tr("Tolerance"),
+                        .input = input};
+    tolerance.read = [input, name = tolerance.name](Design& design, const FieldContext& context) {
+        QString text = input->currentText().trimmed();
+        if (text.isEmpty() || text == noToleranceText()) {
+            design.tolerancePercent.reset();
+            return std::optional<QString>();
+        }
+        if (text.endsWith(QLatin1Char('%'))) {
+            text.chop(1);
+        }
+        const auto percent = design::readDecimal(toStd(text), context.mark);
+        if (!percent) {
+            return std::optional(notANumber(name, input->currentText(), tr("a percentage")));
+        }
+        design.tolerancePercent = *percent;
+        return messageOf(design::checkNumber(field::kTolerancePercent, *percent,
+                                             kDesignLimits.tolerancePercent, context.name));
+    };
+    tolerance.write = [input](const Design& design, const FieldContext& context) {
+        input->setCurrentText(design.tolerancePercent
+                                  ? percentText(*design.tolerancePercent, context.mark)
+                                  : noToleranceText());
+    };
+    return tolerance;
+}
+
+FormField trialsField(QWidget* parent) {
+    auto* input = new SteppedField(parent);
+    input->setObjectName(QStringLiteral("trials"));
+    input->setStepping(1, kTrialsStepUnits, static_cast<long double>(kDesignLimits.trials.lowest),
+                       static_cast<long double>(kDesignLimits.trials.highest));
+    FormField trials{
+        .key = field::kTrials, .label = tr("T&rials"), .name = tr("Trials"), .input = input};
+    // Trials mean nothing without a tolerance; they are kept for when one is given.
+    trials.usedBy = [](const Design& design) { return design.tolerancePercent.has_value(); };
+    trials.unused = FormField::Unused::Disabled;
+    trials.read = [input, name = trials.name](Design& design, const FieldContext& context) {
+        const auto value = design::readWholeNumber(toStd(input->text()));
+        if (!value) {
+            return std::optional(notANumber(name, input->text(), tr("a whole number")));
+        }
+        design.trials = *value;
+        return messageOf(
+            design::checkCount(field::kTrials, *value, kDesignLimits.trials, context.name));
+    };
+    trials.write = [input](const Design& design, const FieldContext&) {
+        input->setFieldText(QString::number(design.trials));
+    };
+    return trials;
+}
+
+} // namespace
+
+QString noToleranceText() {
+    return tr("none");
+}
+
+std::vector<FormField> designFields(QWidget* parent, const QString& mark) {
+    auto* taps = new QLineEdit(parent);
+    std::vector<FormField> fields;
+    fields.push_back(totalField(parent, mark));
+    fields.push_back(lawField(parent, taps));
+    fields.push_back(positionsField(parent));
+    fields.push_back(dbPerStepField(parent, mark));
+    fields.push_back(tapsField(taps, mark));
+    fields.push_back(seriesField(parent));
+    fields.push_back(loadField(parent));
+    fields.push_back(toleranceField(parent, mark));
+    fields.push_back(trialsField(parent));
+    return fields;
+}
+
+} // namespace stepatt
