@@ -217,13 +217,17 @@ ProbeRun runSaveProbe(const fs::path& path, const std::string& text,
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, errorFile, STDERR_FILENO);
     std::vector<std::string> arguments{STEPATT_SAVE_PROBE, path.string(), text};
+    // AddressSanitizer wants to come first among the loaded libraries; the preload is let through.
     std::vector<std::string> variables = environment;
+    std::string asanOptions = "verify_asan_link_order=0";
     for (char** variable = environ; *variable; ++variable) {
-        if (std::strncmp(*variable, "LD_PRELOAD=", 11) != 0) {
+        if (std::strncmp(*variable, "ASAN_OPTIONS=", 13) == 0) {
+            asanOptions = std::string(*variable + 13) + ":" + asanOptions;
+        } else if (std::strncmp(*variable, "LD_PRELOAD=", 11) != 0) {
             variables.emplace_back(*variable);
         }
     }
-    variables.emplace_back("ASAN_OPTIONS=verify_asan_link_order=0");
+    variables.push_back("ASAN_OPTIONS=" + asanOptions);
     const auto pointers = [](std::vector<std::string>& texts) {
         std::vector<char*> list;
         for (std::string& text : texts) {
