@@ -11,6 +11,7 @@
 #include "ui/designer/design_texts.h"
 #include "ui/designer/plain_text_delegate.h"
 #include "ui/designer/table_text.h"
+#include "ui/file_names.h"
 
 #include <QAction>
 #include <QApplication>
@@ -207,7 +208,7 @@ void DesignerWindow::createActions() {
     connect(m_resetChartAction, &QAction::triggered, m_chart, &DesignChart::resetView);
     m_printing = new DesignPrinting(*m_document, this);
     connect(m_printing, &DesignPrinting::pdfExported, this,
-            [this](const QString& path) { showStatus(tr("Exported to %1").arg(path)); });
+            [this](const QString& path) { showStatus(tr("Exported to %1").arg(shownText(path))); });
 }
 
 void DesignerWindow::createMenus() {
@@ -216,6 +217,7 @@ void DesignerWindow::createMenus() {
     file->addAction(m_newAction);
     file->addAction(m_openAction);
     m_recentMenu = file->addMenu(tr("Open &Recent"));
+    m_recentMenu->setObjectName(QStringLiteral("recentFiles"));
     connect(m_recentMenu, &QMenu::aboutToShow, this, &DesignerWindow::fillRecentMenu);
     file->addAction(m_saveAction);
     file->addAction(m_saveAsAction);
@@ -338,7 +340,7 @@ ToleranceRunner* DesignerWindow::toleranceRunner() const {
 
 void DesignerWindow::updateTitle() {
     const QString& path = m_document->filePath();
-    const QString name = path.isEmpty() ? tr("Untitled") : QFileInfo(path).fileName();
+    const QString name = path.isEmpty() ? tr("Untitled") : shownText(QFileInfo(path).fileName());
     setWindowTitle(tr("%1[*] — Stepped Attenuator Designer").arg(name));
     setWindowFilePath(path);
     setWindowModified(isModified());
@@ -380,7 +382,7 @@ bool DesignerWindow::openFile(const QString& path) {
         return false;
     }
     m_settings.addRecentFile(m_document->filePath());
-    showStatus(tr("Opened %1").arg(m_document->filePath()));
+    showStatus(tr("Opened %1").arg(shownText(m_document->filePath())));
     return true;
 }
 
@@ -410,7 +412,7 @@ bool DesignerWindow::saveTo(const QString& path) {
     m_settings.addRecentFile(m_document->filePath());
     storeSession(false);
     updateTitle();
-    showStatus(tr("Saved to %1").arg(m_document->filePath()));
+    showStatus(tr("Saved to %1").arg(shownText(m_document->filePath())));
     return true;
 }
 
@@ -444,7 +446,7 @@ bool DesignerWindow::exportTo(const QString& path, ExportFormat format) {
         reportProblem(tr("Export"), problem);
         return false;
     }
-    showStatus(tr("Exported to %1").arg(path));
+    showStatus(tr("Exported to %1").arg(shownText(path)));
     return true;
 }
 
@@ -457,7 +459,7 @@ bool DesignerWindow::exportBillTo(const QString& path) {
         reportProblem(tr("Export Bill of Materials"), problem);
         return false;
     }
-    showStatus(tr("Exported to %1").arg(path));
+    showStatus(tr("Exported to %1").arg(shownText(path)));
     return true;
 }
 
@@ -509,7 +511,7 @@ bool DesignerWindow::maySafelyClose() {
     const QMessageBox::StandardButton answer = QMessageBox::warning(
         this, tr("Unsaved Changes"),
         tr("The design %1 has changes that are not saved. Save them?")
-            .arg(path.isEmpty() ? tr("Untitled") : QFileInfo(path).fileName()),
+            .arg(path.isEmpty() ? tr("Untitled") : shownText(QFileInfo(path).fileName())),
         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
     if (answer == QMessageBox::Save) {
         return save();
@@ -547,8 +549,8 @@ void DesignerWindow::fillRecentMenu() {
     m_recentMenu->clear();
     const QStringList files = m_settings.recentFiles();
     for (const QString& path : files) {
-        QAction* entry = m_recentMenu->addAction(QFileInfo(path).fileName());
-        entry->setToolTip(path);
+        QAction* entry = m_recentMenu->addAction(shownText(QFileInfo(path).fileName()));
+        entry->setToolTip(shownText(path));
         entry->setData(path);
         connect(entry, &QAction::triggered, this, [this, path] {
             if (!maySafelyClose()) {
