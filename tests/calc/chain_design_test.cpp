@@ -216,11 +216,11 @@ using Kind = TapListEntryProblem::Kind;
 INSTANTIATE_TEST_SUITE_P(
     Texts, TapListText,
     ::testing::Values(
-        ListText{"0,1,2,4,6,10,20", {0, 1, 2, 4, 6, 10, 20}}, ListText{"0", {0}},
-        ListText{" 0 , 1.5 ,3e1", {0, 1.5L, 30}}, ListText{"-0,1", {0, 1}},
+        ListText{"0,1,2,4,6,10,20", {0, 1, 2, 4, 6, 10, 20}, {}}, ListText{"0", {0}, {}},
+        ListText{" 0 , 1.5 ,3e1", {0, 1.5L, 30}, {}}, ListText{"-0,1", {0, 1}, {}},
         // Semicolons separate as commas do; white space alone does too.
-        ListText{"0;1", {0, 1}}, ListText{"0; 2;4", {0, 2, 4}}, ListText{"0 1\t2", {0, 1, 2}},
-        ListText{"", {}, {}, 0, "", "the tap list is empty"},
+        ListText{"0;1", {0, 1}, {}}, ListText{"0; 2;4", {0, 2, 4}, {}},
+        ListText{"0 1\t2", {0, 1, 2}, {}}, ListText{"", {}, {}, 0, "", "the tap list is empty"},
         ListText{"  ", {}, {}, 0, "", "the tap list is empty"},
         ListText{"1,2", {1, 2}, {}, 0, "", "the tap list must start at 0 dB, not at 1"},
         ListText{"0,2,1", {0, 2, 1}, {}, 0, "", "tap 3 (1 dB) is not above tap 2 (2 dB)"},
