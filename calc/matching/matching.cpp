@@ -27,6 +27,11 @@ bool sameValue(long double a, long double b) {
     return std::fabs(a - b) <= kSameValue * std::fabs(b);
 }
 
+bool beyondTolerance(const MeasuredPart& part, const std::optional<long double>& tolerance) {
+    return tolerance &&
+           std::fabs(part.measuredOhm - part.nominalOhm) > *tolerance * part.nominalOhm;
+}
+
 // The parts of the network of one standard value, and the measured parts of that value.
 struct ValueGroup {
     long double nominalOhm = 0;
@@ -133,8 +138,7 @@ std::optional<MatchError> sortMeasured(std::vector<ValueGroup>& groups,
                               "line " + std::to_string(part.line) + ": the design has no part of " +
                                   valueText(part.nominalOhm, settings.decimalMark)};
         }
-        if (settings.tolerance &&
-            std::fabs(part.measuredOhm - part.nominalOhm) > *settings.tolerance * part.nominalOhm) {
+        if (beyondTolerance(part, settings.tolerance)) {
             outOfTolerance.push_back(index);
             ++group->outOfTolerance;
             continue;
@@ -337,6 +341,49 @@ Matching finished(const Start& start, const std::vector<std::size_t>& candidates
     return matching;
 }
 
+MatchError assignmentError(const std::string& message) {
+    return MatchError{0, {}, "the assignment does not fit the list: " + message};
+}
+
+// The slots of `assignment` as the search numbers its candidates, or why it does not fit.
+std::variant<std::vector<std::size_t>, MatchError>
+candidatesOf(const Start& start, std::span<const MeasuredPart> measured,
+             const Assignment& assignment, const MatchSettings& settings) {
+    const SearchProblem& problem = start.plan.problem;
+    const std::size_t partCount = problem.groupOf.size();
+    const std::size_t slots = static_cast<std::size_t>(settings.channels) * partCount;
+    if (assignment.channels != settings.channels || assignment.partCount != partCount ||
+        assignment.measured.size() != slots) {
+        return assignmentError("it is not one of " + std::to_string(partCount) + " parts in " +
+                               std::to_string(settings.channels) + " channels");
+    }
+    std::vector<std::size_t> candidates(slots);
+    std::vector<bool> used(measured.size());
+    for (std::size_t slot = 0; slot < slots; ++slot) {
+        const std::size_t index = assignment.measured[slot];
+        if (index >= measured.size()) {
+            return assignmentError("it names part " + std::to_string(index + 1) + " of a list of " +
+                                   std::to_string(measured.size()));
+        }
+        const std::string line = "line " + std::to_string(measured[index].line);
+        if (used[index]) {
+            return assignmentError(line + " is assigned twice");
+        }
+        used[index] = true;
+        const std::size_t part = slot % partCount;
+        const std::vector<std::size_t>& group = start.plan.groups[problem.groupOf[part]].candidates;
+        const auto found = std::ranges::find(group, index);
+        if (found == group.end()) {
+            const network::Part& wanted = problem.network->parts()[part];
+            return assignmentError(line + " is no usable part of " +
+                                   valueText(wanted.standardOhm, settings.decimalMark) + " for " +
+                                   wanted.name);
+        }
+        candidates[slot] = static_cast<std::size_t>(found - group.begin());
+    }
+    return candidates;
+}
+
 } // namespace
 
 MatchingOrError matchParts(const network::Network& network,
@@ -369,6 +416,43 @@ MatchingOrError sortedPairing(const network::Network& network,
     }
     const Start& start = std::get<Start>(started);
     return finished(start, start.candidates, measured);
+}
+
+std::vector<PartStanding> partStandings(const network::Network& network,
+                                        std::span<const MeasuredPart> measured,
+                                        const std::optional<long double>& tolerance) {
+    const FloatEnvironmentScope environment;
+    std::vector<ValueGroup> groups = groupsOf(network);
+    std::vector<PartStanding> standings;
+    standings.reserve(measured.size());
+    for (const MeasuredPart& part : measured) {
+        if (groupOf(groups, part.nominalOhm) == nullptr) {
+            standings.push_back(PartStanding::NotInDesign);
+        } else if (beyondTolerance(part, tolerance)) {
+            standings.push_back(PartStanding::OutOfTolerance);
+        } else {
+            standings.push_back(PartStanding::Usable);
+        }
+    }
+    return standings;
+}
+
+MatchingOrError evaluateAssignment(const network::Network& network,
+                                   const network::Surroundings& surroundings,
+                                   std::span<const MeasuredPart> measured,
+                                   const Assignment& assignment, const MatchSettings& settings) {
+    const FloatEnvironmentScope environment;
+    std::variant<Start, MatchError> started = startOf(network, surroundings, measured, settings);
+    if (auto* error = std::get_if<MatchError>(&started)) {
+        return std::move(*error);
+    }
+    const Start& start = std::get<Start>(started);
+    std::variant<std::vector<std::size_t>, MatchError> candidates =
+        candidatesOf(start, measured, assignment, settings);
+    if (auto* error = std::get_if<MatchError>(&candidates)) {
+        return std::move(*error);
+    }
+    return finished(start, std::get<std::vector<std::size_t>>(candidates), measured);
 }
 
 } // namespace stepatt::matching

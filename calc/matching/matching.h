@@ -112,4 +112,23 @@ MatchingOrError sortedPairing(const network::Network& network,
                               std::span<const MeasuredPart> measured,
                               const MatchSettings& settings);
 
+// How one measured part stands against the design, before anything is assigned: of a value the
+// design has (within the tolerance or further from it), or of one it has none of.
+enum class PartStanding { Usable, OutOfTolerance, NotInDesign };
+
+// The standing of every part of the list, in its order, as matchParts() would sort it.
+std::vector<PartStanding> partStandings(const network::Network& network,
+                                        std::span<const MeasuredPart> measured,
+                                        const std::optional<long double>& tolerance);
+
+// An assignment made before (as a design file keeps it) worked out again for the network and
+// the list: its levels, score, spares and parts set aside, and the sorted pairing's score, as
+// matchParts() gives them. Refused as matchParts() refuses the list, and for an assignment that
+// does not fit it: of other channels or parts, a part of the list used twice, out of range, set
+// aside, or of another value than the part of the network it is assigned to.
+MatchingOrError evaluateAssignment(const network::Network& network,
+                                   const network::Surroundings& surroundings,
+                                   std::span<const MeasuredPart> measured,
+                                   const Assignment& assignment, const MatchSettings& settings);
+
 } // namespace stepatt::matching

@@ -107,6 +107,22 @@ std::vector<std::string_view> linesOf(std::string_view text) {
     return lines;
 }
 
+// The list in the file at `path`, read by `parse`; every message starts with the path.
+template <typename Parse>
+MeasuredListOrError readListFile(const std::filesystem::path& path, const Parse& parse) {
+    const std::string where = path.string() + ": ";
+    std::variant<std::string, FileTextError> text =
+        readFileText(path, kMaxMeasuredFileBytes, "a list of measured parts");
+    if (const auto* error = std::get_if<FileTextError>(&text)) {
+        return MeasuredListError{0, where + error->message};
+    }
+    MeasuredListOrError list = parse(std::get<std::string>(text));
+    if (auto* error = std::get_if<MeasuredListError>(&list)) {
+        error->message.insert(0, where);
+    }
+    return list;
+}
+
 } // namespace
 
 std::variant<long double, std::string> readMeasuredOhm(std::string_view text,
@@ -205,17 +221,25 @@ MeasuredListOrError parseMeasuredText(std::string_view text, std::string_view de
 
 MeasuredListOrError readMeasuredFile(const std::filesystem::path& path,
                                      std::string_view decimalMark) {
-    const std::string where = path.string() + ": ";
-    std::variant<std::string, FileTextError> text =
-        readFileText(path, kMaxMeasuredFileBytes, "a list of measured parts");
-    if (const auto* error = std::get_if<FileTextError>(&text)) {
-        return MeasuredListError{0, where + error->message};
+    return readListFile(
+        path, [&](std::string_view text) { return parseMeasuredText(text, decimalMark); });
+}
+
+MeasuredListOrError parseLocalMeasuredText(std::string_view text, std::string_view localMark) {
+    MeasuredListOrError local = parseMeasuredText(text, localMark);
+    if (std::holds_alternative<MeasuredListError>(local) && localMark != ".") {
+        MeasuredListOrError plain = parseMeasuredText(text, ".");
+        if (std::holds_alternative<std::vector<MeasuredPart>>(plain)) {
+            return plain;
+        }
     }
-    MeasuredListOrError list = parseMeasuredText(std::get<std::string>(text), decimalMark);
-    if (auto* error = std::get_if<MeasuredListError>(&list)) {
-        error->message.insert(0, where);
-    }
-    return list;
+    return local;
+}
+
+MeasuredListOrError readLocalMeasuredFile(const std::filesystem::path& path,
+                                          std::string_view localMark) {
+    return readListFile(
+        path, [&](std::string_view text) { return parseLocalMeasuredText(text, localMark); });
 }
 
 } // namespace stepatt::matching

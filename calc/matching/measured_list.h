@@ -60,4 +60,14 @@ MeasuredListOrError parseMeasuredText(std::string_view text, std::string_view de
 MeasuredListOrError readMeasuredFile(const std::filesystem::path& path,
                                      std::string_view decimalMark);
 
+// A list typed, pasted or kept where the decimal mark is `localMark`: read in that mark (whose
+// values take a point as well), and where it is not "." and the list does not read in it, in "."
+// (a CSV file of a program in English, its fields split at commas, which the comma's lists never
+// are). A list that reads in neither is refused as it reads in the local mark.
+MeasuredListOrError parseLocalMeasuredText(std::string_view text, std::string_view localMark);
+
+// The list in a file (readMeasuredFile()), read as parseLocalMeasuredText() reads a text.
+MeasuredListOrError readLocalMeasuredFile(const std::filesystem::path& path,
+                                          std::string_view localMark);
+
 } // namespace stepatt::matching

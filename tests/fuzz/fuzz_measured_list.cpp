@@ -3,7 +3,9 @@
 // either refuses the text with a short, printable, one-line message naming a line of it, or
 // gives parts of positive finite values on lines that rise, which written out again read back
 // as the same parts (the values to within a few units in the last place: the resistance reader
-// reads a long decimal as the window's number text does, not always to the nearest value).
+// reads a long decimal as the window's number text does, not always to the nearest value). The
+// designer's reading in the local mark gives what the mark gives, or else what "." gives, or else
+// the mark's refusal.
 #include "calc/design/extended_text.h"
 #include "calc/matching/measured_list.h"
 #include "fuzz_input.h"
@@ -113,6 +115,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         checkRefusal(*error, text);
     } else {
         checkParts(std::get<std::vector<MeasuredPart>>(read), text);
+    }
+    const MeasuredListOrError local = parseLocalMeasuredText(text, mark);
+    const bool fellBack =
+        std::holds_alternative<MeasuredListError>(read) && mark != "." &&
+        std::holds_alternative<std::vector<MeasuredPart>>(parseMeasuredText(text, "."));
+    const MeasuredListOrError expected = fellBack ? parseMeasuredText(text, ".") : read;
+    if (local.index() != expected.index() ||
+        (local.index() == 0 && std::get<0>(local) != std::get<0>(expected)) ||
+        (local.index() == 1 && std::get<1>(local).message != std::get<1>(expected).message)) {
+        fail("the local reading differs from the marks' for " + printable(text.substr(0, 200)));
     }
     return 0;
 }

@@ -152,6 +152,70 @@ TEST(Matching, AMuteHasNoMismatchAndCountsForNothing) {
     EXPECT_TRUE(std::isfinite(matched.score.worstDeviationDb));
 }
 
+TEST(Matching, PartsStandByTheirValueAndTolerance) {
+    const TestDesign design = oneThird();
+    const std::unique_ptr<network::Network> network = design.design();
+    const std::vector<MeasuredPart> list = {
+        {1000, 1009, "", 1}, {1000, 1011, "", 2}, {3300, 3300, "", 3}, {2000, 1990, "", 4}};
+    EXPECT_EQ(partStandings(*network, list, 0.01L),
+              (std::vector<PartStanding>{PartStanding::Usable, PartStanding::OutOfTolerance,
+                                         PartStanding::NotInDesign, PartStanding::Usable}));
+    EXPECT_EQ(partStandings(*network, list, std::nullopt)[1], PartStanding::Usable);
+}
+
+// An assignment kept in a file comes back with the figures the matching gave it.
+TEST(Matching, AnAssignmentMadeBeforeIsWorkedOutAgainAsMatched) {
+    const TestDesign design = oneThird();
+    const std::unique_ptr<network::Network> network = design.design();
+    const std::vector<MeasuredPart> list = {
+        {1000, 1000, "a", 1}, {1000, 1001, "b", 2}, {1000, 1010, "c", 3}, {2000, 2000, "d", 4},
+        {2000, 2010, "e", 5}, {2000, 2020, "f", 6}, {2000, 2100, "g", 7}};
+    const MatchSettings settings{2, 0.01L, "."};
+    const Matching matched =
+        matchingOf(matchParts(*network, design.surroundings(), list, settings));
+    const Matching again = matchingOf(
+        evaluateAssignment(*network, design.surroundings(), list, matched.assignment, settings));
+    EXPECT_EQ(again.assignment, matched.assignment);
+    EXPECT_EQ(again.score, matched.score);
+    EXPECT_EQ(again.sortedScore, matched.sortedScore);
+    EXPECT_EQ(again.spares, matched.spares);
+    EXPECT_EQ(again.outOfTolerance, (std::vector<std::size_t>{6}));
+    ASSERT_EQ(again.positions.size(), matched.positions.size());
+    for (std::size_t p = 0; p < again.positions.size(); ++p) {
+        EXPECT_EQ(again.positions[p].levelDb, matched.positions[p].levelDb);
+    }
+}
+
+TEST(Matching, AnAssignmentThatDoesNotFitTheListIsRefused) {
+    const TestDesign design = oneThird();
+    const std::unique_ptr<network::Network> network = design.design();
+    const std::vector<MeasuredPart> list = {{1000, 1000, "", 1},
+                                            {1000, 1001, "", 2},
+                                            {2000, 2000, "", 3},
+                                            {2000, 2010, "", 4},
+                                            {2000, 2100, "", 5}};
+    const MatchSettings settings{2, 0.01L, "."};
+    const std::string refused = "the assignment does not fit the list: ";
+    const std::vector<std::pair<Assignment, std::string>> cases = {
+        {{4, 2, {0, 2, 1, 3}}, "it is not one of 2 parts in 2 channels"},
+        {{2, 2, {0, 2, 1}}, "it is not one of 2 parts in 2 channels"},
+        {{2, 2, {0, 2, 1, 9}}, "it names part 10 of a list of 5"},
+        {{2, 2, {0, 2, 0, 3}}, "line 1 is assigned twice"},
+        {{2, 2, {2, 0, 1, 3}}, "line 3 is no usable part of 1 kΩ for R1"},
+        {{2, 2, {0, 2, 1, 4}}, "line 5 is no usable part of 2 kΩ for R2"},
+    };
+    for (const auto& [assignment, message] : cases) {
+        const MatchError error = errorOf(
+            evaluateAssignment(*network, design.surroundings(), list, assignment, settings));
+        EXPECT_EQ(error.message, refused + message);
+    }
+    // The list itself is judged first, as the matching judges it.
+    EXPECT_EQ(errorOf(evaluateAssignment(*network, design.surroundings(), {list.data(), 2},
+                                         {2, 2, {0, 2, 1, 3}}, settings))
+                  .shortages.size(),
+              1u);
+}
+
 // The README's design: 10 kΩ in 24 steps of 2 dB, E96, into 47 kΩ, with 1 % resistors.
 TEST(Matching, ABatchOfOnePercentPartsMatchesFarCloserThanRandomParts) {
     design::Design readme;

@@ -165,6 +165,37 @@ TEST(MeasuredLine, SeparatorFollowsTheLineAndTheMark) {
     EXPECT_EQ(fieldSeparator("4,7k 4712", ","), ';');
 }
 
+// In a comma locale a list reads in the comma; one written with points and split at commas (a
+// CSV file of a program in English) in the point; one that reads in neither is refused in the
+// local mark's words.
+TEST(LocalMeasuredText, ReadsInTheLocalMarkOrElseInThePoint) {
+    const struct {
+        const char* text;
+        const char* mark;
+        std::vector<MeasuredPart> parts;
+        const char* error;
+    } cases[] = {
+        {"4,7k;4712,5\n", ",", {{4700, 4712.5L, "", 1}}, ""},
+        {"4,7k\t4712,5\n", ",", {{4700, 4712.5L, "", 1}}, ""},
+        {"4.7k,4712.5,bag 1\n", ",", {{4700, 4712.5L, "bag 1", 1}}, ""},
+        {"4700,4712\n", ",", {{4700, 4712, "", 1}}, ""},
+        {"4k7,4712\n", ".", {{4700, 4712, "", 1}}, ""},
+        {"4.7k;4712,5\n", ",", {{4700, 4712.5L, "", 1}}, ""},
+        {"4,7k,4712,x\n", ".", {}, "line 1: 4 fields;"},
+        {"4k7;4k7x\n", ",", {}, "line 1: the measured value \"4k7x\" is not a resistance"},
+        {"", ",", {}, "no measured parts: the list is empty"},
+    };
+    for (const auto& c : cases) {
+        const MeasuredListOrError read = parseLocalMeasuredText(c.text, c.mark);
+        if (*c.error == '\0') {
+            ASSERT_EQ(errorOf(read), "") << c.text;
+            EXPECT_EQ(partsOf(read), c.parts) << c.text;
+        } else {
+            EXPECT_TRUE(errorOf(read).starts_with(c.error)) << c.text << ": " << errorOf(read);
+        }
+    }
+}
+
 class MeasuredFile : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -217,6 +248,18 @@ TEST_F(MeasuredFile, BrokenFilesAreRefusedWithThePathAndTheLine) {
     EXPECT_EQ(errorOf(readMeasuredFile(m_folder, ".")),
               m_folder.string() + ": a folder, not a file");
     EXPECT_EQ(errorOf(readMeasuredFile("/dev/zero", ".")), "/dev/zero: a device, not a file");
+}
+
+TEST_F(MeasuredFile, ALocalListFileReadsInEitherMarkAndNamesItsPath) {
+    const MeasuredListOrError read =
+        readLocalMeasuredFile(write("en.csv", "nominal,measured\n4.7k,4712.5\n"), ",");
+    ASSERT_EQ(errorOf(read), "");
+    EXPECT_EQ(partsOf(read), (std::vector<MeasuredPart>{{4700, 4712.5L, "", 2}}));
+    EXPECT_EQ(errorOf(readLocalMeasuredFile(write("bad.csv", "4k7;x\n"), ",")),
+              at("bad.csv") + "line 1: the measured value \"x\" is not a resistance (470, 4.7k, "
+                              "4k7, 1M)");
+    EXPECT_EQ(errorOf(readLocalMeasuredFile(m_folder, ",")),
+              m_folder.string() + ": a folder, not a file");
 }
 
 TEST_F(MeasuredFile, AFifoIsRefusedWithoutWaitingForAWriter) {
