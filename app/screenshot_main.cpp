@@ -1,18 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// stepatt-screenshot [--designer [--bill] [--design DESIGN.stepatt]] [--dark] FILE: starts the
+// stepatt-screenshot [--designer [--bill] [--design DESIGN.stepatt] [--measured LIST.csv]] [--dark]
+// FILE: starts the
 // window as the program does, waits until it is on the screen with its chart painted, saves what
 // the screen shows of it as FILE and ends. --designer shows the designer at its default size
 // with a finished design (E96, a 47 kOhm load, 1 % resistors, the Monte Carlo in, or the design
 // file given with --design) instead, on settings of its own so that no user's last design shows,
 // and fails unless every column of both its tables shows; --bill shows the bill of materials'
-// tab; --dark takes a dark desktop theme's palette. The README's pictures are taken with it.
+// tab; --measured loads the list of measured parts, assigns them and shows the assignment's tab
+// (and fails unless every column of the matching's tables shows too); --dark takes a dark
+// desktop theme's palette. The README's pictures are taken with it.
 
 #include "app/application.h"
 #include "ui/Unit1.h"
 #include "ui/dark_palette.h"
+#include "ui/designer/assignment_panel.h"
 #include "ui/designer/design_document.h"
 #include "ui/designer/design_form.h"
 #include "ui/designer/designer_window.h"
+#include "ui/designer/matching_view.h"
+#include "ui/designer/measured_batch.h"
+#include "ui/designer/measured_parts_panel.h"
+#include "ui/designer/measured_parts_view.h"
 #include "ui/pictograms.h"
 
 #include <QElapsedTimer>
@@ -38,6 +46,7 @@ struct Request {
     bool designer = false;
     bool bill = false;
     const char* design = nullptr;
+    const char* measured = nullptr;
     bool dark = false;
     const char* file = nullptr;
 };
@@ -50,6 +59,8 @@ bool readArguments(int argc, char** argv, Request& request) {
             request.bill = true;
         } else if (std::strcmp(argv[i], "--design") == 0 && i + 1 < argc) {
             request.design = argv[++i];
+        } else if (std::strcmp(argv[i], "--measured") == 0 && i + 1 < argc) {
+            request.measured = argv[++i];
         } else if (std::strcmp(argv[i], "--dark") == 0) {
             request.dark = true;
         } else if (request.file || argv[i][0] == '-') {
@@ -58,7 +69,8 @@ bool readArguments(int argc, char** argv, Request& request) {
             request.file = argv[i];
         }
     }
-    return request.file != nullptr && (request.designer || (!request.bill && !request.design));
+    return request.file != nullptr &&
+           (request.designer || (!request.bill && !request.design && !request.measured));
 }
 
 // Lets the event loop run for `ms`, so the window is mapped, laid out and painted.
@@ -124,17 +136,36 @@ std::unique_ptr<stepatt::DesignerWindow> finishedDesigner(const char* design) {
     return complete ? std::move(window) : nullptr;
 }
 
+// The measured parts of `list` assigned in `window`; false when they could not be.
+bool assignMeasured(stepatt::DesignerWindow& window, const char* list) {
+    stepatt::MeasuredBatch* batch = window.document()->measuredBatch();
+    if (!window.matching()->loadFile(QString::fromLocal8Bit(list)) ||
+        !batch->assignRefusal().isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(batch->assignRefusal()));
+        return false;
+    }
+    QEventLoop loop;
+    QObject::connect(batch, &stepatt::MeasuredBatch::assignmentArrived, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    batch->assign();
+    loop.exec();
+    return batch->currentAssignment() != nullptr;
+}
+
 // How many pixels `view` lacks to show every column without scrolling sideways.
 int missingWidth(const QTableView& view) {
     return qMax(0, view.horizontalHeader()->length() - view.viewport()->width());
 }
 
-// Whether both tables show every column at the window's size, each in its tab; leaves the
-// tab `shownTab` on top.
+// Whether the tables show every column at the window's size, each in its tab; leaves the tab
+// `shownTab` on top.
 bool everyColumnShows(stepatt::DesignerWindow& window, int shownTab) {
     QTabWidget* tabs = window.resultTabs();
     bool shows = true;
-    for (QTableView* view : {window.tableView(), window.billView()}) {
+    const stepatt::MatchingView& matching = *window.matching();
+    for (QTableView* view : {window.tableView(), window.billView(),
+                             static_cast<QTableView*>(matching.partsPanel()->view()),
+                             matching.assignmentPanel()->view()}) {
         tabs->setCurrentIndex(tabs->indexOf(view) >= 0 ? tabs->indexOf(view)
                                                        : tabs->indexOf(view->parentWidget()));
         settle(200);
@@ -158,7 +189,9 @@ int main(int argc, char** argv) {
     Request request;
     if (!readArguments(argc, argv, request)) {
         std::fprintf(
-            stderr, "usage: %s [--designer [--bill] [--design DESIGN.stepatt]] [--dark] FILE.png\n",
+            stderr,
+            "usage: %s [--designer [--bill] [--design DESIGN.stepatt] [--measured LIST.csv]] "
+            "[--dark] FILE.png\n",
             argv[0]);
         return 2;
     }
@@ -186,10 +219,19 @@ int main(int argc, char** argv) {
                      argv[0]);
         return 1;
     }
+    auto* designer = qobject_cast<stepatt::DesignerWindow*>(window.get());
+    if (request.measured && !assignMeasured(*designer, request.measured)) {
+        std::fprintf(stderr, "%s: the measured parts of %s were not assigned\n", argv[0],
+                     request.measured);
+        return 1;
+    }
     window->show();
     waitUntilShown(*window);
-    auto* designer = qobject_cast<stepatt::DesignerWindow*>(window.get());
-    const bool fits = !designer || everyColumnShows(*designer, request.bill ? 1 : 0);
+    const int shownTab =
+        request.measured ? designer->resultTabs()->indexOf(designer->matching()->assignmentPanel())
+        : request.bill   ? 1
+                         : 0;
+    const bool fits = !designer || everyColumnShows(*designer, shownTab);
     settle(300);
     if (!save(*window, request.file)) {
         std::fprintf(stderr, "%s: could not save %s\n", argv[0], request.file);

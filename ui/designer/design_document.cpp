@@ -3,6 +3,7 @@
 
 #include "ui/designer/design_edit_command.h"
 #include "ui/designer/design_files.h"
+#include "ui/designer/measured_batch.h"
 #include "ui/designer/tolerance_runner.h"
 
 #include <QFileInfo>
@@ -17,9 +18,15 @@ DesignDocument::DesignDocument(QObject* parent)
     connect(m_runner, &ToleranceRunner::failed, this, &DesignDocument::matchingFailed);
     setCurrent(design::Design{});
     m_savedDesign = design();
+    m_batch = new MeasuredBatch(*this);
+    connect(m_batch, &MeasuredBatch::changed, this, &DesignDocument::updateModified);
 }
 
 DesignDocument::~DesignDocument() = default;
+
+bool DesignDocument::isModified() const {
+    return !(design() == m_savedDesign) || (m_batch != nullptr && m_batch->isModified());
+}
 
 void DesignDocument::edit(const design::Design& design, const QString& field) {
     if (design == this->design()) {
@@ -38,6 +45,7 @@ void DesignDocument::load(const design::Design& current, const design::Design& s
     m_undoStack->clear();
     setSaved(saved, path);
     setCurrent(current);
+    m_batch->load({}, {});
 }
 
 void DesignDocument::setCurrent(const design::Design& design) {
@@ -85,6 +93,10 @@ void DesignDocument::setSaved(const design::Design& saved, const QString& path) 
         m_filePath = path;
         emit filePathChanged(m_filePath);
     }
+    updateModified();
+}
+
+void DesignDocument::updateModified() {
     if (isModified() != m_modified) {
         m_modified = isModified();
         emit modifiedChanged(m_modified);
@@ -130,6 +142,7 @@ QString DesignDocument::saveTo(const QString& path) {
         return problem;
     }
     m_undoStack->setClean();
+    m_batch->markSaved();
     setSaved(design(), QFileInfo(path).absoluteFilePath());
     return {};
 }

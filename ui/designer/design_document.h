@@ -12,6 +12,7 @@ class QUndoStack;
 
 namespace stepatt {
 
+class MeasuredBatch;
 class ToleranceRunner;
 
 // One design as the designer holds it, without any widget: the file it belongs to and the
@@ -35,11 +36,14 @@ public:
     std::uint64_t generation() const { return m_generation; }
     // Why the Monte Carlo of the analysis could not run; empty when it could.
     const QString& matchingProblem() const { return m_matchingProblem; }
-    // The current design differs from the one its file holds (or the default, unsaved).
-    bool isModified() const { return !(design() == m_savedDesign); }
+    // The current design or its matching differs from what its file holds (or the default,
+    // unsaved).
+    bool isModified() const;
 
     QUndoStack* undoStack() const { return m_undoStack; }
     ToleranceRunner* toleranceRunner() const { return m_runner; }
+    // The measured parts matched to the design, and their assignment.
+    MeasuredBatch* measuredBatch() const { return m_batch; }
 
     // The user changed `field` (its name as the undo step names it): an undoable step. The
     // changes of one field merge into one step until closeEditStep() or another field's change.
@@ -79,6 +83,7 @@ private:
     void matchingArrived(quint64 generation, const std::vector<TapTolerance>& taps);
     void matchingFailed(quint64 generation, const QString& message);
     void setSaved(const design::Design& saved, const QString& path);
+    void updateModified();
 
     design::DesignAnalysis m_analysis;
     design::Design m_savedDesign;
@@ -89,6 +94,7 @@ private:
     bool m_modified = false;
     QUndoStack* m_undoStack = nullptr;
     ToleranceRunner* m_runner = nullptr;
+    MeasuredBatch* m_batch = nullptr;
 };
 
 } // namespace stepatt

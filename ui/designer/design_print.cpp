@@ -286,11 +286,15 @@ void addTable(std::vector<Block>& blocks, const QAbstractItemModel& model,
     }
 }
 
+QString titleOf(const DesignPrintout& printout) {
+    return printout.title.isEmpty() ? tr("Stepped attenuator design") : printout.title;
+}
+
 std::vector<Block> documentBlocks(const DesignPrintout& printout, const PrintFonts& fonts,
                                   const PageGeometry& page, QPaintDevice* device) {
     std::vector<Block> blocks;
     const qreal section = kSectionGapMm * page.mm;
-    blocks.push_back(textLine(tr("Stepped attenuator design"), fonts.title, device));
+    blocks.push_back(textLine(titleOf(printout), fonts.title, device));
     blocks.push_back(gap(section / 2));
     addParagraph(blocks, tr("Inputs: %1").arg(printout.inputs), fonts.text, page.width, device);
     addParagraph(blocks, printout.summary, fonts.text, page.width, device);
@@ -422,7 +426,7 @@ QString writeDesignPdf(const QString& path, const DesignPrintout& printout,
         QPageLayout layout = pageLayout;
         layout.setOrientation(orientationFor(printout, pageLayout));
         writer.setPageLayout(layout);
-        writer.setTitle(tr("Stepped attenuator design"));
+        writer.setTitle(titleOf(printout));
         writer.setCreator(QStringLiteral("stepatt"));
         if (!paintDesign(writer, printout, 1, 0)) {
             return tr("%1 could not be written: the PDF could not be made").arg(shownText(path));

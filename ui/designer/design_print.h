@@ -14,6 +14,7 @@ namespace stepatt {
 // What a design's printout shows, taken from the designer as it stands. The models are only
 // read; their rows print in the models' order, the columns given in the order given.
 struct DesignPrintout {
+    QString title;  // the first line; empty: "Stepped attenuator design"
     QString inputs; // every page's footer repeats them
     QString summary;
     QCustomPlot* chart = nullptr; // may be null

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/designer/designer_window.h"
 
+#include "ui/designer/assignment_panel.h"
 #include "ui/designer/bill_of_materials_model.h"
 #include "ui/designer/compact_header_view.h"
 #include "ui/designer/design_chart.h"
@@ -9,6 +10,9 @@
 #include "ui/designer/design_printing.h"
 #include "ui/designer/design_table_model.h"
 #include "ui/designer/design_texts.h"
+#include "ui/designer/match_chart.h"
+#include "ui/designer/matching_view.h"
+#include "ui/designer/measured_parts_panel.h"
 #include "ui/designer/plain_text_delegate.h"
 #include "ui/designer/table_text.h"
 #include "ui/file_names.h"
@@ -30,6 +34,7 @@
 #include <QScrollArea>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -167,8 +172,12 @@ QWidget* DesignerWindow::createResults() {
     m_tabs->addTab(m_table, tr("Positions"));
     m_tabs->addTab(billPage, tr("Bill of materials"));
 
+    m_charts = new QStackedWidget;
+    m_charts->addWidget(m_chart);
+    addMatchingTabs();
+
     auto* results = new QSplitter(Qt::Vertical);
-    results->addWidget(m_chart);
+    results->addWidget(m_charts);
     results->addWidget(m_tabs);
     results->setStretchFactor(0, 2);
     results->setStretchFactor(1, 3);
@@ -177,6 +186,26 @@ QWidget* DesignerWindow::createResults() {
     results->setCollapsible(0, false);
     results->setCollapsible(1, false);
     return results;
+}
+
+// The measured parts and their assignment, a tab each, with the chart of the mismatch above
+// them while either is open.
+void DesignerWindow::addMatchingTabs() {
+    m_matching = new MatchingView(*m_document, this);
+    QWidget* parts = m_matching->partsPanel();
+    QWidget* assignment = m_matching->assignmentPanel();
+    m_tabs->addTab(parts, tr("Measured parts"));
+    m_tabs->addTab(assignment, tr("Assignment"));
+    m_charts->addWidget(m_matching->chart());
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this, parts, assignment] {
+        const QWidget* page = m_tabs->currentWidget();
+        const bool matching = page == parts || page == assignment;
+        m_charts->setCurrentWidget(matching ? static_cast<QWidget*>(m_matching->chart())
+                                            : static_cast<QWidget*>(m_chart));
+    });
+    connect(m_matching, &MatchingView::assignmentMade, this,
+            [this, assignment] { m_tabs->setCurrentWidget(assignment); });
+    connect(m_matching, &MatchingView::statusMessage, this, &DesignerWindow::showStatus);
 }
 
 void DesignerWindow::createActions() {
@@ -229,12 +258,19 @@ void DesignerWindow::createMenus() {
     file->addSeparator();
     file->addAction(m_printing->printAction());
     file->addSeparator();
+    file->addAction(m_matching->loadAction());
+    file->addAction(m_matching->exportSheetAction());
+    file->addAction(m_matching->printSheetAction());
+    file->addSeparator();
     file->addAction(m_closeAction);
     QMenu* edit = menuBar()->addMenu(tr("&Edit"));
     edit->addAction(m_undoAction);
     edit->addAction(m_redoAction);
     edit->addSeparator();
     edit->addAction(m_copyAction);
+    edit->addSeparator();
+    edit->addAction(m_matching->pasteAction());
+    edit->addAction(m_matching->assignAction());
     QMenu* view = menuBar()->addMenu(tr("&View"));
     view->addAction(m_resetChartAction);
     fillRecentMenu();

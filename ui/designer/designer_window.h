@@ -11,6 +11,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QSortFilterProxyModel;
+class QStackedWidget;
 class QTabWidget;
 class QTableView;
 
@@ -22,6 +23,7 @@ class DesignDocument;
 class DesignForm;
 class DesignPrinting;
 class DesignTableModel;
+class MatchingView;
 class ToleranceRunner;
 
 // The designer: one attenuator design in one window, a view of its DesignDocument. The inputs
@@ -69,6 +71,8 @@ public:
     DesignChart* chart() const { return m_chart; }
     ToleranceRunner* toleranceRunner() const;
     DesignPrinting* printing() const { return m_printing; }
+    // The measured parts' and the assignment's tabs, their chart and actions.
+    MatchingView* matching() const { return m_matching; }
 
 signals:
     // The table and the chart show a new analysis; `complete` when nothing more is to come for
@@ -83,6 +87,7 @@ private:
     void createWidgets();
     QWidget* createLeftColumn();
     QWidget* createResults();
+    void addMatchingTabs();
     void createActions();
     void createMenus();
     void connectDocument();
@@ -122,6 +127,8 @@ private:
     QLabel* m_billCaption = nullptr;
     QMenu* m_recentMenu = nullptr;
     DesignPrinting* m_printing = nullptr;
+    MatchingView* m_matching = nullptr;
+    QStackedWidget* m_charts = nullptr; // the design's chart, or the matching's with its tabs
 
     QAction* m_newAction = nullptr;
     QAction* m_openAction = nullptr;

@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/designer/measured_parts_view.h"
+
+#include "ui/designer/measured_parts_model.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+
+namespace stepatt {
+
+MeasuredPartsView::MeasuredPartsView(QWidget* parent) : QTableView(parent) {
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setTabKeyNavigation(true);
+    verticalHeader()->setVisible(false);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    horizontalHeader()->setStretchLastSection(true);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+}
+
+void MeasuredPartsView::setPartsModel(MeasuredPartsModel* model) {
+    m_parts = model;
+    setModel(model);
+}
+
+void MeasuredPartsView::keyPressEvent(QKeyEvent* event) {
+    if (state() != EditingState) {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            goDownFrom(currentIndex());
+            return;
+        }
+        if (event->matches(QKeySequence::Delete)) {
+            removeSelectedLines();
+            return;
+        }
+        if (event->matches(QKeySequence::Paste)) {
+            emit pasteRequested();
+            return;
+        }
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void MeasuredPartsView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    const QModelIndex edited = currentIndex();
+    QTableView::closeEditor(editor, hint);
+    // Enter: the delegate submits.
+    if (hint == QAbstractItemDelegate::SubmitModelCache) {
+        goDownFrom(edited);
+    }
+}
+
+// The line below, in the same column; on the new line that still lacks a value, that value.
+void MeasuredPartsView::goDownFrom(const QModelIndex& index) {
+    if (!index.isValid() || m_parts == nullptr) {
+        return;
+    }
+    if (index.row() == m_parts->newRow()) {
+        if (const auto missing = m_parts->missingInNewRow()) {
+            setCurrentIndex(m_parts->index(index.row(), *missing));
+        }
+        return;
+    }
+    const int row = std::min(index.row() + 1, m_parts->newRow());
+    setCurrentIndex(m_parts->index(row, index.column()));
+}
+
+void MeasuredPartsView::removeSelectedLines() {
+    QList<int> rows;
+    for (const QModelIndex& index : selectionModel()->selectedIndexes()) {
+        if (!rows.contains(index.row())) {
+            rows << index.row();
+        }
+    }
+    if (rows.isEmpty() && currentIndex().isValid()) {
+        rows << currentIndex().row();
+    }
+    if (m_parts != nullptr) {
+        m_parts->removeLines(rows);
+    }
+}
+
+} // namespace stepatt
