@@ -27,6 +27,7 @@ bool hasControlCharacter(const QString& text) {
 MeasuredPartsModel::MeasuredPartsModel(MeasuredBatch& batch, QObject* parent)
     : QAbstractTableModel(parent), m_batch(batch), m_palette(QGuiApplication::palette()) {
     m_partCount = m_batch.parts().size();
+    m_shownParts = m_batch.parts();
     findPlaces();
     connect(&m_batch, &MeasuredBatch::changed, this, &MeasuredPartsModel::batchChanged);
 }
@@ -52,8 +53,12 @@ std::optional<MeasuredPartsModel::Column> MeasuredPartsModel::missingInNewRow() 
 }
 
 // The rows follow the list: parts that come in go in above the new row, which stays the last.
+// A change that leaves the parts as they were (the Monte Carlo's figures, an assignment) only
+// touches the columns that cannot be edited, so that a value being typed stays in its editor.
 void MeasuredPartsModel::batchChanged() {
-    const std::size_t count = m_batch.parts().size();
+    const std::vector<matching::MeasuredPart>& parts = m_batch.parts();
+    const std::size_t count = parts.size();
+    const bool partsChanged = parts != m_shownParts;
     if (count > m_partCount) {
         beginInsertRows({}, static_cast<int>(m_partCount) + 1, static_cast<int>(count));
         m_partCount = count;
@@ -67,7 +72,14 @@ void MeasuredPartsModel::batchChanged() {
     } else {
         findPlaces();
     }
-    emit dataChanged(index(0, 0), index(rowCount() - 1, kColumnCount - 1));
+    if (partsChanged) {
+        m_shownParts = parts;
+        emit dataChanged(index(0, 0), index(rowCount() - 1, kColumnCount - 1));
+        return;
+    }
+    for (const int column : {Off, Use}) {
+        emit dataChanged(index(0, column), index(rowCount() - 1, column));
+    }
 }
 
 void MeasuredPartsModel::findPlaces() {
@@ -170,7 +182,7 @@ QVariant MeasuredPartsModel::foreground(std::size_t row, int column) const {
     }
     const std::vector<matching::PartStanding>& standings = m_batch.standings();
     const bool flagged = row < standings.size() && standings[row] != matching::PartStanding::Usable;
-    if (flagged && (column == Off || column == Use || column == Nominal)) {
+    if (flagged && (column == Off || column == Use)) {
         return problemTextColour(m_palette);
     }
     return {};

@@ -80,6 +80,7 @@ private:
 
     MeasuredBatch& m_batch;
     std::size_t m_partCount = 0;
+    std::vector<matching::MeasuredPart> m_shownParts; // as the rows last showed them
     NewPart m_new;
     std::vector<std::optional<Place>> m_places; // by row
     std::vector<bool> m_spare;                  // by row

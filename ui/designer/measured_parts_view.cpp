@@ -51,6 +51,31 @@ void MeasuredPartsView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndE
     }
 }
 
+QModelIndex MeasuredPartsView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    const QModelIndex current = currentIndex();
+    if ((action != MoveNext && action != MovePrevious) || !current.isValid()) {
+        return QTableView::moveCursor(action, modifiers);
+    }
+    const int step = action == MoveNext ? 1 : -1;
+    const int columns = model()->columnCount();
+    int row = current.row();
+    int column = current.column();
+    while (true) {
+        column += step;
+        if (column == columns || column < 0) {
+            row += step;
+            column = column < 0 ? columns - 1 : 0;
+        }
+        if (row < 0 || row >= model()->rowCount()) {
+            return current; // the first or the last value: Tab stays
+        }
+        const QModelIndex next = model()->index(row, column);
+        if (next.flags() & Qt::ItemIsEditable) {
+            return next;
+        }
+    }
+}
+
 // The line below, in the same column; on the new line that still lacks a value, that value.
 void MeasuredPartsView::goDownFrom(const QModelIndex& index) {
     if (!index.isValid() || m_parts == nullptr) {
