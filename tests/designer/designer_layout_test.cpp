@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "tests/designer/matching_helpers.h"
 #include "tests/support/offscreen_main.h"
 #include "tests/support/settings_folder.h"
+#include "ui/designer/assignment_panel.h"
 #include "ui/designer/design_chart.h"
 #include "ui/designer/design_document.h"
 #include "ui/designer/design_printing.h"
 #include "ui/designer/designer_window.h"
+#include "ui/designer/matching_view.h"
+#include "ui/designer/measured_parts_panel.h"
+#include "ui/designer/measured_parts_view.h"
 
 #include <QHeaderView>
 #include <QSignalSpy>
@@ -56,6 +61,8 @@ private slots:
     void everyColumnShowsWithoutScrollingSideways();
     void theLegendHidesNoData_data();
     void theLegendHidesNoData();
+    void theMatchingTablesShowEveryColumn_data();
+    void theMatchingTablesShowEveryColumn();
 
 private:
     void showComplete(const Design& design);
@@ -161,6 +168,51 @@ void DesignerLayoutTest::theLegendHidesNoData() {
         QVERIFY(chart->legend->itemCount() >= 2);
         QVERIFY(!intersect(chart->legend->outerRect(), chart->axisRect()->outerRect()));
         QVERIFY(chart->viewport().contains(chart->legend->outerRect()));
+    }
+}
+
+void DesignerLayoutTest::theMatchingTablesShowEveryColumn_data() {
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<int>("labelLength");
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("two channels") << 2 << 6 << "C";
+    QTest::newRow("four channels") << 4 << 6 << "C";
+    QTest::newRow("a comma locale") << 2 << 6 << "de_DE";
+    QTest::newRow("labels of 120 characters") << 2 << 120 << "C";
+}
+
+void DesignerLayoutTest::theMatchingTablesShowEveryColumn() {
+    QFETCH(int, channels);
+    QFETCH(int, labelLength);
+    QFETCH(QString, locale);
+    const QLocale before;
+    QLocale::setDefault(QLocale(locale));
+    cleanup();
+    init();
+    QLocale::setDefault(before);
+    showComplete(test::benchDesign());
+    std::vector<matching::MeasuredPart> parts = test::batchFor(*m_window->document(), 6);
+    for (matching::MeasuredPart& part : parts) {
+        part.label = (part.label + std::string(std::size_t(labelLength), 'x'))
+                         .substr(0, std::size_t(labelLength));
+    }
+    MeasuredBatch& batch = *m_window->document()->measuredBatch();
+    batch.setChannels(channels);
+    QCOMPARE(batch.pasteText(test::listText(parts), "."), QString());
+    QVERIFY(test::assignAndWait(batch));
+    const MatchingView& matching = *m_window->matching();
+    const QList<QPair<QWidget*, QTableView*>> pages = {
+        {matching.partsPanel(), matching.partsPanel()->view()},
+        {matching.assignmentPanel(), matching.assignmentPanel()->view()}};
+    for (const auto& [page, view] : pages) {
+        m_window->resultTabs()->setCurrentWidget(page);
+        QCoreApplication::processEvents();
+        const int needed = view->horizontalHeader()->length();
+        QVERIFY2(needed <= view->viewport()->width(),
+                 qPrintable(QStringLiteral("%1: %2 px for a view of %3")
+                                .arg(view->objectName())
+                                .arg(needed)
+                                .arg(view->viewport()->width())));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "ui/designer/measured_batch.h"
 #include "ui/designer/palette_colours.h"
 #include "ui/designer/plain_text_delegate.h"
+#include "ui/designer/table_fit.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -71,9 +72,8 @@ void AssignmentPanel::showAssignment() {
     const MeasuredBatch& batch = *m_document.measuredBatch();
     const bool reshaped = m_model->assignment() != batch.assignment();
     m_model->setAssignment(batch.state().assignment);
-    if (reshaped) {
-        m_view->resizeColumnsToContents();
-    }
+    m_unfitted = m_unfitted || reshaped;
+    fitColumns();
     const MadeAssignment* made = batch.assignment();
     m_stale->setText(batch.staleness());
     m_stale->setVisible(batch.isStale());
@@ -87,6 +87,19 @@ void AssignmentPanel::showAssignment() {
     const std::optional<long double> random =
         sameDesign ? m_document.analysis().summary.worstMatchDb : std::nullopt;
     m_summary->setText(assignmentSummary(*made, random, locale()));
+}
+
+// Only a table on screen knows the width its columns have to share.
+void AssignmentPanel::fitColumns() {
+    if (m_unfitted && isVisible()) {
+        fitColumnsWithin(*m_view, AssignmentSheetModel::Label);
+        m_unfitted = false;
+    }
+}
+
+void AssignmentPanel::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    fitColumns();
 }
 
 void AssignmentPanel::applyPalette() {

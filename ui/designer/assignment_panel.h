@@ -26,16 +26,19 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void showAssignment();
     void applyPalette();
+    void fitColumns();
 
     const DesignDocument& m_document;
     AssignmentSheetModel* m_model = nullptr;
     QTableView* m_view = nullptr;
     QLabel* m_stale = nullptr;
     QLabel* m_summary = nullptr;
+    bool m_unfitted = true; // the sheet changed since the columns last fitted it
 };
 
 } // namespace stepatt

@@ -6,6 +6,7 @@
 #include "ui/designer/measured_parts_model.h"
 #include "ui/designer/measured_parts_view.h"
 #include "ui/designer/palette_colours.h"
+#include "ui/designer/table_fit.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -108,9 +109,19 @@ void MeasuredPartsPanel::fitColumns() {
     const std::size_t change =
         count > m_fittedCount ? count - m_fittedCount : m_fittedCount - count;
     if (m_fittedCount == 0 || change > 1 || count == 0) {
-        m_view->resizeColumnsToContents();
+        m_unfitted = true;
     }
     m_fittedCount = count;
+    // Only a table on screen knows the width its columns have to share.
+    if (m_unfitted && isVisible()) {
+        fitColumnsWithin(*m_view, MeasuredPartsModel::Label);
+        m_unfitted = false;
+    }
+}
+
+void MeasuredPartsPanel::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    fitColumns();
 }
 
 void MeasuredPartsPanel::showBatch() {

@@ -39,6 +39,7 @@ signals:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QWidget* createSide(const QList<QAction*>& actions);
@@ -54,6 +55,7 @@ private:
     QLabel* m_status = nullptr;
     QLabel* m_problem = nullptr;
     std::size_t m_fittedCount = 0;
+    bool m_unfitted = true; // the list changed since the columns last fitted it
 };
 
 } // namespace stepatt
