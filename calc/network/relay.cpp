@@ -391,11 +391,14 @@ std::vector<CircuitElement> RelayNetwork::circuit(std::size_t position) const {
     return elements;
 }
 
+std::string_view RelayNetwork::switchingRule() {
+    return "On a change of code, energise the relays whose sections go in before releasing those "
+           "that go out: a brief dip in level rather than a burst at full level when many relays "
+           "change at once (as from code 127 to 128).";
+}
+
 std::vector<std::string> RelayNetwork::notes() const {
-    std::vector<std::string> notes{
-        "On a change of code, energise the relays whose sections go in before releasing those "
-        "that go out: a brief dip in level rather than a burst at full level when many relays "
-        "change at once (as from code 127 to 128)."};
+    std::vector<std::string> notes{std::string(switchingRule())};
     if (m_search) {
         notes.push_back("The search" +
                         std::string(m_search->exhaustive ? " over every combination"

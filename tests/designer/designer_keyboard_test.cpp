@@ -142,7 +142,7 @@ void DesignerKeyboardTest::everyMnemonicFocusesItsFieldEachLetterOnce() {
             continue;
         }
         take(label->text());
-        if (!label->isVisible()) {
+        if (!label->isVisible() || !label->buddy()->isEnabled()) {
             continue;
         }
         m_window->tableView()->setFocus();
@@ -156,14 +156,24 @@ void DesignerKeyboardTest::everyMnemonicFocusesItsFieldEachLetterOnce() {
 void DesignerKeyboardTest::tabVisitsTheFieldsThenTheTable_data() {
     QTest::addColumn<Design>("design");
     QTest::addColumn<int>("tab");
-    QTest::addColumn<QStringList>("visits"); // after the total, until the total again
-    const QStringList fields{"lawKind", "positions", "dbPerStep", "series", "load", "tolerance"};
+    QTest::addColumn<QStringList>("visits"); // after the kind, until the kind again
+    // The fields of the other kinds are disabled: Tab passes them by.
+    const QStringList fields{"total", "lawKind", "positions",   "dbPerStep", "series",
+                             "load",  "source",  "capacitance", "tolerance"};
     QTest::newRow("no tolerance, no trials")
         << Design{} << 0 << fields + QStringList{"results", "positions"};
     QTest::newRow("a tolerance and its trials")
         << toleranceDesign() << 0 << fields + QStringList{"trials", "results", "positions"};
     QTest::newRow("the bill's tab")
-        << Design{} << 1 << fields + QStringList{"results", "billOfMaterials"};
+        << Design{} << 2 << fields + QStringList{"results", "billOfMaterials"};
+    Design relay = toleranceDesign();
+    relay.kind = "relay";
+    relay.impedanceOhm = 10000;
+    relay.loadOhm = 47000;
+    QTest::newRow("a relay, its sections' tab")
+        << relay << 1 << QStringList{"impedance", "sections", "stepDb",  "contact",     "series",
+                                     "rounding",  "load",     "source",  "capacitance", "tolerance",
+                                     "trials",    "results",  "sections"};
 }
 
 void DesignerKeyboardTest::tabVisitsTheFieldsThenTheTable() {
@@ -172,8 +182,8 @@ void DesignerKeyboardTest::tabVisitsTheFieldsThenTheTable() {
     QFETCH(QStringList, visits);
     show(design);
     m_window->resultTabs()->setCurrentIndex(tab);
-    QWidget* total = m_window->form()->totalField();
-    total->setFocus(Qt::TabFocusReason);
+    QWidget* kind = m_window->form()->input(design::field::kKind);
+    kind->setFocus(Qt::TabFocusReason);
     // A name may stand for a field or for a table (the positions field and the positions
     // table): the one in the window's part named after it.
     const auto at = [this](const QString& name, bool table) -> QWidget* {
@@ -190,7 +200,7 @@ void DesignerKeyboardTest::tabVisitsTheFieldsThenTheTable() {
         QVERIFY2(holdsFocus(at(name, inTables)), qPrintable(name));
     }
     press(Qt::Key_Tab);
-    QVERIFY(holdsFocus(total));
+    QVERIFY(holdsFocus(kind));
     // Backwards, the table is reached from the first field.
     press(Qt::Key_Backtab);
     QVERIFY(holdsFocus(at(visits.last(), true)));

@@ -125,8 +125,14 @@ void DesignerLayoutTest::everyColumnShowsWithoutScrollingSideways() {
     QLocale::setDefault(before);
     showComplete(design);
     QTabWidget* tabs = m_window->resultTabs();
-    for (QTableView* view : {m_window->tableView(), m_window->billView()}) {
-        tabs->setCurrentIndex(view == m_window->tableView() ? 0 : 1);
+    for (QTableView* view :
+         {m_window->tableView(), m_window->sectionsView(), m_window->billView()}) {
+        const int tab =
+            tabs->indexOf(view) >= 0 ? tabs->indexOf(view) : tabs->indexOf(view->parentWidget());
+        if (!tabs->isTabVisible(tab)) {
+            continue;
+        }
+        tabs->setCurrentIndex(tab);
         QCoreApplication::processEvents();
         const int needed = view->horizontalHeader()->length();
         QVERIFY2(needed <= view->viewport()->width(),

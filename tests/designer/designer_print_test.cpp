@@ -269,7 +269,7 @@ void DesignerPrintTest::thePdfHoldsTheWholeDesignOnEveryPage() {
         }
         at = next;
     }
-    QCOMPARE(table.index(0, DesignTableModel::Position).data().toString(), QStringLiteral("1"));
+    QCOMPARE(table.index(0, 0).data().toString(), QStringLiteral("1"));
 
     const BillOfMaterialsModel& bill = *m_window->billModel();
     at = findAfter(pages, QStringLiteral("Bill of materials"), at);
@@ -309,7 +309,7 @@ void DesignerPrintTest::theTablesTextIsAtLeastEightPoints() {
     const DesignTableModel& table = *m_window->tableModel();
     QSet<QString> figures;
     for (int row = 0; row < table.rowCount(); ++row) {
-        figures << table.index(row, DesignTableModel::Target).data().toString();
+        figures << table.index(row, table.columnOf(design::Figure::Target)).data().toString();
     }
     int measured = 0;
     for (const PdfWord& word : words) {

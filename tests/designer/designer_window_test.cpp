@@ -29,6 +29,7 @@
 
 using namespace stepatt;
 using design::Design;
+using design::Figure;
 
 namespace {
 
@@ -45,6 +46,11 @@ QString summaryShown(const DesignerWindow& window) {
 QString cell(const DesignerWindow& window, int row, int column) {
     const QAbstractItemModel* model = window.tableView()->model();
     return model->index(row, column).data().toString();
+}
+
+QString cell(const DesignerWindow& window, int row, design::Figure figure) {
+    const int column = window.tableModel()->columnOf(figure);
+    return column < 0 ? QStringLiteral("(no such column)") : cell(window, row, column);
 }
 
 Design toleranceDesign(std::int64_t trials) {
@@ -162,13 +168,12 @@ void DesignerWindowTest::cleanup() {
 
 void DesignerWindowTest::showsTheDefaultDesign() {
     QCOMPARE(m_window->tableModel()->rowCount(), 24);
-    QCOMPARE(m_window->tableModel()->columnCount(),
-             int(DesignTableModel::kColumnsWithoutTolerance));
+    QCOMPARE(m_window->tableModel()->columnCount(), 9);
     // Position 1 at the ground end: 100 kΩ in 23 steps of 2 dB, E24.
-    QCOMPARE(cell(*m_window, 0, DesignTableModel::Position), QStringLiteral("1"));
-    QCOMPARE(cell(*m_window, 0, DesignTableModel::Standard), QStringLiteral("510 Ω"));
-    QCOMPARE(cell(*m_window, 0, DesignTableModel::Target), QStringLiteral("-46.000"));
-    QCOMPARE(cell(*m_window, 23, DesignTableModel::Target), QStringLiteral("0.000"));
+    QCOMPARE(cell(*m_window, 0, Figure::Position), QStringLiteral("1"));
+    QCOMPARE(cell(*m_window, 0, Figure::Standard), QStringLiteral("510 Ω"));
+    QCOMPARE(cell(*m_window, 0, Figure::Target), QStringLiteral("-46.000"));
+    QCOMPARE(cell(*m_window, 23, Figure::Target), QStringLiteral("0.000"));
     QCOMPARE(m_window->chart()->deviationGraph()->dataCount(), 24);
     QVERIFY(summaryShown(*m_window).startsWith("Largest resistor error"));
     QVERIFY(!m_window->isModified());
@@ -182,7 +187,7 @@ void DesignerWindowTest::anInputChangeRecomputesTableChartAndBill() {
     QCOMPARE(m_window->tableModel()->rowCount(), 12);
     QCOMPARE(m_window->chart()->deviationGraph()->dataCount(), 12);
     QCOMPARE(m_window->billModel()->bill().partsPerChannel, 12);
-    QCOMPARE(cell(*m_window, 0, DesignTableModel::Target), QStringLiteral("-22.000"));
+    QCOMPARE(cell(*m_window, 0, Figure::Target), QStringLiteral("-22.000"));
 
     m_window->form()->seriesBox()->setCurrentText("E96");
     QCOMPARE(m_window->analysis().design.series, std::string("E96"));
@@ -209,8 +214,8 @@ void DesignerWindowTest::theMonteCarloComesInAndANewerInputCancelsTheOlder() {
     // A run long enough to be cancelled, then the one that counts.
     m_window->form()->setDesign(toleranceDesign(10000000));
     m_window->form()->setDesign(toleranceDesign(1000));
-    QCOMPARE(m_window->tableModel()->columnCount(), int(DesignTableModel::kColumnsWithTolerance));
-    QCOMPARE(cell(*m_window, 0, DesignTableModel::Match), QStringLiteral("…"));
+    QCOMPARE(m_window->tableModel()->columnCount(), 13);
+    QCOMPARE(cell(*m_window, 0, Figure::Match), QStringLiteral("…"));
     QVERIFY(summaryShown(*m_window).contains("computing"));
     QVERIFY(shown.wait(20000));
     QCOMPARE(shown.last().first().toBool(), true);
@@ -387,7 +392,7 @@ void DesignerWindowTest::discardingRevertsToTheSavedDesign() {
 }
 
 void DesignerWindowTest::copyPutsTheTableOnTheClipboardAsShown() {
-    m_window->tableView()->sortByColumn(DesignTableModel::Position, Qt::DescendingOrder);
+    m_window->tableView()->sortByColumn(0, Qt::DescendingOrder);
     const QList<QAction*> actions = m_window->findChildren<QAction*>();
     QAction* copy = nullptr;
     for (QAction* action : actions) {
@@ -400,10 +405,11 @@ void DesignerWindowTest::copyPutsTheTableOnTheClipboardAsShown() {
     const QStringList lines = QApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 25);
     QCOMPARE(lines.first().split('\t').first(), QStringLiteral("Position"));
-    QCOMPARE(lines.first().split('\t').size(), int(DesignTableModel::kColumnsWithoutTolerance));
+    QCOMPARE(lines.first().split('\t').size(), 9);
     // The order the view shows: the input end first now.
     QCOMPARE(lines[1].split('\t').first(), QStringLiteral("24"));
-    QCOMPARE(lines[24].split('\t')[DesignTableModel::Standard], QStringLiteral("510 Ω"));
+    QCOMPARE(lines[24].split('\t')[m_window->tableModel()->columnOf(Figure::Standard)],
+             QStringLiteral("510 Ω"));
 }
 
 void DesignerWindowTest::theChartMarksThePositionsWhereTheyCanBeToldApart() {
@@ -499,13 +505,12 @@ void DesignerWindowTest::aDecibelThatRoundsToZeroShowsNoSign() {
     design.loadOhm = 47000;
     m_window->form()->setDesign(design);
     const int last = m_window->tableModel()->rowCount() - 1;
-    QCOMPARE(cell(*m_window, last, DesignTableModel::Actual), QStringLiteral("0.000"));
-    QCOMPARE(cell(*m_window, last, DesignTableModel::Deviation), QStringLiteral("0.000"));
+    QCOMPARE(cell(*m_window, last, Figure::Actual), QStringLiteral("0.000"));
+    QCOMPARE(cell(*m_window, last, Figure::Deviation), QStringLiteral("0.000"));
     for (int row = 0; row <= last; ++row) {
-        for (int column :
-             {DesignTableModel::Target, DesignTableModel::Actual, DesignTableModel::Deviation}) {
+        for (const Figure column : {Figure::Target, Figure::Actual, Figure::Deviation}) {
             QVERIFY2(cell(*m_window, row, column) != QStringLiteral("-0.000"),
-                     qPrintable(QStringLiteral("row %1, column %2").arg(row).arg(column)));
+                     qPrintable(QStringLiteral("row %1, column %2").arg(row).arg(int(column))));
         }
     }
 }
@@ -623,12 +628,13 @@ void DesignerWindowTest::partsThatCannotBeBoughtAreMarkedAndExplained() {
     if (design.tolerancePercent) {
         QVERIFY2(summary.contains("the Monte Carlo cannot run: position 2 is not positive"),
                  qPrintable(summary));
-        QCOMPARE(cell(*m_window, 0, DesignTableModel::Match), QStringLiteral("—"));
+        QCOMPARE(cell(*m_window, 0, Figure::Match), QStringLiteral("—"));
     }
 
     const QAbstractItemModel& table = *m_window->tableView()->model();
     for (int row = 0; row < table.rowCount(); ++row) {
-        const QModelIndex standard = table.index(row, DesignTableModel::Standard);
+        const QModelIndex standard =
+            table.index(row, m_window->tableModel()->columnOf(Figure::Standard));
         const bool unbuyable = positions.contains(row + 1);
         QCOMPARE(standard.data().toString().endsWith(DesignTableModel::kUnbuyableMark), unbuyable);
         QCOMPARE(standard.data(Qt::ToolTipRole).toString().startsWith("Cannot be bought: "),

@@ -5,6 +5,7 @@
 #include "ui/designer/design_fields.h"
 #include "ui/designer/stepped_field.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QEvent>
 #include <QFormLayout>
@@ -120,6 +121,8 @@ void DesignForm::watch(std::size_t row) {
     } else if (auto* line = qobject_cast<QLineEdit*>(input)) {
         connect(line, &QLineEdit::textChanged, this, changed);
         connect(line, &QLineEdit::editingFinished, this, &DesignForm::editStepEnded);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(input)) {
+        connect(button, &QAbstractButton::toggled, this, changed);
     }
     // Undo and redo are the design's, not the text's: the window's actions take the keys.
     input->installEventFilter(this);
@@ -200,10 +203,10 @@ std::optional<Design> DesignForm::readFields() {
     bool valid = true;
     for (Row& row : m_rows) {
         const FormField& field = row.field;
-        const bool used = !field.usedBy || field.usedBy(design);
-        m_layout->setRowVisible(row.column, used || field.unused != FormField::Unused::Hidden);
-        field.input->setEnabled(used || field.unused != FormField::Unused::Disabled);
-        if (!used && field.unused == FormField::Unused::Hidden) {
+        const bool shown = !field.shownBy || field.shownBy(design);
+        m_layout->setRowVisible(row.column, shown);
+        field.input->setEnabled(shown && (!field.usedBy || field.usedBy(design)));
+        if (!shown) {
             continue;
         }
         if (const std::optional<QString> problem = field.read(design, context)) {
