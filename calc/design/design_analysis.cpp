@@ -221,8 +221,7 @@ std::vector<Figure> positionFigures(const network::Kind& kind, const Design& des
         figures = {Position, Target, Actual, Deviation, Input, Output, SeriesArm, ShuntArm, Noise};
         break;
     case PositionTable::Codes:
-        figures = {Position, Mask,      MaskHex, Target, Actual, Deviation,
-                   Step,     Monotonic, Input,   Output, Noise};
+        figures = {Position, Mask, MaskHex, Target, Actual, Deviation, Step, Input, Output, Noise};
         break;
     }
     if (design.capacitancePf) {

@@ -26,8 +26,7 @@ enum class Figure {
     Target,    // the level the law asks for
     Actual,    // what the builder will measure
     Deviation, // actual - target
-    Step,      // the level's step from the position before
-    Monotonic, // whether the level moved the law's way there
+    Step,      // the level's step from the position before, flagged where it does not fall
     Output,    // the impedances
     Input,     //
     SeriesArm, // the position's series and shunt arms as a builder wires them

@@ -187,7 +187,10 @@ std::optional<DesignProblem> checkKind(const Design& design, const FieldNamer& n
         return p;
     }
     try {
-        const DesignInputs inputs(design);
+        // A kind refuses inputs before it rounds: the nearest values spare the check a search.
+        Design nearest = design;
+        nearest.rounding = network::roundingName(network::Rounding::Nearest);
+        const DesignInputs inputs(nearest);
         (void)kind->design(inputs.inputs());
     } catch (const network::FieldError& error) {
         const std::string_view field = fieldOf(error.field());

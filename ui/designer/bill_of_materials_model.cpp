@@ -81,11 +81,7 @@ QString BillOfMaterialsModel::switchText(const design::SwitchNeed& need) {
     };
     QString text;
     if (need.relays > 0) {
-        text = counted(need.relays,
-                       tr("Switch: 1 relay with one changeover contact per channel "
-                          "(a DPDT relay for two channels)."),
-                       tr("Switch: %1 relays with one changeover contact per channel (DPDT "
-                          "relays for two channels)."));
+        text = counted(need.relays, tr("Switch: 1 relay."), tr("Switch: %1 relays."));
     } else {
         const int poles = need.polesPerChannel;
         text = tr("Switch: %1 positions, %2, %3 for two channels.")

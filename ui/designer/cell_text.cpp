@@ -43,7 +43,7 @@ QString CellText::resistance(long double ohms) const {
 
 QString CellText::standard(long double ohms, const std::optional<design::PartFault>& fault) const {
     return QString::fromStdString(design::builderText(ohms, m_mark)) +
-           (fault ? kUnbuyableMark.toString() : QString());
+           (fault ? kProblemMark.toString() : QString());
 }
 
 QString CellText::noValue() {

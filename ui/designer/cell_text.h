@@ -15,7 +15,8 @@ namespace stepatt {
 // separators.
 class CellText {
 public:
-    static constexpr QStringView kUnbuyableMark = u" ⚠";
+    // After a value no shop sells, and after a step where the level does not fall.
+    static constexpr QStringView kProblemMark = u" ⚠";
 
     explicit CellText(QLocale locale = QLocale());
 

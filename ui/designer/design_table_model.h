@@ -25,7 +25,7 @@ class DesignTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     static constexpr int kSortRole = Qt::UserRole;
-    static constexpr QStringView kUnbuyableMark = CellText::kUnbuyableMark;
+    static constexpr QStringView kUnbuyableMark = CellText::kProblemMark;
 
     explicit DesignTableModel(QObject* parent = nullptr);
 

@@ -64,8 +64,8 @@ QString fixedHeader(const char* text) {
 }
 
 // The table, in the order of design::Figure.
-const std::array<PositionColumn, 21>& columns() {
-    static const std::array<PositionColumn, 21> table{{
+const std::array<PositionColumn, 20>& columns() {
+    static const std::array<PositionColumn, 20> table{{
         {Figure::Position,
          [](const QString& name) {
              return name.isEmpty() ? QString() : name.left(1).toUpper() + name.mid(1);
@@ -103,19 +103,15 @@ const std::array<PositionColumn, 21>& columns() {
          }},
         {Figure::Step, [](const QString&) { return fixedHeader("Step\ndB"); },
          [](const PositionCell& c) {
-             return c.row.stepDb ? c.text.decibels(*c.row.stepDb) : QString();
-         },
-         [](const PositionRow& r) { return optionalNumber(r.stepDb); }},
-        {Figure::Monotonic, [](const QString&) { return fixedHeader("Mono-\ntonic"); },
-         [](const PositionCell& c) {
              if (!c.row.stepDb) {
                  return QString();
              }
-             return c.row.monotonic ? tr("yes") : tr("no");
+             const QString step = c.text.decibels(*c.row.stepDb);
+             return c.row.monotonic ? step : step + CellText::kProblemMark.toString();
          },
-         [](const PositionRow& r) { return QVariant(r.monotonic); }, nullptr,
+         [](const PositionRow& r) { return optionalNumber(r.stepDb); }, nullptr,
          [](const PositionRow& r) {
-             return r.monotonic ? QString() : tr("The level does not fall at this step");
+             return r.monotonic ? QString() : tr("Not monotonic: the level does not fall here");
          }},
         {Figure::Output, [](const QString&) { return fixedHeader("Output Z"); },
          [](const PositionCell& c) { return c.text.resistance(c.row.outputOhm); },
@@ -145,12 +141,12 @@ const std::array<PositionColumn, 21>& columns() {
              return c.text.fixed(*c.row.rolloffHz / kHertzPerKilohertz, kRolloffDecimals);
          },
          [](const PositionRow& r) { return optionalNumber(r.rolloffHz); }},
-        {Figure::WorstLow, [](const QString&) { return fixedHeader("Worst low\ndB"); },
+        {Figure::WorstLow, [](const QString&) { return fixedHeader("Worst\nlow dB"); },
          [](const PositionCell& c) {
              return c.row.worstLowDb ? c.text.decibels(*c.row.worstLowDb) : QString();
          },
          [](const PositionRow& r) { return optionalNumber(r.worstLowDb); }},
-        {Figure::WorstHigh, [](const QString&) { return fixedHeader("Worst high\ndB"); },
+        {Figure::WorstHigh, [](const QString&) { return fixedHeader("Worst\nhigh dB"); },
          [](const PositionCell& c) {
              return c.row.worstHighDb ? c.text.decibels(*c.row.worstHighDb) : QString();
          },

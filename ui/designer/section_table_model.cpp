@@ -158,7 +158,7 @@ QVariant SectionTableModel::headerData(int section, Qt::Orientation orientation,
     }
     switch (section) {
     case Section:
-        return tr("Section");
+        return tr("Section\nfrom the input");
     case Db:
         return tr("dB");
     case SeriesIdeal:
