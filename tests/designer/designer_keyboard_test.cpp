@@ -22,6 +22,7 @@
 
 using namespace stepatt;
 using design::Design;
+namespace field = design::field;
 
 Q_DECLARE_METATYPE(std::function<void(stepatt::DesignerWindow&)>)
 
@@ -55,6 +56,10 @@ void typeOver(QWidget* input, const QString& text) {
     input->setFocus(Qt::TabFocusReason);
     press(Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(focused(), text);
+}
+
+QWidget* inputOf(DesignerWindow& window, std::string_view key) {
+    return window.form()->input(key);
 }
 
 QChar mnemonicOf(const QString& text) {
@@ -182,7 +187,7 @@ void DesignerKeyboardTest::tabVisitsTheFieldsThenTheTable() {
     QFETCH(QStringList, visits);
     show(design);
     m_window->resultTabs()->setCurrentIndex(tab);
-    QWidget* kind = m_window->form()->input(design::field::kKind);
+    QWidget* kind = m_window->form()->input(field::kKind);
     kind->setFocus(Qt::TabFocusReason);
     // A name may stand for a field or for a table (the positions field and the positions
     // table): the one in the window's part named after it.
@@ -268,6 +273,59 @@ void DesignerKeyboardTest::everyChangeIsUndoneAndRedone_data() {
     QTest::newRow("trials typed") << toleranceDesign() << Keys([](DesignerWindow& w) {
         typeOver(w.form()->trialsField(), "2500");
     }) << trials;
+
+    // The other kinds' fields, each from a design of its kind.
+    Design shunt = toleranceDesign();
+    shunt.kind = "shunt";
+    shunt.impedanceOhm = 100000; // the total on screen
+    QTest::newRow("kind chosen") << toleranceDesign() << Keys([](DesignerWindow& w) {
+        inputOf(w, field::kKind)->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Down);
+    }) << shunt;
+    Design ladder = toleranceDesign();
+    ladder.kind = "ladder";
+    ladder.impedanceOhm = 10000;
+    ladder.loadOhm = 47000;
+    const auto changedLadder = [&ladder](auto change) {
+        Design changed = ladder;
+        change(changed);
+        return changed;
+    };
+    QTest::newRow("impedance typed") << ladder << Keys([](DesignerWindow& w) {
+        typeOver(inputOf(w, field::kImpedanceOhm), "4k7");
+    }) << changedLadder([](Design& d) { d.impedanceOhm = 4700; });
+    QTest::newRow("mute ticked") << ladder << Keys([](DesignerWindow& w) {
+        inputOf(w, field::kMute)->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Space);
+    }) << changedLadder([](Design& d) { d.mute = true; });
+    QTest::newRow("rounding chosen") << ladder << Keys([](DesignerWindow& w) {
+        inputOf(w, field::kRounding)->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Down);
+    }) << changedLadder([](Design& d) { d.rounding = "pair"; });
+    QTest::newRow("source typed") << ladder << Keys([](DesignerWindow& w) {
+        typeOver(inputOf(w, field::kSourceOhm), "600");
+    }) << changedLadder([](Design& d) { d.sourceOhm = 600; });
+    QTest::newRow("capacitance typed") << ladder << Keys([](DesignerWindow& w) {
+        typeOver(inputOf(w, field::kCapacitancePf), "220");
+    }) << changedLadder([](Design& d) { d.capacitancePf = 220; });
+    Design relay = ladder;
+    relay.kind = "relay";
+    const auto changedRelay = [&relay](auto change) {
+        Design changed = relay;
+        change(changed);
+        return changed;
+    };
+    QTest::newRow("sections stepped") << relay << Keys([](DesignerWindow& w) {
+        inputOf(w, field::kSections)->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Up);
+        press(Qt::Key_Up);
+    }) << changedRelay([](Design& d) { d.sections = 8; });
+    QTest::newRow("step size typed")
+        << relay << Keys([](DesignerWindow& w) { typeOver(inputOf(w, field::kStepDb), "0.5"); })
+        << changedRelay([](Design& d) { d.stepDb = 0.5L; });
+    QTest::newRow("contacts typed")
+        << relay << Keys([](DesignerWindow& w) { typeOver(inputOf(w, field::kContactOhm), "0.1"); })
+        << changedRelay([](Design& d) { d.contactOhm = 0.1L; });
 }
 
 void DesignerKeyboardTest::everyChangeIsUndoneAndRedone() {
