@@ -238,6 +238,13 @@ long long spicePosition(std::string_view text) {
     return value;
 }
 
+int channelCount(std::string_view text) {
+    if (text == "2" || text == "4") {
+        return text[0] - '0';
+    }
+    throw UsageError{"--channels: '" + std::string(text) + "' is not 2 or 4"};
+}
+
 int sectionCount(std::string_view text) {
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -306,6 +313,10 @@ bool readValueOption(Options& options, std::string_view arg, std::string_view va
         options.trials = trialCount(value);
     } else if (arg == "--seed") {
         options.seed = seedNumber(value);
+    } else if (arg == "--measured") {
+        options.measuredFile = std::string(value);
+    } else if (arg == "--channels") {
+        options.channels = channelCount(value);
     } else if (arg == "--decimal-mark") {
         checkDecimalMark(value);
         options.decimalMark = std::string(value);
@@ -317,9 +328,10 @@ bool readValueOption(Options& options, std::string_view arg, std::string_view va
 
 bool takesValue(std::string_view arg) {
     for (const std::string_view option :
-         {"--series", "--load", "--taps", "--design", "--tolerance", "--trials", "--seed",
-          "--decimal-mark", "--kind", "--impedance", "--source", "--capacitance", "--rounding",
-          "--spice", "--sections", "--step-db", "--contact", "--firmware"}) {
+         {"--series",  "--load",        "--taps",         "--design",   "--tolerance",
+          "--trials",  "--seed",        "--decimal-mark", "--kind",     "--impedance",
+          "--source",  "--capacitance", "--rounding",     "--spice",    "--sections",
+          "--step-db", "--contact",     "--firmware",     "--measured", "--channels"}) {
         if (arg == option) {
             return true;
         }
@@ -392,6 +404,25 @@ std::optional<std::string_view> inputBesidesDesign(const Options& options) {
         }
     }
     return std::nullopt;
+}
+
+// A measured list is matched to the report, the CSV or the JSON, with the tolerance that sets
+// its wrong parts apart (--tolerance, or the design file's, checked when it is read).
+void checkMeasuredOptions(const Options& options) {
+    if (!options.measuredFile) {
+        if (options.channels) {
+            throw UsageError{"--channels needs --measured"};
+        }
+        return;
+    }
+    if (options.output != Output::Report && options.output != Output::Csv &&
+        options.output != Output::Json) {
+        throw UsageError{"--measured writes the report, --csv or --json"};
+    }
+    if (!options.designFile && !options.tolerancePercent) {
+        throw UsageError{"--measured needs --tolerance: the parts' tolerance tells a wrong part "
+                         "from a merely far one, and gives the random parts' match"};
+    }
 }
 
 void checkDesignOptions(const Options& options, std::size_t positional) {
@@ -478,6 +509,7 @@ Options parseArguments(const std::vector<std::string_view>& args) {
         }
     }
     const std::size_t positional = args.size() - i;
+    checkMeasuredOptions(options);
     if (options.designFile) {
         checkDesignOptions(options, positional);
         return options;

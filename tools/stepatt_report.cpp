@@ -6,6 +6,8 @@
 #include "calc/float_environment.h"
 #include "calc/float_faults.h"
 #include "calc/input_error.h"
+#include "calc/matching/match_sheet.h"
+#include "calc/matching/matching.h"
 #include "calc/network/network_inputs.h"
 #include "tools/report_arguments.h"
 
@@ -28,6 +30,7 @@ constexpr const char* kUsage =
     "[--impedance OHMS] [--source OHMS] [--rounding HOW] [--mute] [--capacitance PF] [--noise] "
     "[--sections N --step-db S [--contact OHMS]] "
     "[--decimal-mark C] [--tolerance PCT [--trials N] [--seed S]] "
+    "[--measured FILE [--channels 2|4]] "
     "[--points | --csv | --json | --parts | --spice POSITION | --firmware FORM] [--help] "
     "[--version] "
     "[--] (TOTAL STEPS DB_TEXT | --taps LIST TOTAL | STEPS DB_TEXT | --taps LIST | "
@@ -72,7 +75,15 @@ alone, and are sized by --impedance.
                    columns worst_low_db, worst_high_db, spread_p95_db and match_p95_db
   --trials N       the Monte Carlo's channel pairs, 100 to 10000000 (default 10000)
   --seed S         the Monte Carlo's seed, a 64-bit unsigned number (default 1)
-  --decimal-mark C the decimal mark of DB_TEXT and of the report's numbers (default ".")
+  --measured FILE  a list of measured parts (nominal,measured[,label] a line, a header line
+                   allowed; ";" or a tab between the fields with --decimal-mark ,): each
+                   resistor of every channel gets a part of its value, for the smallest
+                   worst mismatch between the channels; the report ends with the sheet, --csv
+                   writes the sheet, --json all of it. Needs a tolerance (--tolerance or the
+                   design file's): parts further than it from their value are set aside
+  --channels N     the channels --measured matches: 2 (stereo, the default) or 4 (balanced)
+  --decimal-mark C the decimal mark of DB_TEXT, of the measured list and of the report's
+                   numbers (default ".")
   --points         the chart's points instead of the report: series,x,y (series chain)
   --csv            one line per resistor of the report (per position for the shunt and
                    the ladder), in C notation
@@ -84,8 +95,9 @@ alone, and are sized by --impedance.
   --version        the program's version
   --               ends the options, for a DB_TEXT such as "-"
 
-Exit status: 0 done, 1 the calculation failed or the design file could not be read (the
-message on standard error), 2 wrong arguments (also a load the kind cannot drive).)";
+Exit status: 0 done, 1 the calculation failed, the design file or the measured list could
+not be read or the parts not matched (the message on standard error), 2 wrong arguments (also
+a load the kind cannot drive, or --measured with a design file without a tolerance).)";
 
 void writeText(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
@@ -227,6 +239,69 @@ std::optional<std::string> output(const Options& options, const stepatt::ExportI
     return std::string();
 }
 
+// Writes `text`, then the message of a failure, if any; the exit status.
+int finish(const std::string& text, const std::optional<std::string>& error) {
+    writeText(text);
+    int status = 0;
+    if (error) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s\n", error->c_str());
+        status = kExitFailure;
+    }
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "stepatt-report: cannot write the report\n");
+        status = kExitFailure;
+    }
+    return status;
+}
+
+int failure(const std::string& message) {
+    std::fprintf(stderr, "%s\n", stepatt::withFullStop(message).c_str());
+    return kExitFailure;
+}
+
+// The measured list matched to a designed network, in the output the options ask for; nothing
+// but the message when the list cannot be read or matched.
+int reportMatching(const Options& options, const stepatt::ExportInputs& inputs,
+                   const stepatt::design::ChainDesign& design,
+                   const std::optional<std::string>& error) {
+    namespace matching = stepatt::matching;
+    if (!design.tolerance) {
+        return usageError("--measured needs a tolerance, and the design file has none");
+    }
+    if (!design.complete()) {
+        return failure(design.failure());
+    }
+    const matching::MeasuredListOrError list =
+        matching::readMeasuredFile(*options.measuredFile, options.decimalMark);
+    if (const auto* refused = std::get_if<matching::MeasuredListError>(&list)) {
+        return failure(refused->message);
+    }
+    const std::vector<matching::MeasuredPart>& parts = std::get<0>(list);
+    const matching::MatchSettings settings{options.channels.value_or(matching::kMinChannels),
+                                           design.tolerance->tolerance, options.decimalMark};
+    const matching::MatchingOrError matched =
+        matching::matchParts(*design.network, design.surroundings, parts, settings);
+    if (const auto* refused = std::get_if<matching::MatchError>(&matched)) {
+        return failure(*options.measuredFile + ": " + refused->message);
+    }
+    const matching::Matching& result = std::get<matching::Matching>(matched);
+    const matching::SheetSummary summary{design.analysis.summary.worstMatchDb,
+                                         design.tolerance->tolerance * 100};
+    const stepatt::network::Network& network = *design.network;
+    switch (options.output) {
+    case Output::Csv:
+        return finish(matching::sheetCsv(network, parts, result), error);
+    case Output::Json:
+        return finish(matching::sheetJson(network, parts, result, summary), error);
+    default:
+        break;
+    }
+    return finish(stepatt::design::textsOf(*design.kind).report(inputs, design) + '\n' +
+                      matching::sheetText(network, parts, result, summary, options.decimalMark),
+                  error);
+}
+
 // One run through the pipeline and its output; the message of a failure on standard error,
 // after what was written.
 int run(const Options& options, const stepatt::design::ChainRequest& request,
@@ -245,6 +320,9 @@ int run(const Options& options, const stepatt::design::ChainRequest& request,
     if (design->complete() && design->tolerance && wantsMatching) {
         error = addTolerance(*design);
     }
+    if (options.measuredFile) {
+        return reportMatching(options, inputs, *design, error);
+    }
     if (!design->complete()) {
         error = design->failure();
     }
@@ -257,18 +335,7 @@ int run(const Options& options, const stepatt::design::ChainRequest& request,
         return usageError("--spice: there is no " + std::string(design->network->positionName()) +
                           " " + std::to_string(*options.spicePosition));
     }
-    writeText(*text);
-    int status = 0;
-    if (error) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "%s\n", error->c_str());
-        status = kExitFailure;
-    }
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "stepatt-report: cannot write the report\n");
-        status = kExitFailure;
-    }
-    return status;
+    return finish(*text, error);
 }
 
 // A design file's inputs, run as the arguments' are.

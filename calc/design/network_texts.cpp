@@ -42,6 +42,11 @@ public:
             (!design.analysis.tolerance.empty() || design.analysis.positions.empty())) {
             text += toleranceLines(design.analysis.summary, inputs.decimalMark);
         }
+        if (inputs.sourceOhm && chain.complete()) {
+            text += "Insertion loss: " +
+                    FixedText(0 - design.analysis.summary.referenceDb, 3, inputs.decimalMark) +
+                    " dB\n";
+        }
         return text;
     }
     std::string csv(const ExportInputs& inputs, const ChainDesign& design) const override {
@@ -170,6 +175,9 @@ ChainExport chainExport(const ExportInputs& inputs, const ChainDesign& design) {
         }
         out.maxErrorPercent = chain.maxErrorPercent();
         out.factTotalOhm = chain.factTotalOhm();
+        if (inputs.sourceOhm) {
+            out.insertionLossDb = 0 - design.analysis.summary.referenceDb;
+        }
         out.unbuyable = design.unbuyable;
     } else {
         out.error = chain.failure();

@@ -175,7 +175,7 @@ std::string reportSections(const RelayNetwork& relay, const std::string& mark) {
 std::string reportCodes(const ChainDesign& design, const CodeSteps& steps,
                         const std::string& mark) {
     const RelayNetwork& relay = relayOf(design);
-    const auto width = static_cast<std::size_t>(relay.sections() + 1);
+    const std::size_t width = static_cast<std::size_t>(relay.sections()) + 1;
     std::string text = '\n' + padded("Code", 4) + ' ' + padded("Mask", width) +
                        padded("Target dB", 11) + padded("Actual dB", 11) + padded("Deviation", 11) +
                        padded("Step dB", 9) + padded("Input", 9) + padded("Output", 10) + '\n';

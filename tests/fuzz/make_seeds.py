@@ -209,8 +209,29 @@ def report_arguments_seeds():
         ["--trials", "1000", "100", "23", "2"], ["--tolerance", "1", "--seed", "-1", "1", "2", "3"],
         ["--tolerance", "1", "--points", "100", "23", "2"], ["--decimal-mark", ",", "100", "27", "1,5"],
         ["--", "-5", "5", "-2"], ["--series"], ["--bogus"], [""],
+        ["--tolerance", "1", "--measured", "batch.csv", "--channels", "4", "--csv", "10", "23", "2"],
+        ["--design", "volume.stepatt", "--measured", "batch.csv"], ["--channels", "3"],
+        ["--measured", "batch.csv", "--points", "100", "23", "2"],
     ]
     return ["\0".join(arguments).encode() for arguments in lists]
+
+
+def measured_list_seeds():
+    """Lists of measured parts, the decimal mark's index (as ALL_MARKS) first."""
+    texts = [
+        ("nominal,measured,label\n4k7,4712,bag 3\n4.7k,4.689k\n", "."),
+        ("4,7k;4,712 k\u03a9;bag 1\n1M;1,002M\n", ","),
+        ("Nominal\tMeasured\r\n 4k7 \t 4712 \u03a9 \t strip 2 \r\n", "."),
+        ('4k7,4712,"bag 3, ""red"""\n', "."),
+        ("\ufeffnominal,measured\n\n4k7,4712\n  \n1k,1001", "."),
+        ("1k,1001\r2k,2002\r", "."),
+        ("4\u066b7k\t4712\u066b5\n", "\u066b"),
+        ("4k7,4712,\"bag", "."), ("4k7,4712\n4k7,", "."), ("4k7,4712,bag,3\n", "."),
+        ("4k7,0\n", "."), ("4x7,4700\n", "."), ("", "."), ("nominal,measured\n", "."),
+        ("4k7,1e5000\n", "."), ("4k7,4.7 k\n", "."), ("1M5,1.49M,\u00e9tiquette\n", "."),
+    ]
+    seeds = [bytes([ALL_MARKS.index(mark)]) + text.encode() for text, mark in texts]
+    return seeds + [b"\x00PK\x03\x04\x14\x00\x00", b"\x00" + b"4k7,4712\n" * 40]
 
 
 def pasted_text_seeds():
@@ -227,3 +248,4 @@ if __name__ == "__main__":
     write("fuzz_command_line", command_line_seeds())
     write("fuzz_pasted_text", pasted_text_seeds())
     write("fuzz_report_arguments", report_arguments_seeds())
+    write("fuzz_measured_list", measured_list_seeds())
