@@ -3,6 +3,7 @@
 #include "calc/design/design_chain.h"
 #include "calc/design/design_file.h"
 #include "calc/design/network_texts.h"
+#include "calc/design/quoted_text.h"
 #include "calc/float_environment.h"
 #include "calc/float_faults.h"
 #include "calc/input_error.h"
@@ -10,8 +11,11 @@
 #include "calc/matching/matching.h"
 #include "calc/network/network_inputs.h"
 #include "tools/report_arguments.h"
+#include "tools/report_tool.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <optional>
 #include <string>
@@ -99,8 +103,29 @@ Exit status: 0 done, 1 the calculation failed, the design file or the measured l
 not be read or the parts not matched (the message on standard error), 2 wrong arguments (also
 a load the kind cannot drive, or --measured with a design file without a tolerance).)";
 
+// Why the first write to the standard output failed, or 0; a large write goes past the buffer,
+// so the flush at the end no longer sees its error.
+int firstWriteError = 0;
+
 void writeText(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() && firstWriteError == 0) {
+        firstWriteError = errno;
+    }
+}
+
+// The exit status once the standard output is written out: kExitFailure, with the reason on
+// the standard error, when any of it could not be written.
+int withOutputWritten(int status) {
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    if (!flushed || std::ferror(stdout)) {
+        const int error = firstWriteError != 0 ? firstWriteError : flushed ? 0 : errno;
+        const std::string reason =
+            error != 0 ? std::string(std::strerror(error)) : "the output was cut short";
+        std::fprintf(stderr, "stepatt-report: cannot write the report: %s\n", reason.c_str());
+        return kExitFailure;
+    }
+    return status;
 }
 
 int seriesNumber(stepatt::ChartSeries series) {
@@ -206,7 +231,8 @@ std::optional<std::size_t> positionOf(const stepatt::network::Network& network, 
 }
 
 int usageError(const std::string& reason) {
-    std::fprintf(stderr, "stepatt-report: %s; %s\n", reason.c_str(), kUsage);
+    std::fprintf(stderr, "stepatt-report: %s; %s\n", stepatt::design::escapedText(reason).c_str(),
+                 kUsage);
     return kExitUsage;
 }
 
@@ -245,18 +271,15 @@ int finish(const std::string& text, const std::optional<std::string>& error) {
     int status = 0;
     if (error) {
         std::fflush(stdout);
-        std::fprintf(stderr, "%s\n", error->c_str());
+        std::fprintf(stderr, "%s\n", stepatt::design::escapedText(*error).c_str());
         status = kExitFailure;
     }
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "stepatt-report: cannot write the report\n");
-        status = kExitFailure;
-    }
-    return status;
+    return withOutputWritten(status);
 }
 
 int failure(const std::string& message) {
-    std::fprintf(stderr, "%s\n", stepatt::withFullStop(message).c_str());
+    std::fprintf(stderr, "%s\n",
+                 stepatt::design::escapedText(stepatt::withFullStop(message)).c_str());
     return kExitFailure;
 }
 
@@ -365,8 +388,9 @@ int report(const Options& options) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int stepatt::report::reportToolMain(int argc, char** argv) {
     stepatt::setProgramFloatEnvironment();
+    firstWriteError = 0;
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     Options options;
     try {
@@ -375,12 +399,12 @@ int main(int argc, char** argv) {
         return usageError(error.reason);
     }
     if (options.help) {
-        std::printf("%s\n\n%s\n", kUsage, kHelp);
-        return 0;
+        writeText(std::string(kUsage) + "\n\n" + kHelp + "\n");
+        return withOutputWritten(0);
     }
     if (options.version) {
-        std::printf("stepatt-report %s\n", STEPATT_VERSION);
-        return 0;
+        writeText("stepatt-report " STEPATT_VERSION "\n");
+        return withOutputWritten(0);
     }
-    return report(options);
+    return ::report(options);
 }

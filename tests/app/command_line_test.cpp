@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/command_line.h"
+#include "ui/file_names.h"
 
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -90,6 +92,16 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{{"--", "-v"}, Request::Refuse, "Unexpected argument '-v'"},
         ParseCase{{"--version", "extra"}, Request::ShowVersion, ""}));
 
+// A design file's name as the system gives it: bytes that are not UTF-8 stay as they are.
+TEST(CommandLineArguments, KeepEveryByteOfAFileName) {
+    std::string program = "stepatt";
+    std::string name = "/tmp/bad\xff\xfe\xc3\xa9.stepatt";
+    char* argv[] = {program.data(), name.data(), nullptr};
+    const CommandLine parsed = parseCommandLine(argumentList(2, argv));
+    EXPECT_EQ(parsed.request, Request::Run);
+    EXPECT_EQ(fileNameBytes(parsed.designFile).toStdString(), name);
+}
+
 TEST(CommandLineHelp, NamesTheProgramAndItsOptions) {
     const QString help = commandLineHelp();
     EXPECT_TRUE(help.startsWith(QStringLiteral("Usage: stepatt [options] [FILE.stepatt]\n")))
@@ -113,29 +125,38 @@ std::string slurp(const char* path) {
     return text.str();
 }
 
-// Runs the built program with `arguments` and no display at all: no DISPLAY, no
-// WAYLAND_DISPLAY, no QT_QPA_PLATFORM.
-ProgramRun runWithoutDisplay(std::vector<std::string> arguments) {
+// Runs `program` with `arguments` and no display at all (no DISPLAY, no WAYLAND_DISPLAY, no
+// QT_QPA_PLATFORM), in an environment of PATH and `environment` alone.
+ProgramRun runProgram(std::string program, std::vector<std::string> arguments,
+                      std::vector<std::string> environment = {},
+                      const std::string& outputPath = {}) {
     char outPath[] = "/tmp/stepatt-cli-out-XXXXXX";
     char errPath[] = "/tmp/stepatt-cli-err-XXXXXX";
     const int outFd = mkstemp(outPath);
     const int errFd = mkstemp(errPath);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
+    if (outputPath.empty()) {
+        posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.c_str(), O_WRONLY, 0);
+    }
     posix_spawn_file_actions_adddup2(&actions, errFd, STDERR_FILENO);
-    std::string program = STEPATT_PATH;
     std::vector<char*> argv{program.data()};
     for (std::string& argument : arguments) {
         argv.push_back(argument.data());
     }
     argv.push_back(nullptr);
-    std::string path = "PATH=/usr/bin:/bin";
-    char* envp[] = {path.data(), nullptr};
+    environment.emplace_back("PATH=/usr/bin:/bin");
+    std::vector<char*> envp;
+    for (std::string& variable : environment) {
+        envp.push_back(variable.data());
+    }
+    envp.push_back(nullptr);
 
     ProgramRun run;
     pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp) == 0) {
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
         int status = 0;
         waitpid(pid, &status, 0);
         run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -148,6 +169,20 @@ ProgramRun runWithoutDisplay(std::vector<std::string> arguments) {
     std::remove(outPath);
     std::remove(errPath);
     return run;
+}
+
+ProgramRun runWithoutDisplay(std::vector<std::string> arguments) {
+    return runProgram(STEPATT_PATH, std::move(arguments));
+}
+
+// A library loaded before main leaves a 53-bit significand and rounding toward zero; the
+// program's event loop runs with its own environment all the same.
+TEST(ProgramStart, SetsItsFloatingPointEnvironmentFirst) {
+    const ProgramRun run = runProgram(
+        STEPATT_FLOAT_PROBE_PATH, {"-platform", "offscreen"},
+        {"LD_PRELOAD=" STEPATT_PRELOAD_FOREIGN_FLOAT, "ASAN_OPTIONS=verify_asan_link_order=0"});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.out, "x87 037f sse 1f80\n");
 }
 
 TEST(ProgramCommandLine, VersionPrintsAndEnds) {
@@ -164,12 +199,30 @@ TEST(ProgramCommandLine, HelpPrintsAndEnds) {
     EXPECT_EQ(run.err, "");
 }
 
+// On a full disk (/dev/full fails every write with ENOSPC) an answer is a failure that says why.
+TEST(ProgramCommandLine, AnAnswerThatCannotBeWrittenFails) {
+    for (const char* option : {"--version", "--help"}) {
+        const ProgramRun run = runProgram(STEPATT_PATH, {option}, {}, "/dev/full");
+        EXPECT_EQ(run.exitStatus, 1) << option;
+        EXPECT_EQ(run.err, "stepatt: cannot write the answer: No space left on device\n") << option;
+    }
+}
+
 TEST(ProgramCommandLine, UnknownOptionIsAUsageError) {
     const ProgramRun run = runWithoutDisplay({"--frobnicate"});
     EXPECT_EQ(run.exitStatus, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "stepatt: Unknown option 'frobnicate'.\n"
                        "Try 'stepatt --help' for more information.\n");
+}
+
+// What a terminal would act on, in an argument it names, is written escaped.
+TEST(ProgramCommandLine, ARefusalShowsControlCharactersEscaped) {
+    const ProgramRun run = runWithoutDisplay({"\x1b]0;X\x07\xff.txt"});
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_EQ(run.err, "stepatt: Unexpected argument '\\u001b]0;X\\u0007\\xff.txt'. A design "
+                       "file's name ends in .stepatt.\nTry 'stepatt --help' for more "
+                       "information.\n");
 }
 
 TEST(ProgramCommandLine, StrayArgumentIsAUsageError) {

@@ -4,15 +4,22 @@
 #include "calc/series_table.h"
 #include "same_bits.h"
 
+#include <chrono>
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <random>
 #include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 namespace stepatt::design {
@@ -28,6 +35,17 @@ file(const std::string& law = R"({"kind": "uniform", "positions": 24, "db_per_st
            law +
            R"(, "series": "E24", "load_ohm": null, "tolerance_percent": null, "trials": 10000, "seed": 1)" +
            tail + "}";
+}
+
+// The text in UTF-16 or UTF-32 (`width` 2 or 4 bytes a character), ASCII as it is.
+std::string wide(const std::string& text, std::size_t width, bool bigEndian) {
+    std::string out;
+    for (const char c : text) {
+        std::string unit(width, '\0');
+        unit[bigEndian ? width - 1 : 0] = c;
+        out += unit;
+    }
+    return out;
 }
 
 std::string errorOf(const DesignOrError& result) {
@@ -150,7 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "law.positions must be a whole number, not 24.5"},
         BrokenFile{"positions with an exponent",
                    file(R"({"kind": "uniform", "positions": 2.4e1, "db_per_step": 2})"),
-                   "law.positions must be a whole number, not 24"},
+                   "law.positions is 24 written with a point or an exponent; a whole number is "
+                   "written in digits alone"},
         BrokenFile{"positions beyond int",
                    file(R"({"kind": "uniform", "positions": 4294967320, "db_per_step": 2})"),
                    "law.positions is 4294967320; it must be from 2 to 1000"},
@@ -193,7 +212,20 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenFile{"trials out of range", replaced(file(), "\"trials\": 10000", "\"trials\": 10"),
                    "trials is 10; it must be from 100 to 10000000"},
         BrokenFile{"trials decimal", replaced(file(), "\"trials\": 10000", "\"trials\": 1e4"),
-                   "trials must be a whole number, not 10000"},
+                   "trials is 10000 written with a point or an exponent; a whole number is "
+                   "written in digits alone"},
+        BrokenFile{"trials beyond 64 bits",
+                   replaced(file(), "\"trials\": 10000", "\"trials\": 99999999999999999999"),
+                   "trials is 100000000000000000000; it must be from 100 to 10000000"},
+        BrokenFile{"trials negative as a decimal",
+                   replaced(file(), "\"trials\": 10000", "\"trials\": -1e3"),
+                   "trials is -1000; it must be from 100 to 10000000"},
+        BrokenFile{"seed with an exponent", replaced(file(), "\"seed\": 1", "\"seed\": 1e2"),
+                   "seed is 100 written with a point or an exponent; a whole number is written "
+                   "in digits alone"},
+        BrokenFile{"seed with a point", replaced(file(), "\"seed\": 1", "\"seed\": 7.0"),
+                   "seed is 7 written with a point or an exponent; a whole number is written in "
+                   "digits alone"},
         BrokenFile{"seed minus one", replaced(file(), "\"seed\": 1", "\"seed\": -1"),
                    "seed must be a whole number from 0 to 18446744073709551615, not -1"},
         BrokenFile{"seed beyond 64 bits",
@@ -209,9 +241,49 @@ INSTANTIATE_TEST_SUITE_P(
             "the field \"positions\" appears twice in law"},
         BrokenFile{"nested too deep",
                    replaced(file(), "\"seed\": 1", "\"seed\": 1, \"x\": " + std::string(70, '[')),
-                   "x[0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0]"
-                   "[0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0]"
-                   "[0][0][0][0][0][0][0][0][0][0][0] nests deeper than 64 levels"}));
+                   "x[0][... 59 levels ...][0][0][0] nests deeper than 64 levels"},
+        // The file is text, in UTF-8.
+        BrokenFile{"a NUL after the document", file() + std::string("\0garbage", 8),
+                   "not valid JSON at line 1, column 215: a NUL byte, which a text file does not "
+                   "hold"},
+        BrokenFile{"a NUL inside a string", replaced(file(), "E24", std::string("E2\0", 3)),
+                   "not valid JSON at line 1, column 139: a NUL byte, which a text file does not "
+                   "hold"},
+        BrokenFile{"a NUL on a later line", "{\n  \"format\":" + std::string(" \0", 2),
+                   "not valid JSON at line 2, column 13: a NUL byte, which a text file does not "
+                   "hold"},
+        BrokenFile{"UTF-16 with its mark", "\xff\xfe" + wide(file(), 2, false),
+                   "the file is UTF-16; save it as UTF-8"},
+        BrokenFile{"UTF-16 without a mark", wide(file(), 2, false),
+                   "the file is UTF-16; save it as UTF-8"},
+        BrokenFile{"UTF-16 big-endian", "\xfe\xff" + wide(file(), 2, true),
+                   "the file is UTF-16; save it as UTF-8"},
+        BrokenFile{"UTF-32", wide(file(), 4, false), "the file is UTF-32; save it as UTF-8"},
+        BrokenFile{"UTF-32 with its mark", std::string("\xff\xfe\0\0", 4) + wide(file(), 4, false),
+                   "the file is UTF-32; save it as UTF-8"},
+        // Control characters of a value, escaped: a terminal shows the message as it stands.
+        BrokenFile{"a series with terminal controls",
+                   replaced(file(), "\"E24\"", R"("E\u001b]0;X\u0007\u009b2J")"),
+                   "series is \"E\\u001b]0;X\\u0007\\u009b2J\"; it must be one of E3, E6, "
+                   "E12, E24, E48, E96, E192"}));
+
+// Whatever the keys of a deep document, the message names a few of them, each cut short.
+TEST(DesignFile, DeepKeysOfControlCharactersGiveAShortMessage) {
+    std::string text = "{";
+    for (int level = 0; level < 64; ++level) {
+        text += "\"" + std::string(40, '\x7f') + "\": {";
+    }
+    std::string key = "[\"";
+    for (int shown = 0; shown < 6; ++shown) {
+        key += "\\u007f";
+    }
+    key += "...\"]";
+    std::string path;
+    for (int step = 0; step < 5; ++step) {
+        path += step == 2 ? "[... 59 levels ...]" + key : key;
+    }
+    EXPECT_EQ(errorOf(designFromText(text)), path + " nests deeper than 64 levels");
+}
 
 TEST(DesignFile, GarbageUpToTheLimitGivesAShortMessage) {
     // The parser quotes the text it last read: a megabyte of it is cut to its end.
@@ -475,9 +547,85 @@ TEST_P(DesignFileInLocale, NumbersReadTheSame) {
 // A comma, and a two-byte Arabic decimal separator.
 INSTANTIATE_TEST_SUITE_P(Locales, DesignFileInLocale, ::testing::Values("de_DE", "ps_AF"));
 
-TEST(DesignFile, RefusesAnEndlessDeviceAtTheLimit) {
-    EXPECT_EQ(errorOf(readDesignFile("/dev/zero")),
-              "/dev/zero: the file holds more than the 1048576 bytes a design file may have");
+// What is not a regular file is refused before a byte is read, so that a pipe no one writes
+// into or a device without end cannot hold the reader.
+struct NotAFile {
+    const char* name;
+    std::string (*make)(const std::filesystem::path& folder);
+    const char* message;
+};
+
+std::string namedPipe(const std::filesystem::path& folder) {
+    const std::filesystem::path path = folder / "pipe.stepatt";
+    EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    // Should the reader open it and wait, a writer that comes and goes releases it, and the
+    // test fails on the message instead of hanging.
+    std::thread([path] {
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+        const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) {
+            ::close(writer);
+        }
+    }).detach();
+    return path;
+}
+
+std::string socketFile(const std::filesystem::path& folder) {
+    const std::filesystem::path path = folder / "socket.stepatt";
+    const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    EXPECT_EQ(::bind(server, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(::listen(server, 1), 0);
+    return path; // the socket stays open, listening, for the test's life
+}
+
+std::string endlessDevice(const std::filesystem::path&) {
+    return "/dev/zero";
+}
+
+std::string emptyDevice(const std::filesystem::path&) {
+    return "/dev/null";
+}
+
+std::string folderItself(const std::filesystem::path& folder) {
+    return folder;
+}
+
+class NotADesignFile : public ::testing::TestWithParam<NotAFile> {};
+
+TEST_P(NotADesignFile, IsRefusedWithoutReadingIt) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("stepatt-special-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string path = GetParam().make(folder);
+    EXPECT_EQ(errorOf(readDesignFile(path)), path + ": " + GetParam().message);
+    std::filesystem::remove_all(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, NotADesignFile,
+    ::testing::Values(NotAFile{"fifo", namedPipe, "a named pipe (FIFO), not a design file"},
+                      NotAFile{"socket", socketFile, "a socket, not a design file"},
+                      NotAFile{"endless", endlessDevice, "a device, not a design file"},
+                      NotAFile{"empty", emptyDevice, "a device, not a design file"},
+                      NotAFile{"folder", folderItself, "a folder, not a design file"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DesignFile, APathIsShownWithItsControlCharactersEscaped) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("stepatt-named-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path path = folder / "bad\x1b]0;X\x07\xff.stepatt";
+    std::ofstream(path) << "x";
+    EXPECT_EQ(errorOf(readDesignFile(path)),
+              folder.string() + "/bad\\u001b]0;X\\u0007\\xff.stepatt: not valid JSON at line 1, "
+                                "column 1: syntax error while parsing value - invalid literal; "
+                                "last read: \"x\"");
+    EXPECT_EQ(errorOf(readDesignFile(folder / "missing\xc2\x9b\x9b.stepatt")),
+              folder.string() + "/missing\\u009b\\x9b.stepatt: No such file or directory");
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

@@ -160,6 +160,15 @@ void DesignFormTest::eachFieldChangesItsPartOfTheDesign_data() {
         << Expectation([](const Design& d) { return d.loadOhm == 4700.0L; });
     QTest::newRow("load with M") << Edit([](DesignForm& f) { typeInto(f.loadField(), "1M"); })
                                  << Expectation([](const Design& d) { return d.loadOhm == 1e6L; });
+    // The limit itself, 1 GΩ, as its multiplier writes it.
+    QTest::newRow("load with G") << Edit([](DesignForm& f) { typeInto(f.loadField(), "1G"); })
+                                 << Expectation([](const Design& d) { return d.loadOhm == 1e9L; });
+    QTest::newRow("taps by semicolons") << Edit([](DesignForm& f) {
+        f.lawKindBox()->setCurrentIndex(DesignForm::kTapsLaw);
+        typeInto(f.tapsField(), "0;2;4");
+    }) << Expectation([](const Design& d) {
+        return std::get<design::TapList>(d.law).tapDb == std::vector<long double>{0, 2, 4};
+    });
     QTest::newRow("tolerance chosen")
         << Edit([](DesignForm& f) { f.toleranceBox()->setCurrentIndex(4); })
         << Expectation([](const Design& d) { return d.tolerancePercent == 1.0L; });
@@ -277,9 +286,19 @@ void DesignFormTest::invalidValueIsMarkedWithItsReason_data() {
            })
         << "taps"
         << "The list is empty; it must have from 2 to 1000 entries, 0 first";
+    // An empty entry is a slip of the keys, not a separator: "0,,2" is no list of two taps.
+    QTest::newRow("taps with an empty entry") << Edit([](DesignForm& f) {
+        f.lawKindBox()->setCurrentIndex(DesignForm::kTapsLaw);
+        typeInto(f.tapsField(), "0,,2");
+    }) << "taps"
+                                              << "Entry 2, left empty";
     QTest::newRow("load not a resistance")
         << Edit([](DesignForm& f) { typeInto(f.loadField(), "47q"); }) << "load"
         << "Load is \"47q\", not a resistance such as 47k, 4k7 or 1M";
+    // "m" is milli, not a mega that was mistyped, nor a letter to leave out.
+    QTest::newRow("load in milliohms")
+        << Edit([](DesignForm& f) { typeInto(f.loadField(), "1m"); }) << "load"
+        << "Load is \"1m\", not a resistance such as 47k, 4k7 or 1M";
     QTest::newRow("load below 1 ohm")
         << Edit([](DesignForm& f) { typeInto(f.loadField(), "0.5"); }) << "load"
         << "Load is 0.5; it must be from 1 to 1000000000";

@@ -7,24 +7,34 @@
 #include "ui/designer/bill_of_materials_model.h"
 #include "ui/designer/design_chart.h"
 #include "ui/designer/design_form.h"
+#include "ui/designer/design_printing.h"
 #include "ui/designer/design_table_model.h"
 #include "ui/designer/designer_settings.h"
 #include "ui/designer/designer_window.h"
 #include "ui/designer/stepped_field.h"
+#include "ui/file_names.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <csignal>
 #include <memory>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace stepatt;
@@ -124,8 +134,15 @@ private slots:
     void brokenFilesAreRefusedAndTheDesignStays_data();
     void brokenFilesAreRefusedAndTheDesignStays();
     void aTargetThatCannotBeWrittenIsReported();
+    void whatIsNotADesignFileIsRefusedAtOnce_data();
+    void whatIsNotADesignFileIsRefusedAtOnce();
+    void aWriteThatFailsKeepsTheOldFileAndSaysWhy_data();
+    void aWriteThatFailsKeepsTheOldFileAndSaysWhy();
     void recentFilesListTheLastOpenedFirst();
     void theLastDesignComesBackAtTheNextStart();
+    void aSessionWhoseFileBecameAPipeComesBackWithoutWaiting();
+    void aNameOutsideUtf8IsKeptToTheByteInTheSettings();
+    void controlCharactersOfAPathShowEscaped();
     void closingAsksAboutUnsavedChanges();
     void discardingRevertsToTheSavedDesign();
     void copyPutsTheTableOnTheClipboardAsShown();
@@ -340,6 +357,152 @@ void DesignerWindowTest::aTargetThatCannotBeWrittenIsReported() {
     QVERIFY(m_window->filePath().isEmpty());
 }
 
+// A pipe nobody writes into, a socket, a device or a folder, opened as a design file from the
+// dialog's choice or from the Open Recent menu: refused with its own message, the design on
+// screen as it was, the entry gone from the menu.
+void DesignerWindowTest::whatIsNotADesignFileIsRefusedAtOnce_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("fromRecent");
+    QTest::addColumn<QString>("says");
+    const std::pair<const char*, const char*> kinds[] = {
+        {"pipe", "a named pipe (FIFO), not a design file"},
+        {"socket", "a socket, not a design file"},
+        {"device", "a device, not a design file"},
+        {"folder", "a folder, not a design file"}};
+    for (const auto& [kind, says] : kinds) {
+        QTest::addRow("%s", kind) << kind << false << says;
+        QTest::addRow("%s from Open Recent", kind) << kind << true << says;
+    }
+}
+
+void DesignerWindowTest::whatIsNotADesignFileIsRefusedAtOnce() {
+    QFETCH(QString, kind);
+    QFETCH(bool, fromRecent);
+    QFETCH(QString, says);
+    QTemporaryDir folder;
+    QString path = folder.filePath(kind + ".stepatt");
+    int server = -1;
+    if (kind == "pipe") {
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == "socket") {
+        server = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        qstrncpy(address.sun_path, QFile::encodeName(path).constData(), sizeof address.sun_path);
+        QCOMPARE(bind(server, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    } else if (kind == "device") {
+        path = QStringLiteral("/dev/zero");
+    } else {
+        QVERIFY(QDir(folder.path()).mkdir(kind + ".stepatt"));
+    }
+    Design shown;
+    shown.totalKohm = 33;
+    m_window->form()->setDesign(shown);
+    QVERIFY(m_window->saveTo(folder.filePath("shown.stepatt")));
+
+    test::ModalDialogGuard* guard = test::ModalDialogGuard::instance();
+    guard->clearSeen();
+    guard->expectModalDialogs(1);
+    if (fromRecent) {
+        DesignerSettings().addRecentFile(path);
+        auto* recent = m_window->findChild<QMenu*>(QStringLiteral("recentFiles"));
+        QVERIFY(recent);
+        emit recent->aboutToShow();
+        QAction* entry = nullptr;
+        for (QAction* action : recent->actions()) {
+            entry = action->data().toString() == path ? action : entry;
+        }
+        QVERIFY(entry);
+        entry->trigger();
+    } else {
+        QVERIFY(!m_window->openFile(path));
+    }
+    QCOMPARE(guard->seenDialogs(), QStringList{"Open Design: " + path + ": " + says});
+    QCOMPARE(*m_window->form()->design(), shown);
+    QCOMPARE(m_window->filePath(), folder.filePath("shown.stepatt"));
+    QVERIFY(!DesignerSettings().recentFiles().contains(path));
+    if (server >= 0) {
+        close(server);
+    }
+}
+
+// While it lives, every file the process writes stops at a few bytes, as on a full disk: the
+// write fails part way ("File too large").
+class FileSizeLimit {
+public:
+    FileSizeLimit() : m_signal(std::signal(SIGXFSZ, SIG_IGN)) {
+        getrlimit(RLIMIT_FSIZE, &m_limit);
+        const rlimit small{16, m_limit.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_limit);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    void (*m_signal)(int);
+    rlimit m_limit{};
+};
+
+void DesignerWindowTest::aWriteThatFailsKeepsTheOldFileAndSaysWhy_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("save") << "save.stepatt"
+                          << "Save Design";
+    QTest::newRow("CSV") << "export.csv"
+                         << "Export";
+    QTest::newRow("JSON") << "export.json"
+                          << "Export";
+    QTest::newRow("PDF") << "export.pdf"
+                         << "Export PDF";
+}
+
+void DesignerWindowTest::aWriteThatFailsKeepsTheOldFileAndSaysWhy() {
+    QFETCH(QString, action);
+    QFETCH(QString, title);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(action);
+    const bool saving = action.endsWith(".stepatt");
+    if (saving) {
+        QVERIFY(m_window->saveTo(path));
+        Design changed;
+        changed.totalKohm = 47;
+        m_window->form()->setDesign(changed);
+    }
+    const QByteArray old = readAll(path);
+    if (!saving) {
+        QVERIFY(!writeFile(folder, action, "old").isEmpty());
+    }
+    test::ModalDialogGuard* guard = test::ModalDialogGuard::instance();
+    guard->clearSeen();
+    guard->expectModalDialogs(1);
+    bool written = true;
+    {
+        const FileSizeLimit full;
+        if (saving) {
+            written = m_window->saveTo(path);
+        } else if (action.endsWith(".pdf")) {
+            written = m_window->printing()->exportPdfTo(path);
+        } else {
+            written = m_window->exportTo(path, action.endsWith(".csv") ? ExportFormat::Csv
+                                                                       : ExportFormat::Json);
+        }
+    }
+    QVERIFY(!written);
+    QCOMPARE(guard->seenDialogs(),
+             QStringList{title + ": " + path + " could not be written: File too large"});
+    QCOMPARE(readAll(path), saving ? old : QByteArray("old"));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{action});
+    if (saving) {
+        QVERIFY(m_window->isModified());
+        QVERIFY(m_window->isWindowModified());
+    }
+}
+
 void DesignerWindowTest::recentFilesListTheLastOpenedFirst() {
     const QString first = m_dir.filePath("first.stepatt");
     const QString second = m_dir.filePath("second.stepatt");
@@ -366,6 +529,69 @@ void DesignerWindowTest::theLastDesignComesBackAtTheNextStart() {
     QCOMPARE(*next.form()->design(), design);
     QVERIFY(!next.isModified());
     QCOMPARE(next.tableModel()->rowCount(), 4);
+}
+
+// The session keeps the design itself, so a file that has become a named pipe since is never
+// read at the start, and a save refuses to write into it.
+void DesignerWindowTest::aSessionWhoseFileBecameAPipeComesBackWithoutWaiting() {
+    Design design;
+    design.totalKohm = 6.8L;
+    m_window->form()->setDesign(design);
+    const QString path = m_dir.filePath("became-a-pipe.stepatt");
+    QVERIFY(m_window->saveTo(path));
+    QVERIFY(m_window->close());
+    m_window.reset();
+    QVERIFY(QFile::remove(path));
+    QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+
+    DesignerWindow next;
+    QCOMPARE(next.filePath(), path);
+    QCOMPARE(*next.form()->design(), design);
+    test::ModalDialogGuard* guard = test::ModalDialogGuard::instance();
+    guard->clearSeen();
+    guard->expectModalDialogs(1);
+    QVERIFY(!next.saveTo(path));
+    QCOMPARE(guard->seenDialogs(),
+             QStringList{"Save Design: " + path +
+                         " could not be written: it is a named pipe (FIFO), not a file"});
+    QVERIFY(!QFileInfo(path).isFile());
+    QFile::remove(path);
+}
+
+// The session and the recent files keep such a name as its bytes: the settings file's text
+// would turn them into U+FFFD, and the next start would name another file.
+void DesignerWindowTest::aNameOutsideUtf8IsKeptToTheByteInTheSettings() {
+    const QByteArray bytes = QFile::encodeName(m_dir.path()) + "/kept\xff.stepatt";
+    const QString path = fileNameFromBytes(bytes);
+    QVERIFY(m_window->saveTo(path));
+    QVERIFY(m_window->close());
+    m_window.reset();
+    QSettings stored(QSettings::NativeFormat, QSettings::UserScope, "stepatt", "designer");
+    stored.sync();
+    QFile file(stored.fileName());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    // The recent files' and the session's, each byte as it is, escaped in the file's text.
+    QVERIFY2(text.count("/kept\\xff.stepatt") == 2, text.constData());
+    QVERIFY(!text.contains("\xef\xbf\xbd"));
+    DesignerWindow next;
+    QCOMPARE(fileNameBytes(next.filePath()), QFile::encodeName(m_dir.path()) + "/kept\xff.stepatt");
+    QCOMPARE(fileNameBytes(DesignerSettings().recentFiles().value(0)),
+             QFile::encodeName(m_dir.path()) + "/kept\xff.stepatt");
+}
+
+// A path with control characters in it, in a message box: escaped, so that it shows as it
+// reads and does nothing.
+void DesignerWindowTest::controlCharactersOfAPathShowEscaped() {
+    const QString path = m_dir.filePath(QString::fromUtf8("missing\x1b]0;X\x07\xc2\x9b/d.csv"));
+    test::ModalDialogGuard* guard = test::ModalDialogGuard::instance();
+    guard->clearSeen();
+    guard->expectModalDialogs(1);
+    QVERIFY(!m_window->exportTo(path, ExportFormat::Csv));
+    QCOMPARE(guard->seenDialogs(),
+             QStringList{"Export: " + m_dir.path() +
+                         "/missing\\u001b]0;X\\u0007\\u009b/d.csv could not be written: No such "
+                         "file or directory"});
 }
 
 void DesignerWindowTest::closingAsksAboutUnsavedChanges() {

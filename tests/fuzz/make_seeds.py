@@ -135,6 +135,7 @@ def recalc_seeds():
         recalc_seed(100, 0, "0, 0.5, 1e3", taps=True), recalc_seed(100, 0, "1,2", taps=True),
         recalc_seed(100, 0, "0,2,1", taps=True), recalc_seed(100, 0, "0,x", taps=True),
         recalc_seed(100, 0, "0,1,2", taps=True, fail_at=4),
+        recalc_seed(100, 0, "0; 1;2 4", taps=True), recalc_seed(100, 0, "0,,1", taps=True),
     ]
 
 
@@ -180,7 +181,14 @@ def design_seeds():
         "// comment\n" + design_text(), design_text() + "x",
     ]
     ill_formed_utf8 = design_text(series='"E@"').encode().replace(b"@", b"\xff")
-    return [text.encode() for text in valid + broken] + [ill_formed_utf8]
+    wide = [b"\xff\xfe" + design_text().encode("utf-16-le"), design_text().encode("utf-16-be"),
+            design_text().encode("utf-32")]
+    zero_bytes = [design_text().encode() + b"\0garbage",
+                  design_text(series='"E2@"').encode().replace(b"@", b"\0")]
+    controls = [design_text(series='"E\\u001b]0;X\\u0007\\u009b"'),
+                design_text(trials="99999999999999999999"), design_text(seed="1e2")]
+    return ([text.encode() for text in valid + broken + controls] + [ill_formed_utf8] + wide +
+            zero_bytes)
 
 
 def command_line_seeds():
@@ -198,9 +206,8 @@ def command_line_seeds():
     return ["\0".join(arguments).encode() for arguments in lists]
 
 
-def report_arguments_seeds():
-    """The report tool's argument lists, the arguments separated by zero bytes."""
-    lists = [
+def report_arguments_seeds_lists():
+    return [
         [], ["100", "23", "2"], ["--help"], ["--version"], ["--e96", "--load", "47k", "100", "23", "2"],
         ["--taps", "0,1,2,4,6,10,20", "--json", "10"], ["--design", "volume.stepatt", "--csv"],
         ["--design", "volume.stepatt", "100"], ["--tolerance", "1", "--csv", "100", "23", "2"],
@@ -209,9 +216,30 @@ def report_arguments_seeds():
         ["--trials", "1000", "100", "23", "2"], ["--tolerance", "1", "--seed", "-1", "1", "2", "3"],
         ["--tolerance", "1", "--points", "100", "23", "2"], ["--decimal-mark", ",", "100", "27", "1,5"],
         ["--", "-5", "5", "-2"], ["--series"], ["--bogus"], [""],
+        ["--taps", "0;2;4", "10"], ["--taps", "0,,2", "10"], ["--taps", "0 1\t2", "10"],
+        ["--load", "47 k\u03a9", "100", "23", "2"], ["--load", "1G", "100", "23", "2"],
+        ["--load", "1m", "100", "23", "2"], ["--tolerance", "+1", "--trials", "+100", "1", "2", "3"],
         ["--tolerance", "1", "--measured", "batch.csv", "--channels", "4", "--csv", "10", "23", "2"],
         ["--design", "volume.stepatt", "--measured", "batch.csv"], ["--channels", "3"],
         ["--measured", "batch.csv", "--points", "100", "23", "2"],
+    ]
+
+
+def report_arguments_seeds():
+    """The report tool's argument lists, the arguments separated by zero bytes."""
+    return ["\0".join(arguments).encode() for arguments in report_arguments_seeds_lists()]
+
+
+def report_tool_seeds():
+    """Whole runs of the report tool: every output, the tolerance, and the failures."""
+    lists = report_arguments_seeds_lists() + [
+        ["--tolerance", "1", "100", "0", "2"], ["--tolerance", "1", "--taps", "0", "100"],
+        ["--tolerance", "1", "--load", "1M", "--json", "100", "1", "2"],
+        ["--points", "100", "27", "2"], ["--csv", "100", "-1", "2"],
+        ["--tolerance", "1", "--csv", "100", "5", "1e4000"], ["100", "27", "x"],
+        ["--series", "E3", "--tolerance", "5", "--trials", "100", "--json", "1", "999", "20"],
+        ["--series", "E\x1b]0;X\x07", "100", "27", "2"], ["100", "27", "\x1b[2J\u009b"],
+        ["--design", "/dev/zero"], ["--design", "/dev/stdin", "--csv"],
     ]
     return ["\0".join(arguments).encode() for arguments in lists]
 
@@ -248,4 +276,5 @@ if __name__ == "__main__":
     write("fuzz_command_line", command_line_seeds())
     write("fuzz_pasted_text", pasted_text_seeds())
     write("fuzz_report_arguments", report_arguments_seeds())
+    write("fuzz_report_tool", report_tool_seeds())
     write("fuzz_measured_list", measured_list_seeds())

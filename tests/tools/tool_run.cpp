@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <spawn.h>
 #include <sstream>
@@ -55,14 +56,18 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
 } // namespace
 
 ToolResult runProgram(const std::string& path, const std::vector<std::string>& args,
-                      const std::string& preload) {
+                      const std::string& preload, const std::string& outputPath) {
     char outPath[] = "/tmp/stepatt-run-out-XXXXXX";
     char errPath[] = "/tmp/stepatt-run-err-XXXXXX";
     const int outFd = mkstemp(outPath);
     const int errFd = mkstemp(errPath);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
+    if (outputPath.empty()) {
+        posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.c_str(), O_WRONLY, 0);
+    }
     posix_spawn_file_actions_adddup2(&actions, errFd, STDERR_FILENO);
 
     std::vector<std::string> argvTexts = {path};
@@ -88,8 +93,9 @@ ToolResult runProgram(const std::string& path, const std::vector<std::string>& a
     return result;
 }
 
-ToolResult runTool(const std::vector<std::string>& args, const std::string& preload) {
-    return runProgram(STEPATT_REPORT_PATH, args, preload);
+ToolResult runTool(const std::vector<std::string>& args, const std::string& preload,
+                   const std::string& outputPath) {
+    return runProgram(STEPATT_REPORT_PATH, args, preload, outputPath);
 }
 
 } // namespace stepatt::test

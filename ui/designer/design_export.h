@@ -17,8 +17,8 @@ QString exportRefusal(const design::DesignAnalysis& analysis);
 // empty text when it can be.
 QString billExportRefusal(const design::DesignAnalysis& analysis);
 
-// Writes the analysis to `path` with the report tool's CSV or JSON writer, through QSaveFile:
-// the file is the old one or the whole new one. Returns an empty text on success, else what
+// Writes the analysis to `path` with the report tool's CSV or JSON writer, as saveTextFile()
+// does: the file is the old one or the whole new one. Returns an empty text on success, else what
 // failed.
 QString exportDesignFile(const QString& path, const design::DesignAnalysis& analysis,
                          ExportFormat format);

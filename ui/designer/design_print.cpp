@@ -2,6 +2,7 @@
 #include "ui/designer/design_print.h"
 
 #include "ui/designer/design_files.h"
+#include "ui/file_names.h"
 #include "ui/print/chart_picture.h"
 
 #include <QAbstractItemModel>
@@ -437,7 +438,7 @@ QString writeDesignPdf(const QString& path, const DesignPrintout& printout,
         writer.setTitle(tr("Stepped attenuator design"));
         writer.setCreator(QStringLiteral("stepatt"));
         if (!paintDesign(writer, printout, 1, 0)) {
-            return tr("%1 could not be written: the PDF could not be made").arg(path);
+            return tr("%1 could not be written: the PDF could not be made").arg(shownText(path));
         }
     }
     return saveTextFile(path, bytes.data());

@@ -12,6 +12,7 @@
 #include "ui/designer/plain_text_delegate.h"
 #include "ui/designer/section_table_model.h"
 #include "ui/designer/table_text.h"
+#include "ui/file_names.h"
 
 #include <QAction>
 #include <QApplication>
@@ -219,7 +220,7 @@ void DesignerWindow::createActions() {
     connect(m_resetChartAction, &QAction::triggered, m_chart, &DesignChart::resetView);
     m_printing = new DesignPrinting(*m_document, this);
     connect(m_printing, &DesignPrinting::pdfExported, this,
-            [this](const QString& path) { showStatus(tr("Exported to %1").arg(path)); });
+            [this](const QString& path) { showStatus(tr("Exported to %1").arg(shownText(path))); });
 }
 
 void DesignerWindow::createMenus() {
@@ -228,6 +229,7 @@ void DesignerWindow::createMenus() {
     file->addAction(m_newAction);
     file->addAction(m_openAction);
     m_recentMenu = file->addMenu(tr("Open &Recent"));
+    m_recentMenu->setObjectName(QStringLiteral("recentFiles"));
     connect(m_recentMenu, &QMenu::aboutToShow, this, &DesignerWindow::fillRecentMenu);
     file->addAction(m_saveAction);
     file->addAction(m_saveAsAction);
@@ -369,7 +371,7 @@ ToleranceRunner* DesignerWindow::toleranceRunner() const {
 
 void DesignerWindow::updateTitle() {
     const QString& path = m_document->filePath();
-    const QString name = path.isEmpty() ? tr("Untitled") : QFileInfo(path).fileName();
+    const QString name = path.isEmpty() ? tr("Untitled") : shownText(QFileInfo(path).fileName());
     setWindowTitle(tr("%1[*] — Stepped Attenuator Designer").arg(name));
     setWindowFilePath(path);
     setWindowModified(isModified());
@@ -411,7 +413,7 @@ bool DesignerWindow::openFile(const QString& path) {
         return false;
     }
     m_settings.addRecentFile(m_document->filePath());
-    showStatus(tr("Opened %1").arg(m_document->filePath()));
+    showStatus(tr("Opened %1").arg(shownText(m_document->filePath())));
     return true;
 }
 
@@ -441,7 +443,7 @@ bool DesignerWindow::saveTo(const QString& path) {
     m_settings.addRecentFile(m_document->filePath());
     storeSession(false);
     updateTitle();
-    showStatus(tr("Saved to %1").arg(m_document->filePath()));
+    showStatus(tr("Saved to %1").arg(shownText(m_document->filePath())));
     return true;
 }
 
@@ -475,7 +477,7 @@ bool DesignerWindow::exportTo(const QString& path, ExportFormat format) {
         reportProblem(tr("Export"), problem);
         return false;
     }
-    showStatus(tr("Exported to %1").arg(path));
+    showStatus(tr("Exported to %1").arg(shownText(path)));
     return true;
 }
 
@@ -488,7 +490,7 @@ bool DesignerWindow::exportBillTo(const QString& path) {
         reportProblem(tr("Export Bill of Materials"), problem);
         return false;
     }
-    showStatus(tr("Exported to %1").arg(path));
+    showStatus(tr("Exported to %1").arg(shownText(path)));
     return true;
 }
 
@@ -540,7 +542,7 @@ bool DesignerWindow::maySafelyClose() {
     const QMessageBox::StandardButton answer = QMessageBox::warning(
         this, tr("Unsaved Changes"),
         tr("The design %1 has changes that are not saved. Save them?")
-            .arg(path.isEmpty() ? tr("Untitled") : QFileInfo(path).fileName()),
+            .arg(path.isEmpty() ? tr("Untitled") : shownText(QFileInfo(path).fileName())),
         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
     if (answer == QMessageBox::Save) {
         return save();
@@ -579,8 +581,8 @@ void DesignerWindow::fillRecentMenu() {
     m_recentMenu->clear();
     const QStringList files = m_settings.recentFiles();
     for (const QString& path : files) {
-        QAction* entry = m_recentMenu->addAction(QFileInfo(path).fileName());
-        entry->setToolTip(path);
+        QAction* entry = m_recentMenu->addAction(shownText(QFileInfo(path).fileName()));
+        entry->setToolTip(shownText(path));
         entry->setData(path);
         connect(entry, &QAction::triggered, this, [this, path] {
             if (!maySafelyClose()) {
