@@ -108,6 +108,8 @@ private slots:
     void aFieldIsEnabledWhereTheKindTakesIt_data();
     void aFieldIsEnabledWhereTheKindTakesIt();
     void theRoundingOffersTheKindsOwnWays();
+    void aFieldTheKindDoesNotTakeIsNoProblemOfTheDesign();
+    void aDesignGivenComesOutAsItWasWhateverItsOtherKindsFieldsHold();
     void aKindOfAnImpedanceStartsFromTheTotal();
 
 private:
@@ -632,6 +634,43 @@ void DesignFormTest::theRoundingOffersTheKindsOwnWays() {
     searched.rounding = "search";
     m_form->setDesign(searched);
     QCOMPARE(rounding->currentText(), QStringLiteral("Search"));
+}
+
+// Typed while the relay was chosen, a number of sections that is not one does not stop a ladder;
+// it is marked again when the relay is.
+void DesignFormTest::aFieldTheKindDoesNotTakeIsNoProblemOfTheDesign() {
+    chooseRelay(*m_form);
+    typeInto(steppedOf(*m_form, design::field::kSections), "8");
+    typeInto(steppedOf(*m_form, design::field::kSections), "eight");
+    QVERIFY(!m_form->design());
+    chooseKind(*m_form, "Ladder");
+    QVERIFY2(m_form->design(), qPrintable(m_form->problems().join('\n')));
+    QVERIFY(m_form->problems().isEmpty());
+    QCOMPARE(m_form->design()->sections, Design{}.sections); // the last valid, the one given
+    chooseKind(*m_form, "Relay");
+    QVERIFY(!m_form->design());
+    QCOMPARE(m_form->problems(), QStringList{"Sections is \"eight\", not a whole number"});
+}
+
+// Of a design file: a ladder's fields of the relay are not checked, nor a series chain's
+// rounding kept from a ladder; the form gives out what it was given.
+void DesignFormTest::aDesignGivenComesOutAsItWasWhateverItsOtherKindsFieldsHold() {
+    Design ladder;
+    ladder.kind = "ladder";
+    ladder.impedanceOhm = 10000;
+    ladder.sections = 99;
+    ladder.stepDb = 0;
+    Design chain;
+    chain.rounding = "pair";
+    chain.impedanceOhm = -5;
+    for (const Design& given : {ladder, chain}) {
+        QVERIFY(design::checkDesign(given) == std::nullopt);
+        QSignalSpy changes(m_form.get(), &DesignForm::designChanged);
+        m_form->setDesign(given);
+        QVERIFY2(m_form->design(), qPrintable(m_form->problems().join('\n')));
+        QCOMPARE(*m_form->design(), given);
+        QCOMPARE(changes.size(), 1);
+    }
 }
 
 void DesignFormTest::aKindOfAnImpedanceStartsFromTheTotal() {

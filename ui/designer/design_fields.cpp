@@ -88,12 +88,18 @@ QString roundingTitle(network::Rounding rounding) {
 }
 
 // The ways `kind` rounds, each with its name as the design holds it; `chosen` chosen when the
-// kind offers it, else the first.
-void offerRoundings(QComboBox* box, const network::Kind& kind, const QString& chosen) {
+// kind offers it, else the first. A rounding the kind does not offer is shown as well when
+// `keep`: the design holds it (a kind that does not round keeps the one of the kind before).
+void offerRoundings(QComboBox* box, const network::Kind& kind, const QString& chosen,
+                    bool keep = false) {
     const QSignalBlocker blocker(box);
     box->clear();
     for (const network::Rounding rounding : kind.roundings()) {
         box->addItem(roundingTitle(rounding), viewOf(network::roundingName(rounding)));
+    }
+    if (const auto other = network::roundingNamed(toStd(chosen));
+        keep && other && box->findData(chosen) < 0) {
+        box->addItem(roundingTitle(*other), chosen);
     }
     box->setCurrentIndex(std::max(0, box->findData(chosen)));
 }
@@ -552,7 +558,7 @@ FormField roundingField(QComboBox* input) {
         return std::optional<QString>();
     };
     field.write = [input](const Design& design, const FieldContext&) {
-        offerRoundings(input, kindOf(design), fromStd(design.rounding));
+        offerRoundings(input, kindOf(design), fromStd(design.rounding), true);
     };
     return field;
 }
