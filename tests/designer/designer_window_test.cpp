@@ -85,6 +85,24 @@ Design exportedDesign(const char* name) {
     } else if (which == "fine steps") {
         design.law = design::EqualSteps{41, 0.75L};
         design.totalKohm = 250;
+    } else if (which == "ladder") {
+        design = toleranceDesign(2000);
+        design.kind = "ladder";
+        design.impedanceOhm = 10000;
+        design.loadOhm = 47000;
+        design.sourceOhm = 600;
+        design.capacitancePf = 1000;
+        design.mute = true;
+        design.rounding = "pair";
+    } else if (which == "relay") {
+        design = toleranceDesign(2000);
+        design.kind = "relay";
+        design.impedanceOhm = 10000;
+        design.loadOhm = 47000;
+        design.sections = 6;
+        design.stepDb = 0.5L;
+        design.contactOhm = 0.1L;
+        design.rounding = "search";
     }
     return design;
 }
@@ -130,6 +148,7 @@ private slots:
     void anInputChangeRecomputesTableChartAndBill();
     void anInvalidInputKeepsTheLastValidResult();
     void theMonteCarloComesInAndANewerInputCancelsTheOlder();
+    void saveThenOpenGivesTheSameDesign_data();
     void saveThenOpenGivesTheSameDesign();
     void brokenFilesAreRefusedAndTheDesignStays_data();
     void brokenFilesAreRefusedAndTheDesignStays();
@@ -258,10 +277,18 @@ void DesignerWindowTest::theMonteCarloComesInAndANewerInputCancelsTheOlder() {
     QCOMPARE(m_window->analysis().design.trials, 1000);
 }
 
+void DesignerWindowTest::saveThenOpenGivesTheSameDesign_data() {
+    QTest::addColumn<Design>("design");
+    Design chain = toleranceDesign(2000);
+    chain.totalKohm = 47;
+    chain.seed = 12345;
+    QTest::newRow("series chain") << chain;
+    QTest::newRow("ladder") << exportedDesign("ladder");
+    QTest::newRow("relay") << exportedDesign("relay");
+}
+
 void DesignerWindowTest::saveThenOpenGivesTheSameDesign() {
-    Design design = toleranceDesign(2000);
-    design.totalKohm = 47;
-    design.seed = 12345;
+    QFETCH(Design, design);
     m_window->form()->setDesign(design);
     const QString path = m_dir.filePath("round-trip.stepatt");
     QVERIFY(m_window->saveTo(path));
@@ -290,7 +317,13 @@ void DesignerWindowTest::brokenFilesAreRefusedAndTheDesignStays_data() {
         << QByteArray(valid).replace("stepatt-design", "kicad-schematic")
         << "format is \"kicad-schematic\"";
     QTest::newRow("a future version")
-        << QByteArray(valid).replace("\"version\": 1", "\"version\": 2") << "version 2";
+        << QByteArray(valid).replace("\"version\": 1", "\"version\": 3") << "version 3";
+    const QByteArray ladder =
+        QByteArray::fromStdString(design::designToText(exportedDesign("ladder")));
+    QTest::newRow("a kind unknown")
+        << QByteArray(ladder).replace("\"ladder\"", "\"pot\"") << "kind is \"pot\"";
+    QTest::newRow("a kind's field missing")
+        << QByteArray(ladder).replace("\"step_db\"", "\"step\"") << "missing field step_db";
     QTest::newRow("a missing field")
         << QByteArray(valid).replace("\"series\"", "\"serie\"") << "missing field series";
     QTest::newRow("out of range") << QByteArray(valid).replace("\"total_kohm\": 100",
@@ -659,7 +692,8 @@ void DesignerWindowTest::theChartMarksThePositionsWhereTheyCanBeToldApart() {
 void DesignerWindowTest::exportWritesWhatTheReportToolWrites_data() {
     QTest::addColumn<QString>("design");
     QTest::addColumn<bool>("csv");
-    for (const char* design : {"default", "tolerance and load", "taps", "fine steps"}) {
+    for (const char* design :
+         {"default", "tolerance and load", "taps", "fine steps", "ladder", "relay"}) {
         QTest::addRow("%s, CSV", design) << design << true;
         QTest::addRow("%s, JSON", design) << design << false;
     }
@@ -687,6 +721,8 @@ void DesignerWindowTest::exportWritesWhatTheReportToolWrites() {
         const QList<QByteArray> lines = exported.trimmed().split('\n');
         QCOMPARE(lines.size(), m_window->tableModel()->rowCount() + 1);
         QCOMPARE(lines.first().endsWith(",match_p95_db"), shown.tolerancePercent.has_value());
+        QVERIFY(lines.first().startsWith(shown.kind == "relay" ? "code," : "position,") ||
+                shown.kind == "series");
     }
 }
 
