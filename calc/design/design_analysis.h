@@ -20,23 +20,23 @@ enum class Figure {
     Position,  // the position's number (the code's, of a relay)
     Mask,      // the relays switched in at a code, in binary
     MaskHex,   // the same in hexadecimal
-    Desired,   // the position's own resistor (the series chain's, below the tap)
-    Standard,  //
-    Error,     //
+    Desired,   // the position's own resistor (the series chain's, below the tap): ideal,
+    Standard,  // standard
+    Error,     // and the standard's error
     Target,    // the level the law asks for
     Actual,    // what the builder will measure
     Deviation, // actual - target
     Step,      // the level's step from the position before, flagged where it does not fall
-    Output,    // the impedances
-    Input,     //
-    SeriesArm, // the position's series and shunt arms as a builder wires them
-    ShuntArm,  //
+    Output,    // the output impedance
+    Input,     // the input impedance
+    SeriesArm, // the position's series arm as a builder wires it
+    ShuntArm,  // and its shunt arm
     Noise,     // the thermal noise into the load
     Rolloff,   // the -3 dB frequency with the load's capacitance
-    WorstLow,  // with a tolerance: the worst case
-    WorstHigh, //
-    Spread,    // and the Monte Carlo's figures
-    Match,     //
+    WorstLow,  // with a tolerance: the worst case's lowest level
+    WorstHigh, // and highest
+    Spread,    // the Monte Carlo's spread of a channel
+    Match,     // and match of a pair
 };
 
 // How a kind's positions are tabled: the series chain (a kind with a total) by the resistor

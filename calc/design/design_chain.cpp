@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 namespace stepatt::design {
+
 DesignInputs::DesignInputs(const Design& design) {
     RecalcInputs& chain = m_inputs.chain;
     // The decimal the total was typed or stored as, times 1000, rounded once.
