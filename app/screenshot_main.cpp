@@ -157,24 +157,31 @@ int missingWidth(const QTableView& view) {
     return qMax(0, view.horizontalHeader()->length() - view.viewport()->width());
 }
 
-// Whether the tables show every column at the window's size, each in its tab; leaves the tab
-// `shownTab` on top.
-bool everyColumnShows(stepatt::DesignerWindow& window, int shownTab) {
+// The tab that shows `view`: the view itself or the page it is on.
+int tabOf(QTabWidget& tabs, QTableView* view) {
+    return tabs.indexOf(view) >= 0 ? tabs.indexOf(view) : tabs.indexOf(view->parentWidget());
+}
+
+// Whether every table shown shows every column at the window's size, each in its tab; leaves
+// the tab of `shownView` on top.
+bool everyColumnShows(stepatt::DesignerWindow& window, QTableView* shownView) {
     QTabWidget* tabs = window.resultTabs();
     bool shows = true;
     const stepatt::MatchingView& matching = *window.matching();
-    for (QTableView* view : {window.tableView(), window.billView(),
+    for (QTableView* view : {window.tableView(), window.sectionsView(), window.billView(),
                              static_cast<QTableView*>(matching.partsPanel()->view()),
                              matching.assignmentPanel()->view()}) {
-        tabs->setCurrentIndex(tabs->indexOf(view) >= 0 ? tabs->indexOf(view)
-                                                       : tabs->indexOf(view->parentWidget()));
+        if (!tabs->isTabVisible(tabOf(*tabs, view))) {
+            continue;
+        }
+        tabs->setCurrentIndex(tabOf(*tabs, view));
         settle(200);
         if (const int missing = missingWidth(*view); missing > 0) {
             std::fprintf(stderr, "%s lacks %d pixels\n", qPrintable(view->objectName()), missing);
             shows = false;
         }
     }
-    tabs->setCurrentIndex(shownTab);
+    tabs->setCurrentIndex(tabOf(*tabs, shownView));
     return shows;
 }
 
@@ -227,11 +234,13 @@ int main(int argc, char** argv) {
     }
     window->show();
     waitUntilShown(*window);
-    const int shownTab =
-        request.measured ? designer->resultTabs()->indexOf(designer->matching()->assignmentPanel())
-        : request.bill   ? 1
-                         : 0;
-    const bool fits = !designer || everyColumnShows(*designer, shownTab);
+    bool fits = true;
+    if (designer) {
+        QTableView* shown = request.measured ? designer->matching()->assignmentPanel()->view()
+                            : request.bill   ? designer->billView()
+                                             : designer->tableView();
+        fits = everyColumnShows(*designer, shown);
+    }
     settle(300);
     if (!save(*window, request.file)) {
         std::fprintf(stderr, "%s: could not save %s\n", argv[0], request.file);

@@ -199,15 +199,9 @@ long double picofarads(std::string_view text) {
     return *value;
 }
 
-network::Rounding roundingNamed(std::string_view name) {
-    if (name == "nearest") {
-        return network::Rounding::Nearest;
-    }
-    if (name == "pair") {
-        return network::Rounding::Pair;
-    }
-    if (name == "search") {
-        return network::Rounding::Search;
+network::Rounding roundingOption(std::string_view name) {
+    if (const std::optional<network::Rounding> rounding = network::roundingNamed(name)) {
+        return *rounding;
     }
     throw UsageError{"--rounding: '" + std::string(name) + "' is not nearest, pair or search"};
 }
@@ -275,7 +269,7 @@ bool readValueOption(Options& options, std::string_view arg, std::string_view va
     } else if (arg == "--capacitance") {
         options.capacitancePf = picofarads(value);
     } else if (arg == "--rounding") {
-        options.rounding = roundingNamed(value);
+        options.rounding = roundingOption(value);
     } else if (arg == "--spice") {
         options.spicePosition = spicePosition(value);
         chooseOutput(options, Output::Spice);

@@ -175,18 +175,6 @@ stepatt::network::NetworkInputs networkInputs(const Options& options) {
     return inputs;
 }
 
-std::string roundingName(stepatt::network::Rounding rounding) {
-    switch (rounding) {
-    case stepatt::network::Rounding::Pair:
-        return "pair";
-    case stepatt::network::Rounding::Search:
-        return "search";
-    case stepatt::network::Rounding::Nearest:
-        break;
-    }
-    return "nearest";
-}
-
 // The inputs of a run from the arguments, as the writers name them.
 stepatt::ExportInputs argumentsExport(const Options& options) {
     const stepatt::network::Kind& kind = *options.kind;
@@ -210,7 +198,8 @@ stepatt::ExportInputs argumentsExport(const Options& options) {
     out.capacitancePf = options.capacitancePf;
     out.mute = options.mute;
     if (kind.uses(stepatt::network::Field::Rounding)) {
-        out.rounding = roundingName(options.rounding.value_or(stepatt::network::Rounding::Nearest));
+        out.rounding = std::string(stepatt::network::roundingName(
+            options.rounding.value_or(stepatt::network::Rounding::Nearest)));
     }
     out.noise = options.noise;
     out.sections = options.sections;

@@ -3,16 +3,34 @@
 
 #include "calc/design/extended_text.h"
 #include "calc/design/value_text.h"
+#include "calc/network/relay.h"
 
 #include <algorithm>
 #include <map>
 #include <utility>
 
 namespace stepatt::design {
+namespace {
+
+SwitchNeed switchNeed(const DesignAnalysis& analysis) {
+    const network::Kind& kind = *analysis.worked.kind;
+    SwitchNeed need;
+    need.positions = static_cast<int>(analysis.worked.network->positionCount());
+    need.polesPerChannel = kind.polesPerChannel();
+    need.note = std::string(kind.switchNote());
+    // A relay's sections are switched each by a relay of their own.
+    if (!analysis.sections.empty()) {
+        need.relays = static_cast<int>(analysis.sections.size());
+        need.rule = std::string(network::RelayNetwork::switchingRule());
+    }
+    return need;
+}
+
+} // namespace
 
 BillOfMaterials billOfMaterials(std::span<const long double> standardOhm, std::string series,
                                 std::optional<long double> tolerancePercent) {
-    BillOfMaterials bill{std::move(series), tolerancePercent, {}, 0};
+    BillOfMaterials bill{std::move(series), tolerancePercent, {}, 0, std::nullopt};
     std::map<std::string, std::size_t> lineOfText;
     for (const long double value : standardOhm) {
         const auto [found, added] = lineOfText.try_emplace(builderText(value, "."), 0);
@@ -42,6 +60,9 @@ BillOfMaterials billOfMaterials(const DesignAnalysis& analysis) {
             found->second->standard = false;
             found->second->fault = part.fault;
         }
+    }
+    if (analysis.complete() && analysis.worked.network) {
+        bill.switchNeed = switchNeed(analysis);
     }
     return bill;
 }

@@ -28,11 +28,25 @@ struct BomLine {
     friend bool operator==(const BomLine&, const BomLine&) = default;
 };
 
+// What switches the positions: a rotary switch of `positions` positions with `polesPerChannel`
+// poles for each channel, or (`relays` above 0) one relay per section with a changeover
+// contact per channel; the kind's note of it, and the rule a controller switches relays by.
+struct SwitchNeed {
+    int positions = 0;
+    int polesPerChannel = 0;
+    int relays = 0;
+    std::string note;
+    std::string rule; // empty for a rotary switch
+
+    friend bool operator==(const SwitchNeed&, const SwitchNeed&) = default;
+};
+
 struct BillOfMaterials {
     std::string series;
     std::optional<long double> tolerancePercent;
     std::vector<BomLine> lines; // by ascending value
     int partsPerChannel = 0;
+    std::optional<SwitchNeed> switchNeed; // of a design worked out to its end
 
     friend bool operator==(const BillOfMaterials&, const BillOfMaterials&) = default;
 };
@@ -41,8 +55,8 @@ struct BillOfMaterials {
 BillOfMaterials billOfMaterials(std::span<const long double> standardOhm, std::string series,
                                 std::optional<long double> tolerancePercent);
 
-// The parts list of an analysed design's chain (empty for a chain that was not finished), each
-// value that cannot be bought with its fault.
+// The parts list of an analysed design's network (empty for one that was not finished), each
+// value that cannot be bought with its fault, and the switch it needs.
 BillOfMaterials billOfMaterials(const DesignAnalysis& analysis);
 
 // What a parts list notes of a line: "cannot be bought: not positive", "not a standard value",

@@ -89,27 +89,15 @@ std::optional<DesignProblem> checkOptional(std::string_view field,
     return value ? checkNumber(field, *value, range, name) : std::nullopt;
 }
 
-std::string_view roundingName(network::Rounding rounding) {
-    switch (rounding) {
-    case network::Rounding::Pair:
-        return "pair";
-    case network::Rounding::Search:
-        return "search";
-    case network::Rounding::Nearest:
-        break;
-    }
-    return "nearest";
-}
-
 std::optional<DesignProblem> checkRounding(const network::Kind& kind, std::string_view rounding,
                                            const FieldNamer& name) {
     std::string names;
     for (const network::Rounding each : kind.roundings()) {
-        if (roundingName(each) == rounding) {
+        if (network::roundingName(each) == rounding) {
             return std::nullopt;
         }
         names += names.empty() ? "" : ", ";
-        names += roundingName(each);
+        names += network::roundingName(each);
     }
     return problem({field::kRounding, std::nullopt}, name,
                    "is " + quotedText(rounding) + "; the " + std::string(kind.title()) +
@@ -199,7 +187,10 @@ std::optional<DesignProblem> checkKind(const Design& design, const FieldNamer& n
         return p;
     }
     try {
-        const DesignInputs inputs(design);
+        // A kind refuses inputs before it rounds: the nearest values spare the check a search.
+        Design nearest = design;
+        nearest.rounding = network::roundingName(network::Rounding::Nearest);
+        const DesignInputs inputs(nearest);
         (void)kind->design(inputs.inputs());
     } catch (const network::FieldError& error) {
         const std::string_view field = fieldOf(error.field());

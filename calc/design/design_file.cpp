@@ -5,6 +5,7 @@
 #include "calc/design/extended_text.h"
 #include "calc/design/json_tree.h"
 #include "calc/design/quoted_text.h"
+#include "calc/network/network_inputs.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,6 +16,7 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace stepatt::design {
 namespace {
@@ -203,9 +205,21 @@ const ExtendedJson& objectField(const ExtendedJson& object, std::string_view fie
     return value;
 }
 
+// The versions this stepatt reads, as its messages say them: "1 and 2".
+std::string readableVersions() {
+    std::string text;
+    for (int version = kFirstDesignFormatVersion; version <= kDesignFormatVersion; ++version) {
+        if (version > kFirstDesignFormatVersion) {
+            text += version == kDesignFormatVersion ? " and " : ", ";
+        }
+        text += std::to_string(version);
+    }
+    return text;
+}
+
 // Format first, then version: a file of another program or of a later version is named as
-// such before any of its fields is judged.
-void checkFormatAndVersion(const ExtendedJson& document) {
+// such before any of its fields is judged. The file's version.
+int formatAndVersion(const ExtendedJson& document) {
     const std::string expected = quotedText(kDesignFormatName);
     if (!document.is_object()) {
         refuse("not a stepatt design: the document is " + kindOf(document) + ", not an object");
@@ -218,7 +232,7 @@ void checkFormatAndVersion(const ExtendedJson& document) {
         refuse("not a stepatt design: format is " + describe(*format) + ", not " + expected);
     }
 
-    const std::string reads = std::to_string(kDesignFormatVersion);
+    const std::string reads = readableVersions();
     const ExtendedJson& version = memberOf(document, kVersionKey);
     if (!version.is_number_integer()) {
         wrongType(kVersionKey, "a whole number", version);
@@ -227,10 +241,11 @@ void checkFormatAndVersion(const ExtendedJson& document) {
         refuse("written by a newer stepatt: version " + describe(version) + ", this one reads " +
                reads);
     }
-    if (version.get<std::int64_t>() < kDesignFormatVersion) {
+    if (version.get<std::int64_t>() < kFirstDesignFormatVersion) {
         refuse("version " + describe(version) + " is not a version of the design file; this " +
                "stepatt reads " + reads);
     }
+    return static_cast<int>(version.get<std::int64_t>());
 }
 
 Law lawOf(const ExtendedJson& law) {
@@ -260,8 +275,57 @@ Law lawOf(const ExtendedJson& law) {
            quotedText(kUniformKind) + " or " + quotedText(kTapsKind));
 }
 
+bool booleanField(const ExtendedJson& object, std::string_view field) {
+    const ExtendedJson& value = memberOf(object, field);
+    if (!value.is_boolean()) {
+        wrongType(field, "true or false", value);
+    }
+    return value.get<bool>();
+}
+
+// A number of a field that one kind uses and the others keep: within its limits whatever the
+// design's kind.
+long double limitedField(const ExtendedJson& object, std::string_view field,
+                         const NumberRange& range) {
+    const long double value = numberField(object, field);
+    if (auto p = checkNumber(field, value, range)) {
+        refuse(p->message);
+    }
+    return value;
+}
+
+std::optional<long double> limitedOrNullField(const ExtendedJson& object, std::string_view field,
+                                              const NumberRange& range) {
+    const std::optional<long double> value = numberOrNullField(object, field);
+    if (value) {
+        if (auto p = checkNumber(field, *value, range)) {
+            refuse(p->message);
+        }
+    }
+    return value;
+}
+
+// The fields version 2 adds: the kind and what every kind takes.
+void readKindFields(const ExtendedJson& document, Design& design) {
+    const DesignLimits& limits = kDesignLimits;
+    design.kind = stringField(document, field::kKind);
+    design.impedanceOhm = limitedOrNullField(document, field::kImpedanceOhm, limits.impedanceOhm);
+    design.sourceOhm = limitedField(document, field::kSourceOhm, limits.sourceOhm);
+    design.capacitancePf =
+        limitedOrNullField(document, field::kCapacitancePf, limits.capacitancePf);
+    design.mute = booleanField(document, field::kMute);
+    design.rounding = stringField(document, field::kRounding);
+    if (!network::roundingNamed(design.rounding)) {
+        refuse(std::string(field::kRounding) + " is " + quotedText(design.rounding) +
+               "; it must be \"nearest\", \"pair\" or \"search\"");
+    }
+    design.sections = static_cast<int>(countField(document, field::kSections, limits.sections));
+    design.stepDb = limitedField(document, field::kStepDb, limits.stepDb);
+    design.contactOhm = limitedField(document, field::kContactOhm, limits.contactOhm);
+}
+
 Design designOf(const ExtendedJson& document) {
-    checkFormatAndVersion(document);
+    const int version = formatAndVersion(document);
     Design design;
     design.totalKohm = numberField(document, field::kTotalKohm);
     design.law = lawOf(objectField(document, field::kLaw));
@@ -270,6 +334,9 @@ Design designOf(const ExtendedJson& document) {
     design.tolerancePercent = numberOrNullField(document, field::kTolerancePercent);
     design.trials = countField(document, field::kTrials, kDesignLimits.trials);
     design.seed = unsignedField(document, field::kSeed);
+    if (version >= 2) {
+        readKindFields(document, design);
+    }
     if (auto p = checkDesign(design)) {
         refuse(p->message);
     }
@@ -421,20 +488,51 @@ std::optional<std::string> encodingProblem(std::string_view text) {
     return std::nullopt;
 }
 
+// A design of version 1: a series chain with every field version 2 adds as version 1 reads it,
+// the sign of a zero included.
+bool holdsVersion1Only(const Design& design) {
+    const Design defaults;
+    const auto same = [](long double a, long double b) {
+        return a == b && std::signbit(a) == std::signbit(b);
+    };
+    return design.kind == defaults.kind && !design.impedanceOhm &&
+           same(design.sourceOhm, defaults.sourceOhm) && !design.capacitancePf &&
+           design.mute == defaults.mute && design.rounding == defaults.rounding &&
+           design.sections == defaults.sections && same(design.stepDb, defaults.stepDb) &&
+           same(design.contactOhm, defaults.contactOhm);
+}
+
 } // namespace
 
 std::string designToText(const Design& design) {
-    const std::pair<std::string_view, std::string> members[] = {
+    using Member = std::pair<std::string_view, std::string>;
+    const bool first = holdsVersion1Only(design);
+    std::vector<Member> members{
         {kFormatKey, stringJson(kDesignFormatName)},
-        {kVersionKey, std::to_string(kDesignFormatVersion)},
-        {field::kTotalKohm, numberJson(design.totalKohm)},
-        {field::kLaw, lawJson(design.law)},
-        {field::kSeries, stringJson(design.series)},
-        {field::kLoadOhm, numberOrNullJson(design.loadOhm)},
-        {field::kTolerancePercent, numberOrNullJson(design.tolerancePercent)},
-        {field::kTrials, std::to_string(design.trials)},
-        {field::kSeed, std::to_string(design.seed)},
+        {kVersionKey, std::to_string(first ? kFirstDesignFormatVersion : kDesignFormatVersion)},
     };
+    if (!first) {
+        members.emplace_back(field::kKind, stringJson(design.kind));
+    }
+    members.insert(members.end(),
+                   {{field::kTotalKohm, numberJson(design.totalKohm)},
+                    {field::kLaw, lawJson(design.law)},
+                    {field::kSeries, stringJson(design.series)},
+                    {field::kLoadOhm, numberOrNullJson(design.loadOhm)},
+                    {field::kTolerancePercent, numberOrNullJson(design.tolerancePercent)},
+                    {field::kTrials, std::to_string(design.trials)},
+                    {field::kSeed, std::to_string(design.seed)}});
+    if (!first) {
+        members.insert(members.end(),
+                       {{field::kImpedanceOhm, numberOrNullJson(design.impedanceOhm)},
+                        {field::kSourceOhm, numberJson(design.sourceOhm)},
+                        {field::kCapacitancePf, numberOrNullJson(design.capacitancePf)},
+                        {field::kMute, design.mute ? "true" : "false"},
+                        {field::kRounding, stringJson(design.rounding)},
+                        {field::kSections, std::to_string(design.sections)},
+                        {field::kStepDb, numberJson(design.stepDb)},
+                        {field::kContactOhm, numberJson(design.contactOhm)}});
+    }
     std::string text = "{\n";
     for (const auto& [name, value] : members) {
         text += text.size() > 2 ? ",\n" : "";

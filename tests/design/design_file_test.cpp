@@ -4,6 +4,8 @@
 #include "calc/series_table.h"
 #include "same_bits.h"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <clocale>
 #include <cmath>
@@ -27,6 +29,11 @@ namespace {
 
 using testing::sameBits;
 
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    text.replace(text.find(from), from.size(), to);
+    return text;
+}
+
 // The fields of a valid file around a given law and tail, for rows that change one part.
 std::string
 file(const std::string& law = R"({"kind": "uniform", "positions": 24, "db_per_step": 2})",
@@ -35,6 +42,22 @@ file(const std::string& law = R"({"kind": "uniform", "positions": 24, "db_per_st
            law +
            R"(, "series": "E24", "load_ohm": null, "tolerance_percent": null, "trials": 10000, "seed": 1)" +
            tail + "}";
+}
+
+// A valid file of version 2: a ladder of 10 kΩ into 47 kΩ, with the kind's fields given.
+constexpr const char* kLadderFields =
+    R"(, "kind": "ladder", "impedance_ohm": 10000, "source_ohm": 0, "capacitance_pf": null, )"
+    R"("mute": false, "rounding": "nearest", "sections": 6, "step_db": 1, "contact_ohm": 0)";
+
+std::string file2(const std::string& kindFields = kLadderFields) {
+    const std::string law = R"({"kind": "uniform", "positions": 24, "db_per_step": 2})";
+    return replaced(replaced(file(law, "100", kindFields), "\"version\": 1", "\"version\": 2"),
+                    "\"load_ohm\": null", "\"load_ohm\": 47000");
+}
+
+// A version 2 file with one of the ladder's fields changed.
+std::string ladderWith(const std::string& from, const std::string& to) {
+    return file2(replaced(kLadderFields, from, to));
 }
 
 // The text in UTF-16 or UTF-32 (`width` 2 or 4 bytes a character), ASCII as it is.
@@ -77,11 +100,6 @@ TEST_P(BrokenDesignFile, IsRefusedWithWhatIsWrongAndWhere) {
     }
 }
 
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-    text.replace(text.find(from), from.size(), to);
-    return text;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Files, BrokenDesignFile,
     ::testing::Values(
@@ -119,12 +137,13 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenFile{"format not a string", replaced(file(), "\"stepatt-design\"", "1"),
                    "not a stepatt design: format is 1, not \"stepatt-design\""},
         BrokenFile{"a future version", replaced(file(), "\"version\": 1", "\"version\": 3"),
-                   "written by a newer stepatt: version 3, this one reads 1"},
+                   "written by a newer stepatt: version 3, this one reads 1 and 2"},
         BrokenFile{"a far future version",
                    replaced(file(), "\"version\": 1", "\"version\": 18446744073709551615"),
-                   "written by a newer stepatt: version 18446744073709551615, this one reads 1"},
+                   "written by a newer stepatt: version 18446744073709551615, this one reads 1 "
+                   "and 2"},
         BrokenFile{"version 0", replaced(file(), "\"version\": 1", "\"version\": 0"),
-                   "version 0 is not a version of the design file; this stepatt reads 1"},
+                   "version 0 is not a version of the design file; this stepatt reads 1 and 2"},
         BrokenFile{"version as text", replaced(file(), "\"version\": 1", "\"version\": \"1\""),
                    "version must be a whole number, not \"1\""},
         BrokenFile{"version decimal", replaced(file(), "\"version\": 1", "\"version\": 1.5"),
@@ -265,7 +284,63 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenFile{"a series with terminal controls",
                    replaced(file(), "\"E24\"", R"("E\u001b]0;X\u0007\u009b2J")"),
                    "series is \"E\\u001b]0;X\\u0007\\u009b2J\"; it must be one of E3, E6, "
-                   "E12, E24, E48, E96, E192"}));
+                   "E12, E24, E48, E96, E192"},
+        // Version 2: the kind and the fields of every kind, each required.
+        BrokenFile{"version 2 without its kind", ladderWith(R"("kind": "ladder", )", ""),
+                   "missing field kind"},
+        BrokenFile{"version 2 without a field of another kind",
+                   ladderWith(R"(, "contact_ohm": 0)", ""), "missing field contact_ohm"},
+        BrokenFile{"a kind unknown", ladderWith("\"ladder\"", "\"pot\""),
+                   "kind is \"pot\"; it must be one of series, shunt, ladder, relay"},
+        BrokenFile{"a kind in capitals", ladderWith("\"ladder\"", "\"Ladder\""),
+                   "kind is \"Ladder\"; it must be one of series, shunt, ladder, relay"},
+        BrokenFile{"a kind as a number", ladderWith("\"ladder\"", "3"),
+                   "kind must be a string, not 3"},
+        BrokenFile{"a ladder without its impedance",
+                   ladderWith("\"impedance_ohm\": 10000", "\"impedance_ohm\": null"),
+                   "impedance_ohm is missing; the Ladder needs it"},
+        BrokenFile{"an impedance as text",
+                   ladderWith("\"impedance_ohm\": 10000", "\"impedance_ohm\": \"10k\""),
+                   "impedance_ohm must be a number or null, not \"10k\""},
+        BrokenFile{"an impedance of nothing",
+                   ladderWith("\"impedance_ohm\": 10000", "\"impedance_ohm\": 0"),
+                   "impedance_ohm is 0; it must be from 1 to 10000000"},
+        BrokenFile{"a load the ladder cannot drive",
+                   replaced(file2(), "\"load_ohm\": 47000", "\"load_ohm\": 4700"),
+                   "load_ohm: a ladder of input impedance 10000 Ω cannot drive a load of 4700 Ω: "
+                   "the load must be above the impedance"},
+        BrokenFile{"a source below nothing",
+                   ladderWith("\"source_ohm\": 0", "\"source_ohm\": -600"),
+                   "source_ohm is -600; it must be from 0 to 1000000"},
+        BrokenFile{"no source", ladderWith("\"source_ohm\": 0", "\"source_ohm\": null"),
+                   "source_ohm must be a number, not null"},
+        BrokenFile{"a capacitance of nothing",
+                   ladderWith("\"capacitance_pf\": null", "\"capacitance_pf\": 0"),
+                   "capacitance_pf is 0; it must be above 0 and below 1000000"},
+        BrokenFile{"a mute as a number", ladderWith("\"mute\": false", "\"mute\": 0"),
+                   "mute must be true or false, not 0"},
+        BrokenFile{"a rounding unknown",
+                   ladderWith("\"rounding\": \"nearest\"", "\"rounding\": \"best\""),
+                   "rounding is \"best\"; it must be \"nearest\", \"pair\" or \"search\""},
+        BrokenFile{"a rounding of another kind",
+                   ladderWith("\"rounding\": \"nearest\"", "\"rounding\": \"search\""),
+                   "rounding is \"search\"; the Ladder rounds by nearest, pair"},
+        BrokenFile{"sections beyond the relay's", ladderWith("\"sections\": 6", "\"sections\": 11"),
+                   "sections is 11; it must be from 1 to 10"},
+        BrokenFile{"sections with a point", ladderWith("\"sections\": 6", "\"sections\": 6.0"),
+                   "sections is 6 written with a point or an exponent; a whole number is "
+                   "written in digits alone"},
+        BrokenFile{"a step too fine, for a ladder too",
+                   ladderWith("\"step_db\": 1", "\"step_db\": 0.01"),
+                   "step_db is 0.01; it must be from 0.05 to 20"},
+        BrokenFile{"a step beyond extended", ladderWith("\"step_db\": 1", "\"step_db\": 1e5000"),
+                   "step_db: the number \"1e5000\" is too large for extended precision"},
+        BrokenFile{"contacts beyond 100 Ω",
+                   ladderWith("\"contact_ohm\": 0", "\"contact_ohm\": 150"),
+                   "contact_ohm is 150; it must be from 0 to 100"},
+        BrokenFile{"a kind's field twice",
+                   ladderWith("\"mute\": false", "\"mute\": false, \"mute\": true"),
+                   "the field \"mute\" appears twice in the document"}));
 
 // Whatever the keys of a deep document, the message names a few of them, each cut short.
 TEST(DesignFile, DeepKeysOfControlCharactersGiveAShortMessage) {
@@ -398,6 +473,48 @@ Design anyDesign(std::mt19937_64& random) {
     return design;
 }
 
+// A design of any kind, its kind's fields and those it keeps for the others anywhere within
+// their limits.
+Design anyKindDesign(std::mt19937_64& random) {
+    const DesignLimits& limits = kDesignLimits;
+    Design design = anyDesign(random);
+    const std::array<const char*, 4> kinds{"series", "shunt", "ladder", "relay"};
+    design.kind = kinds[random() % kinds.size()];
+    if (random() % 4 != 0) {
+        design.impedanceOhm = anyIn(limits.impedanceOhm, random);
+    }
+    design.sourceOhm = anyIn(limits.sourceOhm, random);
+    if (random() % 2) {
+        design.capacitancePf = anyIn(limits.capacitancePf, random);
+    }
+    design.mute = random() % 2;
+    design.sections = static_cast<int>(1 + random() % 10);
+    design.stepDb = anyIn(limits.stepDb, random);
+    design.contactOhm = anyIn(limits.contactOhm, random);
+    if (design.kind != "series") {
+        // What the kinds designed for an impedance need: one, a load above it, their rounding.
+        design.impedanceOhm = design.impedanceOhm.value_or(10000);
+        design.loadOhm = *design.impedanceOhm * 2;
+        design.rounding = design.kind == "ladder"  ? "pair"
+                          : design.kind == "relay" ? "search"
+                                                   : "nearest";
+        design.sections = std::min(design.sections, 3);
+    }
+    return design;
+}
+
+TEST(DesignFile, AnyDesignOfAnyKindWithinTheLimitsOpensUnchanged) {
+    std::mt19937_64 random(2026);
+    for (int i = 0; i < 500; ++i) {
+        const Design design = anyKindDesign(random);
+        ASSERT_FALSE(checkDesign(design)) << checkDesign(design)->message;
+        const std::string text = designToText(design);
+        const DesignOrError read = designFromText(text);
+        ASSERT_EQ(errorOf(read), "") << text;
+        ASSERT_TRUE(sameBits(designOf(read), design)) << text;
+    }
+}
+
 TEST(DesignFile, AnyDesignWithinTheLimitsOpensUnchanged) {
     std::mt19937_64 random(2024);
     for (int i = 0; i < 2000; ++i) {
@@ -408,6 +525,107 @@ TEST(DesignFile, AnyDesignWithinTheLimitsOpensUnchanged) {
         ASSERT_EQ(errorOf(read), "") << text;
         ASSERT_TRUE(sameBits(designOf(read), design)) << text;
     }
+}
+
+// A design of each kind, its fields at the edges of their limits; and a series chain that keeps
+// the fields of the kind it was before.
+std::vector<Design> kindDesigns() {
+    Design shunt = uniformDesign();
+    shunt.kind = "shunt";
+    shunt.impedanceOhm = 4700.1L;
+    shunt.mute = true;
+    shunt.sourceOhm = 1e6L;
+    Design ladder = loadedUniformDesign();
+    ladder.kind = "ladder";
+    ladder.impedanceOhm = 10000;
+    ladder.rounding = "pair";
+    ladder.capacitancePf = 999999.9999999999L;
+    Design relay = loadedTapsDesign();
+    relay.kind = "relay";
+    relay.impedanceOhm = 1;
+    relay.sections = 10;
+    relay.stepDb = 0.05L;
+    relay.contactOhm = 0.1L;
+    relay.rounding = "search";
+    relay.sourceOhm = -0.0L;
+    Design kept = uniformDesign();
+    kept.impedanceOhm = 1e7L;
+    kept.rounding = "pair";
+    kept.sections = 1;
+    kept.stepDb = 20;
+    kept.contactOhm = 100;
+    return {shunt, ladder, relay, kept};
+}
+
+TEST(DesignFile, DesignsOfEveryKindOpenUnchangedToTheLastBit) {
+    for (const Design& design : kindDesigns()) {
+        ASSERT_FALSE(checkDesign(design)) << checkDesign(design)->message;
+        const std::string text = designToText(design);
+        EXPECT_NE(text.find("\"version\": 2,"), std::string::npos) << text;
+        const DesignOrError read = designFromText(text);
+        ASSERT_EQ(errorOf(read), "") << text;
+        EXPECT_TRUE(sameBits(designOf(read), design)) << text;
+        EXPECT_EQ(designToText(designOf(read)), text);
+    }
+}
+
+// What an earlier stepatt wrote opens as the series chain it was, whatever else the file holds:
+// version 1 knows no kind.
+TEST(DesignFile, AVersion1FileIsASeriesChain) {
+    const DesignOrError read = designFromText(
+        file(R"({"kind": "uniform", "positions": 24, "db_per_step": 2})", "100", kLadderFields));
+    ASSERT_EQ(errorOf(read), "");
+    EXPECT_TRUE(sameBits(designOf(read), Design{}));
+}
+
+// A series chain with every field of version 2 as version 1 reads it is written as version 1,
+// for an earlier stepatt to open; a source, a zero of the other sign, or a field kept for
+// another kind makes it version 2.
+TEST(DesignFile, WritesTheEarliestVersionThatHoldsTheDesign) {
+    EXPECT_NE(designToText(Design{}).find("\"version\": 1,"), std::string::npos);
+    for (const auto& change : std::vector<void (*)(Design&)>{
+             [](Design& d) { d.sourceOhm = 600; },
+             [](Design& d) { d.contactOhm = -0.0L; },
+             [](Design& d) { d.capacitancePf = 100; },
+             [](Design& d) { d.sections = 8; },
+             [](Design& d) { d.mute = true; },
+         }) {
+        Design design;
+        change(design);
+        EXPECT_NE(designToText(design).find("\"version\": 2,"), std::string::npos);
+    }
+}
+
+TEST(DesignFile, WritesTheKindAndItsFieldsInVersion2) {
+    Design relay;
+    relay.kind = "relay";
+    relay.impedanceOhm = 10000;
+    relay.loadOhm = 47000;
+    relay.sections = 8;
+    relay.stepDb = 0.5L;
+    relay.rounding = "search";
+    relay.capacitancePf = 470;
+    EXPECT_EQ(designToText(relay), R"({
+  "format": "stepatt-design",
+  "version": 2,
+  "kind": "relay",
+  "total_kohm": 100,
+  "law": {"kind": "uniform", "positions": 24, "db_per_step": 2},
+  "series": "E24",
+  "load_ohm": 47000,
+  "tolerance_percent": null,
+  "trials": 10000,
+  "seed": 1,
+  "impedance_ohm": 10000,
+  "source_ohm": 0,
+  "capacitance_pf": 470,
+  "mute": false,
+  "rounding": "search",
+  "sections": 8,
+  "step_db": 0.5,
+  "contact_ohm": 0
+}
+)");
 }
 
 TEST(DesignFile, WritesEachFieldOnItsLineInTheShortestDigits) {
@@ -502,8 +720,9 @@ TEST_F(DesignFileOnDisk, ErrorsStartWithThePath) {
               folder + "/plain/a.stepatt: Not a directory");
     EXPECT_EQ(errorOf(readDesignFile(notFolder)), folder + "/plain: the file is empty");
     EXPECT_EQ(errorOf(readDesignFile(
-                  write("future.stepatt", replaced(file(), "\"version\": 1", "\"version\": 2")))),
-              folder + "/future.stepatt: written by a newer stepatt: version 2, this one reads 1");
+                  write("future.stepatt", replaced(file(), "\"version\": 1", "\"version\": 3")))),
+              folder +
+                  "/future.stepatt: written by a newer stepatt: version 3, this one reads 1 and 2");
 }
 
 TEST_F(DesignFileOnDisk, RefusesALargeFileByItsSize) {

@@ -21,7 +21,10 @@ inline bool sameBits(const std::optional<long double>& a, const std::optional<lo
 // Equal field for field, every extended value to the last bit.
 inline bool sameBits(const Design& a, const Design& b) {
     if (!(a == b) || !sameBits(a.totalKohm, b.totalKohm) || !sameBits(a.loadOhm, b.loadOhm) ||
-        !sameBits(a.tolerancePercent, b.tolerancePercent)) {
+        !sameBits(a.tolerancePercent, b.tolerancePercent) ||
+        !sameBits(a.impedanceOhm, b.impedanceOhm) || !sameBits(a.sourceOhm, b.sourceOhm) ||
+        !sameBits(a.capacitancePf, b.capacitancePf) || !sameBits(a.stepDb, b.stepDb) ||
+        !sameBits(a.contactOhm, b.contactOhm)) {
         return false;
     }
     if (const auto* uniform = std::get_if<EqualSteps>(&a.law)) {

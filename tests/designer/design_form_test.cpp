@@ -5,6 +5,7 @@
 #include "ui/designer/design_form.h"
 #include "ui/designer/stepped_field.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +40,44 @@ const design::EqualSteps& uniform(const Design& design) {
     return std::get<design::EqualSteps>(design.law);
 }
 
+// The input the design names `key`, as the widget it is.
+template <typename Input> Input* inputOf(DesignForm& form, std::string_view key) {
+    return qobject_cast<Input*>(form.input(key));
+}
+
+void chooseKind(DesignForm& form, const QString& title) {
+    inputOf<QComboBox>(form, design::field::kKind)->setCurrentText(title);
+}
+
+QLineEdit* lineOf(DesignForm& form, std::string_view key) {
+    return inputOf<QLineEdit>(form, key);
+}
+
+SteppedField* steppedOf(DesignForm& form, std::string_view key) {
+    return inputOf<SteppedField>(form, key);
+}
+
+// A ladder of 10 kΩ into 47 kΩ, as a user would set one up.
+void chooseLadder(DesignForm& form) {
+    typeInto(form.loadField(), "47k");
+    chooseKind(form, "Ladder");
+    typeInto(lineOf(form, design::field::kImpedanceOhm), "10k");
+}
+
+void chooseRelay(DesignForm& form) {
+    typeInto(form.loadField(), "47k");
+    chooseKind(form, "Relay");
+    typeInto(lineOf(form, design::field::kImpedanceOhm), "10k");
+}
+
+QStringList itemsOf(const QComboBox* box) {
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i) {
+        items << box->itemText(i);
+    }
+    return items;
+}
+
 } // namespace
 
 // The designer's inputs: every edit checked at once, a valid one given out as the design, an
@@ -66,6 +105,12 @@ private slots:
     void whatNoFieldShowsIsKeptFromTheDesignGiven();
     void aFieldShowsWhereTheDesignUsesIt_data();
     void aFieldShowsWhereTheDesignUsesIt();
+    void aFieldIsEnabledWhereTheKindTakesIt_data();
+    void aFieldIsEnabledWhereTheKindTakesIt();
+    void theRoundingOffersTheKindsOwnWays();
+    void aFieldTheKindDoesNotTakeIsNoProblemOfTheDesign();
+    void aDesignGivenComesOutAsItWasWhateverItsOtherKindsFieldsHold();
+    void aKindOfAnImpedanceStartsFromTheTotal();
 
 private:
     std::unique_ptr<DesignForm> m_form;
@@ -139,6 +184,38 @@ void DesignFormTest::eachFieldChangesItsPartOfTheDesign_data() {
         chooseTolerance(f, "1 %");
         typeInto(f.trialsField(), "2500");
     }) << Expectation([](const Design& d) { return d.trials == 2500; });
+    QTest::newRow("kind") << Edit([](DesignForm& f) { chooseLadder(f); })
+                          << Expectation([](const Design& d) {
+                                 return d.kind == "ladder" && d.impedanceOhm == 10000.0L;
+                             });
+    QTest::newRow("source") << Edit([](DesignForm& f) {
+        typeInto(lineOf(f, design::field::kSourceOhm), "600");
+    }) << Expectation([](const Design& d) { return d.sourceOhm == 600.0L; });
+    QTest::newRow("no source is none") << Edit([](DesignForm& f) {
+        typeInto(lineOf(f, design::field::kSourceOhm), "1k");
+        typeInto(lineOf(f, design::field::kSourceOhm), "");
+    }) << Expectation([](const Design& d) { return d.sourceOhm == 0; });
+    QTest::newRow("capacitance") << Edit([](DesignForm& f) {
+        typeInto(lineOf(f, design::field::kCapacitancePf), "470");
+    }) << Expectation([](const Design& d) { return d.capacitancePf == 470.0L; });
+    QTest::newRow("the ladder's pairs") << Edit([](DesignForm& f) {
+        chooseLadder(f);
+        inputOf<QComboBox>(f, design::field::kRounding)->setCurrentText("Best pair");
+    }) << Expectation([](const Design& d) { return d.rounding == "pair"; });
+    QTest::newRow("mute") << Edit([](DesignForm& f) {
+        chooseLadder(f);
+        inputOf<QAbstractButton>(f, design::field::kMute)->setChecked(true);
+    }) << Expectation([](const Design& d) { return d.mute; });
+    QTest::newRow("a relay's sections, step and contacts") << Edit([](DesignForm& f) {
+        chooseRelay(f);
+        typeInto(steppedOf(f, design::field::kSections), "8");
+        typeInto(steppedOf(f, design::field::kStepDb), "0.5");
+        typeInto(lineOf(f, design::field::kContactOhm), "0.1");
+        inputOf<QComboBox>(f, design::field::kRounding)->setCurrentText("Search");
+    }) << Expectation([](const Design& d) {
+        return d.kind == "relay" && d.sections == 8 && d.stepDb == 0.5L && d.contactOhm == 0.1L &&
+               d.rounding == "search";
+    });
     QTest::newRow("list of taps") << Edit([](DesignForm& f) {
         f.lawKindBox()->setCurrentIndex(DesignForm::kTapsLaw);
         typeInto(f.tapsField(), "0, 1, 2, 4, 6, 10, 20");
@@ -233,6 +310,47 @@ void DesignFormTest::invalidValueIsMarkedWithItsReason_data() {
     QTest::newRow("tolerance not a number")
         << Edit([](DesignForm& f) { chooseTolerance(f, "tight"); }) << "tolerance"
         << "Tolerance is \"tight\", not a percentage";
+    QTest::newRow("a ladder without an impedance") << Edit([](DesignForm& f) {
+        chooseLadder(f);
+        typeInto(lineOf(f, design::field::kImpedanceOhm), "");
+    }) << "impedance"
+                                                   << "Impedance is missing; the Ladder needs it";
+    QTest::newRow("impedance not a resistance") << Edit([](DesignForm& f) {
+        chooseLadder(f);
+        typeInto(lineOf(f, design::field::kImpedanceOhm), "10q");
+    }) << "impedance"
+                                                << "Impedance is \"10q\", not a resistance such as "
+                                                   "47k, 4k7 or 1M";
+    QTest::newRow("a load the ladder cannot drive") << Edit([](DesignForm& f) {
+        chooseLadder(f);
+        typeInto(f.loadField(), "10k");
+    }) << "load"
+                                                    << "Load: a ladder of input impedance 10000 Ω "
+                                                       "cannot drive a load of 10000 Ω: the load "
+                                                       "must be above the impedance";
+    QTest::newRow("a source below 0")
+        << Edit([](DesignForm& f) { typeInto(lineOf(f, design::field::kSourceOhm), "-1"); })
+        << "source"
+        << "Source is -1; it must be from 0 to 1000000";
+    QTest::newRow("capacitance not a number")
+        << Edit([](DesignForm& f) { typeInto(lineOf(f, design::field::kCapacitancePf), "1n"); })
+        << "capacitance"
+        << "Capacitance is \"1n\", not a number of pF";
+    QTest::newRow("eleven relays") << Edit([](DesignForm& f) {
+        chooseRelay(f);
+        typeInto(steppedOf(f, design::field::kSections), "11");
+    }) << "sections"
+                                   << "Sections is 11; it must be from 1 to 10";
+    QTest::newRow("a step below 0.05 dB") << Edit([](DesignForm& f) {
+        chooseRelay(f);
+        typeInto(steppedOf(f, design::field::kStepDb), "0.01");
+    }) << "stepDb"
+                                          << "Step size is 0.01; it must be from 0.05 to 20";
+    QTest::newRow("contacts beyond 100 Ω") << Edit([](DesignForm& f) {
+        chooseRelay(f);
+        typeInto(lineOf(f, design::field::kContactOhm), "200");
+    }) << "contact"
+                                           << "Relay contact is 200; it must be from 0 to 100";
     QTest::newRow("too few trials") << Edit([](DesignForm& f) {
         chooseTolerance(f, "1 %");
         typeInto(f.trialsField(), "99");
@@ -301,6 +419,12 @@ void DesignFormTest::stepsMoveOnTheFieldsGrid_data() {
                                               << "x" << 1 << "2";
     QTest::newRow("trials by 1000") << "trials"
                                     << "10000" << 1 << "11000";
+    QTest::newRow("step size by 0.5 dB") << "stepDb"
+                                         << "0.5" << 1 << "1";
+    QTest::newRow("step size stops at 0.05 dB") << "stepDb"
+                                                << "0.5" << -1 << "0.05";
+    QTest::newRow("sections stop at 10") << "sections"
+                                         << "9" << 3 << "10";
 }
 
 void DesignFormTest::stepsMoveOnTheFieldsGrid() {
@@ -400,8 +524,8 @@ void DesignFormTest::aTypedToleranceIsTakenAsTyped() {
     QCOMPARE(static_cast<double>(*m_form->design()->tolerancePercent), percent);
 }
 
-// A design of another kind, from a file: its inputs that the form has no field for go through
-// an edit of the fields it has.
+// A design of another kind, from a file: its inputs, and the seed that no field shows, go
+// through an edit of another field.
 void DesignFormTest::whatNoFieldShowsIsKeptFromTheDesignGiven() {
     Design ladder;
     ladder.kind = "ladder";
@@ -457,6 +581,109 @@ void DesignFormTest::aFieldShowsWhereTheDesignUsesIt() {
             QCOMPARE(label->isVisible(), label->buddy()->isVisible());
         }
     }
+}
+
+void DesignFormTest::aFieldIsEnabledWhereTheKindTakesIt_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("enabled");
+    QTest::addColumn<QStringList>("disabled");
+    const QStringList always{"kind", "series", "load", "source", "capacitance", "tolerance"};
+    const QStringList law{"lawKind", "positions", "dbPerStep"};
+    const QStringList relay{"sections", "stepDb", "contact"};
+    QTest::newRow("series chain") << "Series chain" << always + law + QStringList{"total"}
+                                  << relay + QStringList{"impedance", "mute", "rounding"};
+    QTest::newRow("shunt") << "Shunt" << always + law + QStringList{"impedance", "mute"}
+                           << relay + QStringList{"total", "rounding"};
+    QTest::newRow("ladder") << "Ladder"
+                            << always + law + QStringList{"impedance", "mute", "rounding"}
+                            << relay + QStringList{"total"};
+    QTest::newRow("relay") << "Relay" << always + relay + QStringList{"impedance", "rounding"}
+                           << law + QStringList{"total", "mute"};
+}
+
+// Every field shows whatever the kind; only those it takes take input.
+void DesignFormTest::aFieldIsEnabledWhereTheKindTakesIt() {
+    QFETCH(QString, kind);
+    QFETCH(QStringList, enabled);
+    QFETCH(QStringList, disabled);
+    chooseKind(*m_form, kind);
+    for (const QString& name : enabled) {
+        const QWidget* input = m_form->findChild<QWidget*>(name);
+        QVERIFY2(input && input->isVisible() && input->isEnabled(), qPrintable(name));
+    }
+    for (const QString& name : disabled) {
+        const QWidget* input = m_form->findChild<QWidget*>(name);
+        QVERIFY2(input && input->isVisible() && !input->isEnabled(), qPrintable(name));
+    }
+}
+
+void DesignFormTest::theRoundingOffersTheKindsOwnWays() {
+    auto* rounding = inputOf<QComboBox>(*m_form, design::field::kRounding);
+    QCOMPARE(itemsOf(rounding), QStringList{"Nearest"});
+    chooseLadder(*m_form);
+    QCOMPARE(itemsOf(rounding), (QStringList{"Nearest", "Best pair"}));
+    rounding->setCurrentText("Best pair");
+    QCOMPARE(m_form->design()->rounding, std::string("pair"));
+    // The relay has no pairs: its rounding starts from the nearest values.
+    chooseKind(*m_form, "Relay");
+    QCOMPARE(itemsOf(rounding), (QStringList{"Nearest", "Search"}));
+    QVERIFY2(m_form->design(), qPrintable(m_form->problems().join('\n')));
+    QCOMPARE(m_form->design()->rounding, std::string("nearest"));
+    // A design given is shown with its kind's ways.
+    Design searched = *m_form->design();
+    searched.rounding = "search";
+    m_form->setDesign(searched);
+    QCOMPARE(rounding->currentText(), QStringLiteral("Search"));
+}
+
+// Typed while the relay was chosen, a number of sections that is not one does not stop a ladder;
+// it is marked again when the relay is.
+void DesignFormTest::aFieldTheKindDoesNotTakeIsNoProblemOfTheDesign() {
+    chooseRelay(*m_form);
+    typeInto(steppedOf(*m_form, design::field::kSections), "8");
+    typeInto(steppedOf(*m_form, design::field::kSections), "eight");
+    QVERIFY(!m_form->design());
+    chooseKind(*m_form, "Ladder");
+    QVERIFY2(m_form->design(), qPrintable(m_form->problems().join('\n')));
+    QVERIFY(m_form->problems().isEmpty());
+    QCOMPARE(m_form->design()->sections, Design{}.sections); // the last valid, the one given
+    chooseKind(*m_form, "Relay");
+    QVERIFY(!m_form->design());
+    QCOMPARE(m_form->problems(), QStringList{"Sections is \"eight\", not a whole number"});
+}
+
+// Of a design file: a ladder's fields of the relay are not checked, nor a series chain's
+// rounding kept from a ladder; the form gives out what it was given.
+void DesignFormTest::aDesignGivenComesOutAsItWasWhateverItsOtherKindsFieldsHold() {
+    Design ladder;
+    ladder.kind = "ladder";
+    ladder.impedanceOhm = 10000;
+    ladder.sections = 99;
+    ladder.stepDb = 0;
+    Design chain;
+    chain.rounding = "pair";
+    chain.impedanceOhm = -5;
+    for (const Design& given : {ladder, chain}) {
+        QVERIFY(design::checkDesign(given) == std::nullopt);
+        QSignalSpy changes(m_form.get(), &DesignForm::designChanged);
+        m_form->setDesign(given);
+        QVERIFY2(m_form->design(), qPrintable(m_form->problems().join('\n')));
+        QCOMPARE(*m_form->design(), given);
+        QCOMPARE(changes.size(), 1);
+    }
+}
+
+void DesignFormTest::aKindOfAnImpedanceStartsFromTheTotal() {
+    typeInto(m_form->totalField(), "4.7");
+    typeInto(m_form->loadField(), "47k");
+    chooseKind(*m_form, "Shunt");
+    QCOMPARE(lineOf(*m_form, design::field::kImpedanceOhm)->text(), QStringLiteral("4700"));
+    QVERIFY2(m_form->design(), qPrintable(m_form->problems().join('\n')));
+    QCOMPARE(*m_form->design()->impedanceOhm, 4700.0L);
+    // One typed is kept.
+    typeInto(lineOf(*m_form, design::field::kImpedanceOhm), "10k");
+    chooseKind(*m_form, "Ladder");
+    QCOMPARE(*m_form->design()->impedanceOhm, 10000.0L);
 }
 
 STEPATT_QTEST_MAIN(DesignFormTest)

@@ -22,6 +22,7 @@
 
 using namespace stepatt;
 using design::Design;
+namespace field = design::field;
 
 Q_DECLARE_METATYPE(std::function<void(stepatt::DesignerWindow&)>)
 
@@ -55,6 +56,10 @@ void typeOver(QWidget* input, const QString& text) {
     input->setFocus(Qt::TabFocusReason);
     press(Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(focused(), text);
+}
+
+QWidget* inputOf(DesignerWindow& window, std::string_view key) {
+    return window.form()->input(key);
 }
 
 QChar mnemonicOf(const QString& text) {
@@ -142,7 +147,7 @@ void DesignerKeyboardTest::everyMnemonicFocusesItsFieldEachLetterOnce() {
             continue;
         }
         take(label->text());
-        if (!label->isVisible()) {
+        if (!label->isVisible() || !label->buddy()->isEnabled()) {
             continue;
         }
         m_window->tableView()->setFocus();
@@ -156,14 +161,24 @@ void DesignerKeyboardTest::everyMnemonicFocusesItsFieldEachLetterOnce() {
 void DesignerKeyboardTest::tabVisitsTheFieldsThenTheTable_data() {
     QTest::addColumn<Design>("design");
     QTest::addColumn<int>("tab");
-    QTest::addColumn<QStringList>("visits"); // after the total, until the total again
-    const QStringList fields{"lawKind", "positions", "dbPerStep", "series", "load", "tolerance"};
+    QTest::addColumn<QStringList>("visits"); // after the kind, until the kind again
+    // The fields of the other kinds are disabled: Tab passes them by.
+    const QStringList fields{"total", "lawKind", "positions",   "dbPerStep", "series",
+                             "load",  "source",  "capacitance", "tolerance"};
     QTest::newRow("no tolerance, no trials")
         << Design{} << 0 << fields + QStringList{"results", "positions"};
     QTest::newRow("a tolerance and its trials")
         << toleranceDesign() << 0 << fields + QStringList{"trials", "results", "positions"};
     QTest::newRow("the bill's tab")
-        << Design{} << 1 << fields + QStringList{"results", "billOfMaterials"};
+        << Design{} << 2 << fields + QStringList{"results", "billOfMaterials"};
+    Design relay = toleranceDesign();
+    relay.kind = "relay";
+    relay.impedanceOhm = 10000;
+    relay.loadOhm = 47000;
+    QTest::newRow("a relay, its sections' tab")
+        << relay << 1 << QStringList{"impedance", "sections", "stepDb",  "contact",     "series",
+                                     "rounding",  "load",     "source",  "capacitance", "tolerance",
+                                     "trials",    "results",  "sections"};
 }
 
 void DesignerKeyboardTest::tabVisitsTheFieldsThenTheTable() {
@@ -172,8 +187,8 @@ void DesignerKeyboardTest::tabVisitsTheFieldsThenTheTable() {
     QFETCH(QStringList, visits);
     show(design);
     m_window->resultTabs()->setCurrentIndex(tab);
-    QWidget* total = m_window->form()->totalField();
-    total->setFocus(Qt::TabFocusReason);
+    QWidget* kind = m_window->form()->input(field::kKind);
+    kind->setFocus(Qt::TabFocusReason);
     // A name may stand for a field or for a table (the positions field and the positions
     // table): the one in the window's part named after it.
     const auto at = [this](const QString& name, bool table) -> QWidget* {
@@ -190,7 +205,7 @@ void DesignerKeyboardTest::tabVisitsTheFieldsThenTheTable() {
         QVERIFY2(holdsFocus(at(name, inTables)), qPrintable(name));
     }
     press(Qt::Key_Tab);
-    QVERIFY(holdsFocus(total));
+    QVERIFY(holdsFocus(kind));
     // Backwards, the table is reached from the first field.
     press(Qt::Key_Backtab);
     QVERIFY(holdsFocus(at(visits.last(), true)));
@@ -258,6 +273,59 @@ void DesignerKeyboardTest::everyChangeIsUndoneAndRedone_data() {
     QTest::newRow("trials typed") << toleranceDesign() << Keys([](DesignerWindow& w) {
         typeOver(w.form()->trialsField(), "2500");
     }) << trials;
+
+    // The other kinds' fields, each from a design of its kind.
+    Design shunt = toleranceDesign();
+    shunt.kind = "shunt";
+    shunt.impedanceOhm = 100000; // the total on screen
+    QTest::newRow("kind chosen") << toleranceDesign() << Keys([](DesignerWindow& w) {
+        inputOf(w, field::kKind)->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Down);
+    }) << shunt;
+    Design ladder = toleranceDesign();
+    ladder.kind = "ladder";
+    ladder.impedanceOhm = 10000;
+    ladder.loadOhm = 47000;
+    const auto changedLadder = [&ladder](auto change) {
+        Design changed = ladder;
+        change(changed);
+        return changed;
+    };
+    QTest::newRow("impedance typed") << ladder << Keys([](DesignerWindow& w) {
+        typeOver(inputOf(w, field::kImpedanceOhm), "4k7");
+    }) << changedLadder([](Design& d) { d.impedanceOhm = 4700; });
+    QTest::newRow("mute ticked") << ladder << Keys([](DesignerWindow& w) {
+        inputOf(w, field::kMute)->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Space);
+    }) << changedLadder([](Design& d) { d.mute = true; });
+    QTest::newRow("rounding chosen") << ladder << Keys([](DesignerWindow& w) {
+        inputOf(w, field::kRounding)->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Down);
+    }) << changedLadder([](Design& d) { d.rounding = "pair"; });
+    QTest::newRow("source typed") << ladder << Keys([](DesignerWindow& w) {
+        typeOver(inputOf(w, field::kSourceOhm), "600");
+    }) << changedLadder([](Design& d) { d.sourceOhm = 600; });
+    QTest::newRow("capacitance typed") << ladder << Keys([](DesignerWindow& w) {
+        typeOver(inputOf(w, field::kCapacitancePf), "220");
+    }) << changedLadder([](Design& d) { d.capacitancePf = 220; });
+    Design relay = ladder;
+    relay.kind = "relay";
+    const auto changedRelay = [&relay](auto change) {
+        Design changed = relay;
+        change(changed);
+        return changed;
+    };
+    QTest::newRow("sections stepped") << relay << Keys([](DesignerWindow& w) {
+        inputOf(w, field::kSections)->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Up);
+        press(Qt::Key_Up);
+    }) << changedRelay([](Design& d) { d.sections = 8; });
+    QTest::newRow("step size typed")
+        << relay << Keys([](DesignerWindow& w) { typeOver(inputOf(w, field::kStepDb), "0.5"); })
+        << changedRelay([](Design& d) { d.stepDb = 0.5L; });
+    QTest::newRow("contacts typed")
+        << relay << Keys([](DesignerWindow& w) { typeOver(inputOf(w, field::kContactOhm), "0.1"); })
+        << changedRelay([](Design& d) { d.contactOhm = 0.1L; });
 }
 
 void DesignerKeyboardTest::everyChangeIsUndoneAndRedone() {

@@ -6,6 +6,7 @@
 #include "ui/designer/design_chart.h"
 #include "ui/designer/design_document.h"
 #include "ui/designer/design_printing.h"
+#include "ui/designer/design_table_model.h"
 #include "ui/designer/designer_window.h"
 #include "ui/designer/matching_view.h"
 #include "ui/designer/measured_parts_panel.h"
@@ -36,6 +37,16 @@ Design designOf(long double totalKohm, int positions, long double dbPerStep,
     design.series = "E96";
     design.tolerancePercent = tolerance;
     design.trials = 1000;
+    return design;
+}
+
+// `design` as a design of `kind` into a 47 kΩ load from a 600 Ω source through 1 nF.
+Design kindOf(const char* kind, Design design) {
+    design.kind = kind;
+    design.impedanceOhm = 10000;
+    design.loadOhm = 47000;
+    design.sourceOhm = 600;
+    design.capacitancePf = 1000;
     return design;
 }
 
@@ -119,6 +130,20 @@ void DesignerLayoutTest::everyColumnShowsWithoutScrollingSideways_data() {
     wide.loadOhm = 1e9L;
     QTest::newRow("10 MΩ into 1 GΩ") << wide << "C";
     QTest::newRow("a comma locale") << designOf(10, 24, 2, 1) << "de_DE";
+    // Every figure of the other kinds: a tolerance, a capacitance and a source.
+    Design ladder = kindOf("ladder", designOf(10, 48, 1, 1));
+    QTest::newRow("a ladder, every figure") << ladder << "C";
+    Design shunt = kindOf("shunt", designOf(10, 24, 2, 0.5L));
+    shunt.mute = true;
+    QTest::newRow("a shunt with a mute, every figure") << shunt << "de_DE";
+    Design relay = kindOf("relay", designOf(10, 24, 2, 1));
+    relay.sections = 8;
+    relay.stepDb = 0.5L;
+    QTest::newRow("8 relays, every figure") << relay << "C";
+    relay.sections = 10;
+    relay.stepDb = 0.1L;
+    relay.contactOhm = 0.1L;
+    QTest::newRow("10 relays, every figure, a comma locale") << relay << "de_DE";
 }
 
 void DesignerLayoutTest::everyColumnShowsWithoutScrollingSideways() {
@@ -132,8 +157,14 @@ void DesignerLayoutTest::everyColumnShowsWithoutScrollingSideways() {
     QLocale::setDefault(before);
     showComplete(design);
     QTabWidget* tabs = m_window->resultTabs();
-    for (QTableView* view : {m_window->tableView(), m_window->billView()}) {
-        tabs->setCurrentIndex(view == m_window->tableView() ? 0 : 1);
+    for (QTableView* view :
+         {m_window->tableView(), m_window->sectionsView(), m_window->billView()}) {
+        const int tab =
+            tabs->indexOf(view) >= 0 ? tabs->indexOf(view) : tabs->indexOf(view->parentWidget());
+        if (!tabs->isTabVisible(tab)) {
+            continue;
+        }
+        tabs->setCurrentIndex(tab);
         QCoreApplication::processEvents();
         const int needed = view->horizontalHeader()->length();
         QVERIFY2(needed <= view->viewport()->width(),
@@ -145,7 +176,9 @@ void DesignerLayoutTest::everyColumnShowsWithoutScrollingSideways() {
             QVERIFY(!view->isColumnHidden(column));
         }
         if (locale == "de_DE" && view == m_window->tableView()) {
-            QVERIFY(view->model()->index(0, 1).data().toString().contains(','));
+            const int target = m_window->tableModel()->columnOf(design::Figure::Target);
+            const int last = view->model()->rowCount() - 1;
+            QVERIFY(view->model()->index(last, target).data().toString().contains(','));
         }
     }
 }

@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <memory>
@@ -96,7 +97,8 @@ QList<QStringList> pdfRows(const QString& path) {
     QList<QStringList> pages = stepatt::test::pdfPages(path);
     for (QStringList& page : pages) {
         for (QString& row : page) {
-            row = withoutSpaceBeforeUnit(row);
+            // The PDF's font joins "ff" into one glyph, which pdftotext reads as its ligature.
+            row = withoutSpaceBeforeUnit(row.replace(QChar(0xFB00), QStringLiteral("ff")));
         }
     }
     return pages;
@@ -147,6 +149,21 @@ QList<PdfWord> pdfWords(const QString& path) {
     return words;
 }
 
+// A relay of `sections` sections of 0.5 dB at 10 kΩ into 47 kΩ through 1 nF, 1 % resistors.
+Design relayDesign(int sections) {
+    Design design;
+    design.kind = "relay";
+    design.impedanceOhm = 10000;
+    design.loadOhm = 47000;
+    design.capacitancePf = 1000;
+    design.sections = sections;
+    design.stepDb = 0.5L;
+    design.series = "E96";
+    design.tolerancePercent = 1;
+    design.trials = 1000;
+    return design;
+}
+
 QByteArray contentsOf(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
@@ -173,6 +190,7 @@ private slots:
     void cancelledDialogsWriteNothing();
     void aTargetThatCannotBeWrittenKeepsTheOldFile_data();
     void aTargetThatCannotBeWrittenKeepsTheOldFile();
+    void aRelayPrintsItsSectionsThenEveryCode();
 
 private:
     void showDesign(const Design& design);
@@ -269,7 +287,7 @@ void DesignerPrintTest::thePdfHoldsTheWholeDesignOnEveryPage() {
         }
         at = next;
     }
-    QCOMPARE(table.index(0, DesignTableModel::Position).data().toString(), QStringLiteral("1"));
+    QCOMPARE(table.index(0, 0).data().toString(), QStringLiteral("1"));
 
     const BillOfMaterialsModel& bill = *m_window->billModel();
     at = findAfter(pages, QStringLiteral("Bill of materials"), at);
@@ -289,6 +307,8 @@ void DesignerPrintTest::theTablesTextIsAtLeastEightPoints_data() {
     QTest::newRow("24 positions, Monte Carlo, A4") << designOf(24, 1) << QPageSize::A4;
     QTest::newRow("24 positions, no tolerance, A4") << designOf(24, std::nullopt) << QPageSize::A4;
     QTest::newRow("60 positions, Monte Carlo, Letter") << designOf(60, 1) << QPageSize::Letter;
+    // Seventeen columns: the page turns to landscape.
+    QTest::newRow("6 relays, every figure, A4") << relayDesign(6) << QPageSize::A4;
 }
 
 void DesignerPrintTest::theTablesTextIsAtLeastEightPoints() {
@@ -309,7 +329,7 @@ void DesignerPrintTest::theTablesTextIsAtLeastEightPoints() {
     const DesignTableModel& table = *m_window->tableModel();
     QSet<QString> figures;
     for (int row = 0; row < table.rowCount(); ++row) {
-        figures << table.index(row, DesignTableModel::Target).data().toString();
+        figures << table.index(row, table.columnOf(design::Figure::Target)).data().toString();
     }
     int measured = 0;
     for (const PdfWord& word : words) {
@@ -404,6 +424,40 @@ void DesignerPrintTest::aTargetThatCannotBeWrittenKeepsTheOldFile() {
              qPrintable(message));
     QCOMPARE(contentsOf(target), before);
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::AllEntries), filesBefore);
+}
+
+// The sections under their heading, then every code under its header on each page, on pages
+// turned to landscape for the codes' columns.
+void DesignerPrintTest::aRelayPrintsItsSectionsThenEveryCode() {
+    showDesign(relayDesign(6));
+    const DesignPrintout printout = m_window->printing()->printout();
+    QCOMPARE(orientationFor(printout, m_window->printing()->printer().pageLayout()),
+             QPageLayout::Landscape);
+    QVERIFY(m_window->printing()->exportPdfTo(path("relay.pdf")));
+    const QList<QStringList> pages = pdfRows(path("relay.pdf"));
+
+    Found at = findAfter(pages, printout.sectionsHeading, {});
+    QVERIFY(at.page >= 0);
+    const QAbstractItemModel& sections = *m_window->sectionsView()->model();
+    QCOMPARE(sections.rowCount(), 7);
+    for (int row = 0; row < sections.rowCount(); ++row) {
+        at = findAfter(pages, rowText(sections, row), at);
+        QVERIFY2(at.page >= 0, qPrintable("missing: " + rowText(sections, row)));
+    }
+    const DesignTableModel& codes = *m_window->tableModel();
+    const QStringList header = headerRows(codes);
+    QCOMPARE(codes.rowCount(), 64);
+    for (int row = 0; row < codes.rowCount(); ++row) {
+        const Found next = findAfter(pages, rowText(codes, row), at);
+        QVERIFY2(next.page >= 0, qPrintable("missing or out of order: " + rowText(codes, row)));
+        if (next.page != at.page) {
+            QVERIFY2(headerAbove(pages[next.page], header, next.row),
+                     qPrintable(header.join('\n')));
+        }
+        at = next;
+    }
+    at = findAfter(pages, withoutSpaceBeforeUnit(m_window->billModel()->caption()), at);
+    QVERIFY(at.page >= 0);
 }
 
 STEPATT_QTEST_MAIN(DesignerPrintTest)

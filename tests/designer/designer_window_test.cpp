@@ -39,6 +39,7 @@
 
 using namespace stepatt;
 using design::Design;
+using design::Figure;
 
 namespace {
 
@@ -55,6 +56,11 @@ QString summaryShown(const DesignerWindow& window) {
 QString cell(const DesignerWindow& window, int row, int column) {
     const QAbstractItemModel* model = window.tableView()->model();
     return model->index(row, column).data().toString();
+}
+
+QString cell(const DesignerWindow& window, int row, design::Figure figure) {
+    const int column = window.tableModel()->columnOf(figure);
+    return column < 0 ? QStringLiteral("(no such column)") : cell(window, row, column);
 }
 
 Design toleranceDesign(std::int64_t trials) {
@@ -79,6 +85,24 @@ Design exportedDesign(const char* name) {
     } else if (which == "fine steps") {
         design.law = design::EqualSteps{41, 0.75L};
         design.totalKohm = 250;
+    } else if (which == "ladder") {
+        design = toleranceDesign(2000);
+        design.kind = "ladder";
+        design.impedanceOhm = 10000;
+        design.loadOhm = 47000;
+        design.sourceOhm = 600;
+        design.capacitancePf = 1000;
+        design.mute = true;
+        design.rounding = "pair";
+    } else if (which == "relay") {
+        design = toleranceDesign(2000);
+        design.kind = "relay";
+        design.impedanceOhm = 10000;
+        design.loadOhm = 47000;
+        design.sections = 6;
+        design.stepDb = 0.5L;
+        design.contactOhm = 0.1L;
+        design.rounding = "search";
     }
     return design;
 }
@@ -124,6 +148,7 @@ private slots:
     void anInputChangeRecomputesTableChartAndBill();
     void anInvalidInputKeepsTheLastValidResult();
     void theMonteCarloComesInAndANewerInputCancelsTheOlder();
+    void saveThenOpenGivesTheSameDesign_data();
     void saveThenOpenGivesTheSameDesign();
     void brokenFilesAreRefusedAndTheDesignStays_data();
     void brokenFilesAreRefusedAndTheDesignStays();
@@ -179,13 +204,12 @@ void DesignerWindowTest::cleanup() {
 
 void DesignerWindowTest::showsTheDefaultDesign() {
     QCOMPARE(m_window->tableModel()->rowCount(), 24);
-    QCOMPARE(m_window->tableModel()->columnCount(),
-             int(DesignTableModel::kColumnsWithoutTolerance));
+    QCOMPARE(m_window->tableModel()->columnCount(), 9);
     // Position 1 at the ground end: 100 kΩ in 23 steps of 2 dB, E24.
-    QCOMPARE(cell(*m_window, 0, DesignTableModel::Position), QStringLiteral("1"));
-    QCOMPARE(cell(*m_window, 0, DesignTableModel::Standard), QStringLiteral("510 Ω"));
-    QCOMPARE(cell(*m_window, 0, DesignTableModel::Target), QStringLiteral("-46.000"));
-    QCOMPARE(cell(*m_window, 23, DesignTableModel::Target), QStringLiteral("0.000"));
+    QCOMPARE(cell(*m_window, 0, Figure::Position), QStringLiteral("1"));
+    QCOMPARE(cell(*m_window, 0, Figure::Standard), QStringLiteral("510 Ω"));
+    QCOMPARE(cell(*m_window, 0, Figure::Target), QStringLiteral("-46.000"));
+    QCOMPARE(cell(*m_window, 23, Figure::Target), QStringLiteral("0.000"));
     QCOMPARE(m_window->chart()->deviationGraph()->dataCount(), 24);
     QVERIFY(summaryShown(*m_window).startsWith("Largest resistor error"));
     QVERIFY(!m_window->isModified());
@@ -199,7 +223,7 @@ void DesignerWindowTest::anInputChangeRecomputesTableChartAndBill() {
     QCOMPARE(m_window->tableModel()->rowCount(), 12);
     QCOMPARE(m_window->chart()->deviationGraph()->dataCount(), 12);
     QCOMPARE(m_window->billModel()->bill().partsPerChannel, 12);
-    QCOMPARE(cell(*m_window, 0, DesignTableModel::Target), QStringLiteral("-22.000"));
+    QCOMPARE(cell(*m_window, 0, Figure::Target), QStringLiteral("-22.000"));
 
     m_window->form()->seriesBox()->setCurrentText("E96");
     QCOMPARE(m_window->analysis().design.series, std::string("E96"));
@@ -226,8 +250,8 @@ void DesignerWindowTest::theMonteCarloComesInAndANewerInputCancelsTheOlder() {
     // A run long enough to be cancelled, then the one that counts.
     m_window->form()->setDesign(toleranceDesign(10000000));
     m_window->form()->setDesign(toleranceDesign(1000));
-    QCOMPARE(m_window->tableModel()->columnCount(), int(DesignTableModel::kColumnsWithTolerance));
-    QCOMPARE(cell(*m_window, 0, DesignTableModel::Match), QStringLiteral("…"));
+    QCOMPARE(m_window->tableModel()->columnCount(), 13);
+    QCOMPARE(cell(*m_window, 0, Figure::Match), QStringLiteral("…"));
     QVERIFY(summaryShown(*m_window).contains("computing"));
     QVERIFY(shown.wait(20000));
     QCOMPARE(shown.last().first().toBool(), true);
@@ -253,10 +277,18 @@ void DesignerWindowTest::theMonteCarloComesInAndANewerInputCancelsTheOlder() {
     QCOMPARE(m_window->analysis().design.trials, 1000);
 }
 
+void DesignerWindowTest::saveThenOpenGivesTheSameDesign_data() {
+    QTest::addColumn<Design>("design");
+    Design chain = toleranceDesign(2000);
+    chain.totalKohm = 47;
+    chain.seed = 12345;
+    QTest::newRow("series chain") << chain;
+    QTest::newRow("ladder") << exportedDesign("ladder");
+    QTest::newRow("relay") << exportedDesign("relay");
+}
+
 void DesignerWindowTest::saveThenOpenGivesTheSameDesign() {
-    Design design = toleranceDesign(2000);
-    design.totalKohm = 47;
-    design.seed = 12345;
+    QFETCH(Design, design);
     m_window->form()->setDesign(design);
     const QString path = m_dir.filePath("round-trip.stepatt");
     QVERIFY(m_window->saveTo(path));
@@ -285,7 +317,13 @@ void DesignerWindowTest::brokenFilesAreRefusedAndTheDesignStays_data() {
         << QByteArray(valid).replace("stepatt-design", "kicad-schematic")
         << "format is \"kicad-schematic\"";
     QTest::newRow("a future version")
-        << QByteArray(valid).replace("\"version\": 1", "\"version\": 2") << "version 2";
+        << QByteArray(valid).replace("\"version\": 1", "\"version\": 3") << "version 3";
+    const QByteArray ladder =
+        QByteArray::fromStdString(design::designToText(exportedDesign("ladder")));
+    QTest::newRow("a kind unknown")
+        << QByteArray(ladder).replace("\"ladder\"", "\"pot\"") << "kind is \"pot\"";
+    QTest::newRow("a kind's field missing")
+        << QByteArray(ladder).replace("\"step_db\"", "\"step\"") << "missing field step_db";
     QTest::newRow("a missing field")
         << QByteArray(valid).replace("\"series\"", "\"serie\"") << "missing field series";
     QTest::newRow("out of range") << QByteArray(valid).replace("\"total_kohm\": 100",
@@ -613,7 +651,7 @@ void DesignerWindowTest::discardingRevertsToTheSavedDesign() {
 }
 
 void DesignerWindowTest::copyPutsTheTableOnTheClipboardAsShown() {
-    m_window->tableView()->sortByColumn(DesignTableModel::Position, Qt::DescendingOrder);
+    m_window->tableView()->sortByColumn(0, Qt::DescendingOrder);
     const QList<QAction*> actions = m_window->findChildren<QAction*>();
     QAction* copy = nullptr;
     for (QAction* action : actions) {
@@ -626,10 +664,11 @@ void DesignerWindowTest::copyPutsTheTableOnTheClipboardAsShown() {
     const QStringList lines = QApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 25);
     QCOMPARE(lines.first().split('\t').first(), QStringLiteral("Position"));
-    QCOMPARE(lines.first().split('\t').size(), int(DesignTableModel::kColumnsWithoutTolerance));
+    QCOMPARE(lines.first().split('\t').size(), 9);
     // The order the view shows: the input end first now.
     QCOMPARE(lines[1].split('\t').first(), QStringLiteral("24"));
-    QCOMPARE(lines[24].split('\t')[DesignTableModel::Standard], QStringLiteral("510 Ω"));
+    QCOMPARE(lines[24].split('\t')[m_window->tableModel()->columnOf(Figure::Standard)],
+             QStringLiteral("510 Ω"));
 }
 
 void DesignerWindowTest::theChartMarksThePositionsWhereTheyCanBeToldApart() {
@@ -653,7 +692,8 @@ void DesignerWindowTest::theChartMarksThePositionsWhereTheyCanBeToldApart() {
 void DesignerWindowTest::exportWritesWhatTheReportToolWrites_data() {
     QTest::addColumn<QString>("design");
     QTest::addColumn<bool>("csv");
-    for (const char* design : {"default", "tolerance and load", "taps", "fine steps"}) {
+    for (const char* design :
+         {"default", "tolerance and load", "taps", "fine steps", "ladder", "relay"}) {
         QTest::addRow("%s, CSV", design) << design << true;
         QTest::addRow("%s, JSON", design) << design << false;
     }
@@ -681,6 +721,8 @@ void DesignerWindowTest::exportWritesWhatTheReportToolWrites() {
         const QList<QByteArray> lines = exported.trimmed().split('\n');
         QCOMPARE(lines.size(), m_window->tableModel()->rowCount() + 1);
         QCOMPARE(lines.first().endsWith(",match_p95_db"), shown.tolerancePercent.has_value());
+        QVERIFY(lines.first().startsWith(shown.kind == "relay" ? "code," : "position,") ||
+                shown.kind == "series");
     }
 }
 
@@ -725,13 +767,12 @@ void DesignerWindowTest::aDecibelThatRoundsToZeroShowsNoSign() {
     design.loadOhm = 47000;
     m_window->form()->setDesign(design);
     const int last = m_window->tableModel()->rowCount() - 1;
-    QCOMPARE(cell(*m_window, last, DesignTableModel::Actual), QStringLiteral("0.000"));
-    QCOMPARE(cell(*m_window, last, DesignTableModel::Deviation), QStringLiteral("0.000"));
+    QCOMPARE(cell(*m_window, last, Figure::Actual), QStringLiteral("0.000"));
+    QCOMPARE(cell(*m_window, last, Figure::Deviation), QStringLiteral("0.000"));
     for (int row = 0; row <= last; ++row) {
-        for (int column :
-             {DesignTableModel::Target, DesignTableModel::Actual, DesignTableModel::Deviation}) {
+        for (const Figure column : {Figure::Target, Figure::Actual, Figure::Deviation}) {
             QVERIFY2(cell(*m_window, row, column) != QStringLiteral("-0.000"),
-                     qPrintable(QStringLiteral("row %1, column %2").arg(row).arg(column)));
+                     qPrintable(QStringLiteral("row %1, column %2").arg(row).arg(int(column))));
         }
     }
 }
@@ -849,12 +890,13 @@ void DesignerWindowTest::partsThatCannotBeBoughtAreMarkedAndExplained() {
     if (design.tolerancePercent) {
         QVERIFY2(summary.contains("the Monte Carlo cannot run: position 2 is not positive"),
                  qPrintable(summary));
-        QCOMPARE(cell(*m_window, 0, DesignTableModel::Match), QStringLiteral("—"));
+        QCOMPARE(cell(*m_window, 0, Figure::Match), QStringLiteral("—"));
     }
 
     const QAbstractItemModel& table = *m_window->tableView()->model();
     for (int row = 0; row < table.rowCount(); ++row) {
-        const QModelIndex standard = table.index(row, DesignTableModel::Standard);
+        const QModelIndex standard =
+            table.index(row, m_window->tableModel()->columnOf(Figure::Standard));
         const bool unbuyable = positions.contains(row + 1);
         QCOMPARE(standard.data().toString().endsWith(DesignTableModel::kUnbuyableMark), unbuyable);
         QCOMPARE(standard.data(Qt::ToolTipRole).toString().startsWith("Cannot be bought: "),

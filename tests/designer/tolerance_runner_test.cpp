@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "calc/design/design_analysis.h"
 #include "tests/support/offscreen_main.h"
 #include "ui/designer/tolerance_runner.h"
 
@@ -20,7 +21,7 @@ struct HeldAnalysis {
     std::atomic<bool> ended = false;
 
     ToleranceRunner::Analysis analysis() {
-        return [this](std::span<const long double> chainOhm, std::optional<long double>,
+        return [this](const network::Network& network, const network::Surroundings&,
                       const ToleranceSettings&, int, std::stop_token) {
             started = true;
             while (!released) {
@@ -28,12 +29,15 @@ struct HeldAnalysis {
             }
             ended = true;
             return ToleranceAnalysis{ToleranceOutcome::Complete,
-                                     std::vector<TapTolerance>(chainOhm.size())};
+                                     std::vector<TapTolerance>(network.positionCount())};
         };
     }
 };
 
-const std::vector<long double> kChain{100, 200, 300};
+// A design's network, of any kind: the runner only hands it to the analysis.
+std::shared_ptr<const network::Network> someNetwork() {
+    return design::analyseDesign(design::Design{}).worked.network;
+}
 
 } // namespace
 
@@ -52,7 +56,7 @@ void ToleranceRunnerTest::aResultComesInTaggedWithItsGeneration() {
     held.released = true;
     ToleranceRunner runner(held.analysis());
     QSignalSpy finished(&runner, &ToleranceRunner::finished);
-    runner.start(7, kChain, std::nullopt, {});
+    runner.start(7, someNetwork(), {}, {});
     QVERIFY(finished.wait(5000));
     QCOMPARE(finished.first().first().toULongLong(), 7ull);
 }
@@ -61,7 +65,7 @@ void ToleranceRunnerTest::destroyingTheRunnerDoesNotWaitForItsRun() {
     ToleranceRunner::finishStoppedRuns(); // those of the tests before
     HeldAnalysis held;
     auto runner = std::make_unique<ToleranceRunner>(held.analysis());
-    runner->start(1, kChain, std::nullopt, {});
+    runner->start(1, someNetwork(), {}, {});
     QTRY_VERIFY(held.started);
     // Lets the run end a long while after the runner is asked to go: a runner that waited for
     // its thread would return only then.

@@ -188,7 +188,39 @@ def design_seeds():
     controls = [design_text(series='"E\\u001b]0;X\\u0007\\u009b"'),
                 design_text(trials="99999999999999999999"), design_text(seed="1e2")]
     return ([text.encode() for text in valid + broken + controls] + [ill_formed_utf8] + wide +
-            zero_bytes)
+            zero_bytes + [text.encode() for text in kind_design_seeds()])
+
+
+def kind_fields(kind='"ladder"', impedance="10000", source="0", capacitance="null", mute="false",
+                rounding='"nearest"', sections="6", step="1", contact="0"):
+    return (',\n  "kind": %s,\n  "impedance_ohm": %s,\n  "source_ohm": %s,\n'
+            '  "capacitance_pf": %s,\n  "mute": %s,\n  "rounding": %s,\n  "sections": %s,\n'
+            '  "step_db": %s,\n  "contact_ohm": %s'
+            % (kind, impedance, source, capacitance, mute, rounding, sections, step, contact))
+
+
+def kind_design_seeds():
+    """Design files of version 2: every kind, its fields at their edges, then broken ones."""
+    def v2(load="47000", **fields):
+        return design_text(version="2", load=load, series='"E96"', extra=kind_fields(**fields))
+    valid = [
+        v2(kind='"series"', load="null", impedance="null"),
+        v2(kind='"shunt"', impedance="4700", source="600", mute="true", capacitance="1000"),
+        v2(rounding='"pair"', capacitance="999999.99", source="1e6"),
+        v2(kind='"relay"', rounding='"search"', sections="8", step="0.5", contact="0.1"),
+        v2(kind='"relay"', sections="10", step="0.05", contact="100", source="-0.0"),
+        v2(kind='"series"', rounding='"pair"', impedance="-5e3", sections="1", step="20"),
+    ]
+    broken = [
+        v2(kind='"pot"'), v2(kind='"Ladder"'), v2(kind="3"), v2(impedance="null"),
+        v2(impedance='"10k"'), v2(load="4700"), v2(source="-600"), v2(source="null"),
+        v2(capacitance="0"), v2(mute="0"), v2(rounding='"best"'), v2(rounding='"search"'),
+        v2(sections="11"), v2(sections="6.0"), v2(step="0.01"), v2(step="1e5000"),
+        v2(contact="150"), v2(kind='"relay"', load="9999"),
+        v2().replace('  "contact_ohm": 0', '  "contact": 0'),
+        v2().replace('"mute": false', '"mute": false, "mute": true'),
+    ]
+    return valid + broken
 
 
 def command_line_seeds():

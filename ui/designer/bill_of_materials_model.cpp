@@ -70,6 +70,33 @@ QString BillOfMaterialsModel::caption() const {
     return caption;
 }
 
+QString BillOfMaterialsModel::switchCaption() const {
+    return m_bill.switchNeed ? switchText(*m_bill.switchNeed) : QString();
+}
+
+QString BillOfMaterialsModel::switchText(const design::SwitchNeed& need) {
+    // No translation is loaded: the English plurals are chosen here.
+    const auto counted = [](int count, const QString& one, const QString& many) {
+        return count == 1 ? one : many.arg(count);
+    };
+    QString text;
+    if (need.relays > 0) {
+        text = counted(need.relays, tr("Switch: 1 relay."), tr("Switch: %1 relays."));
+    } else {
+        const int poles = need.polesPerChannel;
+        text = tr("Switch: %1 positions, %2, %3 for two channels.")
+                   .arg(need.positions)
+                   .arg(counted(poles, tr("1 pole per channel"), tr("%1 poles per channel")))
+                   .arg(poles * design::kChannels);
+    }
+    for (const std::string& sentence : {need.note, need.rule}) {
+        if (!sentence.empty()) {
+            text += QLatin1Char(' ') + QString::fromStdString(sentence);
+        }
+    }
+    return text;
+}
+
 int BillOfMaterialsModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(m_bill.lines.size());
 }

@@ -32,6 +32,11 @@ public:
     // "E24, 1 % tolerance: 24 resistors per channel, 48 for two channels", and how many of the
     // values cannot be bought.
     QString caption() const;
+    // The switch the design needs (switchText), once it is worked out to its end; else empty.
+    QString switchCaption() const;
+    // "Switch: 24 positions, 1 pole per channel, 2 for two channels." or of relays, with what
+    // the switch must do and the rule relays are switched by.
+    static QString switchText(const design::SwitchNeed& need);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

@@ -2,6 +2,7 @@
 #include "ui/designer/design_chart.h"
 
 #include "ui/designer/palette_colours.h"
+#include "ui/designer/whole_number_ticker.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -67,10 +68,9 @@ DesignChart::DesignChart(QWidget* parent) : QCustomPlot(parent) {
     setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
     axisRect()->setRangeDragAxes({xAxis, yAxis, yAxis2});
     axisRect()->setRangeZoomAxes({xAxis, yAxis, yAxis2});
-    xAxis->setLabel(tr("Position (1 at the ground end)"));
     yAxis->setLabel(tr("Deviation (dB)"));
-    yAxis2->setLabel(tr("Output impedance (kΩ)"));
     yAxis2->setVisible(true);
+    xAxis->setTicker(QSharedPointer<QCPAxisTicker>(new WholeNumberTicker));
     xAxis->ticker()->setTickStepStrategy(QCPAxisTicker::tssReadability);
     placeLegendAbove();
     // The bands' edges are drawn by their own pens, which hide a fill's stepped edge; filling
@@ -124,8 +124,24 @@ void DesignChart::createGraphs() {
 
     m_deviation = addGraph(xAxis, yAxis);
     m_deviation->setName(tr("Deviation"));
-    m_output = addGraph(xAxis, yAxis2);
-    m_output->setName(tr("Output impedance"));
+    m_right = addGraph(xAxis, yAxis2);
+    labelAxes({}, false);
+}
+
+// What the axes show: the positions (counted as the table counts them), the deviation, and
+// the output impedance or the step size.
+void DesignChart::labelAxes(const design::DesignAnalysis& analysis, bool steps) {
+    const bool resistors =
+        std::ranges::find(analysis.figures, design::Figure::Desired) != analysis.figures.end();
+    if (analysis.positionName == "code") {
+        xAxis->setLabel(tr("Code"));
+    } else if (resistors || analysis.figures.empty()) {
+        xAxis->setLabel(tr("Position (1 at the ground end)"));
+    } else {
+        xAxis->setLabel(tr("Position (1 at the most attenuation)"));
+    }
+    yAxis2->setLabel(steps ? tr("Step size (dB)") : tr("Output impedance (kΩ)"));
+    m_right->setName(steps ? tr("Step size") : tr("Output impedance"));
 }
 
 void DesignChart::applyPalette() {
@@ -153,19 +169,27 @@ void DesignChart::applyPalette() {
     m_scatter = QCPScatterStyle(QCPScatterStyle::ssCircle, graph.deviation,
                                 colours.color(QPalette::Base), kScatterSize);
     m_deviation->setScatterStyle(m_scatter);
-    m_output->setPen(QPen(graph.output, 1.5));
+    m_right->setPen(QPen(graph.output, 1.5));
     replot(rpQueuedReplot);
 }
 
 void DesignChart::setAnalysis(const design::DesignAnalysis& analysis) {
     const auto count = static_cast<qsizetype>(analysis.rows.size());
-    QVector<double> x(count), deviation(count), output(count);
-    QVector<double> worstLow, worstHigh, matchLow, matchHigh;
+    const bool steps =
+        std::ranges::find(analysis.figures, design::Figure::Step) != analysis.figures.end();
+    QVector<double> x(count), deviation(count);
+    QVector<double> rightX, right, worstLow, worstHigh, matchLow, matchHigh;
     for (qsizetype i = 0; i < count; ++i) {
         const design::PositionRow& row = analysis.rows[static_cast<std::size_t>(i)];
         x[i] = row.position;
         deviation[i] = static_cast<double>(row.deviationDb);
-        output[i] = static_cast<double>(row.outputOhm) / kKiloOhm;
+        if (!steps) {
+            rightX << x[i];
+            right << static_cast<double>(row.outputOhm) / kKiloOhm;
+        } else if (row.stepDb) {
+            rightX << x[i];
+            right << -static_cast<double>(*row.stepDb);
+        }
         if (row.worstLowDb && row.worstHighDb) {
             worstLow << static_cast<double>(*row.worstLowDb - row.targetDb);
             worstHigh << static_cast<double>(*row.worstHighDb - row.targetDb);
@@ -176,9 +200,10 @@ void DesignChart::setAnalysis(const design::DesignAnalysis& analysis) {
             matchHigh << deviation[i] + half;
         }
     }
+    labelAxes(analysis, steps);
     // Every series is sorted by position already.
     m_deviation->setData(x, deviation, true);
-    m_output->setData(x, output, true);
+    m_right->setData(rightX, right, true);
     const bool worstCase = worstLow.size() == count;
     m_worstLow->setData(worstCase ? x : QVector<double>(), worstLow, true);
     m_worstHigh->setData(worstCase ? x : QVector<double>(), worstHigh, true);
@@ -216,9 +241,9 @@ void DesignChart::fitAxes() {
     bool ok = false;
     const QCPRange positions = m_deviation->getKeyRange(ok);
     xAxis->setRange(ok ? QCPRange(positions.lower - 0.5, positions.upper + 0.5) : QCPRange(0, 1));
-    const QCPRange output = m_output->getValueRange(ok);
-    yAxis2->setRange(ok && output.upper > 0 ? QCPRange(0, output.upper * (1 + kValueMargin))
-                                            : QCPRange(0, 1));
+    const QCPRange right = m_right->getValueRange(ok);
+    yAxis2->setRange(ok && right.upper > 0 ? QCPRange(0, right.upper * (1 + kValueMargin))
+                                           : QCPRange(0, 1));
 }
 
 void DesignChart::showScattersWhereTheyFit() {

@@ -107,7 +107,7 @@ void DesignDocument::startMatching(std::uint64_t generation) {
     if (generation != m_generation) {
         return; // a newer analysis came since, with its own run to come
     }
-    m_runner->start(generation, m_analysis.standardOhm(), m_analysis.design.loadOhm,
+    m_runner->start(generation, m_analysis.worked.network, m_analysis.worked.surroundings,
                     *design::toleranceSettings(m_analysis.design));
 }
 

@@ -4,13 +4,16 @@
 #include "calc/design/design_limits.h"
 #include "calc/design/field_text.h"
 #include "calc/design/quoted_text.h"
+#include "calc/network/kind.h"
 #include "calc/series_table.h"
 #include "ui/designer/stepped_field.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <algorithm>
 
 namespace stepatt {
 
@@ -23,6 +26,7 @@ namespace field = design::field;
 constexpr int kTotalDivisions = 1000; // the total steps on a grid of 1 Ω
 constexpr int kTotalStepUnits = 1000; // by 1 kΩ
 constexpr int kTrialsStepUnits = 1000;
+constexpr int kStepDbStepUnits = 10; // by 0.5 dB on the grid of 0.05 dB
 
 QString tr(const char* text) {
     return QCoreApplication::translate("stepatt::DesignFields", text);
@@ -56,6 +60,73 @@ design::EqualSteps& equalSteps(Design& design) {
     return std::get<design::EqualSteps>(design.law);
 }
 
+QString viewOf(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+const network::Kind& kindOf(const Design& design) {
+    const network::Kind* kind = network::findKind(design.kind);
+    return kind ? *kind : network::seriesChainKind();
+}
+
+// Whether the design's kind takes `field`.
+std::function<bool(const Design&)> kindUses(network::Field field) {
+    return [field](const Design& design) { return kindOf(design).uses(field); };
+}
+
+// The form's words for a way of rounding.
+QString roundingTitle(network::Rounding rounding) {
+    switch (rounding) {
+    case network::Rounding::Pair:
+        return tr("Best pair");
+    case network::Rounding::Search:
+        return tr("Search");
+    case network::Rounding::Nearest:
+        break;
+    }
+    return tr("Nearest");
+}
+
+// The ways `kind` rounds, each with its name as the design holds it; `chosen` chosen when the
+// kind offers it, else the first. A rounding the kind does not offer is shown as well when
+// `keep`: the design holds it (a kind that does not round keeps the one of the kind before).
+void offerRoundings(QComboBox* box, const network::Kind& kind, const QString& chosen,
+                    bool keep = false) {
+    const QSignalBlocker blocker(box);
+    box->clear();
+    for (const network::Rounding rounding : kind.roundings()) {
+        box->addItem(roundingTitle(rounding), viewOf(network::roundingName(rounding)));
+    }
+    if (const auto other = network::roundingNamed(toStd(chosen));
+        keep && other && box->findData(chosen) < 0) {
+        box->addItem(roundingTitle(*other), chosen);
+    }
+    box->setCurrentIndex(std::max(0, box->findData(chosen)));
+}
+
+// A resistance typed into `input`, or nothing for no text: what is wrong when the text is not a
+// resistance or is beyond `range`.
+std::optional<QString> readOptionalOhms(QLineEdit* input, const QString& name, std::string_view key,
+                                        const design::NumberRange& range,
+                                        std::optional<long double>& value,
+                                        const FieldContext& context) {
+    const QString text = input->text().trimmed();
+    if (text.isEmpty()) {
+        value.reset();
+        return std::nullopt;
+    }
+    const auto ohms = design::readResistance(toStd(text), context.mark);
+    if (!ohms) {
+        return notANumber(name, text, tr("a resistance such as 47k, 4k7 or 1M"));
+    }
+    value = *ohms;
+    return messageOf(design::checkNumber(key, *ohms, range, context.name));
+}
+
+QString ohmsText(const std::optional<long double>& ohms, const FieldContext& context) {
+    return ohms ? fromStd(design::decimalText(*ohms, context.mark)) : QString();
+}
+
 FormField totalField(QWidget* parent, const QString& mark) {
     auto* input = new SteppedField(parent);
     input->setObjectName(QStringLiteral("total"));
@@ -79,6 +150,7 @@ FormField totalField(QWidget* parent, const QString& mark) {
     total.write = [input](const Design& design, const FieldContext& context) {
         input->setFieldText(fromStd(design::decimalText(design.totalKohm, context.mark)));
     };
+    total.usedBy = kindUses(network::Field::Total);
     return total;
 }
 
@@ -89,6 +161,7 @@ FormField lawField(QWidget* parent, QLineEdit* taps) {
     input->addItem(tr("List of taps"));
     FormField law{.key = field::kLawKind, .label = tr("&Law"), .name = tr("Law"), .input = input};
     law.typed = false;
+    law.usedBy = kindUses(network::Field::Law);
     law.read = [input](Design& design, const FieldContext&) {
         if (input->currentIndex() == kListOfTapsEntry) {
             design.law = design::TapList{};
@@ -126,7 +199,8 @@ FormField positionsField(QWidget* parent) {
                         .label = tr("&Positions"),
                         .name = tr("Positions"),
                         .input = input};
-    positions.usedBy = hasEqualSteps;
+    positions.shownBy = hasEqualSteps;
+    positions.usedBy = kindUses(network::Field::Law);
     positions.read = [input, name = positions.name](Design& design, const FieldContext& context) {
         const auto value = design::readWholeNumber(toStd(input->text()));
         if (!value) {
@@ -159,7 +233,8 @@ FormField dbPerStepField(QWidget* parent, const QString& mark) {
                         .label = tr("d&B per step"),
                         .name = tr("dB per step"),
                         .input = input};
-    dbPerStep.usedBy = hasEqualSteps;
+    dbPerStep.shownBy = hasEqualSteps;
+    dbPerStep.usedBy = kindUses(network::Field::Law);
     dbPerStep.read = [input, name = dbPerStep.name](Design& design, const FieldContext& context) {
         const auto value = design::readDecimal(toStd(input->text()), context.mark);
         if (!value) {
@@ -187,7 +262,8 @@ FormField tapsField(QLineEdit* input, const QString& mark) {
                                                          : tr("0, 1, 2, 4, 6, 10, 20"));
     FormField taps{
         .key = field::kTapsDb, .label = tr("T&aps, dB"), .name = tr("The list"), .input = input};
-    taps.usedBy = [](const Design& design) { return !hasEqualSteps(design); };
+    taps.shownBy = [](const Design& design) { return !hasEqualSteps(design); };
+    taps.usedBy = kindUses(network::Field::Law);
     taps.read = [input](Design& design, const FieldContext& context) {
         auto list = design::readDecimalList(toStd(input->text()), context.mark);
         if (const auto* problem = std::get_if<design::ListProblem>(&list)) {
@@ -307,7 +383,6 @@ FormField trialsField(QWidget* parent) {
         .key = field::kTrials, .label = tr("T&rials"), .name = tr("Trials"), .input = input};
     // Trials mean nothing without a tolerance; they are kept for when one is given.
     trials.usedBy = [](const Design& design) { return design.tolerancePercent.has_value(); };
-    trials.unused = FormField::Unused::Disabled;
     trials.read = [input, name = trials.name](Design& design, const FieldContext& context) {
         const auto value = design::readWholeNumber(toStd(input->text()));
         if (!value) {
@@ -323,6 +398,229 @@ FormField trialsField(QWidget* parent) {
     return trials;
 }
 
+FormField kindField(QWidget* parent, QLineEdit* impedance, QComboBox* rounding) {
+    auto* input = new QComboBox(parent);
+    input->setObjectName(QStringLiteral("kind"));
+    for (const network::Kind* kind : network::kinds()) {
+        input->addItem(viewOf(kind->title()), viewOf(kind->name()));
+    }
+    FormField field{.key = field::kKind, .label = tr("&Kind"), .name = tr("Kind"), .input = input};
+    field.typed = false;
+    field.read = [input](Design& design, const FieldContext&) {
+        design.kind = toStd(input->currentData().toString());
+        return std::optional<QString>();
+    };
+    field.write = [input](const Design& design, const FieldContext&) {
+        input->setCurrentIndex(std::max(0, input->findData(fromStd(design.kind))));
+    };
+    // The new kind's ways of rounding; and for a kind designed for an impedance, the series
+    // chain's total on screen as the impedance to start from.
+    field.edited = [input, impedance, rounding](const std::optional<Design>& last,
+                                                const FieldContext& context) {
+        Design chosen;
+        chosen.kind = toStd(input->currentData().toString());
+        const network::Kind& kind = kindOf(chosen);
+        offerRoundings(rounding, kind, rounding->currentData().toString());
+        if (kind.uses(network::Field::Impedance) && impedance->text().trimmed().isEmpty() && last) {
+            const QSignalBlocker blocker(impedance);
+            impedance->setText(fromStd(design::decimalText(last->totalKohm * 1000, context.mark)));
+        }
+    };
+    return field;
+}
+
+FormField impedanceField(QLineEdit* input) {
+    input->setObjectName(QStringLiteral("impedance"));
+    input->setPlaceholderText(tr("10k, 4k7, 1M"));
+    input->setToolTip(tr("The input impedance of a ladder or relay attenuator; the series "
+                         "resistor of a shunt attenuator"));
+    FormField field{.key = field::kImpedanceOhm,
+                    .label = tr("&Impedance"),
+                    .name = tr("Impedance"),
+                    .input = input};
+    field.usedBy = kindUses(network::Field::Impedance);
+    field.read = [input, name = field.name](Design& design, const FieldContext& context) {
+        return readOptionalOhms(input, name, field::kImpedanceOhm, kDesignLimits.impedanceOhm,
+                                design.impedanceOhm, context);
+    };
+    field.write = [input](const Design& design, const FieldContext& context) {
+        input->setText(ohmsText(design.impedanceOhm, context));
+    };
+    return field;
+}
+
+FormField muteField(QWidget* parent) {
+    auto* input = new QCheckBox(parent);
+    input->setObjectName(QStringLiteral("mute"));
+    input->setToolTip(tr("One more position below the deepest, with no output at all"));
+    FormField field{.key = field::kMute, .label = tr("&Mute"), .name = tr("Mute"), .input = input};
+    field.typed = false;
+    field.usedBy = kindUses(network::Field::Mute);
+    field.read = [input](Design& design, const FieldContext&) {
+        design.mute = input->isChecked();
+        return std::optional<QString>();
+    };
+    field.write = [input](const Design& design, const FieldContext&) {
+        input->setChecked(design.mute);
+    };
+    return field;
+}
+
+FormField sectionsField(QWidget* parent) {
+    auto* input = new SteppedField(parent);
+    input->setObjectName(QStringLiteral("sections"));
+    input->setStepping(1, 1, static_cast<long double>(kDesignLimits.sections.lowest),
+                       static_cast<long double>(kDesignLimits.sections.highest));
+    input->setToolTip(tr("The relay attenuator's sections, one relay each"));
+    FormField field{
+        .key = field::kSections, .label = tr("Sectio&ns"), .name = tr("Sections"), .input = input};
+    field.usedBy = kindUses(network::Field::Sections);
+    field.read = [input, name = field.name](Design& design, const FieldContext& context) {
+        const auto value = design::readWholeNumber(toStd(input->text()));
+        if (!value) {
+            return std::optional(notANumber(name, input->text(), tr("a whole number")));
+        }
+        if (auto problem = design::checkCount(field::kSections, *value, kDesignLimits.sections,
+                                              context.name)) {
+            return messageOf(problem);
+        }
+        design.sections = static_cast<int>(*value);
+        return std::optional<QString>();
+    };
+    field.write = [input](const Design& design, const FieldContext&) {
+        input->setFieldText(QString::number(design.sections));
+    };
+    return field;
+}
+
+FormField stepDbField(QWidget* parent, const QString& mark) {
+    auto* input = new SteppedField(parent);
+    input->setObjectName(QStringLiteral("stepDb"));
+    input->setStepping(kDesignLimits.dbPerStepDivisions, kStepDbStepUnits,
+                       kDesignLimits.stepDb.lowest, kDesignLimits.stepDb.highest);
+    input->setDecimalMark(mark);
+    input->setToolTip(tr("The finest section's attenuation: the step between two codes"));
+    FormField field{.key = field::kStepDb,
+                    .label = tr("Step si&ze"),
+                    .name = tr("Step size"),
+                    .input = input,
+                    .unit = QStringLiteral("dB")};
+    field.usedBy = kindUses(network::Field::StepDb);
+    field.read = [input, name = field.name](Design& design, const FieldContext& context) {
+        const auto value = design::readDecimal(toStd(input->text()), context.mark);
+        if (!value) {
+            return std::optional(notANumber(name, input->text(), tr("a number")));
+        }
+        design.stepDb = *value;
+        return messageOf(
+            design::checkNumber(field::kStepDb, *value, kDesignLimits.stepDb, context.name));
+    };
+    field.write = [input](const Design& design, const FieldContext& context) {
+        input->setFieldText(fromStd(design::decimalText(design.stepDb, context.mark)));
+    };
+    return field;
+}
+
+FormField contactField(QWidget* parent) {
+    auto* input = new QLineEdit(parent);
+    input->setObjectName(QStringLiteral("contact"));
+    input->setPlaceholderText(tr("0"));
+    input->setToolTip(tr("The resistance of a closed relay contact"));
+    FormField field{.key = field::kContactOhm,
+                    .label = tr("Rela&y contact"),
+                    .name = tr("Relay contact"),
+                    .input = input,
+                    .unit = QStringLiteral("Ω")};
+    field.usedBy = kindUses(network::Field::Contact);
+    field.read = [input, name = field.name](Design& design, const FieldContext& context) {
+        std::optional<long double> ohms;
+        auto problem = readOptionalOhms(input, name, field::kContactOhm, kDesignLimits.contactOhm,
+                                        ohms, context);
+        design.contactOhm = ohms.value_or(0);
+        return problem;
+    };
+    field.write = [input](const Design& design, const FieldContext& context) {
+        input->setText(design.contactOhm != 0
+                           ? fromStd(design::decimalText(design.contactOhm, context.mark))
+                           : QString());
+    };
+    return field;
+}
+
+FormField roundingField(QComboBox* input) {
+    input->setObjectName(QStringLiteral("rounding"));
+    FormField field{
+        .key = field::kRounding, .label = tr("Roundin&g"), .name = tr("Rounding"), .input = input};
+    field.typed = false;
+    field.usedBy = kindUses(network::Field::Rounding);
+    field.read = [input](Design& design, const FieldContext&) {
+        design.rounding = toStd(input->currentData().toString());
+        return std::optional<QString>();
+    };
+    field.write = [input](const Design& design, const FieldContext&) {
+        offerRoundings(input, kindOf(design), fromStd(design.rounding), true);
+    };
+    return field;
+}
+
+FormField sourceField(QWidget* parent) {
+    auto* input = new QLineEdit(parent);
+    input->setObjectName(QStringLiteral("source"));
+    input->setPlaceholderText(tr("0 (100, 1k, 4k7)"));
+    input->setClearButtonEnabled(true);
+    input->setToolTip(tr("The output impedance of the stage that drives the attenuator"));
+    FormField field{
+        .key = field::kSourceOhm, .label = tr("So&urce"), .name = tr("Source"), .input = input};
+    field.usedBy = kindUses(network::Field::Source);
+    field.read = [input, name = field.name](Design& design, const FieldContext& context) {
+        std::optional<long double> ohms;
+        auto problem = readOptionalOhms(input, name, field::kSourceOhm, kDesignLimits.sourceOhm,
+                                        ohms, context);
+        design.sourceOhm = ohms.value_or(0);
+        return problem;
+    };
+    field.write = [input](const Design& design, const FieldContext& context) {
+        input->setText(design.sourceOhm != 0
+                           ? fromStd(design::decimalText(design.sourceOhm, context.mark))
+                           : QString());
+    };
+    return field;
+}
+
+FormField capacitanceField(QWidget* parent) {
+    auto* input = new QLineEdit(parent);
+    input->setObjectName(QStringLiteral("capacitance"));
+    input->setPlaceholderText(tr("none"));
+    input->setClearButtonEnabled(true);
+    input->setToolTip(tr("The capacitance across the output: the cable's and the next stage's "
+                         "input's"));
+    FormField field{.key = field::kCapacitancePf,
+                    .label = tr("&Capacitance"),
+                    .name = tr("Capacitance"),
+                    .input = input,
+                    .unit = QStringLiteral("pF")};
+    field.read = [input, name = field.name](Design& design, const FieldContext& context) {
+        const QString text = input->text().trimmed();
+        if (text.isEmpty()) {
+            design.capacitancePf.reset();
+            return std::optional<QString>();
+        }
+        const auto value = design::readDecimal(toStd(text), context.mark);
+        if (!value) {
+            return std::optional(notANumber(name, text, tr("a number of pF")));
+        }
+        design.capacitancePf = *value;
+        return messageOf(design::checkNumber(field::kCapacitancePf, *value,
+                                             kDesignLimits.capacitancePf, context.name));
+    };
+    field.write = [input](const Design& design, const FieldContext& context) {
+        input->setText(design.capacitancePf
+                           ? fromStd(design::decimalText(*design.capacitancePf, context.mark))
+                           : QString());
+    };
+    return field;
+}
+
 } // namespace
 
 QString noToleranceText() {
@@ -331,14 +629,25 @@ QString noToleranceText() {
 
 std::vector<FormField> designFields(QWidget* parent, const QString& mark) {
     auto* taps = new QLineEdit(parent);
+    auto* impedance = new QLineEdit(parent);
+    auto* rounding = new QComboBox(parent);
     std::vector<FormField> fields;
+    fields.push_back(kindField(parent, impedance, rounding));
     fields.push_back(totalField(parent, mark));
+    fields.push_back(impedanceField(impedance));
     fields.push_back(lawField(parent, taps));
     fields.push_back(positionsField(parent));
     fields.push_back(dbPerStepField(parent, mark));
     fields.push_back(tapsField(taps, mark));
+    fields.push_back(muteField(parent));
+    fields.push_back(sectionsField(parent));
+    fields.push_back(stepDbField(parent, mark));
+    fields.push_back(contactField(parent));
     fields.push_back(seriesField(parent));
+    fields.push_back(roundingField(rounding));
     fields.push_back(loadField(parent));
+    fields.push_back(sourceField(parent));
+    fields.push_back(capacitanceField(parent));
     fields.push_back(toleranceField(parent, mark));
     fields.push_back(trialsField(parent));
     return fields;

@@ -10,9 +10,12 @@ class QWidget;
 
 namespace stepatt {
 
-// The design's fields, in the order the form shows and reads them: total, law, positions and
-// dB per step or the list of taps, series, load, tolerance and trials. The inputs are made as
-// children of `parent`; `mark` is the locale's decimal mark their steps and hints use.
+// The design's fields, in the order the form shows and reads them: the kind, the series chain's
+// total or the other kinds' impedance, the law (positions and dB per step, or the list of taps)
+// and the mute of the rotary kinds, the relay's sections, step size and contact resistance, the
+// series and the rounding, the load, the source and the load's capacitance, tolerance and
+// trials. Each field the kind does not take is disabled. The inputs are made as children of
+// `parent`; `mark` is the locale's decimal mark their steps and hints use.
 std::vector<FormField> designFields(QWidget* parent, const QString& mark);
 
 // The law box's entries.

@@ -5,6 +5,7 @@
 #include "ui/designer/design_fields.h"
 #include "ui/designer/stepped_field.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QEvent>
 #include <QFormLayout>
@@ -120,6 +121,8 @@ void DesignForm::watch(std::size_t row) {
     } else if (auto* line = qobject_cast<QLineEdit*>(input)) {
         connect(line, &QLineEdit::textChanged, this, changed);
         connect(line, &QLineEdit::editingFinished, this, &DesignForm::editStepEnded);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(input)) {
+        connect(button, &QAbstractButton::toggled, this, changed);
     }
     // Undo and redo are the design's, not the text's: the window's actions take the keys.
     input->installEventFilter(this);
@@ -190,6 +193,7 @@ void DesignForm::check(const QString& field) {
 
 // Reads the fields in their order, each into the design as read so far, marking those that do
 // not hold a valid value; a design only when all of them do and the whole is within the limits.
+// A field the design does not use is no problem of it: its value is kept where it is valid.
 std::optional<Design> DesignForm::readFields() {
     const std::string m = mark();
     const FieldContext context{m, m_namer};
@@ -200,10 +204,15 @@ std::optional<Design> DesignForm::readFields() {
     bool valid = true;
     for (Row& row : m_rows) {
         const FormField& field = row.field;
+        const bool shown = !field.shownBy || field.shownBy(design);
         const bool used = !field.usedBy || field.usedBy(design);
-        m_layout->setRowVisible(row.column, used || field.unused != FormField::Unused::Hidden);
-        field.input->setEnabled(used || field.unused != FormField::Unused::Disabled);
-        if (!used && field.unused == FormField::Unused::Hidden) {
+        m_layout->setRowVisible(row.column, shown);
+        field.input->setEnabled(shown && used);
+        if (!shown) {
+            continue;
+        }
+        if (!used) {
+            keepIfValid(field, design, context);
             continue;
         }
         if (const std::optional<QString> problem = field.read(design, context)) {
@@ -223,6 +232,15 @@ std::optional<Design> DesignForm::readFields() {
         }
     }
     return valid ? std::optional(std::move(design)) : std::nullopt;
+}
+
+// The value of a field the design does not use, kept in `design` where it is valid; otherwise
+// the design keeps what it holds (the design given), until the field is used again and marked.
+void DesignForm::keepIfValid(const FormField& field, Design& design, const FieldContext& context) {
+    Design tried = design;
+    if (!field.read(tried, context) && !(field.check && field.check(tried, context))) {
+        design = std::move(tried);
+    }
 }
 
 // Shown at the field the problem names, unless that one shows a problem already; at the first

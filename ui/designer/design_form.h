@@ -23,8 +23,9 @@ class SteppedField;
 // The designer's inputs, laid out from the table of the design's fields (designFields): each
 // with its label, whose mnemonic focuses it, and the reason below it when its value is not
 // valid. Every edit is checked at once against the design's limits; a field whose value is not
-// valid is marked, and no design is given out until every field is valid again. A field the
-// design does not use is hidden or disabled; what no field shows is kept from the design given.
+// valid is marked, and no design is given out until every field the design uses is valid again.
+// A field the design does not use is hidden or disabled, its value kept where it is valid; what
+// no field shows is kept from the design given.
 // The decimal mark is the locale's ("." is taken too).
 class DesignForm : public QWidget {
     Q_OBJECT
@@ -86,6 +87,8 @@ private:
     void fieldEdited(std::size_t row);
     void check(const QString& field);
     std::optional<design::Design> readFields();
+    static void keepIfValid(const FormField& field, design::Design& design,
+                            const FieldContext& context);
     void showProblem(std::string_view key, const QString& reason);
     // The row of the field the design names `key`; m_rows.size() for none.
     std::size_t rowOf(std::string_view key) const;

@@ -290,6 +290,14 @@ QString titleOf(const DesignPrintout& printout) {
     return printout.title.isEmpty() ? tr("Stepped attenuator design") : printout.title;
 }
 
+QList<int> allColumns(const QAbstractItemModel& model) {
+    QList<int> columns;
+    for (int column = 0; column < model.columnCount(); ++column) {
+        columns << column;
+    }
+    return columns;
+}
+
 std::vector<Block> documentBlocks(const DesignPrintout& printout, const PrintFonts& fonts,
                                   const PageGeometry& page, QPaintDevice* device) {
     std::vector<Block> blocks;
@@ -300,6 +308,12 @@ std::vector<Block> documentBlocks(const DesignPrintout& printout, const PrintFon
     addParagraph(blocks, printout.summary, fonts.text, page.width, device);
     blocks.push_back(gap(section));
     addChart(blocks, printout.chart, page);
+    if (printout.sections && printout.sections->rowCount() > 0) {
+        blocks.push_back(gap(section));
+        blocks.push_back(textLine(printout.sectionsHeading, fonts.heading, device, true));
+        addTable(blocks, *printout.sections, allColumns(*printout.sections), fonts.table, page,
+                 device);
+    }
     if (printout.table) {
         blocks.push_back(gap(section));
         addTable(blocks, *printout.table, printout.tableColumns, fonts.table, page, device);
@@ -308,11 +322,10 @@ std::vector<Block> documentBlocks(const DesignPrintout& printout, const PrintFon
         blocks.push_back(gap(section));
         blocks.push_back(textLine(tr("Bill of materials"), fonts.heading, device, true));
         addParagraph(blocks, printout.billCaption, fonts.text, page.width, device);
-        QList<int> columns;
-        for (int column = 0; column < printout.bill->columnCount(); ++column) {
-            columns << column;
+        if (!printout.switchCaption.isEmpty()) {
+            addParagraph(blocks, printout.switchCaption, fonts.text, page.width, device);
         }
-        addTable(blocks, *printout.bill, columns, fonts.table, page, device);
+        addTable(blocks, *printout.bill, allColumns(*printout.bill), fonts.table, page, device);
     }
     return blocks;
 }

@@ -18,9 +18,13 @@ struct DesignPrintout {
     QString inputs; // every page's footer repeats them
     QString summary;
     QCustomPlot* chart = nullptr; // may be null
+    // A relay's sections, under their heading, before the table of codes; may be null.
+    QString sectionsHeading;
+    const QAbstractItemModel* sections = nullptr;
     const QAbstractItemModel* table = nullptr;
     QList<int> tableColumns;
     QString billCaption;
+    QString switchCaption; // the switch the design needs, below the bill's caption
     const QAbstractItemModel* bill = nullptr;
 };
 
@@ -33,7 +37,8 @@ inline constexpr qreal kLeastTablePointSize = 8;
 QPageLayout::Orientation orientationFor(const DesignPrintout& printout,
                                         const QPageLayout& pageLayout);
 
-// Prints the title, the inputs, the summary, the chart, the table and the bill of materials
+// Prints the title, the inputs, the summary, the chart, the sections, the table and the bill of
+// materials
 // onto `printer`, without asking anything, on as many pages as the printer's paper takes. The
 // tables' headers are repeated on every page they go on to; every footer gives the inputs and
 // "Page n of m". Honours a page range chosen in a print dialog. False when the printer could

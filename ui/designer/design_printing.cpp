@@ -6,6 +6,7 @@
 #include "ui/designer/design_document.h"
 #include "ui/designer/design_table_model.h"
 #include "ui/designer/design_texts.h"
+#include "ui/designer/section_table_model.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,13 +36,14 @@ QList<int> allColumns(const QAbstractItemModel& model) {
 
 DesignPrinting::DesignPrinting(const DesignDocument& document, QWidget* window)
     : QObject(window), m_document(document), m_window(window), m_printer(QPrinter::HighResolution),
-      m_table(new DesignTableModel(this)), m_bill(new BillOfMaterialsModel(this)),
-      m_chart(std::make_unique<DesignChart>()) {
+      m_table(new DesignTableModel(this)), m_sections(new SectionTableModel(this)),
+      m_bill(new BillOfMaterialsModel(this)), m_chart(std::make_unique<DesignChart>()) {
     m_printer.setDocName(tr("Stepped attenuator design"));
     m_printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
     // Paper is white whatever the desktop's colours.
     const QPalette paper = QApplication::style()->standardPalette();
     m_table->setPalette(paper);
+    m_sections->setPalette(paper);
     m_bill->setPalette(paper);
     m_chart->setPalette(paper);
     m_chart->resize(kChartSize);
@@ -59,6 +61,8 @@ DesignPrintout DesignPrinting::printout() const {
     const QLocale locale = m_window->locale();
     m_table->setLocale(locale);
     m_table->setAnalysis(analysis, m_document.matchingProblem());
+    m_sections->setLocale(locale);
+    m_sections->setAnalysis(analysis);
     m_bill->setLocale(locale);
     m_bill->setAnalysis(analysis);
     m_chart->setAnalysis(analysis);
@@ -69,9 +73,13 @@ DesignPrintout DesignPrinting::printout() const {
     printout.inputs = inputsText(analysis.design, locale);
     printout.summary = summaryText(analysis, m_document.matchingProblem(), locale);
     printout.chart = m_chart.get();
+    printout.sectionsHeading =
+        tr("Sections, from the input end; the termination Rt across the output");
+    printout.sections = m_sections;
     printout.table = m_table;
     printout.tableColumns = allColumns(*m_table);
     printout.billCaption = m_bill->caption();
+    printout.switchCaption = m_bill->switchCaption();
     printout.bill = m_bill;
     return printout;
 }

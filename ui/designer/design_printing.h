@@ -17,6 +17,7 @@ class BillOfMaterialsModel;
 class DesignChart;
 class DesignDocument;
 class DesignTableModel;
+class SectionTableModel;
 
 // The designer's Print… and Export PDF… actions: the document's analysis through Qt's print
 // dialog or into a PDF file, made from the analysis alone (its own table, bill and chart, fitted
@@ -33,8 +34,8 @@ public:
     QAction* exportPdfAction() const { return m_exportPdfAction; }
     QPrinter& printer() { return m_printer; }
 
-    // The inputs, summary, chart, table (in position order, every column) and bill of
-    // materials of the document's analysis.
+    // The inputs, summary, chart, a relay's sections, the table (in position order, every
+    // column) and bill of materials of the document's analysis.
     DesignPrintout printout() const;
 
     // Opens the print dialog and, when the user accepts it, prints; a printer that cannot be
@@ -56,6 +57,7 @@ private:
     QWidget* m_window;
     QPrinter m_printer;
     DesignTableModel* m_table = nullptr;
+    SectionTableModel* m_sections = nullptr;
     BillOfMaterialsModel* m_bill = nullptr;
     std::unique_ptr<DesignChart> m_chart; // never shown
     QAction* m_printAction = nullptr;

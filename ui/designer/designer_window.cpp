@@ -14,6 +14,7 @@
 #include "ui/designer/matching_view.h"
 #include "ui/designer/measured_parts_panel.h"
 #include "ui/designer/plain_text_delegate.h"
+#include "ui/designer/section_table_model.h"
 #include "ui/designer/table_text.h"
 #include "ui/file_names.h"
 
@@ -144,7 +145,16 @@ QWidget* DesignerWindow::createResults() {
     m_table = createTableView(nullptr);
     m_table->setObjectName(QStringLiteral("positions"));
     m_table->setModel(m_sortedTable);
-    m_table->sortByColumn(DesignTableModel::Position, Qt::AscendingOrder);
+    m_table->sortByColumn(0, Qt::AscendingOrder); // the position, every table's first column
+
+    m_sectionModel = new SectionTableModel(this);
+    auto* sectionSort = new QSortFilterProxyModel(this);
+    sectionSort->setSourceModel(m_sectionModel);
+    sectionSort->setSortRole(SectionTableModel::kSortRole);
+    m_sections = createTableView(nullptr);
+    m_sections->setObjectName(QStringLiteral("sections"));
+    m_sections->setModel(sectionSort);
+    m_sections->sortByColumn(SectionTableModel::Section, Qt::AscendingOrder);
 
     m_billModel = new BillOfMaterialsModel(this);
     auto* billSort = new QSortFilterProxyModel(this);
@@ -170,7 +180,9 @@ QWidget* DesignerWindow::createResults() {
     m_tabs->setFocusPolicy(Qt::NoFocus);
     m_tabs->tabBar()->setFocusPolicy(Qt::TabFocus);
     m_tabs->addTab(m_table, tr("Positions"));
+    m_tabs->addTab(m_sections, tr("Sections"));
     m_tabs->addTab(billPage, tr("Bill of materials"));
+    m_tabs->setTabVisible(m_tabs->indexOf(m_sections), false);
 
     m_charts = new QStackedWidget;
     m_charts->addWidget(m_chart);
@@ -305,7 +317,8 @@ void DesignerWindow::connectDocument() {
 void DesignerWindow::setTabOrders() {
     QWidget::setTabOrder(m_form->inputs().last(), m_tabs->tabBar());
     QWidget::setTabOrder(m_tabs->tabBar(), m_table);
-    QWidget::setTabOrder(m_table, m_bill);
+    QWidget::setTabOrder(m_table, m_sections);
+    QWidget::setTabOrder(m_sections, m_bill);
 }
 
 void DesignerWindow::restoreSession() {
@@ -338,24 +351,42 @@ void DesignerWindow::formChanged(const design::Design& design, const QString& fi
 
 void DesignerWindow::showAnalysis(bool complete) {
     const design::DesignAnalysis& analysis = m_document->analysis();
-    const int columns = m_tableModel->columnCount();
-    const int rows = m_tableModel->rowCount();
-    // A part that cannot be bought has its mark, which its column must make room for.
-    const bool marked = !m_tableModel->analysis().summary.unbuyable.empty();
-    m_tableModel->setAnalysis(analysis, m_document->matchingProblem());
-    if (columns != m_tableModel->columnCount() || rows != m_tableModel->rowCount() ||
-        marked != !analysis.summary.unbuyable.empty()) {
-        m_table->resizeColumnsToContents();
-    }
+    showTables(analysis);
     m_chart->setAnalysis(analysis);
     if (m_billModel->setAnalysis(analysis)) {
-        m_billCaption->setText(m_billModel->caption());
+        const QString switchCaption = m_billModel->switchCaption();
+        m_billCaption->setText(switchCaption.isEmpty()
+                                   ? m_billModel->caption()
+                                   : m_billModel->caption() + QLatin1Char('\n') + switchCaption);
         m_bill->resizeColumnsToContents();
     }
     m_summary->setText(summaryText(analysis, m_document->matchingProblem(), locale()));
     updateExportActions();
     updateTitle();
     emit analysisShown(complete);
+}
+
+// The positions, or a relay's codes and sections. Columns are sized to their contents when
+// they change, and when a part that cannot be bought has its mark, which its column must make
+// room for.
+void DesignerWindow::showTables(const design::DesignAnalysis& analysis) {
+    const design::DesignAnalysis& shown = m_tableModel->analysis();
+    const bool reshaped = shown.figures != analysis.figures ||
+                          shown.rows.size() != analysis.rows.size() ||
+                          shown.summary.unbuyable.empty() != analysis.summary.unbuyable.empty();
+    const bool sectionsBefore = m_sectionModel->rowCount() > 0;
+    m_tableModel->setAnalysis(analysis, m_document->matchingProblem());
+    m_sectionModel->setAnalysis(analysis);
+    if (reshaped) {
+        m_table->resizeColumnsToContents();
+    }
+    const bool sections = m_sectionModel->rowCount() > 0;
+    if (sections && (reshaped || !sectionsBefore)) {
+        m_sections->resizeColumnsToContents();
+    }
+    m_tabs->setTabVisible(m_tabs->indexOf(m_sections), sections);
+    m_tabs->setTabText(m_tabs->indexOf(m_table),
+                       analysis.positionName == "code" ? tr("Codes") : tr("Positions"));
 }
 
 bool DesignerWindow::isModified() const {
@@ -573,7 +604,8 @@ void DesignerWindow::closeEvent(QCloseEvent* event) {
 }
 
 QString DesignerWindow::tableText() const {
-    return stepatt::tableText(*m_table->model());
+    const QTableView* shown = m_tabs->currentWidget() == m_sections ? m_sections : m_table;
+    return stepatt::tableText(*shown->model());
 }
 
 void DesignerWindow::copyTable() {
@@ -618,6 +650,7 @@ void DesignerWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::PaletteChange && m_tableModel) {
         m_tableModel->setPalette(palette());
+        m_sectionModel->setPalette(palette());
         m_billModel->setPalette(palette());
     }
 }

@@ -24,11 +24,13 @@ class DesignForm;
 class DesignPrinting;
 class DesignTableModel;
 class MatchingView;
+class SectionTableModel;
 class ToleranceRunner;
 
 // The designer: one attenuator design in one window, a view of its DesignDocument. The inputs
 // and the summary on the left, recomputed at every valid change; the chart and, in tabs below
-// it, the table of positions and the bill of materials on the right. Every change of the
+// it, the table of positions (of codes, for a relay), a relay's sections and the bill of
+// materials on the right. Every change of the
 // design is undone and redone through the document's history. A design is saved to and opened
 // from a .stepatt file; the last one comes back at the next start.
 class DesignerWindow : public QMainWindow {
@@ -59,15 +61,18 @@ public:
     const design::DesignAnalysis& analysis() const;
     DesignDocument* document() const { return m_document; }
     // The table as tab-separated text, in the order the view shows it, as Copy puts it on the
-    // clipboard.
+    // clipboard: a relay's sections when their tab is open, else the positions.
     QString tableText() const;
 
     DesignForm* form() const { return m_form; }
     QTableView* tableView() const { return m_table; }
     QTableView* billView() const { return m_bill; }
+    // A relay's sections; its tab shows only for a design that has sections.
+    QTableView* sectionsView() const { return m_sections; }
     QTabWidget* resultTabs() const { return m_tabs; }
     DesignTableModel* tableModel() const { return m_tableModel; }
     BillOfMaterialsModel* billModel() const { return m_billModel; }
+    SectionTableModel* sectionModel() const { return m_sectionModel; }
     DesignChart* chart() const { return m_chart; }
     ToleranceRunner* toleranceRunner() const;
     DesignPrinting* printing() const { return m_printing; }
@@ -97,6 +102,7 @@ private:
 
     void formChanged(const design::Design& design, const QString& field);
     void showAnalysis(bool complete);
+    void showTables(const design::DesignAnalysis& analysis);
     void updateTitle();
     void updateExportActions();
     QString exportRefusal() const;
@@ -122,6 +128,8 @@ private:
     QTableView* m_table = nullptr;
     DesignTableModel* m_tableModel = nullptr;
     QSortFilterProxyModel* m_sortedTable = nullptr;
+    QTableView* m_sections = nullptr;
+    SectionTableModel* m_sectionModel = nullptr;
     QTableView* m_bill = nullptr;
     BillOfMaterialsModel* m_billModel = nullptr;
     QLabel* m_billCaption = nullptr;

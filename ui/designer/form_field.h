@@ -25,10 +25,6 @@ struct FieldContext {
 // fields out in the order given, reads them in that order, and shows each problem at the field
 // that calc's problem names (design::DesignProblem::field), so that a new field is one entry.
 struct FormField {
-    // A field the design does not use: hidden, and no part of the design (the law's fields of
-    // the other law); or disabled, its value kept in the design for when it is used again.
-    enum class Unused { Hidden, Disabled };
-
     std::string_view key;     // the design's name of it, design::field::
     QString label;            // with its mnemonic, "&Total"
     QString name;             // as a message opens with it, "Total"
@@ -46,9 +42,13 @@ struct FormField {
         check{};
     // Shows its part of `design` in the input.
     std::function<void(const design::Design& design, const FieldContext& context)> write{};
-    // Whether the design as read from the fields above uses this one; none: always.
+    // Whether the field shows for the design as read from the fields above; none: always. A
+    // field not shown is no part of the design (the law's fields of the other law).
+    std::function<bool(const design::Design& design)> shownBy{};
+    // Whether that design uses the field; none: always. A field not used is disabled, its value
+    // kept in the design for when it is used again (another kind's fields, the trials without a
+    // tolerance).
     std::function<bool(const design::Design& design)> usedBy{};
-    Unused unused = Unused::Hidden;
     // Runs when the user has changed the input, before the fields are read: given the design
     // the form held until then, if it was valid.
     std::function<void(const std::optional<design::Design>& last, const FieldContext& context)>

@@ -125,8 +125,7 @@ void MeasuredBatch::removeParts(const std::vector<std::size_t>& rows) {
     MatchingState after = m_state;
     std::vector<std::size_t> gone = rows;
     std::ranges::sort(gone, std::greater<>());
-    const auto [end, last] = std::ranges::unique(gone);
-    gone.erase(end, last);
+    gone.erase(std::unique(gone.begin(), gone.end()), gone.end());
     for (const std::size_t row : gone) {
         if (row < after.parts.size()) {
             after.parts.erase(after.parts.begin() + static_cast<std::ptrdiff_t>(row));

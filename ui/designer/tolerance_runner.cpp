@@ -15,8 +15,8 @@ namespace stepatt {
 struct ToleranceRunner::Worker {
     struct Request {
         std::uint64_t generation = 0;
-        std::vector<long double> chainOhm;
-        std::optional<long double> loadOhm;
+        std::shared_ptr<const network::Network> network;
+        network::Surroundings surroundings;
         ToleranceSettings settings;
         int threads = 0;
     };
@@ -98,8 +98,8 @@ template <typename Delivery> void ToleranceRunner::Worker::post(Delivery deliver
 
 void ToleranceRunner::Worker::run(const Request& request, std::stop_token stop) {
     try {
-        ToleranceAnalysis result =
-            analysis(request.chainOhm, request.loadOhm, request.settings, request.threads, stop);
+        ToleranceAnalysis result = analysis(*request.network, request.surroundings,
+                                            request.settings, request.threads, stop);
         if (result.outcome != ToleranceOutcome::Complete) {
             return;
         }
@@ -113,10 +113,9 @@ void ToleranceRunner::Worker::run(const Request& request, std::stop_token stop) 
 
 ToleranceRunner::ToleranceRunner(QObject* parent)
     : ToleranceRunner(
-          [](std::span<const long double> chainOhm, std::optional<long double> loadOhm,
+          [](const network::Network& network, const network::Surroundings& surroundings,
              const ToleranceSettings& settings, int threads, std::stop_token stop) {
-              return analyseToleranceParallel(chainOhm, loadOhm, settings, threads,
-                                              std::move(stop));
+              return network.monteCarlo(surroundings, settings, threads, std::move(stop));
           },
           parent) {}
 
@@ -141,13 +140,15 @@ ToleranceRunner::~ToleranceRunner() {
                    std::shared_ptr<const std::atomic<bool>>(m_worker, &m_worker->ended));
 }
 
-void ToleranceRunner::start(std::uint64_t generation, std::vector<long double> chainOhm,
-                            std::optional<long double> loadOhm, const ToleranceSettings& settings) {
+void ToleranceRunner::start(std::uint64_t generation,
+                            std::shared_ptr<const network::Network> network,
+                            const network::Surroundings& surroundings,
+                            const ToleranceSettings& settings) {
     m_latest = generation;
     {
         const std::lock_guard lock(m_worker->mutex);
         m_worker->pending =
-            Worker::Request{generation, std::move(chainOhm), loadOhm, settings, m_threads};
+            Worker::Request{generation, std::move(network), surroundings, settings, m_threads};
         m_worker->runStop.request_stop();
     }
     m_worker->wake.notify_one();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "calc/network/network.h"
 #include "calc/tolerance_analysis.h"
 
 #include <QObject>
@@ -8,22 +9,21 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <span>
 #include <stop_token>
 #include <thread>
 #include <vector>
 
 namespace stepatt {
 
-// Runs the tolerance analysis (its Monte Carlo on every core) on a thread of its own, one run
+// Runs the Monte Carlo of a network (on every core) on a thread of its own, one run
 // at a time: a newer start() cancels the run still going, whose result is never delivered.
 // Results arrive on the owner's thread, tagged with the generation they were started with.
 class ToleranceRunner : public QObject {
     Q_OBJECT
 public:
-    // What a run computes: analyseToleranceParallel unless a test gives another.
+    // What a run computes: the network's own Monte Carlo unless a test gives another.
     using Analysis = std::function<ToleranceAnalysis(
-        std::span<const long double> chainOhm, std::optional<long double> loadOhm,
+        const network::Network& network, const network::Surroundings& surroundings,
         const ToleranceSettings& settings, int threads, std::stop_token stop)>;
 
     explicit ToleranceRunner(QObject* parent = nullptr);
@@ -32,8 +32,9 @@ public:
     // its own thread, which finishStoppedRuns() joins when the application ends.
     ~ToleranceRunner() override;
 
-    void start(std::uint64_t generation, std::vector<long double> chainOhm,
-               std::optional<long double> loadOhm, const ToleranceSettings& settings);
+    // The network is shared with the run, which may outlive the design it was started for.
+    void start(std::uint64_t generation, std::shared_ptr<const network::Network> network,
+               const network::Surroundings& surroundings, const ToleranceSettings& settings);
     // No result of any run started so far is delivered.
     void cancel();
     // 0: one per core.
