@@ -29,6 +29,13 @@ constexpr std::string_view kFormatKey = "format";
 constexpr std::string_view kVersionKey = "version";
 constexpr std::string_view kUniformKind = "uniform";
 constexpr std::string_view kTapsKind = "taps";
+constexpr int kKindsVersion = 2;    // the first with the kind and its fields
+constexpr int kMatchingVersion = 3; // the first with the matching
+
+constexpr std::string_view kMatching = "matching";
+constexpr std::string_view kChannels = "matching.channels";
+constexpr std::string_view kParts = "matching.parts";
+constexpr std::string_view kAssignment = "matching.assignment";
 
 // Ends the reading of a file; designFromText() turns it into its error.
 struct Refusal {
@@ -324,8 +331,128 @@ void readKindFields(const ExtendedJson& document, Design& design) {
     design.contactOhm = limitedField(document, field::kContactOhm, limits.contactOhm);
 }
 
-Design designOf(const ExtendedJson& document) {
-    const int version = formatAndVersion(document);
+// A part's value: a number above 0.
+long double ohmField(const ExtendedJson& part, const std::string& field) {
+    const long double ohms = numberField(part, field);
+    if (!(ohms > 0)) {
+        refuse(field + " is " + shortestText(ohms) + "; it must be above 0");
+    }
+    return ohms;
+}
+
+// A label as a list of parts holds it: no control character but the tab.
+const std::string& labelField(const ExtendedJson& part, const std::string& field) {
+    const std::string& label = stringField(part, field);
+    for (const char c : label) {
+        const auto code = static_cast<unsigned char>(c);
+        if ((code < 0x20 && c != '\t') || code == 0x7F) {
+            refuse(field + " holds a control character, which a label does not");
+        }
+    }
+    return label;
+}
+
+std::vector<SavedPart> partsOf(const ExtendedJson& matching) {
+    const ExtendedJson& list = memberOf(matching, kParts);
+    if (!list.is_array()) {
+        wrongType(kParts, "an array of parts", list);
+    }
+    if (list.size() > kMaxSavedParts) {
+        refuse(std::string(kParts) + " holds " + std::to_string(list.size()) +
+               " parts, more than the " + std::to_string(kMaxSavedParts) + " a list may hold");
+    }
+    std::vector<SavedPart> parts;
+    parts.reserve(list.size());
+    for (const ExtendedJson& entry : list) {
+        const std::string field = std::string(kParts) + "[" + std::to_string(parts.size()) + "]";
+        if (!entry.is_object()) {
+            wrongType(field, "an object", entry);
+        }
+        SavedPart part;
+        part.nominalOhm = ohmField(entry, field + ".nominal_ohm");
+        part.measuredOhm = ohmField(entry, field + ".measured_ohm");
+        part.label = labelField(entry, field + ".label");
+        parts.push_back(std::move(part));
+    }
+    return parts;
+}
+
+// The index of a part in the list, as `field` holds it.
+std::size_t partIndexOf(const ExtendedJson& value, const std::string& field,
+                        std::size_t partCount) {
+    if (!value.is_number_unsigned() &&
+        !(value.is_number_integer() && value.get<std::int64_t>() == 0)) {
+        if (isWholeDecimal(value)) {
+            wholeInDigits(field, value);
+        }
+        wrongType(field, "the index of a part (a whole number from 0)", value);
+    }
+    const std::uint64_t index = value.is_number_unsigned() ? value.get<std::uint64_t>() : 0;
+    if (index >= partCount) {
+        refuse(field + " is " + describe(value) + ", and " + std::string(kParts) + " holds " +
+               std::to_string(partCount) + (partCount == 1 ? " part" : " parts"));
+    }
+    return static_cast<std::size_t>(index);
+}
+
+// The assignment: one array a channel, of the same length, every part used once at most.
+std::vector<std::vector<std::size_t>> assignmentOf(const ExtendedJson& list, int channels,
+                                                   std::size_t partCount) {
+    if (!list.is_array()) {
+        wrongType(kAssignment, "null or an array of channels", list);
+    }
+    if (list.size() != static_cast<std::size_t>(channels)) {
+        refuse(std::string(kAssignment) + " holds " + std::to_string(list.size()) + " channels; " +
+               std::string(kChannels) + " is " + std::to_string(channels));
+    }
+    std::vector<std::vector<std::size_t>> assignment;
+    std::vector<std::string> usedBy(partCount);
+    for (const ExtendedJson& channel : list) {
+        const std::string field =
+            std::string(kAssignment) + "[" + std::to_string(assignment.size()) + "]";
+        if (!channel.is_array()) {
+            wrongType(field, "an array of part indices", channel);
+        }
+        if (!assignment.empty() && channel.size() != assignment.front().size()) {
+            refuse(field + " holds " + std::to_string(channel.size()) + " parts, " +
+                   std::string(kAssignment) + "[0] " + std::to_string(assignment.front().size()));
+        }
+        std::vector<std::size_t>& indices = assignment.emplace_back();
+        for (const ExtendedJson& entry : channel) {
+            const std::string entryField = field + "[" + std::to_string(indices.size()) + "]";
+            const std::size_t index = partIndexOf(entry, entryField, partCount);
+            if (!usedBy[index].empty()) {
+                refuse(entryField + " is part " + std::to_string(index) + ", which " +
+                       usedBy[index] + " is already; a part goes on one resistor");
+            }
+            usedBy[index] = entryField;
+            indices.push_back(index);
+        }
+    }
+    return assignment;
+}
+
+SavedMatching matchingOf(const ExtendedJson& document) {
+    const ExtendedJson& matching = objectField(document, kMatching);
+    SavedMatching saved;
+    const ExtendedJson& channels = memberOf(matching, kChannels);
+    if (isWholeDecimal(channels)) {
+        wholeInDigits(kChannels, channels);
+    }
+    if (!channels.is_number_integer() ||
+        (channels.get<std::int64_t>() != 2 && channels.get<std::int64_t>() != 4)) {
+        refuse(std::string(kChannels) + " is " + describe(channels) + "; it must be 2 or 4");
+    }
+    saved.channels = static_cast<int>(channels.get<std::int64_t>());
+    saved.parts = partsOf(matching);
+    const ExtendedJson& assignment = memberOf(matching, kAssignment);
+    if (!assignment.is_null()) {
+        saved.assignment = assignmentOf(assignment, saved.channels, saved.parts.size());
+    }
+    return saved;
+}
+
+Design designOf(const ExtendedJson& document, int version) {
     Design design;
     design.totalKohm = numberField(document, field::kTotalKohm);
     design.law = lawOf(objectField(document, field::kLaw));
@@ -334,13 +461,23 @@ Design designOf(const ExtendedJson& document) {
     design.tolerancePercent = numberOrNullField(document, field::kTolerancePercent);
     design.trials = countField(document, field::kTrials, kDesignLimits.trials);
     design.seed = unsignedField(document, field::kSeed);
-    if (version >= 2) {
+    if (version >= kKindsVersion) {
         readKindFields(document, design);
     }
     if (auto p = checkDesign(design)) {
         refuse(p->message);
     }
     return design;
+}
+
+DesignFile designFileOf(const ExtendedJson& document) {
+    const int version = formatAndVersion(document);
+    DesignFile file;
+    file.design = designOf(document, version);
+    if (version >= kMatchingVersion) {
+        file.matching = matchingOf(document);
+    }
+    return file;
 }
 
 // Writing.
@@ -379,6 +516,39 @@ std::string lawJson(const Law& law) {
         taps += numberJson(tap);
     }
     return "{\"kind\": " + stringJson(kTapsKind) + ", \"taps_db\": [" + taps + "]}";
+}
+
+std::string partJson(const SavedPart& part) {
+    return "{\"nominal_ohm\": " + numberJson(part.nominalOhm) +
+           ", \"measured_ohm\": " + numberJson(part.measuredOhm) +
+           ", \"label\": " + stringJson(part.label) + "}";
+}
+
+std::string indicesJson(const std::vector<std::size_t>& indices) {
+    std::string text;
+    for (const std::size_t index : indices) {
+        text += (text.empty() ? "" : ", ") + std::to_string(index);
+    }
+    return "[" + text + "]";
+}
+
+// The matching as a member of the top level, indented under it: a part a line.
+std::string matchingJson(const SavedMatching& matching) {
+    std::string parts;
+    for (const SavedPart& part : matching.parts) {
+        parts += (parts.empty() ? "\n" : ",\n") + std::string(6, ' ') + partJson(part);
+    }
+    parts = parts.empty() ? "[]" : "[" + parts + "\n    ]";
+    std::string assignment = "null";
+    if (matching.assignment) {
+        assignment.clear();
+        for (const std::vector<std::size_t>& channel : *matching.assignment) {
+            assignment += (assignment.empty() ? "" : ", ") + indicesJson(channel);
+        }
+        assignment = "[" + assignment + "]";
+    }
+    return "{\n    \"channels\": " + std::to_string(matching.channels) +
+           ",\n    \"parts\": " + parts + ",\n    \"assignment\": " + assignment + "\n  }";
 }
 
 // What a path names that is not a regular file, as a message says it.
@@ -502,14 +672,24 @@ bool holdsVersion1Only(const Design& design) {
            same(design.contactOhm, defaults.contactOhm);
 }
 
+DesignOrError designOnly(DesignFileOrError read) {
+    if (auto* file = std::get_if<DesignFile>(&read)) {
+        return std::move(file->design);
+    }
+    return std::get<DesignFileError>(std::move(read));
+}
+
 } // namespace
 
-std::string designToText(const Design& design) {
+std::string designFileText(const DesignFile& file) {
     using Member = std::pair<std::string_view, std::string>;
-    const bool first = holdsVersion1Only(design);
+    const Design& design = file.design;
+    const bool first = !file.matching && holdsVersion1Only(design);
+    const int version =
+        file.matching ? kMatchingVersion : (first ? kFirstDesignFormatVersion : kKindsVersion);
     std::vector<Member> members{
         {kFormatKey, stringJson(kDesignFormatName)},
-        {kVersionKey, std::to_string(first ? kFirstDesignFormatVersion : kDesignFormatVersion)},
+        {kVersionKey, std::to_string(version)},
     };
     if (!first) {
         members.emplace_back(field::kKind, stringJson(design.kind));
@@ -533,6 +713,9 @@ std::string designToText(const Design& design) {
                         {field::kStepDb, numberJson(design.stepDb)},
                         {field::kContactOhm, numberJson(design.contactOhm)}});
     }
+    if (file.matching) {
+        members.emplace_back(kMatching, matchingJson(*file.matching));
+    }
     std::string text = "{\n";
     for (const auto& [name, value] : members) {
         text += text.size() > 2 ? ",\n" : "";
@@ -541,7 +724,11 @@ std::string designToText(const Design& design) {
     return text + "\n}\n";
 }
 
-DesignOrError designFromText(std::string_view text) {
+std::string designToText(const Design& design) {
+    return designFileText({design, std::nullopt});
+}
+
+DesignFileOrError designFileFromText(std::string_view text) {
     if (text.size() > kMaxDesignFileBytes) {
         return DesignFileError{tooLarge(text.size())};
     }
@@ -556,13 +743,21 @@ DesignOrError designFromText(std::string_view text) {
         return DesignFileError{error->message};
     }
     try {
-        return designOf(std::get<ExtendedJson>(tree));
+        return designFileOf(std::get<ExtendedJson>(tree));
     } catch (const Refusal& refusal) {
         return DesignFileError{refusal.message};
     }
 }
 
+DesignOrError designFromText(std::string_view text) {
+    return designOnly(designFileFromText(text));
+}
+
 DesignOrError readDesignFile(const std::filesystem::path& path) {
+    return designOnly(readWholeDesignFile(path));
+}
+
+DesignFileOrError readWholeDesignFile(const std::filesystem::path& path) {
     const auto failure = [&](const std::string& message) {
         return DesignFileError{escapedText(path.string()) + ": " + message};
     };
@@ -584,7 +779,7 @@ DesignOrError readDesignFile(const std::filesystem::path& path) {
     if (!read.problem.empty()) {
         return failure(read.problem);
     }
-    DesignOrError result = designFromText(read.text);
+    DesignFileOrError result = designFileFromText(read.text);
     if (auto* refused = std::get_if<DesignFileError>(&result)) {
         return failure(refused->message);
     }

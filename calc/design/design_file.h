@@ -5,9 +5,11 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace stepatt::design {
 
@@ -48,16 +50,67 @@ namespace stepatt::design {
 // ignores every field it does not know). A design that version 1 holds whole is written as
 // version 1, so that an earlier stepatt opens it; any other as version 2, which an earlier
 // stepatt refuses as written by a newer one before it looks at any field.
+//
+// Version 3 is version 2 with the matching of a measured batch to the design, required:
+//
+//     "matching": {
+//       "channels": 2,
+//       "parts": [
+//         {"nominal_ohm": 4700, "measured_ohm": 4712.5, "label": "bag 1"},
+//         {"nominal_ohm": 4700, "measured_ohm": 4689.25, "label": ""}
+//       ],
+//       "assignment": [[1, ...], [0, ...]]
+//     }
+//
+// channels 2 or 4; every part's nominal_ohm and measured_ohm above 0, its label a string
+// without control characters but the tab, at most kMaxSavedParts parts. The assignment is null
+// when none is current, else one array a channel of the index in parts (from 0) of the part on
+// each resistor of the design's network, in the network's order; every index names a part, and
+// no part is used twice. That it fits the design (a part on every resistor, each of its value)
+// is checked where the network is known, by the reader of calc/matching/matching_file.h; its
+// figures are not kept but worked out again. Only a design with a matching is written as
+// version 3; one without is written as version 1 or 2 as before.
 inline constexpr std::string_view kDesignFormatName = "stepatt-design";
 inline constexpr int kFirstDesignFormatVersion = 1;
-inline constexpr int kDesignFormatVersion = 2; // the newest this stepatt reads and writes
+inline constexpr int kDesignFormatVersion = 3; // the newest this stepatt reads and writes
 inline constexpr std::size_t kMaxDesignFileBytes = 1 << 20;
+// The most measured parts a file keeps, as many as a measured list may hold.
+inline constexpr std::size_t kMaxSavedParts = 100'000;
 
 struct DesignFileError {
     std::string message; // what is wrong and where, as one line
 };
 
 using DesignOrError = std::variant<Design, DesignFileError>;
+
+// One measured part as a design file keeps it.
+struct SavedPart {
+    long double nominalOhm = 0;
+    long double measuredOhm = 0;
+    std::string label;
+
+    friend bool operator==(const SavedPart&, const SavedPart&) = default;
+};
+
+// The matching section of version 3: the parts, the channels, and the assignment as the
+// index of the part on each resistor, by channel.
+struct SavedMatching {
+    std::vector<SavedPart> parts;
+    int channels = 2;
+    std::optional<std::vector<std::vector<std::size_t>>> assignment;
+
+    friend bool operator==(const SavedMatching&, const SavedMatching&) = default;
+};
+
+// What a design file holds: the design and, from version 3, its matching.
+struct DesignFile {
+    Design design;
+    std::optional<SavedMatching> matching;
+
+    friend bool operator==(const DesignFile&, const DesignFile&) = default;
+};
+
+using DesignFileOrError = std::variant<DesignFile, DesignFileError>;
 
 // The text of a design file. A design that checkDesign() refuses is written as it is, and
 // refused again when read back.
@@ -72,5 +125,11 @@ DesignOrError designFromText(std::string_view text);
 // Reads a design file from disk, refusing one above kMaxDesignFileBytes without reading it.
 // Every error message starts with the path.
 DesignOrError readDesignFile(const std::filesystem::path& path);
+
+// The same for the whole file: version 3 with its matching (version 1 or 2 without it). A
+// matching is written as it is, and refused when read back if it breaks a rule above.
+std::string designFileText(const DesignFile& file);
+DesignFileOrError designFileFromText(std::string_view text);
+DesignFileOrError readWholeDesignFile(const std::filesystem::path& path);
 
 } // namespace stepatt::design
