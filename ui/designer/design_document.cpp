@@ -40,12 +40,17 @@ void DesignDocument::closeEditStep() {
     ++m_editStep;
 }
 
+const matching::MatchingRecord& DesignDocument::savedMatching() const {
+    return m_batch->savedRecord();
+}
+
 void DesignDocument::load(const design::Design& current, const design::Design& saved,
-                          const QString& path) {
+                          const QString& path, const matching::MatchingRecord& currentMatching,
+                          const matching::MatchingRecord& savedMatching) {
     m_undoStack->clear();
     setSaved(saved, path);
     setCurrent(current);
-    m_batch->load({}, {});
+    m_batch->restore(currentMatching, savedMatching);
 }
 
 void DesignDocument::setCurrent(const design::Design& design) {
@@ -132,13 +137,14 @@ QString DesignDocument::open(const QString& path) {
     if (const auto* problem = std::get_if<QString>(&opened)) {
         return *problem;
     }
-    const design::Design& read = std::get<design::Design>(opened);
-    load(read, read, QFileInfo(path).absoluteFilePath());
+    const matching::MatchedDesign& read = std::get<matching::MatchedDesign>(opened);
+    load(read.design, read.design, QFileInfo(path).absoluteFilePath(), read.matching,
+         read.matching);
     return {};
 }
 
 QString DesignDocument::saveTo(const QString& path) {
-    if (QString problem = saveDesignFile(path, design()); !problem.isEmpty()) {
+    if (QString problem = saveDesignFile(path, {design(), m_batch->record()}); !problem.isEmpty()) {
         return problem;
     }
     m_undoStack->setClean();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "calc/design/design_analysis.h"
+#include "calc/matching/matching_record.h"
 #include "ui/designer/design_export.h"
 
 #include <QObject>
@@ -29,6 +30,8 @@ public:
 
     const design::Design& design() const { return m_analysis.design; }
     const design::Design& savedDesign() const { return m_savedDesign; }
+    // The matching as the file holds it (empty for a design never saved).
+    const matching::MatchingRecord& savedMatching() const;
     // Empty for a design never saved; absolute otherwise.
     const QString& filePath() const { return m_filePath; }
     const design::DesignAnalysis& analysis() const { return m_analysis; }
@@ -49,13 +52,18 @@ public:
     // changes of one field merge into one step until closeEditStep() or another field's change.
     void edit(const design::Design& design, const QString& field);
     void closeEditStep();
-    // A design as a whole, with no undo history: a new design, one opened, a session restored.
-    void load(const design::Design& current, const design::Design& saved, const QString& path);
+    // A design as a whole, with no undo history: a new design, one opened, a session restored;
+    // with its matching, current and as the file holds it (whose assignment is current when it
+    // fits the current design).
+    void load(const design::Design& current, const design::Design& saved, const QString& path,
+              const matching::MatchingRecord& currentMatching = {},
+              const matching::MatchingRecord& savedMatching = {});
 
     // Reads the design file at `path` and loads it; on failure the document stays as it was.
     // Returns what went wrong, naming the file and the place; empty on success.
     QString open(const QString& path);
-    // Writes the current design to `path`, which becomes its file. Returns what went wrong.
+    // Writes the current design and its matching to `path`, which becomes its file. Returns
+    // what went wrong.
     QString saveTo(const QString& path);
     // Why the analysis cannot be exported as it stands; empty when it can.
     QString exportRefusal() const;

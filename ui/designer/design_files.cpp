@@ -13,15 +13,15 @@ namespace stepatt {
 
 OpenedDesign openDesignFile(const QString& path) {
     const std::filesystem::path file(fileNameBytes(path).toStdString());
-    design::DesignOrError result = design::readDesignFile(file);
+    matching::MatchedDesignOrError result = matching::readMatchedDesignFile(file);
     if (auto* error = std::get_if<design::DesignFileError>(&result)) {
         return QString::fromStdString(error->message);
     }
-    return std::get<design::Design>(std::move(result));
+    return std::get<matching::MatchedDesign>(std::move(result));
 }
 
-QString saveDesignFile(const QString& path, const design::Design& design) {
-    return saveTextFile(path, QByteArray::fromStdString(design::designToText(design)));
+QString saveDesignFile(const QString& path, const matching::MatchedDesign& design) {
+    return saveTextFile(path, QByteArray::fromStdString(matching::matchedDesignToText(design)));
 }
 
 QString saveTextFile(const QString& path, const QByteArray& bytes) {

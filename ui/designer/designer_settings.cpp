@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/designer/designer_settings.h"
 
-#include "calc/design/design_file.h"
+#include "calc/matching/matching_file.h"
 #include "ui/file_names.h"
 
 namespace stepatt {
@@ -15,20 +15,22 @@ const QString kSavedDesign = QStringLiteral("session/savedDesign");
 const QString kGeometry = QStringLiteral("window/geometry");
 const QString kState = QStringLiteral("window/state");
 
-// Stored as the design file's text, so that the settings keep every decimal to the last bit.
-std::optional<design::Design> designOf(const QVariant& stored) {
+// Stored as the design file's text, with the matching, so that the settings keep every decimal
+// to the last bit.
+std::optional<matching::MatchedDesign> designOf(const QVariant& stored) {
     if (!stored.isValid()) {
         return std::nullopt;
     }
-    design::DesignOrError read = design::designFromText(stored.toString().toStdString());
-    if (auto* found = std::get_if<design::Design>(&read)) {
+    matching::MatchedDesignOrError read =
+        matching::matchedDesignFromText(stored.toString().toStdString());
+    if (auto* found = std::get_if<matching::MatchedDesign>(&read)) {
         return std::move(*found);
     }
     return std::nullopt;
 }
 
-QString textOf(const design::Design& design) {
-    return QString::fromStdString(design::designToText(design));
+QString textOf(const design::Design& design, const matching::MatchingRecord& record) {
+    return QString::fromStdString(matching::matchedDesignToText({design, record}));
 }
 
 // A path as the settings keep it: as text, or as its bytes where it has bytes outside UTF-8,
@@ -85,19 +87,21 @@ void DesignerSettings::clearRecentFiles() {
 }
 
 void DesignerSettings::storeSession(const Session& session) {
-    m_settings.setValue(kDesign, textOf(session.design));
+    m_settings.setValue(kDesign, textOf(session.design, session.matching));
     m_settings.setValue(kFilePath, storedPath(session.filePath));
-    m_settings.setValue(kSavedDesign, textOf(session.savedDesign));
+    m_settings.setValue(kSavedDesign, textOf(session.savedDesign, session.savedMatching));
 }
 
 std::optional<DesignerSettings::Session> DesignerSettings::restoreSession() const {
-    const std::optional<design::Design> current = designOf(m_settings.value(kDesign));
+    const std::optional<matching::MatchedDesign> current = designOf(m_settings.value(kDesign));
     if (!current) {
         return std::nullopt;
     }
-    Session session{*current, pathOf(m_settings.value(kFilePath)), *current};
+    Session session{current->design, pathOf(m_settings.value(kFilePath)), current->design,
+                    current->matching, current->matching};
     if (const auto saved = designOf(m_settings.value(kSavedDesign))) {
-        session.savedDesign = *saved;
+        session.savedDesign = saved->design;
+        session.savedMatching = saved->matching;
     }
     return session;
 }

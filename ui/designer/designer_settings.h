@@ -2,6 +2,7 @@
 #pragma once
 
 #include "calc/design/design.h"
+#include "calc/matching/matching_record.h"
 
 #include <QByteArray>
 #include <QSettings>
@@ -28,9 +29,11 @@ public:
     void clearRecentFiles();
 
     struct Session {
-        design::Design design;      // as the window showed it
-        QString filePath;           // empty for a design never saved
-        design::Design savedDesign; // as the file holds it, to tell unsaved changes
+        design::Design design;                  // as the window showed it
+        QString filePath;                       // empty for a design never saved
+        design::Design savedDesign;             // as the file holds it, to tell unsaved changes
+        matching::MatchingRecord matching;      // of the design as the window showed it
+        matching::MatchingRecord savedMatching; // as the file holds it
     };
     void storeSession(const Session& session);
     // Nothing when no session was stored, or when what was stored does not read as a design.

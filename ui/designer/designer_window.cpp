@@ -12,6 +12,7 @@
 #include "ui/designer/design_texts.h"
 #include "ui/designer/match_chart.h"
 #include "ui/designer/matching_view.h"
+#include "ui/designer/measured_batch.h"
 #include "ui/designer/measured_parts_panel.h"
 #include "ui/designer/plain_text_delegate.h"
 #include "ui/designer/section_table_model.h"
@@ -324,7 +325,8 @@ void DesignerWindow::setTabOrders() {
 void DesignerWindow::restoreSession() {
     restoreGeometry(m_settings.windowGeometry());
     if (const auto session = m_settings.restoreSession()) {
-        m_document->load(session->design, session->savedDesign, session->filePath);
+        m_document->load(session->design, session->savedDesign, session->filePath,
+                         session->matching, session->savedMatching);
     } else {
         m_document->load(design::Design{}, design::Design{}, QString());
     }
@@ -334,9 +336,12 @@ void DesignerWindow::restoreSession() {
 void DesignerWindow::storeSession(bool discardChanges) {
     m_settings.storeWindowGeometry(saveGeometry());
     const bool shown = m_form->design().has_value();
-    const design::Design& current =
-        discardChanges || !shown ? m_document->savedDesign() : m_document->design();
-    m_settings.storeSession({current, m_document->filePath(), m_document->savedDesign()});
+    const bool saved = discardChanges || !shown;
+    const design::Design& current = saved ? m_document->savedDesign() : m_document->design();
+    const matching::MatchingRecord matching =
+        saved ? m_document->savedMatching() : m_document->measuredBatch()->record();
+    m_settings.storeSession({current, m_document->filePath(), m_document->savedDesign(), matching,
+                             m_document->savedMatching()});
 }
 
 // A valid design in the fields: the user's change of `field`, or the form given a design.
@@ -585,7 +590,9 @@ bool DesignerWindow::maySafelyClose() {
     }
     if (answer == QMessageBox::Discard) {
         storeSession(true);
-        m_document->load(m_document->savedDesign(), m_document->savedDesign(), path);
+        const matching::MatchingRecord savedMatching = m_document->savedMatching();
+        m_document->load(m_document->savedDesign(), m_document->savedDesign(), path, savedMatching,
+                         savedMatching);
         return true;
     }
     return false;

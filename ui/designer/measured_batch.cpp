@@ -248,6 +248,33 @@ void MeasuredBatch::load(const MatchingState& state, const matching::MatchingRec
     refresh();
 }
 
+void MeasuredBatch::restore(const matching::MatchingRecord& current,
+                            const matching::MatchingRecord& saved) {
+    MatchingState state{current.parts, current.channels, nullptr};
+    numberRows(state.parts);
+    if (current.assignment) {
+        state.assignment = madeAgain(state, *current.assignment);
+    }
+    load(state, saved);
+}
+
+std::shared_ptr<const MadeAssignment>
+MeasuredBatch::madeAgain(const MatchingState& state, const matching::Assignment& assignment) const {
+    const design::DesignAnalysis& analysis = m_document.analysis();
+    if (!analysis.complete() || !tolerance()) {
+        return nullptr;
+    }
+    const matching::MatchSettings settings{state.channels, tolerance(), localMark().toStdString()};
+    matching::MatchingOrError evaluated = matching::evaluateAssignment(
+        *analysis.worked.network, analysis.worked.surroundings, state.parts, assignment, settings);
+    if (std::holds_alternative<matching::MatchError>(evaluated)) {
+        return nullptr;
+    }
+    return std::make_shared<MadeAssignment>(MadeAssignment{
+        analysis.design, state.parts, state.channels, analysis.worked.network,
+        analysis.worked.surroundings, std::get<matching::Matching>(std::move(evaluated))});
+}
+
 matching::MatchingRecord MeasuredBatch::record() const {
     matching::MatchingRecord kept{m_state.parts, m_state.channels, std::nullopt};
     if (const MadeAssignment* made = currentAssignment()) {

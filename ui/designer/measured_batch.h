@@ -71,6 +71,10 @@ public:
     // A matching as a whole, with no history: `state` for a design just opened or new, the
     // record of its file being `saved`.
     void load(const MatchingState& state, const matching::MatchingRecord& saved);
+    // The same for the record `current`, whose assignment is worked out again for the design
+    // (and dropped when it does not fit it).
+    void restore(const matching::MatchingRecord& current, const matching::MatchingRecord& saved);
+    const matching::MatchingRecord& savedRecord() const { return m_saved; }
     void markSaved() { m_saved = record(); }
     bool isModified() const { return !(record() == m_saved); }
 
@@ -98,6 +102,8 @@ private:
     void assigned(quint64 ticket, const matching::MatchingOrError& result);
     void stopAssigning();
     matching::MatchSettings settings() const;
+    std::shared_ptr<const MadeAssignment> madeAgain(const MatchingState& state,
+                                                    const matching::Assignment& assignment) const;
 
     DesignDocument& m_document;
     MatchingState m_state;
