@@ -383,14 +383,20 @@ std::optional<std::string_view> inputBesidesDesign(const Options& options) {
 // A measured list is matched to the report, the CSV or the JSON, with the tolerance that sets
 // its wrong parts apart (--tolerance, or the design file's, checked when it is read).
 void checkMeasuredOptions(const Options& options) {
+    const bool matchedOutput = options.output == Output::Report || options.output == Output::Csv ||
+                               options.output == Output::Json;
     if (!options.measuredFile) {
-        if (options.channels) {
+        // A design file may hold a measured list of its own; whether it does is told once it
+        // is read.
+        if (options.channels && !options.designFile) {
             throw UsageError{"--channels needs --measured"};
+        }
+        if (options.channels && !matchedOutput) {
+            throw UsageError{"--channels matches a measured list into the report, --csv or --json"};
         }
         return;
     }
-    if (options.output != Output::Report && options.output != Output::Csv &&
-        options.output != Output::Json) {
+    if (!matchedOutput) {
         throw UsageError{"--measured writes the report, --csv or --json"};
     }
     if (!options.designFile && !options.tolerancePercent) {

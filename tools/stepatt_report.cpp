@@ -9,6 +9,7 @@
 #include "calc/input_error.h"
 #include "calc/matching/match_sheet.h"
 #include "calc/matching/matching.h"
+#include "calc/matching/matching_file.h"
 #include "calc/network/network_inputs.h"
 #include "tools/report_arguments.h"
 #include "tools/report_tool.h"
@@ -283,30 +284,49 @@ int failure(const std::string& message) {
     return kExitFailure;
 }
 
+// The measured list to match: that of --measured, else the design file's (nothing when there
+// is neither); its channels, and the design file's assignment when it is to be kept.
+struct MeasuredSource {
+    std::vector<stepatt::matching::MeasuredPart> parts;
+    int channels = stepatt::matching::kMinChannels;
+    std::optional<stepatt::matching::Assignment> assignment;
+    std::string name; // the file, as messages name it
+};
+
 // The measured list matched to a designed network, in the output the options ask for; nothing
-// but the message when the list cannot be read or matched.
+// but the message when the list cannot be read or matched. The design file's assignment is
+// worked out again rather than searched for anew, so that its sheet is the one the designer
+// saved.
 int reportMatching(const Options& options, const stepatt::ExportInputs& inputs,
                    const stepatt::design::ChainDesign& design,
-                   const std::optional<std::string>& error) {
+                   const std::optional<std::string>& error, MeasuredSource source) {
     namespace matching = stepatt::matching;
     if (!design.tolerance) {
-        return usageError("--measured needs a tolerance, and the design file has none");
+        return usageError(std::string(options.measuredFile ? "--measured" : "--channels") +
+                          " needs a tolerance, and the design file has none");
     }
     if (!design.complete()) {
         return failure(design.failure());
     }
-    const matching::MeasuredListOrError list =
-        matching::readMeasuredFile(*options.measuredFile, options.decimalMark);
-    if (const auto* refused = std::get_if<matching::MeasuredListError>(&list)) {
-        return failure(refused->message);
+    if (options.measuredFile) {
+        matching::MeasuredListOrError list =
+            matching::readMeasuredFile(*options.measuredFile, options.decimalMark);
+        if (const auto* refused = std::get_if<matching::MeasuredListError>(&list)) {
+            return failure(refused->message);
+        }
+        source = {std::get<0>(std::move(list)), options.channels.value_or(matching::kMinChannels),
+                  std::nullopt, *options.measuredFile};
     }
-    const std::vector<matching::MeasuredPart>& parts = std::get<0>(list);
-    const matching::MatchSettings settings{options.channels.value_or(matching::kMinChannels),
-                                           design.tolerance->tolerance, options.decimalMark};
+    const std::vector<matching::MeasuredPart>& parts = source.parts;
+    const matching::MatchSettings settings{source.channels, design.tolerance->tolerance,
+                                           options.decimalMark};
     const matching::MatchingOrError matched =
-        matching::matchParts(*design.network, design.surroundings, parts, settings);
+        source.assignment
+            ? matching::evaluateAssignment(*design.network, design.surroundings, parts,
+                                           *source.assignment, settings)
+            : matching::matchParts(*design.network, design.surroundings, parts, settings);
     if (const auto* refused = std::get_if<matching::MatchError>(&matched)) {
-        return failure(*options.measuredFile + ": " + refused->message);
+        return failure(source.name + ": " + refused->message);
     }
     const matching::Matching& result = std::get<matching::Matching>(matched);
     const matching::SheetSummary summary{design.analysis.summary.worstMatchDb,
@@ -328,7 +348,7 @@ int reportMatching(const Options& options, const stepatt::ExportInputs& inputs,
 // One run through the pipeline and its output; the message of a failure on standard error,
 // after what was written.
 int run(const Options& options, const stepatt::design::ChainRequest& request,
-        const stepatt::ExportInputs& inputs) {
+        const stepatt::ExportInputs& inputs, const std::optional<MeasuredSource>& fileList = {}) {
     PointsReceiver points;
     std::optional<stepatt::design::ChainDesign> design;
     try {
@@ -343,8 +363,15 @@ int run(const Options& options, const stepatt::design::ChainRequest& request,
     if (design->complete() && design->tolerance && wantsMatching) {
         error = addTolerance(*design);
     }
-    if (options.measuredFile) {
-        return reportMatching(options, inputs, *design, error);
+    // The design file's list is matched where --measured would be, when the design can take it.
+    const bool matchesFileList = fileList && wantsMatching &&
+                                 (options.channels || (design->tolerance && design->complete()));
+    if (options.measuredFile || matchesFileList) {
+        return reportMatching(options, inputs, *design, error, fileList.value_or(MeasuredSource{}));
+    }
+    if (options.channels) {
+        return usageError("--channels needs --measured, or a design file that holds a measured "
+                          "list");
     }
     if (!design->complete()) {
         error = design->failure();
@@ -361,20 +388,36 @@ int run(const Options& options, const stepatt::design::ChainRequest& request,
     return finish(*text, error);
 }
 
+// The measured list a design file holds, in its channels unless --channels gives others (its
+// assignment kept only for its own channels); nothing for a file without one.
+std::optional<MeasuredSource> fileListOf(const Options& options,
+                                         const stepatt::matching::MatchingRecord& saved) {
+    if (saved.parts.empty()) {
+        return std::nullopt;
+    }
+    MeasuredSource source{saved.parts, options.channels.value_or(saved.channels), saved.assignment,
+                          *options.designFile};
+    if (source.channels != saved.channels) {
+        source.assignment.reset();
+    }
+    return source;
+}
+
 // A design file's inputs, run as the arguments' are.
 int reportDesign(Options options) {
-    const stepatt::design::DesignOrError read =
-        stepatt::design::readDesignFile(*options.designFile);
+    const stepatt::matching::MatchedDesignOrError read =
+        stepatt::matching::readMatchedDesignFile(*options.designFile);
     if (const auto* refused = std::get_if<stepatt::design::DesignFileError>(&read)) {
         std::fprintf(stderr, "%s\n", stepatt::withFullStop(refused->message).c_str());
         return kExitFailure;
     }
-    const stepatt::design::Design& design = std::get<stepatt::design::Design>(read);
+    const auto& [design, saved] = std::get<stepatt::matching::MatchedDesign>(read);
     options.series = stepatt::findSeries(design.series);
     const stepatt::design::DesignInputs inputs(design);
     stepatt::ExportInputs exported = stepatt::design::designInputsExport(design);
     exported.noise = options.noise;
-    return run(options, stepatt::design::designRequest(design, inputs), exported);
+    return run(options, stepatt::design::designRequest(design, inputs), exported,
+               fileListOf(options, saved));
 }
 
 int report(const Options& options) {

@@ -2,7 +2,10 @@
 // The report tool's --measured: the sheet as text, CSV and JSON agreeing with each other and with
 // the design's own Monte Carlo, a design file's batch, four channels, a comma as the mark, and
 // the lists and arguments it refuses, with nothing written but the message.
+#include "calc/design/design_analysis.h"
 #include "calc/design/design_file.h"
+#include "calc/matching/matching.h"
+#include "calc/matching/matching_file.h"
 #include "calc/text/number_text.h"
 #include "tests/tools/tool_run.h"
 
@@ -162,6 +165,111 @@ TEST_F(MeasuredFiles, MatchesADesignFilesBatchWithTheFilesTolerance) {
         "stepatt-report: --measured needs a tolerance, and the design file has none;"))
         << refused.err;
     EXPECT_EQ(refused.out, "");
+}
+
+// The chain of kChain as a design file holds it.
+design::Design chainDesign() {
+    design::Design chain;
+    chain.totalKohm = 10;
+    chain.law = design::EqualSteps{5, 6};
+    chain.loadOhm = 47000;
+    chain.tolerancePercent = 1;
+    chain.trials = 1000;
+    return chain;
+}
+
+// The parts alone, a line each, numbered as a design file numbers its parts.
+std::string withoutHeader(const std::string& list) {
+    return list.substr(list.find('\n') + 1);
+}
+
+std::vector<matching::MeasuredPart> partsOf(const std::string& list) {
+    return std::get<std::vector<matching::MeasuredPart>>(matching::parseMeasuredText(list, "."));
+}
+
+// The chain's design file holding the parts of `list` in `channels`, with `assignment`.
+std::string matchedText(const std::string& list, int channels,
+                        std::optional<matching::Assignment> assignment = std::nullopt) {
+    return matching::matchedDesignToText(
+        {chainDesign(), {partsOf(list), channels, std::move(assignment)}});
+}
+
+// An assignment of the chain's list as `match` makes it.
+template <typename Match>
+matching::Assignment assignmentBy(Match match, const std::string& list, int channels) {
+    const design::DesignAnalysis analysis = design::analyseDesign(chainDesign());
+    const matching::MatchingOrError made =
+        match(*analysis.worked.network, analysis.worked.surroundings, partsOf(list),
+              matching::MatchSettings{channels, 0.01L, "."});
+    return std::get<matching::Matching>(made).assignment;
+}
+
+TEST_F(MeasuredFiles, ADesignFilesOwnListIsMatchedAsMeasuredWouldBe) {
+    const std::string list = write("batch.csv", withoutHeader(batchOf(12)));
+    const std::string plain = write("plain.stepatt", design::designToText(chainDesign()));
+    const struct {
+        int channels;
+        std::vector<std::string> args; // besides the output
+    } cases[] = {{2, {}}, {4, {}}, {4, {"--channels", "2"}}, {2, {"--channels", "4"}}};
+    for (const auto& c : cases) {
+        const std::string file = write("v3-" + std::to_string(c.channels) + ".stepatt",
+                                       matchedText(batchOf(12), c.channels));
+        const std::string channels = c.args.empty() ? std::to_string(c.channels) : c.args[1];
+        for (const std::string output : {"--csv", "--json", "--noise"}) {
+            std::vector<std::string> own = {output, "--design", file};
+            own.insert(own.end(), c.args.begin(), c.args.end());
+            const ToolResult fromFile = runTool(own);
+            const ToolResult measured =
+                runTool({output, "--design", plain, "--measured", list, "--channels", channels});
+            ASSERT_EQ(fromFile.exitCode, 0) << fromFile.err;
+            EXPECT_TRUE(fromFile.out == measured.out) << output << " " << channels;
+            EXPECT_EQ(fromFile.err, measured.err);
+        }
+    }
+    // --measured stands for the file's list; outputs without a sheet ignore it.
+    const std::string other = write("other.csv", batchOf(3));
+    const std::string file = write("v3.stepatt", matchedText(batchOf(12), 2));
+    const ToolResult overridden = runTool({"--csv", "--design", file, "--measured", other});
+    ASSERT_EQ(overridden.exitCode, 0) << overridden.err;
+    EXPECT_TRUE(overridden.out == runTool({"--csv", "--design", plain, "--measured", other}).out);
+    for (const std::string output : {"--points", "--parts"}) {
+        const ToolResult fromFile = runTool({output, "--design", file});
+        ASSERT_EQ(fromFile.exitCode, 0) << fromFile.err;
+        EXPECT_TRUE(fromFile.out == runTool({output, "--design", plain}).out) << output;
+    }
+}
+
+TEST_F(MeasuredFiles, ADesignFilesAssignmentIsKeptForItsChannels) {
+    const std::string list = batchOf(6);
+    const matching::Assignment sorted = assignmentBy(matching::sortedPairing, list, 2);
+    const matching::Assignment searched = assignmentBy(matching::matchParts, list, 2);
+    ASSERT_NE(sorted, searched);
+    const std::string measured = write("batch.csv", withoutHeader(list));
+    const std::string plain = write("plain.stepatt", design::designToText(chainDesign()));
+    const std::string search = runTool({"--csv", "--design", plain, "--measured", measured}).out;
+
+    const std::string kept = write("sorted.stepatt", matchedText(list, 2, sorted));
+    const ToolResult fromFile = runTool({"--csv", "--design", kept});
+    ASSERT_EQ(fromFile.exitCode, 0) << fromFile.err;
+    EXPECT_TRUE(fromFile.out != search);
+    const std::string searchedFile = write("searched.stepatt", matchedText(list, 2, searched));
+    EXPECT_TRUE(runTool({"--csv", "--design", searchedFile}).out == search);
+}
+
+TEST_F(MeasuredFiles, ChannelsNeedAListToMatch) {
+    const std::string plain = write("plain.stepatt", design::designToText(chainDesign()));
+    const ToolResult noList = runTool({"--design", plain, "--channels", "4"});
+    EXPECT_EQ(noList.exitCode, 2);
+    EXPECT_TRUE(noList.err.starts_with("stepatt-report: --channels needs --measured, or a design "
+                                       "file that holds a measured list"))
+        << noList.err;
+    EXPECT_EQ(noList.out, "");
+    const std::string file = write("v3.stepatt", matchedText(batchOf(6), 2));
+    const ToolResult points = runTool({"--points", "--design", file, "--channels", "4"});
+    EXPECT_EQ(points.exitCode, 2);
+    EXPECT_TRUE(points.err.starts_with(
+        "stepatt-report: --channels matches a measured list into the report, --csv or --json"))
+        << points.err;
 }
 
 TEST_F(MeasuredFiles, RefusedListsWriteOnlyTheMessage) {
