@@ -86,7 +86,9 @@ alone, and are sized by --impedance.
                    worst mismatch between the channels; the report ends with the sheet, --csv
                    writes the sheet, --json all of it. Needs a tolerance (--tolerance or the
                    design file's): parts further than it from their value are set aside
-  --channels N     the channels --measured matches: 2 (stereo, the default) or 4 (balanced)
+  --channels N     the channels --measured matches: 2 (stereo, the default) or 4 (balanced);
+                   a design file's own measured parts, matched without --measured, are
+                   matched in the file's channels unless --channels gives others
   --decimal-mark C the decimal mark of DB_TEXT, of the measured list and of the report's
                    numbers (default ".")
   --points         the chart's points instead of the report: series,x,y (series chain)

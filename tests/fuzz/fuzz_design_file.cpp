@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The design file's reader on any text: it either refuses the text with a short, printable,
 // one-line message, or gives a design within every limit that saves and opens again as the
-// same design, to the last bit.
+// same design, to the last bit; the whole file, its matching included, the same.
 #include "calc/design/design_check.h"
 #include "calc/design/design_file.h"
 #include "fuzz_input.h"
@@ -91,6 +91,34 @@ void checkDesignRead(const Design& design, std::string_view text) {
     }
 }
 
+// The whole file read as the design alone is: refused with the same message, or the same
+// design with a matching (from version 3) that saves and opens again as it was.
+void checkWholeFile(const DesignOrError& designOnly, std::string_view text) {
+    const DesignFileOrError whole = designFileFromText(text);
+    if (const auto* error = std::get_if<DesignFileError>(&whole)) {
+        const auto* alone = std::get_if<DesignFileError>(&designOnly);
+        if (alone == nullptr || alone->message != error->message) {
+            fail("the whole file and its design read differently: " +
+                 printable(text.substr(0, 200)));
+        }
+        return;
+    }
+    const DesignFile& file = std::get<DesignFile>(whole);
+    if (!std::holds_alternative<Design>(designOnly) ||
+        !(std::get<Design>(designOnly) == file.design)) {
+        fail("the whole file and its design read differently: " + printable(text.substr(0, 200)));
+    }
+    const std::string saved = designFileText(file);
+    const DesignFileOrError again = designFileFromText(saved);
+    if (const auto* error = std::get_if<DesignFileError>(&again)) {
+        fail("a saved file does not open: " + error->message + " in " + printable(saved));
+    }
+    const DesignFile& reopened = std::get<DesignFile>(again);
+    if (!(reopened == file) || designFileText(reopened) != saved) {
+        fail("a saved file opens as another: " + printable(saved));
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -101,5 +129,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         checkDesignRead(std::get<Design>(result), text);
     }
+    checkWholeFile(result, text);
     return 0;
 }

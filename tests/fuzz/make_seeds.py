@@ -188,7 +188,7 @@ def design_seeds():
     controls = [design_text(series='"E\\u001b]0;X\\u0007\\u009b"'),
                 design_text(trials="99999999999999999999"), design_text(seed="1e2")]
     return ([text.encode() for text in valid + broken + controls] + [ill_formed_utf8] + wide +
-            zero_bytes + [text.encode() for text in kind_design_seeds()])
+            zero_bytes + [text.encode() for text in kind_design_seeds() + matching_design_seeds()])
 
 
 def kind_fields(kind='"ladder"', impedance="10000", source="0", capacitance="null", mute="false",
@@ -219,6 +219,35 @@ def kind_design_seeds():
         v2(contact="150"), v2(kind='"relay"', load="9999"),
         v2().replace('  "contact_ohm": 0', '  "contact": 0'),
         v2().replace('"mute": false', '"mute": false, "mute": true'),
+    ]
+    return valid + broken
+
+
+def matching_design_seeds():
+    """Design files of version 3: matchings of two and four channels, then broken ones."""
+    two = ('[{"nominal_ohm": 4700, "measured_ohm": 4712.5, "label": "bag \\"1\\", \\tΩ"}, '
+           '{"nominal_ohm": 4.7e3, "measured_ohm": 4689.000000000000001, "label": ""}]')
+    four = ('[' + ', '.join('{"nominal_ohm": 1000, "measured_ohm": %s, "label": "%d"}' % (v, i)
+                            for i, v in enumerate(["999.5", "1000.25", "1001", "998.75"])) + ']')
+
+    def v3(channels="2", parts=two, assignment="[[0], [1]]"):
+        matching = (',\n  "matching": {\n    "channels": %s,\n    "parts": %s,\n'
+                    '    "assignment": %s\n  }' % (channels, parts, assignment))
+        return design_text(version="3", load="47000", series='"E96"', tolerance="1",
+                           extra=kind_fields() + matching)
+    valid = [
+        v3(), v3(assignment="null"), v3(parts="[]", assignment="null"),
+        v3(channels="4", parts=four, assignment="[[3], [1], [0], [2]]"),
+    ]
+    broken = [
+        v3(channels="3"), v3(channels='"2"'), v3(channels="2.0"), v3(parts="{}"),
+        v3(parts="[4700]"), v3(parts=two.replace("4712.5", "0")), v3(parts=two.replace("4700", "-1", 1)),
+        v3(parts=two.replace('""', "1")), v3(parts=two.replace('""', '"\\u0007"')),
+        v3(parts=two.replace('"label": ""', '"labels": ""')),
+        v3(assignment="[[0], [0]]"), v3(assignment="[[0], [2]]"), v3(assignment="[[0]]"),
+        v3(assignment="[[0], [1, 0]]"), v3(assignment="[[-1], [1]]"), v3(assignment="[[1.0], [0]]"),
+        v3(assignment='"none"'), v3().replace('"matching"', '"matchin"'),
+        v3().replace('"matching": {', '"matching": 1, "x": {'),
     ]
     return valid + broken
 
