@@ -1,14 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/command_line.h"
+#include "tests/support/program_run.h"
 
-#include <cstdio>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace stepatt {
@@ -100,81 +95,37 @@ TEST(CommandLineHelp, NamesTheProgramAndItsOptions) {
     EXPECT_FALSE(help.contains(QStringLiteral("platform"))) << "the toolkit's options stay hidden";
 }
 
-struct ProgramRun {
-    int exitStatus = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string slurp(const char* path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 // Runs the built program with `arguments` and no display at all: no DISPLAY, no
 // WAYLAND_DISPLAY, no QT_QPA_PLATFORM.
-ProgramRun runWithoutDisplay(std::vector<std::string> arguments) {
-    char outPath[] = "/tmp/stepatt-cli-out-XXXXXX";
-    char errPath[] = "/tmp/stepatt-cli-err-XXXXXX";
-    const int outFd = mkstemp(outPath);
-    const int errFd = mkstemp(errPath);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, errFd, STDERR_FILENO);
-    std::string program = STEPATT_PATH;
-    std::vector<char*> argv{program.data()};
-    for (std::string& argument : arguments) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    std::string path = "PATH=/usr/bin:/bin";
-    char* envp[] = {path.data(), nullptr};
-
-    ProgramRun run;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    close(outFd);
-    close(errFd);
-    run.out = slurp(outPath);
-    run.err = slurp(errPath);
-    std::remove(outPath);
-    std::remove(errPath);
-    return run;
+test::ProgramRun runWithoutDisplay(const std::vector<std::string>& arguments) {
+    return test::runProgram(STEPATT_PATH, arguments, {"PATH=/usr/bin:/bin"});
 }
 
 TEST(ProgramCommandLine, VersionPrintsAndEnds) {
-    const ProgramRun run = runWithoutDisplay({"--version"});
-    EXPECT_EQ(run.exitStatus, 0);
+    const test::ProgramRun run = runWithoutDisplay({"--version"});
+    EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, STEPATT_VERSION_TEXT "\n");
     EXPECT_EQ(run.err, "");
 }
 
 TEST(ProgramCommandLine, HelpPrintsAndEnds) {
-    const ProgramRun run = runWithoutDisplay({"--help"});
-    EXPECT_EQ(run.exitStatus, 0);
+    const test::ProgramRun run = runWithoutDisplay({"--help"});
+    EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, commandLineHelp().toStdString());
     EXPECT_EQ(run.err, "");
 }
 
 TEST(ProgramCommandLine, UnknownOptionIsAUsageError) {
-    const ProgramRun run = runWithoutDisplay({"--frobnicate"});
-    EXPECT_EQ(run.exitStatus, 2);
+    const test::ProgramRun run = runWithoutDisplay({"--frobnicate"});
+    EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "stepatt: Unknown option 'frobnicate'.\n"
                        "Try 'stepatt --help' for more information.\n");
 }
 
 TEST(ProgramCommandLine, StrayArgumentIsAUsageError) {
-    const ProgramRun run = runWithoutDisplay({"report.txt"});
-    EXPECT_EQ(run.exitStatus, 2);
+    const test::ProgramRun run = runWithoutDisplay({"report.txt"});
+    EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.err.find("Unexpected argument 'report.txt'."), std::string::npos) << run.err;
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/design/design_check.h"
 #include "calc/design/design_file.h"
-#include "same_bits.h"
+#include "tests/support/same_bits.h"
 
 #include <clocale>
 #include <cmath>
@@ -13,11 +13,31 @@
 #include <random>
 #include <string>
 #include <unistd.h>
+#include <variant>
 
 namespace stepatt::design {
 namespace {
 
-using testing::sameBits;
+using test::sameBits;
+
+// Equal field for field, every extended value to the last bit.
+bool sameBits(const Design& a, const Design& b) {
+    if (!(a == b) || !sameBits(a.totalKohm, b.totalKohm) || !sameBits(a.loadOhm, b.loadOhm) ||
+        !sameBits(a.tolerancePercent, b.tolerancePercent)) {
+        return false;
+    }
+    if (const auto* uniform = std::get_if<EqualSteps>(&a.law)) {
+        return sameBits(uniform->dbPerStep, std::get<EqualSteps>(b.law).dbPerStep);
+    }
+    const auto& tapsA = std::get<TapList>(a.law).tapDb;
+    const auto& tapsB = std::get<TapList>(b.law).tapDb;
+    for (std::size_t i = 0; i < tapsA.size(); ++i) {
+        if (!sameBits(tapsA[i], tapsB[i])) {
+            return false;
+        }
+    }
+    return true;
+}
 
 // The fields of a valid file around a given law and tail, for rows that change one part.
 std::string

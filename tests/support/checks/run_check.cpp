@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tests/fuzz/checks/run_check.h"
+#include "tests/support/checks/run_check.h"
 
 #include "calc/float_faults.h"
 #include "calc/report_lines.h"
 #include "calc/series_rounding.h"
 #include "calc/text/float_parse.h"
-#include "tests/fuzz/checks/number_shape.h"
-#include "tests/fuzz/checks/report_shape.h"
+#include "tests/support/checks/number_shape.h"
+#include "tests/support/checks/report_shape.h"
 
 #include <algorithm>
 #include <array>
