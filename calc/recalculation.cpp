@@ -7,6 +7,7 @@
 #include "calc/input_error.h"
 #include "calc/report_lines.h"
 #include "calc/series_rounding.h"
+#include "calc/tap_attenuation.h"
 #include "calc/text/decimal_mark.h"
 #include "calc/text/float_text_memo.h"
 
@@ -144,17 +145,22 @@ inline long double ratioDb(long double ratio) {
     return log10Extended(ratio) * 20.0L;
 }
 
+// The loaded tap's operations, each checked for the faults the run reports.
+struct CheckedArithmetic {
+    static long double checked(long double value) { return notInfinite(value); }
+    static long double quotient(long double n, long double d) { return checkedQuotient(n, d); }
+    static long double db(long double ratio) { return ratioDb(ratio); }
+};
+
 // The tap's attenuation from the running sum S. Unloaded against the nominal total; the ratio
-// itself cannot overflow, as |total| >= 1000 there. Loaded: 20 log10(P / (P + Rt - S)) with
-// P = S RL / (S + RL).
+// itself cannot overflow, as |total| >= 1000 there. Loaded, the tap of the nominal total Rt
+// into the load (calc/tap_attenuation.h).
 long double tapDb(const RunState& run) {
     const long double sum = run.result.factTotal;
     if (!run.loadOhm) {
         return ratioDb(checkedQuotient(sum, run.totalOhm));
     }
-    const long double load = *run.loadOhm;
-    const long double loaded = checkedQuotient(notInfinite(sum * load), sum + load);
-    return ratioDb(checkedQuotient(loaded, notInfinite(loaded + run.totalOhm) - sum));
+    return loadedTapDb<CheckedArithmetic>(sum, ChainRemainder{run.totalOhm, sum}, run.loadOhm);
 }
 
 // The row's tap attenuation, then the row, the report line and the three points.

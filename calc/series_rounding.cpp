@@ -79,4 +79,23 @@ long double RoundToSeries(long double x, const SeriesTable& series) {
     return nearestEntry(mantissa, series) * scale;
 }
 
+SeriesNeighbours seriesNeighbours(long double x, const SeriesTable& series) {
+    if (!(x >= 1.0L) || std::isinf(x)) {
+        return {x, x};
+    }
+    const std::int64_t decade = decadeOf(x);
+    const long double scale = decadeScales[static_cast<int>(decade)];
+    const long double mantissa = x / scale;
+    const std::span<const long double> table = series.decade;
+    // The decade's table runs from 1.0 to the closing 10.0, which every mantissa lies within.
+    std::size_t above = 0;
+    while (above + 1 < table.size() && table[above] < mantissa) {
+        ++above;
+    }
+    if (table[above] == mantissa || above == 0) {
+        return {table[above] * scale, table[above] * scale};
+    }
+    return {table[above - 1] * scale, table[above] * scale};
+}
+
 } // namespace stepatt

@@ -10,4 +10,13 @@ namespace stepatt {
 // next decade. Values below 1 come back unchanged.
 long double RoundToSeries(long double x, const SeriesTable& series);
 
+// The values of `series` just below and just above x (ohms), in the decade arithmetic of
+// RoundToSeries, so that one of them is what it gives: both the same for a value of the
+// series. Values below 1 come back as both, unchanged.
+struct SeriesNeighbours {
+    long double below;
+    long double above;
+};
+SeriesNeighbours seriesNeighbours(long double x, const SeriesTable& series);
+
 } // namespace stepatt

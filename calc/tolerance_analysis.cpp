@@ -3,12 +3,12 @@
 
 #include "calc/counter_random.h"
 #include "calc/extended_math.h"
+#include "calc/float_environment.h"
 #include "calc/rank_search.h"
 #include "calc/tap_attenuation.h"
 
 #include <algorithm>
 #include <atomic>
-#include <cfenv>
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -35,40 +35,14 @@ constexpr std::size_t kKeptValuesBudget = std::size_t{1} << 24;
 // Trials of the pilot pass that places each percentile's window for the first full pass, and
 // the window's reach in standard deviations of the pilot's rank.
 constexpr std::uint64_t kPilotTrials = 2048;
-constexpr double kGuessReach = 5.0;
 // The pilot runs when the trials are at least this many times its own.
 constexpr std::uint64_t kPilotShare = 8;
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 std::string valueText(long double value) {
     char text[64];
     const auto result = std::to_chars(text, text + sizeof text, value);
     return std::string(text, result.ptr);
 }
-
-// The rounding the figures are made with, whatever the calling thread had set: round to
-// nearest, extended with its 64-bit significand. The caller's environment comes back after.
-class NearestRoundingScope {
-public:
-    NearestRoundingScope() {
-        std::fegetenv(&m_saved);
-        std::fesetround(FE_TONEAREST);
-#if defined(__x86_64__) && defined(__GNUC__)
-        unsigned short control = 0;
-        __asm__ __volatile__("fnstcw %0" : "=m"(control));
-        control = static_cast<unsigned short>(control | 0x300); // precision control: 64 bits
-        __asm__ __volatile__("fldcw %0" : : "m"(control));
-#endif
-    }
-    ~NearestRoundingScope() {
-        std::fesetenv(&m_saved);
-    }
-    NearestRoundingScope(const NearestRoundingScope&) = delete;
-    NearestRoundingScope& operator=(const NearestRoundingScope&) = delete;
-
-private:
-    std::fenv_t m_saved;
-};
 
 // The nearest rank of the 95th percentile among n values: the smallest k with k >= 0.95 n.
 std::uint64_t nearestRank95(std::uint64_t n) {
@@ -347,7 +321,7 @@ void forEachIndex(Threads threads, std::size_t count,
         return;
     }
     tbb::parallel_for(std::size_t{0}, count, [&](std::size_t i) {
-        const NearestRoundingScope rounding;
+        const FloatEnvironmentScope environment;
         body(i);
     });
 }
@@ -379,7 +353,7 @@ bool runPass(Threads threads, const PassPlan& plan, const std::stop_token& stop,
                               stopped.store(true, std::memory_order_relaxed);
                               return;
                           }
-                          const NearestRoundingScope rounding;
+                          const FloatEnvironmentScope environment;
                           evaluateBlocks(evaluators.local(), range.begin(), range.end(),
                                          plan.trials);
                       });
@@ -390,24 +364,6 @@ bool runPass(Threads threads, const PassPlan& plan, const std::stop_token& stop,
         absorb(evaluator.takeSink());
     }
     return true;
-}
-
-// Ranks of a pilot sample between which the rank `rank` of `count` values falls but for a
-// chance of about one in a million: the pilot's count of values below the percentile is
-// binomial, and its spread sets the reach.
-struct PilotRanks {
-    std::uint64_t low;
-    std::uint64_t high;
-};
-
-PilotRanks pilotRanks(std::uint64_t rank, std::uint64_t count, std::uint64_t pilotCount) {
-    const double p = static_cast<double>(rank) / static_cast<double>(count);
-    const double centre = p * static_cast<double>(pilotCount);
-    const double reach =
-        kGuessReach * std::sqrt(static_cast<double>(pilotCount) * p * (1.0 - p)) + 1.0;
-    const double low = std::max(1.0, std::floor(centre - reach));
-    const double high = std::min(static_cast<double>(pilotCount), std::ceil(centre + reach));
-    return {static_cast<std::uint64_t>(low), static_cast<std::uint64_t>(high)};
 }
 
 // A pass over the first trials (kPilotTrials, fewer for a long chain) gives each entry of the
@@ -432,21 +388,7 @@ bool guessFromPilot(Threads threads, const ChainModel& model, const ToleranceSet
     }
     forEachIndex(threads, queries.size(), [&](std::size_t entry) {
         std::vector<double> values = PilotSample::gather(parts, entry);
-        const std::uint64_t pilotCount = values.size();
-        const PilotRanks ranks = pilotRanks(queries[entry].rank, queries[entry].count, pilotCount);
-        const double share =
-            static_cast<double>(ranks.high - ranks.low + 1) / static_cast<double>(pilotCount);
-        if (share * static_cast<double>(queries[entry].count) >
-            static_cast<double>(search.keepLimit())) {
-            return; // too many values to keep: counting passes instead
-        }
-        const auto low = values.begin() + static_cast<std::ptrdiff_t>(ranks.low - 1);
-        const auto high = values.begin() + static_cast<std::ptrdiff_t>(ranks.high - 1);
-        std::nth_element(values.begin(), low, values.end());
-        const double lowValue = *low; // before the next selection moves it
-        std::nth_element(low, high, values.end());
-        search.guess(entry, ranks.low == 1 ? -kInfinity : lowValue,
-                     ranks.high == pilotCount ? kInfinity : *high);
+        guessFromSample(search, entry, queries[entry], values);
     });
     return true;
 }
@@ -455,7 +397,7 @@ ToleranceAnalysis analyse(std::span<const long double> chainOhm, std::optional<l
                           const ToleranceSettings& settings, const std::stop_token& stop,
                           Threads threads) {
     validateToleranceInput(chainOhm, loadOhm, settings);
-    const NearestRoundingScope rounding;
+    const FloatEnvironmentScope environment;
     ToleranceAnalysis analysis;
     if (chainOhm.empty()) {
         return analysis;

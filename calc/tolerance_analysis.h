@@ -12,8 +12,14 @@
 namespace stepatt {
 
 inline constexpr long double kMaxTolerance = 0.5L; // exclusive, as 0 is
+inline constexpr long double kMaxTolerancePercent = kMaxTolerance * 100;
 inline constexpr std::int64_t kMinTrials = 100;
 inline constexpr std::int64_t kMaxTrials = 10'000'000;
+
+// A tolerance given in percent, as a fraction: where every percent becomes one.
+inline long double toleranceFraction(long double percent) {
+    return percent / 100;
+}
 
 struct ToleranceSettings {
     long double tolerance = 0.01L; // of the standard value, as a fraction: 0.01 for 1 %

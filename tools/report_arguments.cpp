@@ -3,18 +3,19 @@
 
 #include "calc/chain_law.h"
 #include "calc/input_error.h"
+#include "calc/network/relay.h"
 #include "calc/resistance_text.h"
 #include "calc/text/decimal_mark.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <system_error>
+#include <tuple>
+#include <utility>
 
 namespace stepatt::report {
 namespace {
-
-constexpr long double kPercent = 100;
-constexpr long double kMaxTolerancePercent = kMaxTolerance * kPercent;
 
 // A signed 32-bit decimal integer, the whole text.
 std::optional<std::int32_t> parseInt32(std::string_view text) {
@@ -94,7 +95,7 @@ void chooseSeries(Options& options, const SeriesTable& series) {
 
 void chooseOutput(Options& options, Output output) {
     if (options.outputChosen && options.output != output) {
-        throw UsageError{"choose one of --points, --csv and --json"};
+        throw UsageError{"choose one of --points, --csv, --json, --parts, --spice and --firmware"};
     }
     options.output = output;
     options.outputChosen = true;
@@ -181,9 +182,123 @@ void chooseNamedSeries(Options& options, std::string_view name) {
     chooseSeries(options, *series);
 }
 
+void chooseKind(Options& options, std::string_view name) {
+    const network::Kind* kind = network::findKind(name);
+    if (!kind) {
+        std::string names;
+        for (const network::Kind* each : network::kinds()) {
+            names += names.empty() ? "" : ", ";
+            names += each->name();
+        }
+        throw UsageError{"--kind: unknown kind '" + std::string(name) + "', not one of " + names};
+    }
+    if (options.kind && options.kind != kind) {
+        throw UsageError{"two different kinds chosen"};
+    }
+    options.kind = kind;
+}
+
+// A resistance of the kinds' inputs: positive, or for the source also 0.
+long double ohmsOption(std::string_view option, std::string_view text, bool zeroAllowed) {
+    long double ohms = 0;
+    try {
+        ohms = parseResistance(text);
+    } catch (const InputError& e) {
+        throw UsageError{std::string(option) + ": " + e.what()};
+    }
+    if (!std::isfinite(ohms) || ohms < 0 || (ohms == 0 && !zeroAllowed)) {
+        throw UsageError{std::string(option) + ": '" + std::string(text) + "' is not " +
+                         (zeroAllowed ? "0 or a positive" : "a positive") + " number of ohms"};
+    }
+    return ohms;
+}
+
+long double picofarads(std::string_view text) {
+    const std::optional<long double> value = parseNumber(text);
+    if (!value || !(*value > 0) || !std::isfinite(*value)) {
+        throw UsageError{"--capacitance: '" + std::string(text) +
+                         "' is not a positive number of picofarads"};
+    }
+    return *value;
+}
+
+network::Rounding roundingNamed(std::string_view name) {
+    if (name == "nearest") {
+        return network::Rounding::Nearest;
+    }
+    if (name == "pair") {
+        return network::Rounding::Pair;
+    }
+    if (name == "search") {
+        return network::Rounding::Search;
+    }
+    throw UsageError{"--rounding: '" + std::string(name) + "' is not nearest, pair or search"};
+}
+
+long long spicePosition(std::string_view text) {
+    long long value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 0) {
+        throw UsageError{"--spice: '" + std::string(text) + "' is not a position number"};
+    }
+    return value;
+}
+
+int sectionCount(std::string_view text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 1 ||
+        value > network::RelayNetwork::kMaxSections) {
+        throw UsageError{"--sections: '" + std::string(text) +
+                         "' is not a whole number from 1 to " +
+                         std::to_string(network::RelayNetwork::kMaxSections)};
+    }
+    return value;
+}
+
+long double relayStepDb(std::string_view text) {
+    const std::optional<long double> value = parseNumber(text);
+    if (!value || !(*value >= network::RelayNetwork::kMinStepDb) || !std::isfinite(*value)) {
+        throw UsageError{"--step-db: '" + std::string(text) + "' is not a number of dB from 0.05"};
+    }
+    return *value;
+}
+
+FirmwareForm firmwareForm(std::string_view text) {
+    if (text == "c") {
+        return FirmwareForm::CHeader;
+    }
+    if (text == "csv") {
+        return FirmwareForm::Csv;
+    }
+    throw UsageError{"--firmware: '" + std::string(text) + "' is not c or csv"};
+}
+
 // Reads one of the options that take a value; false when `arg` is none of them.
 bool readValueOption(Options& options, std::string_view arg, std::string_view value) {
-    if (arg == "--series") {
+    if (arg == "--sections") {
+        options.sections = sectionCount(value);
+    } else if (arg == "--step-db") {
+        options.stepDb = relayStepDb(value);
+    } else if (arg == "--contact") {
+        options.contactOhm = ohmsOption(arg, value, true);
+    } else if (arg == "--firmware") {
+        options.firmware = firmwareForm(value);
+        chooseOutput(options, Output::Firmware);
+    } else if (arg == "--kind") {
+        chooseKind(options, value);
+    } else if (arg == "--impedance") {
+        options.impedanceOhm = ohmsOption(arg, value, false);
+    } else if (arg == "--source") {
+        options.sourceOhm = ohmsOption(arg, value, true);
+    } else if (arg == "--capacitance") {
+        options.capacitancePf = picofarads(value);
+    } else if (arg == "--rounding") {
+        options.rounding = roundingNamed(value);
+    } else if (arg == "--spice") {
+        options.spicePosition = spicePosition(value);
+        chooseOutput(options, Output::Spice);
+    } else if (arg == "--series") {
         chooseNamedSeries(options, value);
     } else if (arg == "--load") {
         options.loadOhm = loadOhm(value);
@@ -207,8 +322,10 @@ bool readValueOption(Options& options, std::string_view arg, std::string_view va
 }
 
 bool takesValue(std::string_view arg) {
-    for (const std::string_view option : {"--series", "--load", "--taps", "--design", "--tolerance",
-                                          "--trials", "--seed", "--decimal-mark"}) {
+    for (const std::string_view option :
+         {"--series", "--load", "--taps", "--design", "--tolerance", "--trials", "--seed",
+          "--decimal-mark", "--kind", "--impedance", "--source", "--capacitance", "--rounding",
+          "--spice", "--sections", "--step-db", "--contact", "--firmware"}) {
         if (arg == option) {
             return true;
         }
@@ -232,6 +349,12 @@ void readOption(Options& options, std::string_view arg, const std::vector<std::s
         chooseOutput(options, Output::Csv);
     } else if (arg == "--json") {
         chooseOutput(options, Output::Json);
+    } else if (arg == "--parts") {
+        chooseOutput(options, Output::Parts);
+    } else if (arg == "--mute") {
+        options.mute = true;
+    } else if (arg == "--noise") {
+        options.noise = true;
     } else if (arg == "--help" || arg == "-h") {
         options.help = true;
     } else if (arg == "--version") {
@@ -261,6 +384,19 @@ std::optional<std::string_view> inputBesidesDesign(const Options& options) {
     if (options.seed) {
         return "--seed";
     }
+    for (const auto& [given, name] :
+         {std::pair{options.kind != nullptr, "--kind"},
+          std::pair{options.impedanceOhm.has_value(), "--impedance"},
+          std::pair{options.sourceOhm.has_value(), "--source"},
+          std::pair{options.capacitancePf.has_value(), "--capacitance"},
+          std::pair{options.rounding.has_value(), "--rounding"}, std::pair{options.mute, "--mute"},
+          std::pair{options.sections.has_value(), "--sections"},
+          std::pair{options.stepDb.has_value(), "--step-db"},
+          std::pair{options.contactOhm.has_value(), "--contact"}}) {
+        if (given) {
+            return name;
+        }
+    }
     return std::nullopt;
 }
 
@@ -284,12 +420,50 @@ void checkToleranceOptions(const Options& options) {
     }
 }
 
+// An option of a field the kind does not take, a field it needs and was not given, a rounding
+// it does not know, or an output it has not.
+void checkKindOptions(const Options& options) {
+    const network::Kind& kind = *options.kind;
+    const std::string with = " with --kind " + std::string(kind.name());
+    for (const auto& [given, field, name] :
+         {std::tuple{options.impedanceOhm.has_value(), network::Field::Impedance, "--impedance"},
+          std::tuple{options.sourceOhm.has_value(), network::Field::Source, "--source"},
+          std::tuple{options.mute, network::Field::Mute, "--mute"},
+          std::tuple{options.rounding.has_value(), network::Field::Rounding, "--rounding"},
+          std::tuple{options.sections.has_value(), network::Field::Sections, "--sections"},
+          std::tuple{options.stepDb.has_value(), network::Field::StepDb, "--step-db"},
+          std::tuple{options.contactOhm.has_value(), network::Field::Contact, "--contact"},
+          std::tuple{options.taps.has_value(), network::Field::Law, "--taps"}}) {
+        if (given && !kind.uses(field)) {
+            throw UsageError{std::string(name) + " has no place" + with};
+        }
+    }
+    for (const auto& [given, field, name] :
+         {std::tuple{options.impedanceOhm.has_value(), network::Field::Impedance, "--impedance"},
+          std::tuple{options.sections.has_value(), network::Field::Sections, "--sections"},
+          std::tuple{options.stepDb.has_value(), network::Field::StepDb, "--step-db"}}) {
+        if (kind.uses(field) && !given) {
+            throw UsageError{"--kind " + std::string(kind.name()) + " needs " + name};
+        }
+    }
+    if (options.rounding &&
+        std::ranges::find(kind.roundings(), *options.rounding) == kind.roundings().end()) {
+        throw UsageError{"--rounding: that rounding has no place" + with};
+    }
+    if (options.output == Output::Points && !kind.uses(network::Field::Total)) {
+        throw UsageError{"--points are the series chain's chart; they have no place" + with};
+    }
+}
+
 } // namespace
 
-ToleranceSettings Options::toleranceSettings() const {
+std::optional<ToleranceSettings> Options::toleranceSettings() const {
+    if (!tolerancePercent) {
+        return std::nullopt;
+    }
     const ToleranceSettings defaults;
-    return {tolerancePercent.value_or(0) / kPercent, trials.value_or(defaults.trials),
-            seed.value_or(defaults.seed)};
+    return ToleranceSettings{toleranceFraction(*tolerancePercent), trials.value_or(defaults.trials),
+                             seed.value_or(defaults.seed)};
 }
 
 Options parseArguments(const std::vector<std::string_view>& args) {
@@ -318,16 +492,25 @@ Options parseArguments(const std::vector<std::string_view>& args) {
     if (!options.series) {
         options.series = &kE24Series;
     }
-    const std::size_t wanted = options.taps ? 1 : 3;
+    if (!options.kind) {
+        options.kind = &network::seriesChainKind();
+    }
+    checkKindOptions(options);
+    // The series chain has a total first; the other kinds are sized by their impedance.
+    const bool total = options.kind->uses(network::Field::Total);
+    const bool law = options.kind->uses(network::Field::Law);
+    const std::size_t wanted = (total ? 1 : 0) + (law && !options.taps ? 2 : 0);
     if (positional != wanted) {
         throw UsageError{positional < wanted ? "missing arguments" : "too many arguments"};
     }
-    options.total = integerArgument("TOTAL", args[i]);
-    if (!options.taps) {
-        options.steps = integerArgument("STEPS", args[i + 1]);
-        options.dbText = std::string(args[i + 2]);
+    if (total) {
+        options.total = integerArgument("TOTAL", args[i++]);
     }
-    if (options.loadOhm && options.total <= 0) {
+    if (law && !options.taps) {
+        options.steps = integerArgument("STEPS", args[i]);
+        options.dbText = std::string(args[i + 1]);
+    }
+    if (total && options.loadOhm && options.total <= 0) {
         throw UsageError{"a load needs a positive TOTAL, not " + std::to_string(options.total)};
     }
     return options;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "calc/network/kind.h"
 #include "calc/series_table.h"
 #include "calc/tolerance_analysis.h"
 
@@ -12,7 +13,8 @@
 
 namespace stepatt::report {
 
-enum class Output { Report, Points, Csv, Json };
+enum class Output { Report, Points, Csv, Json, Parts, Spice, Firmware };
+enum class FirmwareForm { CHeader, Csv };
 
 // What the report tool's arguments ask for.
 struct Options {
@@ -29,11 +31,25 @@ struct Options {
     std::optional<long double> tolerancePercent; // above 0, below 50
     std::optional<std::int64_t> trials;          // kMinTrials..kMaxTrials
     std::optional<std::uint64_t> seed;
+    // The kind and its inputs; each kind takes the ones its fields name.
+    const network::Kind* kind = nullptr; // the series chain unless chosen
+    std::optional<long double> impedanceOhm;
+    std::optional<long double> sourceOhm;
+    std::optional<long double> capacitancePf;
+    std::optional<network::Rounding> rounding;
+    bool mute = false;
+    bool noise = false;
+    std::optional<long long> spicePosition; // the position or code --spice writes
+    std::optional<int> sections;            // the relay's
+    std::optional<long double> stepDb;
+    std::optional<long double> contactOhm;
+    FirmwareForm firmware = FirmwareForm::CHeader;
     bool help = false;
     bool version = false;
 
-    // The tolerance analysis the options ask for, with the defaults for what they leave out.
-    ToleranceSettings toleranceSettings() const;
+    // The tolerance analysis the options ask for, with the defaults for what they leave out;
+    // nothing without --tolerance.
+    std::optional<ToleranceSettings> toleranceSettings() const;
 };
 
 // Arguments that make no sense: `reason` names the argument and what is wrong with it.

@@ -1,21 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// stepatt-report: the report of the resistor chain on standard output, for scripts and checks.
-#include "calc/chain_physics.h"
-#include "calc/design/chain_export.h"
-#include "calc/design/design_analysis.h"
+// stepatt-report: the report of a stepped attenuator on standard output, for scripts and checks.
 #include "calc/design/design_chain.h"
 #include "calc/design/design_file.h"
+#include "calc/design/network_texts.h"
 #include "calc/float_environment.h"
 #include "calc/float_faults.h"
-#include "calc/recalculation.h"
-#include "calc/report_lines.h"
-#include "calc/resistance_text.h"
-#include "calc/text/number_text.h"
-#include "calc/tolerance_analysis.h"
+#include "calc/input_error.h"
+#include "calc/network/network_inputs.h"
 #include "tools/report_arguments.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -31,19 +24,47 @@ using stepatt::report::Output;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 constexpr const char* kUsage =
-    "usage: stepatt-report [--e96 | --series NAME] [--load OHMS] [--decimal-mark C] "
-    "[--tolerance PCT [--trials N] [--seed S]] [--points | --csv | --json] [--help] [--version] "
-    "[--] (TOTAL STEPS DB_TEXT | --taps LIST TOTAL | --design FILE)";
+    "usage: stepatt-report [--kind KIND] [--e96 | --series NAME] [--load OHMS] "
+    "[--impedance OHMS] [--source OHMS] [--rounding HOW] [--mute] [--capacitance PF] [--noise] "
+    "[--sections N --step-db S [--contact OHMS]] "
+    "[--decimal-mark C] [--tolerance PCT [--trials N] [--seed S]] "
+    "[--points | --csv | --json | --parts | --spice POSITION | --firmware FORM] [--help] "
+    "[--version] "
+    "[--] (TOTAL STEPS DB_TEXT | --taps LIST TOTAL | STEPS DB_TEXT | --taps LIST | "
+    "--design FILE)";
 constexpr const char* kHelp =
-    R"(The resistor chain of a stepped attenuator: TOTAL kilo-ohms, STEPS steps of DB_TEXT dB,
-each resistor rounded to a standard series, as the window's report shows it.
+    R"(A stepped attenuator, each resistor rounded to a standard series. The series chain (the
+default kind) takes TOTAL kilo-ohms, STEPS steps of DB_TEXT dB, as the window's report shows
+it; the shunt and the ladder take STEPS DB_TEXT (positions at 0 .. STEPS x dB) or --taps LIST
+alone, and are sized by --impedance.
 
+  --kind KIND      series (a resistor chain with the wiper on its taps, the default), shunt
+                   (one series resistor and a shunt per position), ladder (an L-pad per
+                   position, at a constant input impedance) or relay (binary L-pad sections,
+                   each switched in or bypassed by a relay; no STEPS or taps)
   --e96            the E96 series (the same as --series E96)
   --series NAME    the series: E3, E6, E12, E24 (the default), E48, E96 or E192
-  --load OHMS      the next stage's input resistance across every tap, the taps placed so
-                   that their loaded attenuation hits the target: 47000, 47k, 4k7, 1M
+  --load OHMS      the next stage's input resistance, which every position is designed to
+                   drive: 47000, 47k, 4k7, 1M
+  --impedance OHMS the shunt's series resistor, the ladder's input impedance (required by
+                   both; the series chain has TOTAL instead)
+  --source OHMS    the driving stage's output impedance (default 0): in every level and
+                   output impedance, and in the shunt's design
+  --rounding HOW   nearest (each value to the series, the default) or, for the ladder, pair
+                   (per position the pair of neighbouring values nearest the target that
+                   keeps the input impedance within 2 %) or, for the relay, search (the
+                   combination of neighbouring values with the least worst error)
+  --mute           one more position below the deepest, with no output (shunt, ladder)
+  --sections N     the relay's sections, 1 to 10: 2^N codes
+  --step-db S      the relay's finest step in dB (0.05 or more): code c is c x S dB down
+  --contact OHMS   the resistance of a closed relay contact (default 0)
+  --firmware FORM  the relay's masks by code for its firmware: c (a C header) or csv
+  --capacitance PF the load's capacitance (the cable and the input): the roll-off frequency
+                   of each position, as the column rolloff_hz
+  --noise          each position's thermal noise into the load, as the column noise_uv
   --taps LIST      the tap attenuations in dB from the input end instead of equal steps,
-                   0 first and then rising: 0,1,2,4,6,10,20; only TOTAL follows
+                   0 first and then rising: 0,1,2,4,6,10,20; only TOTAL follows (nothing
+                   for the shunt and the ladder)
   --design FILE    every input from a design file saved by the designer (with its
                    tolerance analysis when it has a tolerance); nothing follows
   --tolerance PCT  the resistors' tolerance in percent, above 0 and below 50: the worst
@@ -52,28 +73,22 @@ each resistor rounded to a standard series, as the window's report shows it.
   --trials N       the Monte Carlo's channel pairs, 100 to 10000000 (default 10000)
   --seed S         the Monte Carlo's seed, a 64-bit unsigned number (default 1)
   --decimal-mark C the decimal mark of DB_TEXT and of the report's numbers (default ".")
-  --points         the chart's points instead of the report: series,x,y
-  --csv            one line per resistor of the report, in C notation
+  --points         the chart's points instead of the report: series,x,y (series chain)
+  --csv            one line per resistor of the report (per position for the shunt and
+                   the ladder), in C notation
   --json           the inputs, the rows and the summary as one JSON document
+  --parts          the parts: part,role,position,desired_ohm,standard_ohm,error_percent
+  --spice POSITION a SPICE netlist of the attenuator set to that position (1 at the most
+                   attenuation), with the source, the load and the capacitance
   --help           this text
   --version        the program's version
   --               ends the options, for a DB_TEXT such as "-"
 
 Exit status: 0 done, 1 the calculation failed or the design file could not be read (the
-message on standard error), 2 wrong arguments.)";
+message on standard error), 2 wrong arguments (also a load the kind cannot drive).)";
 
-stepatt::RecalcInputs recalcInputs(const Options& options) {
-    stepatt::RecalcInputs inputs;
-    inputs.totalOhm = stepatt::totalOhmsOfKiloOhms(options.total);
-    if (options.taps) {
-        inputs.law = stepatt::TapLaw{*options.taps};
-    } else {
-        inputs.law = stepatt::UniformLaw{options.steps, options.dbText};
-    }
-    inputs.series = options.series;
-    inputs.loadOhm = options.loadOhm;
-    inputs.decimalMark = options.decimalMark;
-    return inputs;
+void writeText(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
 int seriesNumber(stepatt::ChartSeries series) {
@@ -88,58 +103,58 @@ int seriesNumber(stepatt::ChartSeries series) {
     return 2;
 }
 
-void writeText(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-}
-
-// Takes the rows as the run delivers them: the report lines are made from them and written at
-// once, or with --points the chart points; for CSV and JSON the rows are kept.
-class ToolReceiver : public stepatt::RecalcReceiver {
+// Writes the chart's points as the recalculation gives them, for --points.
+class PointsReceiver : public stepatt::RecalcReceiver {
 public:
-    explicit ToolReceiver(const Options& options)
-        : m_output(options.output), m_lines(options.series->name, options.decimalMark) {}
-
-    void clearReport() override { rows.clear(); }
+    void clearReport() override {}
     void clearSeries(stepatt::ChartSeries) override {}
     void showChart() override {}
-    void appendRow(const stepatt::ChainRow& row) override {
-        if (m_output == Output::Report) {
-            writeLine(m_lines.resistorLine(row));
-        } else if (m_output != Output::Points) {
-            rows.push_back(row);
-        }
-    }
+    void appendRow(const stepatt::ChainRow&) override {}
     void appendLine(std::string_view) override {}
     void appendPoint(stepatt::ChartSeries series, double x, double y) override {
-        if (m_output == Output::Points) {
-            std::printf("%d,%.17g,%.17g\n", seriesNumber(series), x, y);
-        }
+        std::printf("%d,%.17g,%.17g\n", seriesNumber(series), x, y);
     }
-
-    // The summary of a completed run, in the report.
-    void finish(const stepatt::RunResult& result) {
-        if (m_output == Output::Report) {
-            writeLine("");
-            writeLine(m_lines.maxErrorLine(result.maxError));
-            writeLine(m_lines.factTotalLine(result.factTotal));
-        }
-    }
-
-    std::vector<stepatt::ChainRow> rows;
-
-private:
-    static void writeLine(std::string_view line) {
-        writeText(line);
-        std::fputc('\n', stdout);
-    }
-
-    Output m_output;
-    stepatt::ReportLines m_lines;
 };
 
-// The inputs of a run from the arguments, as the shared writer names them.
-stepatt::ChainExport argumentsExport(const Options& options) {
-    stepatt::ChainExport out;
+stepatt::network::NetworkInputs networkInputs(const Options& options) {
+    stepatt::network::NetworkInputs inputs;
+    stepatt::RecalcInputs& chain = inputs.chain;
+    chain.totalOhm = stepatt::totalOhmsOfKiloOhms(options.total);
+    if (options.taps) {
+        chain.law = stepatt::TapLaw{*options.taps};
+    } else {
+        chain.law = stepatt::UniformLaw{options.steps, options.dbText};
+    }
+    chain.series = options.series;
+    chain.loadOhm = options.loadOhm;
+    chain.decimalMark = options.decimalMark;
+    inputs.impedanceOhm = options.impedanceOhm.value_or(0);
+    inputs.sourceOhm = options.sourceOhm.value_or(0);
+    inputs.mute = options.mute;
+    inputs.rounding = options.rounding.value_or(stepatt::network::Rounding::Nearest);
+    inputs.sections = options.sections.value_or(0);
+    inputs.stepDb = options.stepDb.value_or(0);
+    inputs.contactOhm = options.contactOhm.value_or(0);
+    return inputs;
+}
+
+std::string roundingName(stepatt::network::Rounding rounding) {
+    switch (rounding) {
+    case stepatt::network::Rounding::Pair:
+        return "pair";
+    case stepatt::network::Rounding::Search:
+        return "search";
+    case stepatt::network::Rounding::Nearest:
+        break;
+    }
+    return "nearest";
+}
+
+// The inputs of a run from the arguments, as the writers name them.
+stepatt::ExportInputs argumentsExport(const Options& options) {
+    const stepatt::network::Kind& kind = *options.kind;
+    stepatt::ExportInputs out;
+    out.kind = std::string(kind.name());
     out.series = std::string(options.series->name);
     out.totalOhm = stepatt::totalOhmsOfKiloOhms(options.total);
     out.loadOhm = options.loadOhm;
@@ -149,78 +164,115 @@ stepatt::ChainExport argumentsExport(const Options& options) {
         out.law = stepatt::ExportedUniformLaw{options.steps, options.dbText};
     }
     out.decimalMark = options.decimalMark;
-    if (options.tolerancePercent) {
-        const stepatt::ToleranceSettings settings = options.toleranceSettings();
+    if (const std::optional<stepatt::ToleranceSettings> settings = options.toleranceSettings()) {
         out.tolerance = stepatt::ExportedTolerance{
-            *options.tolerancePercent, settings.trials, settings.seed, {}};
+            *options.tolerancePercent, settings->trials, settings->seed, {}};
     }
+    out.impedanceOhm = options.impedanceOhm;
+    out.sourceOhm = options.sourceOhm;
+    out.capacitancePf = options.capacitancePf;
+    out.mute = options.mute;
+    if (kind.uses(stepatt::network::Field::Rounding)) {
+        out.rounding = roundingName(options.rounding.value_or(stepatt::network::Rounding::Nearest));
+    }
+    out.noise = options.noise;
+    out.sections = options.sections;
+    out.stepDb = options.stepDb;
+    out.contactOhm = options.contactOhm;
     return out;
 }
 
-// The two lines a tolerance adds to the report: how far the worst case reaches below and above
-// the actual attenuation over all taps, and the worst channel match.
-void writeToleranceLines(const stepatt::ChainExport& out) {
-    long double below = 0;
-    long double above = 0;
-    long double match = 0;
-    const std::vector<stepatt::TapTolerance>& taps = out.tolerance->taps;
-    for (std::size_t i = 0; i < taps.size() && i < out.physics.size(); ++i) {
-        below = std::min(below, taps[i].worstLowDb - out.physics[i].actualDb);
-        above = std::max(above, taps[i].worstHighDb - out.physics[i].actualDb);
-        match = std::max(match, taps[i].matchP95Db);
+// The Monte Carlo of a complete design on every core; the message of a failure, if any.
+std::optional<std::string> addTolerance(stepatt::design::ChainDesign& design) {
+    try {
+        if (!design.analysis.positions.empty()) {
+            stepatt::design::addMatching(design, stepatt::design::runMonteCarlo(design).taps);
+        }
+    } catch (const std::exception& e) {
+        return stepatt::withFullStop(e.what());
     }
-    const std::string& mark = out.decimalMark;
-    writeText("Worst case: -" + stepatt::FixedText(std::fabs(below), 2, mark) + " .. +" +
-              stepatt::FixedText(above, 2, mark) + " dB\n");
-    writeText("Channel match: " + stepatt::FixedText(match, 2, mark) + " dB (95 %)\n");
+    return std::nullopt;
 }
 
-stepatt::ToleranceSettings toleranceSettings(const stepatt::ExportedTolerance& tolerance) {
-    constexpr long double kPercent = 100;
-    return {tolerance.percent / kPercent, tolerance.trials, tolerance.seed};
-}
-
-// Computes the chain, writing the report or the points as the rows come, then with a tolerance
-// its analysis on every core; fills in `out` for CSV and JSON. Throws what the run throws.
-void computeChain(const Options& options, const stepatt::RecalcInputs& inputs,
-                  ToolReceiver& receiver, stepatt::ChainExport& out) {
-    const stepatt::RunResult result = stepatt::recalculate(inputs, receiver);
-    receiver.finish(result);
-    if (options.output == Output::Points) {
-        return;
-    }
-    out.physics = stepatt::tapPhysics(result.standardOhm, inputs.loadOhm);
-    out.maxErrorPercent = result.maxError;
-    out.factTotalOhm = result.factTotal;
-    if (out.tolerance) {
-        const stepatt::ToleranceSettings settings = toleranceSettings(*out.tolerance);
-        out.tolerance->taps =
-            stepatt::analyseToleranceParallel(result.standardOhm, inputs.loadOhm, settings).taps;
-        if (options.output == Output::Report) {
-            writeToleranceLines(out);
+// The index of the position `number` names (as the kind numbers them); none when there is none.
+std::optional<std::size_t> positionOf(const stepatt::network::Network& network, long long number) {
+    for (std::size_t i = 0; i < network.positionCount(); ++i) {
+        if (network.positionNumber(i) == number) {
+            return i;
         }
     }
+    return std::nullopt;
 }
 
-// One run and its output: the report, the points, CSV or JSON; the message of a failure on
-// standard error, after what was written.
-int run(const Options& options, const stepatt::RecalcInputs& inputs, stepatt::ChainExport out) {
-    ToolReceiver receiver(options);
+int usageError(const std::string& reason) {
+    std::fprintf(stderr, "stepatt-report: %s; %s\n", reason.c_str(), kUsage);
+    return kExitUsage;
+}
+
+// What the output option asks for of a designed network.
+std::optional<std::string> output(const Options& options, const stepatt::ExportInputs& inputs,
+                                  const stepatt::design::ChainDesign& design,
+                                  const std::optional<std::string>& error) {
+    const stepatt::design::KindTexts& texts = stepatt::design::textsOf(*design.kind);
+    switch (options.output) {
+    case Output::Report:
+        return texts.report(inputs, design);
+    case Output::Csv:
+        return texts.csv(inputs, design);
+    case Output::Json:
+        return texts.json(inputs, design, error);
+    case Output::Parts:
+        return stepatt::design::partsCsv(design);
+    case Output::Spice:
+        if (const auto position = positionOf(*design.network, *options.spicePosition)) {
+            return stepatt::design::spiceNetlist(inputs, design, *position);
+        }
+        return std::nullopt;
+    case Output::Firmware:
+        return texts.firmware(design, options.firmware == stepatt::report::FirmwareForm::CHeader
+                                          ? stepatt::design::KindTexts::Firmware::CHeader
+                                          : stepatt::design::KindTexts::Firmware::Csv);
+    case Output::Points:
+        break;
+    }
+    return std::string();
+}
+
+// One run through the pipeline and its output; the message of a failure on standard error,
+// after what was written.
+int run(const Options& options, const stepatt::design::ChainRequest& request,
+        const stepatt::ExportInputs& inputs) {
+    PointsReceiver points;
+    std::optional<stepatt::design::ChainDesign> design;
     try {
-        computeChain(options, inputs, receiver, out);
-    } catch (const std::exception& e) {
-        out.error = stepatt::withFullStop(e.what());
+        design = stepatt::design::designChain(request,
+                                              options.output == Output::Points ? &points : nullptr);
+    } catch (const stepatt::InputError& e) {
+        return usageError(e.what());
     }
-    out.rows = std::move(receiver.rows);
-    if (options.output == Output::Csv) {
-        writeText(stepatt::chainCsv(out));
-    } else if (options.output == Output::Json) {
-        writeText(stepatt::chainJson(out));
+    std::optional<std::string> error;
+    const bool wantsMatching = options.output == Output::Report || options.output == Output::Csv ||
+                               options.output == Output::Json;
+    if (design->complete() && design->tolerance && wantsMatching) {
+        error = addTolerance(*design);
     }
+    if (!design->complete()) {
+        error = design->failure();
+    }
+    const std::optional<std::string> text = output(options, inputs, *design, error);
+    if (!text && options.output == Output::Firmware) {
+        return usageError("--firmware: the " + std::string(design->kind->title()) +
+                          " has no firmware table");
+    }
+    if (!text) {
+        return usageError("--spice: there is no " + std::string(design->network->positionName()) +
+                          " " + std::to_string(*options.spicePosition));
+    }
+    writeText(*text);
     int status = 0;
-    if (out.error) {
+    if (error) {
         std::fflush(stdout);
-        std::fprintf(stderr, "%s\n", out.error->c_str());
+        std::fprintf(stderr, "%s\n", error->c_str());
         status = kExitFailure;
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
@@ -241,14 +293,18 @@ int reportDesign(Options options) {
     const stepatt::design::Design& design = std::get<stepatt::design::Design>(read);
     options.series = stepatt::findSeries(design.series);
     const stepatt::design::DesignInputs inputs(design);
-    return run(options, inputs.inputs(), stepatt::design::designInputsExport(design));
+    stepatt::ExportInputs exported = stepatt::design::designInputsExport(design);
+    exported.noise = options.noise;
+    return run(options, stepatt::design::designRequest(design, inputs), exported);
 }
 
 int report(const Options& options) {
     if (options.designFile) {
         return reportDesign(options);
     }
-    return run(options, recalcInputs(options), argumentsExport(options));
+    const stepatt::network::NetworkInputs inputs = networkInputs(options);
+    return run(options, {options.kind, inputs, options.toleranceSettings(), options.capacitancePf},
+               argumentsExport(options));
 }
 
 } // namespace
@@ -260,8 +316,7 @@ int main(int argc, char** argv) {
     try {
         options = stepatt::report::parseArguments(args);
     } catch (const stepatt::report::UsageError& error) {
-        std::fprintf(stderr, "stepatt-report: %s; %s\n", error.reason.c_str(), kUsage);
-        return kExitUsage;
+        return usageError(error.reason);
     }
     if (options.help) {
         std::printf("%s\n\n%s\n", kUsage, kHelp);

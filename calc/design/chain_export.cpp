@@ -1,20 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/design/chain_export.h"
 
-#include <cmath>
-#include <cstdio>
-#include <nlohmann/json.hpp>
+#include "calc/design/export_numbers.h"
 
 namespace stepatt {
 namespace {
 
-using Json = nlohmann::ordered_json;
-
-std::string number(long double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.17g", static_cast<double>(value));
-    return text;
-}
+using Json = ExportJson;
 
 const TapTolerance* toleranceOf(const ChainExport& chain, const ChainRow& row) {
     const auto step = static_cast<std::size_t>(row.step);
@@ -24,10 +16,20 @@ const TapTolerance* toleranceOf(const ChainExport& chain, const ChainRow& row) {
     return &chain.tolerance->taps[step];
 }
 
-// JSON has no infinities or NaN: those are null.
-Json jsonNumber(long double value) {
-    const auto narrowed = static_cast<double>(value);
-    return std::isfinite(narrowed) ? Json(narrowed) : Json();
+// The figures of the finished chain at a row's tap; none when the run failed.
+const Level* levelOf(const ChainExport& chain, const ChainRow& row) {
+    const auto step = static_cast<std::size_t>(row.step);
+    return step < chain.physics.size() ? &chain.physics[step] : nullptr;
+}
+
+std::optional<long double> noiseOf(const ChainExport& chain, const ChainRow& row) {
+    const auto step = static_cast<std::size_t>(row.step);
+    return step < chain.noiseUv.size() ? std::optional(chain.noiseUv[step]) : std::nullopt;
+}
+
+std::optional<long double> rolloffOf(const ChainExport& chain, const ChainRow& row) {
+    const auto step = static_cast<std::size_t>(row.step);
+    return step < chain.rolloffHz.size() ? chain.rolloffHz[step] : std::nullopt;
 }
 
 Json jsonLaw(const ExportedLaw& law) {
@@ -55,13 +57,21 @@ Json jsonRow(const ChainExport& chain, const ChainRow& row) {
     item["error_percent"] = jsonNumber(row.errorPercent);
     item["target_db"] = jsonNumber(row.targetDb);
     item["tap_db"] = jsonNumber(row.tapDb);
-    if (chain.physics.empty()) {
-        item["actual_db"] = item["output_ohm"] = item["input_ohm"] = nullptr;
+    if (const Level* level = levelOf(chain, row)) {
+        item["actual_db"] = jsonNumber(level->actualDb);
+        item["output_ohm"] = jsonNumber(level->outputOhm);
+        item["input_ohm"] = jsonNumber(level->inputOhm);
     } else {
-        const TapPhysics& tap = chain.physics[static_cast<std::size_t>(row.step)];
-        item["actual_db"] = jsonNumber(tap.actualDb);
-        item["output_ohm"] = jsonNumber(tap.outputOhm);
-        item["input_ohm"] = jsonNumber(tap.inputOhm);
+        // A failed run's row has had its three keys in this order.
+        item["input_ohm"] = nullptr;
+        item["output_ohm"] = nullptr;
+        item["actual_db"] = nullptr;
+    }
+    if (chain.noise) {
+        item["noise_uv"] = jsonNumber(noiseOf(chain, row));
+    }
+    if (chain.capacitancePf) {
+        item["rolloff_hz"] = jsonNumber(rolloffOf(chain, row));
     }
     if (chain.tolerance) {
         const TapTolerance* tap = toleranceOf(chain, row);
@@ -73,37 +83,86 @@ Json jsonRow(const ChainExport& chain, const ChainRow& row) {
     return item;
 }
 
-} // namespace
+// Why the part at the top of a row's resistor cannot be bought; nothing when it can.
+const design::UnbuyablePart* unbuyableOf(const ChainExport& chain, const ChainRow& row) {
+    for (const design::UnbuyablePart& part : chain.unbuyable.parts) {
+        if (part.position == row.step + 1) {
+            return &part;
+        }
+    }
+    return nullptr;
+}
 
-std::string chainCsv(const ChainExport& chain) {
+Json jsonUnbuyable(const ChainExport& chain) {
+    Json parts = Json::array();
+    for (const design::UnbuyablePart& part : chain.unbuyable.parts) {
+        Json item;
+        item["step"] = part.position - 1;
+        item["standard_ohm"] = jsonNumber(part.standardOhm);
+        item["fault"] = std::string(design::faultText(part.fault));
+        parts.push_back(item);
+    }
+    return parts;
+}
+
+std::string csvHeader(const ChainExport& chain) {
     std::string text(kCsvColumns);
+    if (chain.noise) {
+        text += ",noise_uv";
+    }
+    if (chain.capacitancePf) {
+        text += ",rolloff_hz";
+    }
     if (chain.tolerance) {
         text += ',';
         text += kToleranceCsvColumns;
     }
-    text += '\n';
-    for (const ChainRow& row : chain.rows) {
-        text += std::to_string(row.step);
-        for (const long double value :
-             {row.desiredOhm, row.standardOhm, row.errorPercent, row.targetDb, row.tapDb}) {
-            text += ',' + number(value);
-        }
-        if (chain.physics.empty()) {
-            text += ",,,";
+    if (!chain.unbuyable.empty()) {
+        text += ",note";
+    }
+    return text + '\n';
+}
+
+std::string csvRow(const ChainExport& chain, const ChainRow& row) {
+    std::string text = std::to_string(row.step);
+    for (const long double value :
+         {row.desiredOhm, row.standardOhm, row.errorPercent, row.targetDb, row.tapDb}) {
+        text += ',' + csvNumber(value);
+    }
+    if (const Level* level = levelOf(chain, row)) {
+        text += ',' + csvNumber(level->actualDb) + ',' + csvNumber(level->outputOhm) + ',' +
+                csvNumber(level->inputOhm);
+    } else {
+        text += ",,,";
+    }
+    if (chain.noise) {
+        text += ',' + csvNumber(noiseOf(chain, row));
+    }
+    if (chain.capacitancePf) {
+        text += ',' + csvNumber(rolloffOf(chain, row));
+    }
+    if (chain.tolerance) {
+        if (const TapTolerance* tap = toleranceOf(chain, row)) {
+            text += ',' + csvNumber(tap->worstLowDb) + ',' + csvNumber(tap->worstHighDb) + ',' +
+                    csvNumber(tap->spreadP95Db) + ',' + csvNumber(tap->matchP95Db);
         } else {
-            const TapPhysics& tap = chain.physics[static_cast<std::size_t>(row.step)];
-            text += ',' + number(tap.actualDb) + ',' + number(tap.outputOhm) + ',' +
-                    number(tap.inputOhm);
+            text += ",,,,";
         }
-        if (chain.tolerance) {
-            if (const TapTolerance* tap = toleranceOf(chain, row)) {
-                text += ',' + number(tap->worstLowDb) + ',' + number(tap->worstHighDb) + ',' +
-                        number(tap->spreadP95Db) + ',' + number(tap->matchP95Db);
-            } else {
-                text += ",,,,";
-            }
-        }
-        text += '\n';
+    }
+    if (!chain.unbuyable.empty()) {
+        const design::UnbuyablePart* part = unbuyableOf(chain, row);
+        text += ',';
+        text += part ? "cannot be bought: " + std::string(design::faultText(part->fault)) : "";
+    }
+    return text + '\n';
+}
+
+} // namespace
+
+std::string chainCsv(const ChainExport& chain) {
+    std::string text = csvHeader(chain);
+    for (const ChainRow& row : chain.rows) {
+        text += csvRow(chain, row);
     }
     return text;
 }
@@ -115,6 +174,12 @@ std::string chainJson(const ChainExport& chain) {
     document["load_ohm"] = chain.loadOhm ? jsonNumber(*chain.loadOhm) : nullptr;
     document["law"] = jsonLaw(chain.law);
     document["decimal_mark"] = chain.decimalMark;
+    if (chain.sourceOhm) {
+        document["source_ohm"] = jsonNumber(*chain.sourceOhm);
+    }
+    if (chain.capacitancePf) {
+        document["capacitance_pf"] = jsonNumber(*chain.capacitancePf);
+    }
     if (chain.tolerance) {
         document["tolerance_percent"] = jsonNumber(chain.tolerance->percent);
         document["trials"] = chain.tolerance->trials;
@@ -127,11 +192,14 @@ std::string chainJson(const ChainExport& chain) {
     document["max_error_percent"] =
         chain.maxErrorPercent ? jsonNumber(*chain.maxErrorPercent) : Json();
     document["fact_total_ohm"] = chain.factTotalOhm ? jsonNumber(*chain.factTotalOhm) : Json();
+    if (!chain.unbuyable.empty()) {
+        document["unbuyable_parts"] = jsonUnbuyable(chain);
+        document["unbuyable_advice"] = design::unbuyableText(chain.unbuyable, ".");
+    }
     if (chain.error) {
         document["error"] = *chain.error;
     }
-    // The texts are the user's bytes: what is not UTF-8 is replaced, not refused.
-    return document.dump(2, ' ', false, Json::error_handler_t::replace) + '\n';
+    return jsonText(document);
 }
 
 } // namespace stepatt

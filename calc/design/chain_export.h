@@ -3,6 +3,7 @@
 
 #include "calc/chain_physics.h"
 #include "calc/chain_row.h"
+#include "calc/design/unbuyable_parts.h"
 #include "calc/tolerance_analysis.h"
 
 #include <cstdint>
@@ -37,29 +38,50 @@ struct ExportedTolerance {
     std::vector<TapTolerance> taps; // one per resistor, by step
 };
 
-// A run and its inputs.
-struct ChainExport {
+// The inputs of a run as the writers name them; the kinds' fields and the noise column only
+// where they were given or asked for.
+struct ExportInputs {
+    std::string kind = "series";
     std::string series; // "E24"
     long double totalOhm = 0;
     std::optional<long double> loadOhm;
     ExportedLaw law;
     std::string decimalMark = ".";
-    std::vector<ChainRow> rows;      // the rows delivered
-    std::vector<TapPhysics> physics; // by step; empty when the run failed
     std::optional<ExportedTolerance> tolerance;
-    std::optional<long double> maxErrorPercent; // of a completed run
-    std::optional<long double> factTotalOhm;    // of a completed run
-    std::optional<std::string> error;           // of a failed run
+    std::optional<long double> impedanceOhm;
+    std::optional<long double> sourceOhm;
+    std::optional<long double> capacitancePf;
+    bool mute = false;
+    std::optional<std::string> rounding;
+    bool noise = false; // the noise_uv column
+    std::optional<int> sections;
+    std::optional<long double> stepDb;
+    std::optional<long double> contactOhm;
+};
+
+// A series chain's run and its inputs.
+struct ChainExport : ExportInputs {
+    std::vector<ChainRow> rows;                        // the rows delivered
+    std::vector<Level> physics;                        // by step; empty when the run failed
+    std::vector<long double> noiseUv;                  // by step, with physics
+    std::vector<std::optional<long double>> rolloffHz; // by step, with physics
+    std::optional<long double> maxErrorPercent;        // of a completed run
+    std::optional<long double> factTotalOhm;           // of a completed run
+    std::optional<std::string> error;                  // of a failed run
+    design::UnbuyableParts unbuyable;                  // the parts no shop sells, if any
 };
 
 // The header, then a line per row: numbers in C notation, each the value narrowed to double and
-// written with %.17g; a value the run could not give is empty. With a tolerance the four
-// columns of kToleranceCsvColumns follow.
+// written with %.17g; a value the run could not give is empty. noise_uv and rolloff_hz follow
+// when asked for (the noise, a capacitance); with a tolerance the four columns of
+// kToleranceCsvColumns. When a part cannot be bought, a last column "note"
+// says why on its row (and is empty on the others).
 std::string chainCsv(const ChainExport& chain);
 
 // One document: the inputs, "rows" with the CSV's names, "max_error_percent" and
 // "fact_total_ohm", and "error" for a failed run; infinities and NaN are null. With a
-// tolerance, "tolerance_percent", "trials" and "seed" follow the inputs.
+// tolerance, "tolerance_percent", "trials" and "seed" follow the inputs. When a part cannot be
+// bought, "unbuyable_parts" lists them and "unbuyable_advice" says why and what would help.
 std::string chainJson(const ChainExport& chain);
 
 } // namespace stepatt

@@ -33,13 +33,27 @@ using Law = std::variant<EqualSteps, TapList>;
 // decimal is the extended value nearest to the decimal text it was typed or stored as. The
 // limits of each field are in design_limits.h; checkDesign() tells whether a design keeps them.
 struct Design {
-    long double totalKohm = 100;
+    long double totalKohm = 100; // the series chain's
     Law law = EqualSteps{};
     std::string series = "E24";
     std::optional<long double> loadOhm;          // none: the chain drives nothing
     std::optional<long double> tolerancePercent; // none: no tolerance analysis
     std::int64_t trials = 10000;                 // Monte Carlo trial pairs
     std::uint64_t seed = 1;
+    // The kind, and what the other kinds take (network::Kind::fields() says which): the shunt's
+    // series resistor, the ladder's and the relay's input impedance; the source's output impedance;
+    // the load's capacitance (the cable and the next stage's input); a mute position; how the
+    // values are rounded ("nearest", "pair", "search"); the relay's sections, finest step and
+    // contact resistance.
+    std::string kind = "series"; // as network::Kind::name() spells it
+    std::optional<long double> impedanceOhm;
+    long double sourceOhm = 0;
+    std::optional<long double> capacitancePf;
+    bool mute = false;
+    std::string rounding = "nearest";
+    int sections = 6;
+    long double stepDb = 1;
+    long double contactOhm = 0;
 
     friend bool operator==(const Design&, const Design&) = default;
 };
@@ -57,6 +71,15 @@ inline constexpr std::string_view kLoadOhm = "load_ohm";
 inline constexpr std::string_view kTolerancePercent = "tolerance_percent";
 inline constexpr std::string_view kTrials = "trials";
 inline constexpr std::string_view kSeed = "seed";
+inline constexpr std::string_view kKind = "kind";
+inline constexpr std::string_view kImpedanceOhm = "impedance_ohm";
+inline constexpr std::string_view kSourceOhm = "source_ohm";
+inline constexpr std::string_view kCapacitancePf = "capacitance_pf";
+inline constexpr std::string_view kMute = "mute";
+inline constexpr std::string_view kRounding = "rounding";
+inline constexpr std::string_view kSections = "sections";
+inline constexpr std::string_view kStepDb = "step_db";
+inline constexpr std::string_view kContactOhm = "contact_ohm";
 } // namespace field
 
 } // namespace stepatt::design

@@ -13,27 +13,27 @@
 
 namespace stepatt::design {
 
-// The two Monte Carlo figures of one tap, in dB.
-struct MatchFigures {
-    long double spreadP95Db = 0;
-    long double matchP95Db = 0;
+using network::MatchFigures;
 
-    friend bool operator==(const MatchFigures&, const MatchFigures&) = default;
-};
-
-// One position of the designed chain: the resistor and the tap at its top.
+// One position of the designed network; of the series chain also the resistor whose top tap it
+// is (the columns without one are NaN for the other kinds).
 struct PositionRow {
-    int position = 0; // 1 at the ground end
-    int step = 0;     // the report tool's step: 0 at the ground end
+    int position = 0; // as the network numbers it: 1 at the most attenuation
+    int step = 0;     // the report tool's step: 0 at the ground end (the index of the position)
     long double desiredOhm = 0;
     long double standardOhm = 0;
     long double errorPercent = 0;
-    long double targetDb = 0;    // the law's attenuation of the tap, negative below the input
+    long double targetDb = 0;    // the law's level, negative below the top
     long double tapDb = 0;       // against the nominal total, as the report line gives it
     long double actualDb = 0;    // what the builder will measure, with the load
     long double deviationDb = 0; // actual - target
     long double outputOhm = 0;   // the impedance the load sees
     long double inputOhm = 0;    // what the source sees
+    // The position's series and shunt arms as a builder wires them (0 a wire, none open).
+    std::optional<long double> seriesOhm;
+    std::optional<long double> shuntOhm;
+    long double noiseUv = 0;
+    std::optional<long double> rolloffHz;
     // With a tolerance: the tap's lowest and highest attenuation with every resistor anywhere
     // in its band, and the Monte Carlo's figures once they have come in.
     std::optional<long double> worstLowDb;
@@ -51,39 +51,34 @@ struct DesignSummary {
     std::optional<long double> worstBelowDb;
     std::optional<long double> worstAboveDb;
     std::optional<long double> worstMatchDb;
+    UnbuyableParts unbuyable; // the parts no shop sells, with why and what would help
 };
 
-// A design worked out: the chain as the core gave it, the rows from the ground end up, the
-// summary, and with a tolerance the tolerance analysis once it has come in.
+// A design worked out: the pipeline's network and analysis, and the rows and the summary the
+// designer shows, position 1 first.
 struct DesignAnalysis {
     Design design;
-    DesignChain chain;
+    ChainDesign worked;
     std::vector<PositionRow> rows;
     DesignSummary summary;
-    std::vector<TapTolerance> tolerance; // one per resistor, by step
+    std::string refusal; // why the kind could not design from the inputs, with its full stop
 
-    // False when the chain could not be computed to its end (chain.failure says why).
-    bool complete() const { return chain.failure.empty(); }
-    bool awaitsMatching() const {
-        return design.tolerancePercent && complete() && !rows.empty() && !rows.front().matching;
+    // False when the network could not be designed to its end (failure() says why).
+    bool complete() const { return refusal.empty() && worked.complete(); }
+    const std::string& failure() const { return refusal.empty() ? worked.failure() : refusal; }
+    // Every part's standard value, as the network lists its parts.
+    std::vector<long double> standardOhm() const {
+        return worked.network ? worked.network->standardOhm() : std::vector<long double>();
     }
+    bool awaitsMatching() const { return refusal.empty() && worked.awaitsMatching(); }
 };
 
 // The deterministic part of the analysis: every column but the Monte Carlo's. Cheap enough to
 // run at every edit.
 DesignAnalysis analyseDesign(const Design& design);
 
-// What the Monte Carlo of a design is run with.
-ToleranceSettings toleranceSettings(const Design& design);
-
-// Fills in the tolerance analysis (one entry per resistor, ground end first, as it gives them):
-// the Monte Carlo's figures and the worst channel match.
+// Fills in the Monte Carlo's figures (one entry per resistor, ground end first, as it gives
+// them) and the worst channel match.
 void addMatching(DesignAnalysis& analysis, std::vector<TapTolerance> taps);
-
-// The inputs of a design as the report tool writes them with --csv and --json.
-ChainExport designInputsExport(const Design& design);
-
-// The analysis as the report tool writes it with --csv and --json for the same design.
-ChainExport designExport(const DesignAnalysis& analysis);
 
 } // namespace stepatt::design

@@ -2,63 +2,94 @@
 #include "calc/design/design_chain.h"
 
 #include "calc/design/extended_text.h"
-#include "calc/float_faults.h"
 #include "calc/series_table.h"
 
-#include <exception>
+#include <stdexcept>
 
 namespace stepatt::design {
 namespace {
 
-// Keeps the rows; the report lines and chart points are not wanted here.
-class RowReceiver : public RecalcReceiver {
-public:
-    std::vector<ChainRow> rows;
-
-    void clearReport() override {}
-    void clearSeries(ChartSeries) override {}
-    void showChart() override {}
-    void appendRow(const ChainRow& row) override { rows.push_back(row); }
-    void appendLine(std::string_view) override {}
-    void appendPoint(ChartSeries, double, double) override {}
-};
+network::Rounding roundingNamed(const std::string& name) {
+    if (name == "pair") {
+        return network::Rounding::Pair;
+    }
+    if (name == "search") {
+        return network::Rounding::Search;
+    }
+    return network::Rounding::Nearest;
+}
 
 } // namespace
 
 DesignInputs::DesignInputs(const Design& design) {
+    RecalcInputs& chain = m_inputs.chain;
     // The decimal the total was typed or stored as, times 1000, rounded once.
-    m_inputs.totalOhm = parseJsonNumber(shortestText(design.totalKohm) + "e3").value_or(0);
+    chain.totalOhm = parseJsonNumber(shortestText(design.totalKohm) + "e3").value_or(0);
     if (const auto* uniform = std::get_if<EqualSteps>(&design.law)) {
         m_dbText = shortestText(uniform->dbPerStep);
-        m_inputs.law = stepatt::UniformLaw{uniform->positions - 1, m_dbText};
+        chain.law = stepatt::UniformLaw{uniform->positions - 1, m_dbText};
     } else {
         m_taps = std::get<TapList>(design.law).tapDb;
-        m_inputs.law = TapLaw{m_taps};
+        chain.law = TapLaw{m_taps};
     }
-    m_inputs.series = findSeries(design.series);
-    m_inputs.loadOhm = design.loadOhm;
-    m_inputs.decimalMark = ".";
+    chain.series = findSeries(design.series);
+    chain.loadOhm = design.loadOhm;
+    chain.decimalMark = ".";
+    m_inputs.impedanceOhm = design.impedanceOhm.value_or(0);
+    m_inputs.sourceOhm = design.sourceOhm;
+    m_inputs.mute = design.mute;
+    m_inputs.rounding = roundingNamed(design.rounding);
+    m_inputs.sections = design.sections;
+    m_inputs.stepDb = design.stepDb;
+    m_inputs.contactOhm = design.contactOhm;
 }
 
-DesignChain designChain(const Design& design) {
-    DesignChain chain;
-    const DesignInputs inputs(design);
-    if (!inputs.inputs().series) {
-        chain.failure = "There is no series " + design.series + ".";
-        return chain;
+std::optional<ToleranceSettings> toleranceSettings(const Design& design) {
+    if (!design.tolerancePercent) {
+        return std::nullopt;
     }
-    RowReceiver receiver;
-    try {
-        RunResult result = recalculate(inputs.inputs(), receiver);
-        chain.physics = tapPhysics(result.standardOhm, design.loadOhm);
-        chain.chainOhm = std::move(result.standardOhm);
-        chain.factTotalOhm = result.factTotal;
-        chain.maxErrorPercent = result.maxError;
-    } catch (const std::exception& error) {
-        chain.failure = withFullStop(error.what());
+    return ToleranceSettings{toleranceFraction(*design.tolerancePercent), design.trials,
+                             design.seed};
+}
+
+ChainRequest designRequest(const Design& design, const DesignInputs& inputs) {
+    const network::Kind* kind = network::findKind(design.kind);
+    if (kind == nullptr) {
+        kind = &network::seriesChainKind();
     }
-    chain.rows = std::move(receiver.rows);
-    return chain;
+    return {kind, inputs.inputs(), toleranceSettings(design), design.capacitancePf};
+}
+
+ChainDesign designChain(const ChainRequest& request, RecalcReceiver* tee) {
+    ChainDesign design;
+    design.kind = request.kind;
+    design.network = request.kind->design(request.inputs, tee);
+    design.surroundings = {request.inputs.chain.loadOhm, request.inputs.sourceOhm};
+    design.tolerance = request.tolerance;
+    const std::optional<long double> tolerance =
+        request.tolerance ? std::optional(request.tolerance->tolerance) : std::nullopt;
+    design.analysis = network::analyseNetwork(*design.network, design.surroundings,
+                                              {tolerance, request.capacitancePf});
+    if (design.complete()) {
+        const bool hasTotal = request.kind->uses(network::Field::Total);
+        design.unbuyable =
+            unbuyableParts(*design.network, *request.inputs.chain.series,
+                           hasTotal ? std::optional(request.inputs.chain.totalOhm) : std::nullopt,
+                           request.inputs.chain.loadOhm);
+    }
+    return design;
+}
+
+ToleranceAnalysis runMonteCarlo(const ChainDesign& design, int threads, std::stop_token stop) {
+    if (!design.tolerance || !design.complete()) {
+        throw std::logic_error("a Monte Carlo needs a complete network and a tolerance");
+    }
+    return design.network->monteCarlo(design.surroundings, *design.tolerance, threads,
+                                      std::move(stop));
+}
+
+void addMatching(ChainDesign& design, std::vector<TapTolerance> taps) {
+    network::addMatching(design.analysis, std::move(taps));
 }
 
 } // namespace stepatt::design

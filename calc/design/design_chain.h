@@ -1,44 +1,86 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "calc/chain_physics.h"
-#include "calc/chain_row.h"
 #include "calc/design/design.h"
+#include "calc/design/unbuyable_parts.h"
+#include "calc/network/kind.h"
+#include "calc/network/network_analysis.h"
 #include "calc/recalculation.h"
+#include "calc/tolerance_analysis.h"
 
+#include <memory>
+#include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
 namespace stepatt::design {
 
-// The core's inputs for a design, as the designer and the report tool's --design both run it:
-// the total as the decimal kilo-ohms times 1000, rounded once; equal steps as Steps =
-// positions - 1 and the dB per step as its shortest text, read by the core as the window's
-// text is; a list of taps as it stands; "." as the mark. The inputs point into this object.
+// The inputs of a design for the pipeline, as the designer and the report tool's --design both
+// run it: the total as the decimal kilo-ohms times 1000, rounded once; equal steps as Steps =
+// positions - 1 and the dB per step as its shortest text, read as the window's text is; a list
+// of taps as it stands; "." as the mark. The inputs point into this object.
 class DesignInputs {
 public:
     explicit DesignInputs(const Design& design);
     DesignInputs(const DesignInputs&) = delete;
     DesignInputs& operator=(const DesignInputs&) = delete;
 
-    const RecalcInputs& inputs() const { return m_inputs; }
+    const network::NetworkInputs& inputs() const { return m_inputs; }
 
 private:
     std::string m_dbText;
     std::vector<long double> m_taps;
-    RecalcInputs m_inputs;
+    network::NetworkInputs m_inputs;
 };
 
-// A design's chain as the core computed it.
-struct DesignChain {
-    std::vector<ChainRow> rows;        // the rows the run delivered, ground end first
-    std::vector<long double> chainOhm; // every resistor's standard value, of a completed run
-    std::vector<TapPhysics> physics;   // one per resistor of a completed run
-    long double factTotalOhm = 0;
-    long double maxErrorPercent = 0;
-    std::string failure; // the message of a run that ended early, with its full stop
+// What the Monte Carlo of a design is run with; nothing without a tolerance.
+std::optional<ToleranceSettings> toleranceSettings(const Design& design);
+
+// What the pipeline is asked for: the kind, its inputs (pointing into storage the caller keeps
+// through the call), and what to analyse the network with.
+struct ChainRequest {
+    const network::Kind* kind = &network::seriesChainKind();
+    network::NetworkInputs inputs;
+    std::optional<ToleranceSettings> tolerance;
+    std::optional<long double> capacitancePf;
 };
 
-DesignChain designChain(const Design& design);
+// A request for a design.
+ChainRequest designRequest(const Design& design, const DesignInputs& inputs);
+
+// A network worked out: what the kind designed, what it sits between, and its analysis.
+struct ChainDesign {
+    const network::Kind* kind = nullptr;
+    std::shared_ptr<const network::Network> network;
+    network::Surroundings surroundings;
+    std::optional<ToleranceSettings> tolerance;
+    network::NetworkAnalysis analysis;
+    UnbuyableParts unbuyable; // the parts of a complete network that no shop sells
+
+    bool complete() const { return network->complete(); }
+    const std::string& failure() const { return network->failure(); }
+    // A tolerance whose Monte Carlo has not come in yet.
+    bool awaitsMatching() const {
+        return tolerance && complete() && !analysis.positions.empty() && analysis.tolerance.empty();
+    }
+};
+
+// The one pipeline from a request to its figures, for the report tool (from its arguments and
+// from a design file), the designer and the exports: the network the kind designs, then every
+// position's level and impedances, noise and roll-off, with a tolerance the worst case, the
+// summary and the parts no shop sells. Every effect of a recalculation (the series chain's
+// report lines and chart points) also goes to `tee` as it happens. Throws InputError, before any
+// effect, for inputs the kind cannot design from. The Monte Carlo takes longer:
+// runMonteCarlo() gives its figures and addMatching() takes them in.
+ChainDesign designChain(const ChainRequest& request, RecalcReceiver* tee = nullptr);
+
+// The Monte Carlo of a complete design with a tolerance, on `threads` threads (0: every core);
+// stopped early, it comes back Cancelled. Throws ToleranceInputError for parts it cannot take.
+ToleranceAnalysis runMonteCarlo(const ChainDesign& design, int threads = 0,
+                                std::stop_token stop = {});
+
+// Takes the Monte Carlo's figures in, one per position, with the worst channel match.
+void addMatching(ChainDesign& design, std::vector<TapTolerance> taps);
 
 } // namespace stepatt::design

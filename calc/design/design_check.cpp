@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/design/design_check.h"
 
+#include "calc/design/design_chain.h"
 #include "calc/design/extended_text.h"
 #include "calc/design/quoted_text.h"
+#include "calc/input_error.h"
+#include "calc/network/kind.h"
+#include "calc/series_table.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,6 +81,123 @@ std::optional<DesignProblem> checkOptional(std::string_view field,
     return value ? checkNumber(field, *value, range) : std::nullopt;
 }
 
+std::string_view roundingName(network::Rounding rounding) {
+    switch (rounding) {
+    case network::Rounding::Pair:
+        return "pair";
+    case network::Rounding::Search:
+        return "search";
+    case network::Rounding::Nearest:
+        break;
+    }
+    return "nearest";
+}
+
+std::optional<DesignProblem> checkRounding(const network::Kind& kind, std::string_view rounding) {
+    std::string names;
+    for (const network::Rounding each : kind.roundings()) {
+        if (roundingName(each) == rounding) {
+            return std::nullopt;
+        }
+        names += names.empty() ? "" : ", ";
+        names += roundingName(each);
+    }
+    return problem(std::string(field::kRounding), "is " + quotedText(rounding) + "; the " +
+                                                      std::string(kind.title()) + " rounds by " +
+                                                      names);
+}
+
+// The fields the kind takes, each within its limits.
+std::optional<DesignProblem> checkKindFields(const network::Kind& kind, const Design& design) {
+    const DesignLimits& limits = kDesignLimits;
+    if (kind.uses(network::Field::Impedance)) {
+        if (!design.impedanceOhm) {
+            return problem(std::string(field::kImpedanceOhm),
+                           "is missing; the " + std::string(kind.title()) + " needs it");
+        }
+        if (auto p = checkNumber(field::kImpedanceOhm, *design.impedanceOhm, limits.impedanceOhm)) {
+            return p;
+        }
+    }
+    if (auto p = checkNumber(field::kSourceOhm, design.sourceOhm, limits.sourceOhm)) {
+        return p;
+    }
+    if (auto p = checkOptional(field::kCapacitancePf, design.capacitancePf, limits.capacitancePf)) {
+        return p;
+    }
+    if (kind.uses(network::Field::Rounding)) {
+        if (auto p = checkRounding(kind, design.rounding)) {
+            return p;
+        }
+    }
+    if (kind.uses(network::Field::Sections)) {
+        if (auto p = checkCount(field::kSections, design.sections, limits.sections)) {
+            return p;
+        }
+        if (auto p = checkNumber(field::kStepDb, design.stepDb, limits.stepDb)) {
+            return p;
+        }
+        if (auto p = checkNumber(field::kContactOhm, design.contactOhm, limits.contactOhm)) {
+            return p;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string_view fieldOf(network::Field field) {
+    switch (field) {
+    case network::Field::Total:
+        return field::kTotalKohm;
+    case network::Field::Law:
+        return field::kLaw;
+    case network::Field::Impedance:
+        return field::kImpedanceOhm;
+    case network::Field::Source:
+        return field::kSourceOhm;
+    case network::Field::Mute:
+        return field::kMute;
+    case network::Field::Rounding:
+        return field::kRounding;
+    case network::Field::Sections:
+        return field::kSections;
+    case network::Field::StepDb:
+        return field::kStepDb;
+    case network::Field::Contact:
+        return field::kContactOhm;
+    case network::Field::Load:
+        break;
+    }
+    return field::kLoadOhm;
+}
+
+// The kind named, its fields, and whether it can design from them: a load it cannot drive is
+// the load's problem.
+std::optional<DesignProblem> checkKind(const Design& design) {
+    const network::Kind* kind = network::findKind(design.kind);
+    if (kind == nullptr || kind->name() != design.kind) {
+        std::string names;
+        for (const network::Kind* each : network::kinds()) {
+            names += names.empty() ? "" : ", ";
+            names += each->name();
+        }
+        return problem(std::string(field::kKind),
+                       "is " + quotedText(design.kind) + "; it must be one of " + names);
+    }
+    if (auto p = checkKindFields(*kind, design)) {
+        return p;
+    }
+    try {
+        const DesignInputs inputs(design);
+        (void)kind->design(inputs.inputs());
+    } catch (const network::FieldError& error) {
+        const std::string name(fieldOf(error.field()));
+        return DesignProblem{name, name + ": " + error.what()};
+    } catch (const InputError& error) {
+        return DesignProblem{std::string(field::kKind), error.what()};
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<DesignProblem> checkNumber(std::string_view field, long double value,
@@ -105,15 +226,14 @@ std::optional<DesignProblem> checkLaw(const Law& law) {
 }
 
 std::optional<DesignProblem> checkSeries(std::string_view series) {
-    if (std::ranges::find(kSeriesNames, series) != kSeriesNames.end()) {
-        return std::nullopt;
-    }
+    // The name as the series spells it: a design file names it one way only.
     std::string names;
-    for (std::string_view name : kSeriesNames) {
-        if (!names.empty()) {
-            names += ", ";
+    for (const SeriesTable* table : kStandardSeries) {
+        if (table->name == series) {
+            return std::nullopt;
         }
-        names += name;
+        names += names.empty() ? "" : ", ";
+        names += table->name;
     }
     return problem(std::string(field::kSeries),
                    "is " + quotedText(series) + "; it must be one of " + names);
@@ -137,7 +257,10 @@ std::optional<DesignProblem> checkDesign(const Design& design) {
                                limits.tolerancePercent)) {
         return p;
     }
-    return checkCount(field::kTrials, design.trials, limits.trials);
+    if (auto p = checkCount(field::kTrials, design.trials, limits.trials)) {
+        return p;
+    }
+    return checkKind(design);
 }
 
 } // namespace stepatt::design

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "calc/network/relay.h"
+#include "calc/tolerance_analysis.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -33,6 +36,12 @@ struct DesignLimits {
     NumberRange loadOhm;
     NumberRange tolerancePercent;
     CountRange trials;
+    NumberRange impedanceOhm; // the shunt's series resistor, the ladder's and relay's Z
+    NumberRange sourceOhm;
+    NumberRange capacitancePf;
+    CountRange sections;
+    NumberRange stepDb; // the relay's finest step
+    NumberRange contactOhm;
 };
 
 // - Total: from 1 Ω; up to 10 MΩ, beyond which leakage and noise rule out a resistor chain.
@@ -43,6 +52,9 @@ struct DesignLimits {
 //   extended range.
 // - Load: 1 Ω (a loudspeaker) to 1 GΩ (an electrometer input).
 // - Tolerance: above 0 and below 50 %; trials: 100 to 10 000 000 pairs.
+// - Impedance: 1 Ω to 10 MΩ, as the total; the source up to 1 MΩ (a valve stage's output at
+//   most); the load's capacitance up to 1 µF (kilometres of cable).
+// - The relay: 1 to 10 sections, the finest step 0.05 to 20 dB, contacts up to 100 Ω.
 // The seed may be any 64-bit unsigned number.
 inline constexpr DesignLimits kDesignLimits{
     .totalKohm = {0.001L, 10000},
@@ -52,13 +64,15 @@ inline constexpr DesignLimits kDesignLimits{
     .taps = {2, 1000},
     .tapDb = {0, 20000},
     .loadOhm = {1, 1e9L},
-    .tolerancePercent = {0, 50, true},
-    .trials = {100, 10000000},
+    .tolerancePercent = {0, kMaxTolerancePercent, true},
+    .trials = {kMinTrials, kMaxTrials},
+    .impedanceOhm = {1, 1e7L},
+    .sourceOhm = {0, 1e6L},
+    .capacitancePf = {0, 1e6L, true},
+    .sections = {1, network::RelayNetwork::kMaxSections},
+    .stepDb = {network::RelayNetwork::kMinStepDb, 20},
+    .contactOhm = {0, 100},
 };
-
-// The IEC 60063 series a design can use, by name.
-inline constexpr std::array<std::string_view, 7> kSeriesNames{"E3",  "E6",  "E12", "E24",
-                                                              "E48", "E96", "E192"};
 
 // The tolerances offered for choice; any other within the range may be typed.
 inline constexpr std::array<long double, 6> kTolerancePresetsPercent{0.1L, 0.25L, 0.5L, 1, 2, 5};

@@ -70,7 +70,7 @@ TEST(LoadedChain, RowsWorkedOutByHand) {
 TEST(LoadedChain, MeasuredUnderTheLoadEachTapHitsItsTarget) {
     RecordingReceiver r;
     const RunResult result = recalculate(loadedInputs(), r);
-    const std::vector<TapPhysics> taps = tapPhysics(result.standardOhm, 47000.0L);
+    const std::vector<Level> taps = tapPhysics(result.standardOhm, 47000.0L);
     for (std::size_t i = 0; i < taps.size(); ++i) {
         // Only the rounding to E24 keeps a tap off its target (at most 5 % of a resistor).
         EXPECT_NEAR(taps[i].actualDb, result.rows[i].targetDb, 0.15L) << i;

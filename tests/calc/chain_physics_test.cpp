@@ -15,7 +15,7 @@ constexpr int kFaultFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 const std::vector<long double> kTwoResistors = {1000.0L, 9000.0L};
 
 TEST(ChainPhysics, TwoResistorsWorkedByHandWithoutALoad) {
-    const std::vector<TapPhysics> taps = tapPhysics(kTwoResistors, std::nullopt);
+    const std::vector<Level> taps = tapPhysics(kTwoResistors, std::nullopt);
     ASSERT_EQ(taps.size(), 2u);
     // The lower tap: 1 k of 10 k is -20 dB; the source sees the whole 10 k, the load
     // 1 k || 9 k = 900 ohms.
@@ -29,7 +29,7 @@ TEST(ChainPhysics, TwoResistorsWorkedByHandWithoutALoad) {
 }
 
 TEST(ChainPhysics, TwoResistorsWorkedByHandIntoALoad) {
-    const std::vector<TapPhysics> taps = tapPhysics(kTwoResistors, 1000.0L);
+    const std::vector<Level> taps = tapPhysics(kTwoResistors, 1000.0L);
     ASSERT_EQ(taps.size(), 2u);
     // 1 k || 1 k = 500 ohms below the lower tap: 500 / 9500 = 1/19, 20 log10(1/19) =
     // -25.5751 dB; the source sees 9000 + 500.
@@ -46,7 +46,7 @@ TEST(ChainPhysics, TwoResistorsWorkedByHandIntoALoad) {
 TEST(ChainPhysics, ADegenerateChainGivesNanOrInfinityWithoutAFault) {
     std::feclearexcept(FE_ALL_EXCEPT);
     const std::vector<long double> zeros = {0.0L, 0.0L};
-    const std::vector<TapPhysics> zero = tapPhysics(zeros, std::nullopt);
+    const std::vector<Level> zero = tapPhysics(zeros, std::nullopt);
     EXPECT_TRUE(std::isnan(zero[1].actualDb));
     EXPECT_TRUE(std::isnan(zero[1].outputOhm));
     EXPECT_EQ(std::fetestexcept(kFaultFlags), 0);

@@ -11,6 +11,20 @@
 namespace stepatt::design {
 namespace {
 
+// A design with the series chain's fields set and every other field as by default.
+Design at(long double total, Law law, std::string series, long double load, long double tolerance,
+          std::int64_t trials, std::uint64_t seed) {
+    Design d;
+    d.totalKohm = total;
+    d.law = std::move(law);
+    d.series = std::move(series);
+    d.loadOhm = load;
+    d.tolerancePercent = tolerance;
+    d.trials = trials;
+    d.seed = seed;
+    return d;
+}
+
 EqualSteps uniform(int positions, long double dbPerStep) {
     return {positions, dbPerStep};
 }
@@ -47,15 +61,12 @@ INSTANTIATE_TEST_SUITE_P(Limits, DesignCheck,
                                  Values(CheckCase{"default", [](Design&) {}, "", ""},
                                         CheckCase{"every field at its lower end",
                                                   [](Design& d) {
-                                                      d = {0.001L, uniform(2, 0.05L), "E3",
-                                                           1,      0.000001L,         100,
-                                                           0};
+                                                      d = at(0.001L, uniform(2, 0.05L), "E3", 1, 0.000001L, 100, 0);
                                                   },
                                                   "", ""},
                                         CheckCase{"every field at its upper end",
                                                   [](Design& d) {
-                                                      d = {10000,   uniform(1000, 20), "E192", 1e9L,
-                                                           49.999L, 10000000,          ~0ull};
+                                                      d = at(10000, uniform(1000, 20), "E192", 1e9L, 49.999L, 10000000, ~0ull);
                                                   },
                                                   "", ""},
                                         CheckCase{"taps at both ends",
@@ -215,6 +226,81 @@ INSTANTIATE_TEST_SUITE_P(Limits, DesignCheck,
                                                   "total_kohm",
                                                   "total_kohm is 0; it must be from 0.001 to "
                                                   "10000"}));
+
+// The kinds' fields: checked for the kind that takes them, and a load the kind cannot drive.
+Design ladder() {
+    Design d;
+    d.kind = "ladder";
+    d.impedanceOhm = 10000;
+    d.loadOhm = 47000;
+    return d;
+}
+
+Design relay() {
+    Design d = ladder();
+    d.kind = "relay";
+    d.sections = 8;
+    d.stepDb = 0.5L;
+    return d;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DesignCheck,
+    testing::Values(
+        CheckCase{"a ladder", [](Design& d) { d = ladder(); }, "", ""},
+        CheckCase{"a relay", [](Design& d) { d = relay(); }, "", ""},
+        CheckCase{"an unknown kind", [](Design& d) { d.kind = "pot"; }, "kind",
+                  "kind is \"pot\"; it must be one of series, shunt, ladder, relay"},
+        CheckCase{"a kind in capitals", [](Design& d) { d.kind = "Ladder"; }, "kind",
+                  "kind is \"Ladder\"; it must be one of series, shunt, ladder, relay"},
+        CheckCase{"no impedance",
+                  [](Design& d) {
+                      d = ladder();
+                      d.impedanceOhm.reset();
+                  },
+                  "impedance_ohm", "impedance_ohm is missing; the Ladder needs it"},
+        CheckCase{"impedance above",
+                  [](Design& d) {
+                      d = ladder();
+                      d.impedanceOhm = 2e7L;
+                  },
+                  "impedance_ohm", "impedance_ohm is 20000000; it must be from 1 to 10000000"},
+        CheckCase{"a load the ladder cannot drive",
+                  [](Design& d) {
+                      d = ladder();
+                      d.loadOhm = 4700;
+                  },
+                  "load_ohm",
+                  "load_ohm: a ladder of input impedance 10000 Ω cannot drive a load of 4700 Ω: "
+                  "the load must be above the impedance"},
+        CheckCase{"a rounding of another kind",
+                  [](Design& d) {
+                      d = ladder();
+                      d.rounding = "search";
+                  },
+                  "rounding", "rounding is \"search\"; the Ladder rounds by nearest, pair"},
+        CheckCase{"a negative source", [](Design& d) { d.sourceOhm = -1; }, "source_ohm",
+                  "source_ohm is -1; it must be from 0 to 1000000"},
+        CheckCase{"no capacitance", [](Design& d) { d.capacitancePf = 0; }, "capacitance_pf",
+                  "capacitance_pf is 0; it must be above 0 and below 1000000"},
+        CheckCase{"too many sections",
+                  [](Design& d) {
+                      d = relay();
+                      d.sections = 11;
+                  },
+                  "sections", "sections is 11; it must be from 1 to 10"},
+        CheckCase{"a step too fine",
+                  [](Design& d) {
+                      d = relay();
+                      d.stepDb = 0.01L;
+                  },
+                  "step_db", "step_db is 0.01; it must be from 0.05 to 20"},
+        CheckCase{"the relay's fields unchecked for a ladder",
+                  [](Design& d) {
+                      d = ladder();
+                      d.sections = 99;
+                  },
+                  "", ""}));
 
 TEST(DesignCheck, EveryIncrementTypedAsDecimalIsAStepOfTheLaw) {
     // "0.05", "0.1", ..., "20": the text's nearest extended is a whole number of increments,

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/design/design_check.h"
 #include "calc/design/design_file.h"
+#include "calc/series_table.h"
 #include "tests/support/same_bits.h"
 
 #include <clocale>
@@ -333,7 +334,7 @@ Design anyDesign(std::mt19937_64& random) {
         }
         design.law = TapList{taps};
     }
-    design.series = kSeriesNames[random() % kSeriesNames.size()];
+    design.series = std::string(kStandardSeries[random() % kStandardSeries.size()]->name);
     if (random() % 2) {
         design.loadOhm = anyIn(limits.loadOhm, random);
     }

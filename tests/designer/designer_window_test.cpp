@@ -206,8 +206,8 @@ void DesignerWindowTest::theMonteCarloComesInAndANewerInputCancelsTheOlder() {
 
     // The figures are those of the analysis on one thread, for the design on screen.
     const design::DesignAnalysis& analysis = m_window->analysis();
-    const ToleranceAnalysis expected = analyseTolerance(analysis.chain.chainOhm, std::nullopt,
-                                                        design::toleranceSettings(analysis.design));
+    const ToleranceAnalysis expected = analyseTolerance(
+        analysis.standardOhm(), std::nullopt, *design::toleranceSettings(analysis.design));
     long double worst = 0;
     for (const design::PositionRow& row : analysis.rows) {
         QVERIFY(row.matching);

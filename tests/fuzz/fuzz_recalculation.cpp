@@ -178,8 +178,8 @@ std::string differenceFromReference(const checks::RecordedRun& run, const Expect
 }
 
 std::string physicsDifference(const RunResult& result, std::optional<long double> load) {
-    const std::vector<TapPhysics> fast = tapPhysics(result.standardOhm, load);
-    const std::vector<TapPhysics> slow = reference::tapPhysics(result.standardOhm, load);
+    const std::vector<Level> fast = tapPhysics(result.standardOhm, load);
+    const std::vector<Level> slow = reference::tapPhysics(result.standardOhm, load);
     if (fast.size() != slow.size()) {
         return "physics for " + std::to_string(fast.size()) + " taps";
     }

@@ -46,7 +46,7 @@ std::vector<CsvRow> readCsv(const std::string& text) {
 // The core's own run of the same inputs, with the physics of its finished chain.
 struct CoreRun {
     RunResult result;
-    std::vector<TapPhysics> physics;
+    std::vector<Level> physics;
 };
 
 CoreRun coreRun(const RecalcInputs& inputs) {
@@ -83,7 +83,7 @@ TEST(StepattReportCsv, HeaderThenOneRowPerResistorAsTheCoreHasIt) {
     for (std::size_t i = 0; i < core.result.rows.size(); ++i) {
         const CsvRow& csv = rows[i + 1];
         const ChainRow& row = core.result.rows[i];
-        const TapPhysics& tap = core.physics[i];
+        const Level& tap = core.physics[i];
         ASSERT_EQ(csv.size(), 9u);
         EXPECT_EQ(csv[0], std::to_string(i));
         const long double expected[] = {row.desiredOhm, row.standardOhm, row.errorPercent,
@@ -118,6 +118,36 @@ TEST(StepattReportCsv, AFailedRunKeepsItsRowsWithoutTheFinishedChain) {
     const std::vector<CsvRow> rows = readCsv(r.out);
     ASSERT_EQ(rows.size(), 1u); // the header: the first resistor overflows
     EXPECT_EQ(rows[0].size(), 9u);
+}
+
+// A part no shop sells: a last column says so on its row, and JSON lists it with the advice
+// (which names the position, why and what would help); the report stays as the window has it.
+TEST(StepattReportCsv, APartThatCannotBeBoughtIsFlaggedOnItsRow) {
+    const ToolResult csv = runTool({"--series", "E6", "--csv", "100", "11", "1"});
+    ASSERT_EQ(csv.exitCode, 0) << csv.err;
+    const std::vector<CsvRow> rows = readCsv(csv.out);
+    ASSERT_EQ(rows.size(), 13u);
+    EXPECT_EQ(rows[0].back(), "note");
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].size(), 10u);
+        EXPECT_EQ(rows[i].back(), i == 2 ? "cannot be bought: not positive" : "") << i;
+    }
+
+    const ToolResult json = runTool({"--series", "E6", "--json", "100", "11", "1"});
+    const nlohmann::json document = nlohmann::json::parse(json.out);
+    ASSERT_EQ(document["unbuyable_parts"].size(), 1u);
+    EXPECT_EQ(document["unbuyable_parts"][0]["step"], 1);
+    EXPECT_EQ(document["unbuyable_parts"][0]["fault"], "not positive");
+    EXPECT_EQ(document["unbuyable_advice"].get<std::string>().rfind(
+                  "Position 2 (-1.38 kΩ, not positive) cannot be bought: the series E6 is too "
+                  "coarse",
+                  0),
+              0u);
+
+    const ToolResult buyable = runTool({"--csv", "100", "11", "1"});
+    EXPECT_EQ(readCsv(buyable.out)[0].size(), 9u);
+    EXPECT_FALSE(nlohmann::json::parse(runTool({"--json", "100", "11", "1"}).out)
+                     .contains("unbuyable_parts"));
 }
 
 TEST(StepattReportJson, TheInputsTheRowsAndTheSummary) {
@@ -282,10 +312,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "the decimal mark '\xC2\xA0' would be read as part of a number"},
         UsageCase{"TwoOutputs",
                   {"--csv", "--json", "100", "27", "2"},
-                  "choose one of --points, --csv and --json"},
+                  "choose one of --points, --csv, --json, --parts, --spice and --firmware"},
         UsageCase{"PointsAndCsv",
                   {"--points", "--csv", "100", "27", "2"},
-                  "choose one of --points, --csv and --json"},
+                  "choose one of --points, --csv, --json, --parts, --spice and --firmware"},
         UsageCase{"NotANumberAfterTotal", {"100", "-x", "2"}, "STEPS '-x' is not a 32-bit integer"},
         UsageCase{"DashAsTotal", {"-", "27", "2"}, "unknown option '-'"},
         UsageCase{"ToleranceZero",

@@ -48,7 +48,7 @@ double field(const std::string& text) {
 // tolerance analysis on one thread.
 struct LoadedChain {
     std::vector<long double> chainOhm;
-    std::vector<TapPhysics> physics;
+    std::vector<Level> physics;
     std::vector<TapTolerance> taps;
 };
 

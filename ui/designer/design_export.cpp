@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/designer/design_export.h"
 
-#include "calc/design/chain_export.h"
+#include "calc/design/network_texts.h"
 #include "ui/designer/design_files.h"
 
 #include <QCoreApplication>
@@ -18,7 +18,7 @@ QString tr(const char* text) {
 QString exportRefusal(const design::DesignAnalysis& analysis) {
     if (!analysis.complete()) {
         return tr("The chain could not be computed to its end: %1")
-            .arg(QString::fromStdString(analysis.chain.failure));
+            .arg(QString::fromStdString(analysis.failure()));
     }
     if (analysis.awaitsMatching()) {
         return tr("The Monte Carlo is still computing; export once its figures are in.");
@@ -28,8 +28,11 @@ QString exportRefusal(const design::DesignAnalysis& analysis) {
 
 QString exportDesignFile(const QString& path, const design::DesignAnalysis& analysis,
                          ExportFormat format) {
-    const ChainExport chain = design::designExport(analysis);
-    const std::string text = format == ExportFormat::Csv ? chainCsv(chain) : chainJson(chain);
+    const design::KindTexts& texts = design::textsOf(*analysis.worked.kind);
+    const ExportInputs inputs = design::designInputsExport(analysis.design);
+    const std::string text = format == ExportFormat::Csv
+                                 ? texts.csv(inputs, analysis.worked)
+                                 : texts.json(inputs, analysis.worked, std::nullopt);
     return saveTextFile(path, QByteArray::fromStdString(text));
 }
 

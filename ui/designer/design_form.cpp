@@ -5,6 +5,7 @@
 #include "calc/design/design_limits.h"
 #include "calc/design/field_text.h"
 #include "calc/design/quoted_text.h"
+#include "calc/series_table.h"
 #include "ui/designer/stepped_field.h"
 
 #include <QComboBox>
@@ -102,7 +103,8 @@ void DesignForm::createFields() {
                                                                : tr("0, 1, 2, 4, 6, 10, 20"));
 
     m_series = new QComboBox(this);
-    for (const std::string_view name : design::kSeriesNames) {
+    for (const SeriesTable* series : kStandardSeries) {
+        const std::string_view name = series->name;
         m_series->addItem(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
     }
 

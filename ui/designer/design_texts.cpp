@@ -69,7 +69,7 @@ QString inputsText(const design::Design& design, const QLocale& locale) {
 QString summaryText(const design::DesignAnalysis& analysis, const QLocale& locale) {
     if (!analysis.complete()) {
         return tr("The chain could not be computed to its end: %1")
-            .arg(QString::fromStdString(analysis.chain.failure));
+            .arg(QString::fromStdString(analysis.failure()));
     }
     const design::DesignSummary& summary = analysis.summary;
     QStringList parts;

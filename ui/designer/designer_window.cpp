@@ -244,8 +244,8 @@ void DesignerWindow::startMatching(std::uint64_t generation) {
     if (generation != m_generation) {
         return; // a newer design is on screen, with its own run to come
     }
-    m_runner->start(generation, m_analysis.chain.chainOhm, m_analysis.design.loadOhm,
-                    design::toleranceSettings(m_analysis.design));
+    m_runner->start(generation, m_analysis.standardOhm(), m_analysis.design.loadOhm,
+                    *design::toleranceSettings(m_analysis.design));
 }
 
 void DesignerWindow::showAnalysis() {
@@ -258,7 +258,7 @@ void DesignerWindow::showAnalysis() {
     m_chart->setAnalysis(m_analysis);
     const design::Design& design = m_analysis.design;
     design::BillOfMaterials bill =
-        design::billOfMaterials(m_analysis.chain.chainOhm, design.series, design.tolerancePercent);
+        design::billOfMaterials(m_analysis.standardOhm(), design.series, design.tolerancePercent);
     // The Monte Carlo's figures, and most edits of the load, leave the parts as they were.
     if (!(bill == m_billModel->bill())) {
         m_billModel->setBill(bill);

@@ -383,8 +383,8 @@ Report recalculate(const RecalcInputs& inputs, Report* partial) {
     return report;
 }
 
-std::vector<TapPhysics> tapPhysics(std::span<const long double> standardOhm,
-                                   std::optional<long double> loadOhm) {
+std::vector<Level> tapPhysics(std::span<const long double> standardOhm,
+                              std::optional<long double> loadOhm) {
     const FloatEnvironmentScope environment;
     std::vector<long double> sums;
     long double s = 0.0L;
@@ -393,10 +393,10 @@ std::vector<TapPhysics> tapPhysics(std::span<const long double> standardOhm,
         sums.push_back(s);
     }
     const long double t = sums.empty() ? 0.0L : sums.back();
-    std::vector<TapPhysics> taps;
+    std::vector<Level> taps;
     for (const long double below : sums) {
         const long double p = loadOhm ? below * *loadOhm / (below + *loadOhm) : below;
-        TapPhysics tap;
+        Level tap;
         tap.actualDb = log10Extended(p / (p + t - below)) * 20.0L;
         tap.outputOhm = below * (t - below) / t;
         tap.inputOhm = (t - below) + p;

@@ -50,7 +50,7 @@ struct Report {
 Report recalculate(const RecalcInputs& inputs, Report* partial = nullptr);
 
 // The physics of the finished chain, one formula at a time.
-std::vector<TapPhysics> tapPhysics(std::span<const long double> standardOhm,
-                                   std::optional<long double> loadOhm);
+std::vector<Level> tapPhysics(std::span<const long double> standardOhm,
+                              std::optional<long double> loadOhm);
 
 } // namespace stepatt::reference

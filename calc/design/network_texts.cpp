@@ -1,0 +1,182 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "calc/design/network_texts.h"
+
+#include "calc/design/export_numbers.h"
+#include "calc/design/extended_text.h"
+#include "calc/design/relay_texts.h"
+#include "calc/design/rotary_texts.h"
+#include "calc/network/relay.h"
+#include "calc/network/series_chain.h"
+#include "calc/report_lines.h"
+#include "calc/text/number_text.h"
+
+#include <cmath>
+
+namespace stepatt::design {
+namespace {
+
+// The two lines a tolerance adds to a report: how far the worst case reaches below and above
+// the actual level over all positions, and the worst channel match.
+std::string toleranceLines(const network::NetworkSummary& summary, const std::string& mark) {
+    const long double below = summary.worstBelowDb.value_or(0);
+    const long double above = summary.worstAboveDb.value_or(0);
+    const long double match = summary.worstMatchDb.value_or(0);
+    return "Worst case: -" + FixedText(std::fabs(below), 2, mark) + " .. +" +
+           FixedText(above, 2, mark) + " dB\n" + "Channel match: " + FixedText(match, 2, mark) +
+           " dB (95 %)\n";
+}
+
+// The series chain's texts: the window's report, and the CSV and JSON of its rows.
+class SeriesChainTexts final : public KindTexts {
+public:
+    std::string report(const ExportInputs& inputs, const ChainDesign& design) const override {
+        const auto& chain = static_cast<const network::SeriesChain&>(*design.network);
+        const ReportSummary summary{chain.maxErrorPercent(), chain.factTotalOhm()};
+        std::string text;
+        for (const std::string& line :
+             reportLines(chain.rows(), chain.complete() ? &summary : nullptr, inputs.series,
+                         inputs.decimalMark)) {
+            text += line + '\n';
+        }
+        if (design.tolerance && chain.complete() &&
+            (!design.analysis.tolerance.empty() || design.analysis.positions.empty())) {
+            text += toleranceLines(design.analysis.summary, inputs.decimalMark);
+        }
+        return text;
+    }
+    std::string csv(const ExportInputs& inputs, const ChainDesign& design) const override {
+        return chainCsv(chainExport(inputs, design));
+    }
+    std::string json(const ExportInputs& inputs, const ChainDesign& design,
+                     const std::optional<std::string>& error) const override {
+        ChainExport out = chainExport(inputs, design);
+        if (error) {
+            out.error = error;
+        }
+        return chainJson(out);
+    }
+};
+
+std::string positionText(int position) {
+    return position == 0 ? std::string() : std::to_string(position);
+}
+
+} // namespace
+
+const KindTexts& textsOf(const network::Kind& kind) {
+    static const SeriesChainTexts series;
+    if (&kind == &network::seriesChainKind()) {
+        return series;
+    }
+    if (&kind == &network::relayKind()) {
+        return relayTexts();
+    }
+    return rotaryTexts();
+}
+
+std::string partsCsv(const ChainDesign& design) {
+    std::string text(kPartsCsvColumns);
+    text += '\n';
+    for (const network::Part& part : design.network->parts()) {
+        text += part.name + ',' + (part.arm == network::Arm::Series ? "series" : "shunt") + ',' +
+                positionText(part.position) + ',' + csvNumber(part.desiredOhm) + ',' +
+                csvNumber(part.standardOhm) + ',' + csvNumber(part.errorPercent) + '\n';
+    }
+    return text;
+}
+
+std::string spiceNetlist(const ExportInputs& inputs, const ChainDesign& design,
+                         std::size_t position) {
+    const network::Network& network = *design.network;
+    const std::vector<long double> values = network.standardOhm();
+    std::string text = "* stepatt: " + std::string(design.kind->title()) + ", " +
+                       std::string(network.positionName()) + " " +
+                       std::to_string(network.positionNumber(position)) + " of " +
+                       std::to_string(network.positionCount()) + ", series " + inputs.series + "\n";
+    const long double source = design.surroundings.sourceOhm;
+    if (source > 0) {
+        text += "V1 src 0 DC 0 AC 1\nRsource src in " + csvNumber(source) + "\n";
+    } else {
+        text += "V1 in 0 DC 0 AC 1\n";
+    }
+    int wires = 0;
+    for (const network::CircuitElement& element : network.circuit(position)) {
+        if (element.part) {
+            text += "R" + element.name + ' ' + element.from + ' ' + element.to + ' ' +
+                    csvNumber(values[*element.part]) + '\n';
+        } else if (element.ohm > 0) {
+            text += "R" + element.name + ' ' + element.from + ' ' + element.to + ' ' +
+                    csvNumber(element.ohm) + '\n';
+        } else {
+            // A wire: a source of 0 V, the way SPICE joins two nodes.
+            text += "Vwire" + std::to_string(++wires) + '_' + element.name + ' ' + element.from +
+                    ' ' + element.to + " DC 0\n";
+        }
+    }
+    if (design.surroundings.loadOhm) {
+        text += "Rload out 0 " + csvNumber(*design.surroundings.loadOhm) + '\n';
+    }
+    if (inputs.capacitancePf) {
+        text += "Cload out 0 " + csvNumber(*inputs.capacitancePf) + "p\n";
+    }
+    return text + ".op\n.ac dec 20 10 100k\n.end\n";
+}
+
+ExportInputs designInputsExport(const Design& design) {
+    ExportInputs out;
+    const network::Kind* kind = network::findKind(design.kind);
+    out.kind = design.kind;
+    out.series = design.series;
+    out.totalOhm = DesignInputs(design).inputs().chain.totalOhm;
+    out.loadOhm = design.loadOhm;
+    if (const auto* uniform = std::get_if<EqualSteps>(&design.law)) {
+        out.law = ExportedUniformLaw{uniform->positions - 1, shortestText(uniform->dbPerStep)};
+    } else {
+        out.law = std::get<TapList>(design.law).tapDb;
+    }
+    if (design.tolerancePercent) {
+        out.tolerance = ExportedTolerance{*design.tolerancePercent, design.trials, design.seed, {}};
+    }
+    if (kind && kind->uses(network::Field::Impedance)) {
+        out.impedanceOhm = design.impedanceOhm;
+    }
+    if (design.sourceOhm != 0) {
+        out.sourceOhm = design.sourceOhm;
+    }
+    out.capacitancePf = design.capacitancePf;
+    out.mute = design.mute;
+    if (kind && kind->uses(network::Field::Rounding)) {
+        out.rounding = design.rounding;
+    }
+    if (kind && kind->uses(network::Field::Sections)) {
+        out.sections = design.sections;
+        out.stepDb = design.stepDb;
+        out.contactOhm = design.contactOhm;
+    }
+    return out;
+}
+
+ChainExport chainExport(const ExportInputs& inputs, const ChainDesign& design) {
+    ChainExport out;
+    static_cast<ExportInputs&>(out) = inputs;
+    const auto& chain = static_cast<const network::SeriesChain&>(*design.network);
+    out.rows = chain.rows();
+    if (chain.complete()) {
+        for (const network::PositionFigures& position : design.analysis.positions) {
+            out.physics.push_back(position.level);
+            out.noiseUv.push_back(position.noiseUv);
+            out.rolloffHz.push_back(position.rolloffHz);
+        }
+        out.maxErrorPercent = chain.maxErrorPercent();
+        out.factTotalOhm = chain.factTotalOhm();
+        out.unbuyable = design.unbuyable;
+    } else {
+        out.error = chain.failure();
+    }
+    if (out.tolerance) {
+        out.tolerance->taps = design.analysis.tolerance;
+    }
+    return out;
+}
+
+} // namespace stepatt::design

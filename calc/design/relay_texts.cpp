@@ -1,0 +1,392 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "calc/design/relay_texts.h"
+
+#include "calc/design/export_numbers.h"
+#include "calc/network/relay.h"
+#include "calc/text/number_text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace stepatt::design {
+namespace {
+
+using Json = ExportJson;
+using network::RelayNetwork;
+
+const RelayNetwork& relayOf(const ChainDesign& design) {
+    return static_cast<const RelayNetwork&>(*design.network);
+}
+
+// The code's mask as the relays see it: bit i for section i + 1, the highest section first.
+std::string binaryMask(std::size_t code, int sections) {
+    std::string text;
+    for (int bit = sections - 1; bit >= 0; --bit) {
+        text += (code >> bit) & 1 ? '1' : '0';
+    }
+    return text;
+}
+
+std::string hexMask(std::size_t code, int sections) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text;
+    for (int digit = (sections + 3) / 4 - 1; digit >= 0; --digit) {
+        text += kDigits[(code >> (4 * digit)) & 0xF];
+    }
+    return "0x" + text;
+}
+
+// What the table of codes adds to each code: the step from the code before and whether the
+// level falls there as it should.
+struct CodeSteps {
+    std::vector<std::optional<long double>> stepDb;
+    std::vector<bool> monotonic;
+};
+
+CodeSteps codeSteps(const ChainDesign& design) {
+    const std::vector<network::PositionFigures>& codes = design.analysis.positions;
+    CodeSteps steps{{std::nullopt}, {true}};
+    for (std::size_t code = 1; code < codes.size(); ++code) {
+        const long double step = codes[code].level.actualDb - codes[code - 1].level.actualDb;
+        steps.stepDb.push_back(step);
+        steps.monotonic.push_back(step < 0);
+    }
+    return steps;
+}
+
+// The relay's summary: where the worst error is, the steps' range, the codes that do not fall.
+struct RelaySummary {
+    long double worstErrorDb = 0;
+    std::size_t worstCode = 0;
+    long double smallestStepDb = 0; // in size
+    long double largestStepDb = 0;
+    std::vector<std::size_t> nonMonotonic;
+};
+
+RelaySummary relaySummary(const ChainDesign& design, const CodeSteps& steps) {
+    RelaySummary summary;
+    const std::vector<network::PositionFigures>& codes = design.analysis.positions;
+    summary.smallestStepDb = std::numeric_limits<long double>::infinity();
+    for (std::size_t code = 0; code < codes.size(); ++code) {
+        if (std::fabs(codes[code].deviationDb) > summary.worstErrorDb) {
+            summary.worstErrorDb = std::fabs(codes[code].deviationDb);
+            summary.worstCode = code;
+        }
+        if (code > 0) {
+            const long double size = -*steps.stepDb[code];
+            summary.smallestStepDb = std::min(summary.smallestStepDb, size);
+            summary.largestStepDb = std::max(summary.largestStepDb, size);
+            if (!steps.monotonic[code]) {
+                summary.nonMonotonic.push_back(code);
+            }
+        }
+    }
+    if (codes.size() < 2) {
+        summary.smallestStepDb = 0;
+    }
+    return summary;
+}
+
+const TapTolerance* toleranceOf(const ChainDesign& design, std::size_t code) {
+    const std::vector<TapTolerance>& taps = design.analysis.tolerance;
+    return code < taps.size() ? &taps[code] : nullptr;
+}
+
+std::string csvHeader(const ExportInputs& inputs, const ChainDesign& design) {
+    std::string text(kRelayCsvColumns);
+    if (inputs.noise) {
+        text += ",noise_uv";
+    }
+    if (inputs.capacitancePf) {
+        text += ",rolloff_hz";
+    }
+    if (design.tolerance) {
+        text += ',';
+        text += kToleranceCsvColumns;
+    }
+    return text + '\n';
+}
+
+std::string csvRow(const ExportInputs& inputs, const ChainDesign& design, const CodeSteps& steps,
+                   std::size_t code) {
+    const RelayNetwork& relay = relayOf(design);
+    const network::PositionFigures& figures = design.analysis.positions[code];
+    std::string text = std::to_string(code) + ',' + binaryMask(code, relay.sections());
+    for (const long double value :
+         {figures.targetDb, figures.level.actualDb, figures.deviationDb}) {
+        text += ',' + csvNumber(value);
+    }
+    text += ',' + csvNumber(steps.stepDb[code]);
+    text += code == 0 ? "," : (steps.monotonic[code] ? ",yes" : ",no");
+    text += ',' + csvNumber(figures.level.inputOhm) + ',' + csvNumber(figures.level.outputOhm);
+    if (inputs.noise) {
+        text += ',' + csvNumber(figures.noiseUv);
+    }
+    if (inputs.capacitancePf) {
+        text += ',' + csvNumber(figures.rolloffHz);
+    }
+    if (design.tolerance) {
+        if (const TapTolerance* tap = toleranceOf(design, code)) {
+            text += ',' + csvNumber(tap->worstLowDb) + ',' + csvNumber(tap->worstHighDb) + ',' +
+                    csvNumber(tap->spreadP95Db) + ',' + csvNumber(tap->matchP95Db);
+        } else {
+            text += ",,,,";
+        }
+    }
+    return text + '\n';
+}
+
+Json jsonPart(const network::Part& part) {
+    return {{"part", part.name},
+            {"desired_ohm", jsonNumber(part.desiredOhm)},
+            {"standard_ohm", jsonNumber(part.standardOhm)},
+            {"error_percent", jsonNumber(part.errorPercent)}};
+}
+
+Json jsonSections(const RelayNetwork& relay) {
+    Json sections = Json::array();
+    const std::vector<network::Part>& parts = relay.parts();
+    for (int section = 0; section < relay.sections(); ++section) {
+        sections.push_back({{"section", section + 1},
+                            {"db", jsonNumber(relay.stepDb() * std::ldexp(1.0L, section))},
+                            {"series", jsonPart(parts[relay.seriesPart(section)])},
+                            {"shunt", jsonPart(parts[relay.shuntPart(section)])}});
+    }
+    return sections;
+}
+
+Json jsonCode(const ExportInputs& inputs, const ChainDesign& design, const CodeSteps& steps,
+              std::size_t code) {
+    const RelayNetwork& relay = relayOf(design);
+    const network::PositionFigures& figures = design.analysis.positions[code];
+    Json json{{"code", code},
+              {"mask", binaryMask(code, relay.sections())},
+              {"mask_hex", hexMask(code, relay.sections())},
+              {"target_db", jsonNumber(figures.targetDb)},
+              {"actual_db", jsonNumber(figures.level.actualDb)},
+              {"deviation_db", jsonNumber(figures.deviationDb)},
+              {"step_db", jsonNumber(steps.stepDb[code])},
+              {"monotonic", static_cast<bool>(steps.monotonic[code])},
+              {"input_ohm", jsonNumber(figures.level.inputOhm)},
+              {"output_ohm", jsonNumber(figures.level.outputOhm)},
+              {"noise_uv", jsonNumber(figures.noiseUv)}};
+    if (inputs.capacitancePf) {
+        json["rolloff_hz"] = jsonNumber(figures.rolloffHz);
+    }
+    if (design.tolerance) {
+        const TapTolerance* tap = toleranceOf(design, code);
+        json["worst_low_db"] = tap ? jsonNumber(tap->worstLowDb) : Json();
+        json["worst_high_db"] = tap ? jsonNumber(tap->worstHighDb) : Json();
+        json["spread_p95_db"] = tap ? jsonNumber(tap->spreadP95Db) : Json();
+        json["match_p95_db"] = tap ? jsonNumber(tap->matchP95Db) : Json();
+    }
+    return json;
+}
+
+Json jsonSummary(const ChainDesign& design, const RelaySummary& relay) {
+    const network::NetworkSummary& summary = design.analysis.summary;
+    Json json{{"insertion_loss_db", jsonNumber(-summary.referenceDb)},
+              {"worst_error_db", jsonNumber(relay.worstErrorDb)},
+              {"worst_error_code", relay.worstCode},
+              {"smallest_step_db", jsonNumber(relay.smallestStepDb)},
+              {"largest_step_db", jsonNumber(relay.largestStepDb)},
+              {"min_input_ohm", jsonNumber(summary.minInputOhm)},
+              {"max_input_ohm", jsonNumber(summary.maxInputOhm)},
+              {"max_output_ohm", jsonNumber(summary.maxOutputOhm)},
+              {"non_monotonic_codes", relay.nonMonotonic}};
+    if (const auto& search = relayOf(design).search()) {
+        json["nearest_worst_error_db"] = jsonNumber(search->nearestWorstDb);
+        json["search_worst_error_db"] = jsonNumber(search->chosenWorstDb);
+    }
+    if (design.tolerance) {
+        json["worst_below_db"] = jsonNumber(summary.worstBelowDb);
+        json["worst_above_db"] = jsonNumber(summary.worstAboveDb);
+        json["worst_match_db"] = jsonNumber(summary.worstMatchDb);
+    }
+    json["notes"] = design.network->notes();
+    json["switch"] = std::string(design.kind->switchNote());
+    return json;
+}
+
+std::string padded(std::string text, std::size_t width) {
+    if (text.size() < width) {
+        text.insert(0, width - text.size(), ' ');
+    }
+    return text;
+}
+
+std::string reportSections(const RelayNetwork& relay, const std::string& mark) {
+    std::string text = "Section  dB (input first)  Rs ideal  Rs  error %  Rp ideal  Rp  error %\n";
+    const std::vector<network::Part>& parts = relay.parts();
+    const auto part = [&](const network::Part& p) {
+        return padded(FixedText(p.desiredOhm, 1, mark), 10) +
+               padded(FixedText(p.standardOhm, 1, mark), 10) +
+               padded(FixedText(p.errorPercent, 2, mark), 8);
+    };
+    for (int section = 0; section < relay.sections(); ++section) {
+        text += padded(std::to_string(section + 1), 7) +
+                padded(FixedText(relay.stepDb() * std::ldexp(1.0L, section), 2, mark), 8) +
+                part(parts[relay.seriesPart(section)]) + part(parts[relay.shuntPart(section)]) +
+                '\n';
+    }
+    const network::Part& rt = parts[relay.terminationPart()];
+    text += "Termination Rt: " + FixedText(rt.desiredOhm, 1, mark) + " ideal, " +
+            FixedText(rt.standardOhm, 1, mark) + " (" + FixedText(rt.errorPercent, 2, mark) +
+            " %)\n";
+    return text;
+}
+
+std::string reportCodes(const ChainDesign& design, const CodeSteps& steps,
+                        const std::string& mark) {
+    const RelayNetwork& relay = relayOf(design);
+    std::string text =
+        "\nCode  Mask  Target dB  Actual dB  Deviation  Step dB  Input Ω  Output Ω\n";
+    for (std::size_t code = 0; code < design.analysis.positions.size(); ++code) {
+        const network::PositionFigures& f = design.analysis.positions[code];
+        text += padded(std::to_string(code), 4) + ' ' +
+                padded(binaryMask(code, relay.sections()), relay.sections() + 1) +
+                padded(FixedText(f.targetDb, 3, mark), 11) +
+                padded(FixedText(f.level.actualDb, 3, mark), 11) +
+                padded(FixedText(f.deviationDb, 3, mark), 11) +
+                padded(steps.stepDb[code] ? FixedText(*steps.stepDb[code], 3, mark) : "", 9) +
+                padded(FixedText(f.level.inputOhm, 1, mark), 9) +
+                padded(FixedText(f.level.outputOhm, 1, mark), 10) +
+                (steps.monotonic[code] ? "" : "  not monotonic") + '\n';
+    }
+    return text;
+}
+
+std::string reportSummary(const ChainDesign& design, const RelaySummary& relay,
+                          const std::string& mark) {
+    const network::NetworkSummary& summary = design.analysis.summary;
+    std::string text =
+        "\nWorst error: " + FixedText(relay.worstErrorDb, 3, mark) + " dB at code " +
+        std::to_string(relay.worstCode) + "\nSteps: " + FixedText(relay.smallestStepDb, 3, mark) +
+        " .. " + FixedText(relay.largestStepDb, 3, mark) +
+        " dB\nInput impedance: " + FixedText(summary.minInputOhm, 1, mark) + " .. " +
+        FixedText(summary.maxInputOhm, 1, mark) +
+        " Ω\nLargest output impedance: " + FixedText(summary.maxOutputOhm, 1, mark) + " Ω\n";
+    text += "Not monotonic: ";
+    if (relay.nonMonotonic.empty()) {
+        text += "none";
+    }
+    for (std::size_t i = 0; i < relay.nonMonotonic.size(); ++i) {
+        text += (i > 0 ? ", " : "") + std::to_string(relay.nonMonotonic[i]);
+    }
+    text += '\n';
+    if (design.tolerance && !design.analysis.tolerance.empty()) {
+        text += "Worst case: -" + FixedText(std::fabs(summary.worstBelowDb.value_or(0)), 2, mark) +
+                " .. +" + FixedText(summary.worstAboveDb.value_or(0), 2, mark) + " dB\n" +
+                "Channel match: " + FixedText(summary.worstMatchDb.value_or(0), 2, mark) +
+                " dB (95 %)\n";
+    }
+    for (const std::string& note : design.network->notes()) {
+        text += note + '\n';
+    }
+    text += std::string(design.kind->switchNote()) + '\n';
+    if (!design.unbuyable.empty()) {
+        text += unbuyableText(design.unbuyable, mark) + '\n';
+    }
+    return text;
+}
+
+std::string firmwareHeader(const RelayNetwork& relay) {
+    const std::size_t codes = relay.positionCount();
+    const char* type = relay.sections() <= 8 ? "unsigned char" : "unsigned short";
+    std::string text =
+        "/* The relay masks of a stepped attenuator, indexed by code (stepatt).\n"
+        " * N = " +
+        std::to_string(relay.sections()) + " sections, s = " + GeneralText(relay.stepDb(), ".") +
+        " dB: code c is c x s dB below code 0.\n"
+        " * Bit i of a mask switches section i + 1 (s x 2^i dB, the finest at the input) in;\n"
+        " * a clear bit bypasses it.\n"
+        " * Switching rule: on a change of code, energise the relays whose sections go in\n"
+        " * before releasing those that go out, so that many relays changing at once (as from\n"
+        " * code 127 to 128) give a brief dip in level rather than a burst at full level.\n"
+        " */\n"
+        "#ifndef STEPATT_RELAY_MASKS_H\n#define STEPATT_RELAY_MASKS_H\n\n"
+        "#define STEPATT_RELAY_SECTIONS " +
+        std::to_string(relay.sections()) + "\n#define STEPATT_RELAY_CODES " +
+        std::to_string(codes) + "\n\nstatic const " + type + " stepatt_relay_masks[" +
+        std::to_string(codes) + "] = {";
+    for (std::size_t code = 0; code < codes; ++code) {
+        text += (code % 8 == 0 ? "\n    " : " ") + hexMask(code, relay.sections()) +
+                (code + 1 < codes ? "," : "");
+    }
+    return text + "\n};\n\n#endif\n";
+}
+
+std::string firmwareCsv(const RelayNetwork& relay) {
+    std::string text = "code,mask,mask_hex\n";
+    for (std::size_t code = 0; code < relay.positionCount(); ++code) {
+        text += std::to_string(code) + ',' + binaryMask(code, relay.sections()) + ',' +
+                hexMask(code, relay.sections()) + '\n';
+    }
+    return text;
+}
+
+class RelayTexts final : public KindTexts {
+public:
+    std::string report(const ExportInputs& inputs, const ChainDesign& design) const override {
+        const CodeSteps steps = codeSteps(design);
+        return reportSections(relayOf(design), inputs.decimalMark) +
+               reportCodes(design, steps, inputs.decimalMark) +
+               reportSummary(design, relaySummary(design, steps), inputs.decimalMark);
+    }
+    std::string csv(const ExportInputs& inputs, const ChainDesign& design) const override {
+        const CodeSteps steps = codeSteps(design);
+        std::string text = csvHeader(inputs, design);
+        for (std::size_t code = 0; code < design.analysis.positions.size(); ++code) {
+            text += csvRow(inputs, design, steps, code);
+        }
+        return text;
+    }
+    std::string json(const ExportInputs& inputs, const ChainDesign& design,
+                     const std::optional<std::string>& error) const override {
+        const RelayNetwork& relay = relayOf(design);
+        const CodeSteps steps = codeSteps(design);
+        Json document{{"kind", inputs.kind},
+                      {"series", inputs.series},
+                      {"impedance_ohm", jsonNumber(inputs.impedanceOhm)},
+                      {"load_ohm", jsonNumber(inputs.loadOhm)},
+                      {"source_ohm", jsonNumber(inputs.sourceOhm.value_or(0))},
+                      {"capacitance_pf", jsonNumber(inputs.capacitancePf)},
+                      {"sections", relay.sections()},
+                      {"step_db", jsonNumber(relay.stepDb())},
+                      {"contact_ohm", jsonNumber(relay.contactOhm())},
+                      {"rounding", inputs.rounding.value_or("nearest")}};
+        if (inputs.tolerance) {
+            document["tolerance_percent"] = jsonNumber(inputs.tolerance->percent);
+            document["trials"] = inputs.tolerance->trials;
+            document["seed"] = inputs.tolerance->seed;
+        }
+        document["section_table"] = jsonSections(relay);
+        document["termination"] = jsonPart(relay.parts()[relay.terminationPart()]);
+        document["codes"] = Json::array();
+        for (std::size_t code = 0; code < design.analysis.positions.size(); ++code) {
+            document["codes"].push_back(jsonCode(inputs, design, steps, code));
+        }
+        document["summary"] = jsonSummary(design, relaySummary(design, steps));
+        if (!design.unbuyable.empty()) {
+            document["unbuyable_advice"] = unbuyableText(design.unbuyable, ".");
+        }
+        if (error) {
+            document["error"] = *error;
+        }
+        return jsonText(document);
+    }
+    std::optional<std::string> firmware(const ChainDesign& design, Firmware form) const override {
+        return form == Firmware::CHeader ? firmwareHeader(relayOf(design))
+                                         : firmwareCsv(relayOf(design));
+    }
+};
+
+} // namespace
+
+const KindTexts& relayTexts() {
+    static const RelayTexts texts;
+    return texts;
+}
+
+} // namespace stepatt::design

@@ -1,0 +1,273 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "calc/design/rotary_texts.h"
+
+#include "calc/design/export_numbers.h"
+#include "calc/text/number_text.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace stepatt::design {
+namespace {
+
+using Json = ExportJson;
+
+const TapTolerance* toleranceOf(const ChainDesign& design, std::size_t position) {
+    const std::vector<TapTolerance>& taps = design.analysis.tolerance;
+    return position < taps.size() ? &taps[position] : nullptr;
+}
+
+const UnbuyablePart* unbuyableOf(const ChainDesign& design, std::size_t position) {
+    const long long number = design.network->positionNumber(position);
+    for (const UnbuyablePart& part : design.unbuyable.parts) {
+        if (part.position == number) {
+            return &part;
+        }
+    }
+    return nullptr;
+}
+
+// A figure without meaning (the deviation of a mute) is left empty.
+std::string figure(long double value) {
+    return std::isnan(value) ? std::string() : csvNumber(value);
+}
+
+std::string header(const ExportInputs& inputs, const ChainDesign& design) {
+    std::string text(kRotaryCsvColumns);
+    if (inputs.noise) {
+        text += ",noise_uv";
+    }
+    if (inputs.capacitancePf) {
+        text += ",rolloff_hz";
+    }
+    if (design.tolerance) {
+        text += ',';
+        text += kToleranceCsvColumns;
+    }
+    if (!design.unbuyable.empty()) {
+        text += ",note";
+    }
+    return text + '\n';
+}
+
+std::string row(const ExportInputs& inputs, const ChainDesign& design, std::size_t position) {
+    const network::Network& network = *design.network;
+    const network::PositionFigures& figures = design.analysis.positions[position];
+    std::string text = std::to_string(network.positionNumber(position));
+    for (const long double value : {figures.targetDb, figures.level.actualDb, figures.deviationDb,
+                                    figures.level.inputOhm, figures.level.outputOhm}) {
+        text += ',' + figure(value);
+    }
+    text += ',' + csvNumber(network.armOhm(position, network::Arm::Series));
+    text += ',' + csvNumber(network.armOhm(position, network::Arm::Shunt));
+    if (inputs.noise) {
+        text += ',' + csvNumber(figures.noiseUv);
+    }
+    if (inputs.capacitancePf) {
+        text += ',' + csvNumber(figures.rolloffHz);
+    }
+    if (design.tolerance) {
+        if (const TapTolerance* tap = toleranceOf(design, position)) {
+            text += ',' + csvNumber(tap->worstLowDb) + ',' + csvNumber(tap->worstHighDb) + ',' +
+                    csvNumber(tap->spreadP95Db) + ',' + csvNumber(tap->matchP95Db);
+        } else {
+            text += ",,,,";
+        }
+    }
+    if (!design.unbuyable.empty()) {
+        const UnbuyablePart* part = unbuyableOf(design, position);
+        text += ',';
+        text += part ? "cannot be bought: " + part->name + " " + std::string(faultText(part->fault))
+                     : "";
+    }
+    return text + '\n';
+}
+
+Json jsonInputs(const ExportInputs& inputs) {
+    Json json;
+    json["kind"] = inputs.kind;
+    json["series"] = inputs.series;
+    json["impedance_ohm"] = jsonNumber(inputs.impedanceOhm);
+    json["load_ohm"] = jsonNumber(inputs.loadOhm);
+    json["source_ohm"] = jsonNumber(inputs.sourceOhm.value_or(0));
+    json["capacitance_pf"] = jsonNumber(inputs.capacitancePf);
+    if (const auto* taps = std::get_if<std::vector<long double>>(&inputs.law)) {
+        json["law"] = {{"kind", "taps"}, {"taps_db", Json::array()}};
+        for (const long double tap : *taps) {
+            json["law"]["taps_db"].push_back(jsonNumber(tap));
+        }
+    } else {
+        const auto& uniform = std::get<ExportedUniformLaw>(inputs.law);
+        json["law"] = {
+            {"kind", "uniform"}, {"steps", uniform.steps}, {"db_per_step_text", uniform.dbText}};
+    }
+    json["mute"] = inputs.mute;
+    json["rounding"] = inputs.rounding.value_or("nearest");
+    json["decimal_mark"] = inputs.decimalMark;
+    if (inputs.tolerance) {
+        json["tolerance_percent"] = jsonNumber(inputs.tolerance->percent);
+        json["trials"] = inputs.tolerance->trials;
+        json["seed"] = inputs.tolerance->seed;
+    }
+    return json;
+}
+
+Json jsonPosition(const ExportInputs& inputs, const ChainDesign& design, std::size_t position) {
+    const network::Network& network = *design.network;
+    const network::PositionFigures& figures = design.analysis.positions[position];
+    Json json;
+    json[std::string(network.positionName())] = network.positionNumber(position);
+    json["target_db"] = jsonNumber(figures.targetDb);
+    json["actual_db"] = jsonNumber(figures.level.actualDb);
+    json["deviation_db"] = jsonNumber(figures.deviationDb);
+    json["input_ohm"] = jsonNumber(figures.level.inputOhm);
+    json["output_ohm"] = jsonNumber(figures.level.outputOhm);
+    json["series_ohm"] = jsonNumber(network.armOhm(position, network::Arm::Series));
+    json["shunt_ohm"] = jsonNumber(network.armOhm(position, network::Arm::Shunt));
+    json["noise_uv"] = jsonNumber(figures.noiseUv);
+    if (inputs.capacitancePf) {
+        json["rolloff_hz"] = jsonNumber(figures.rolloffHz);
+    }
+    if (design.tolerance) {
+        const TapTolerance* tap = toleranceOf(design, position);
+        json["worst_low_db"] = tap ? jsonNumber(tap->worstLowDb) : Json();
+        json["worst_high_db"] = tap ? jsonNumber(tap->worstHighDb) : Json();
+        json["spread_p95_db"] = tap ? jsonNumber(tap->spreadP95Db) : Json();
+        json["match_p95_db"] = tap ? jsonNumber(tap->matchP95Db) : Json();
+    }
+    return json;
+}
+
+Json jsonParts(const ChainDesign& design) {
+    Json parts = Json::array();
+    for (const network::Part& part : design.network->parts()) {
+        Json json;
+        json["part"] = part.name;
+        json["role"] = part.arm == network::Arm::Series ? "series" : "shunt";
+        json["position"] = part.position == 0 ? Json() : Json(part.position);
+        json["desired_ohm"] = jsonNumber(part.desiredOhm);
+        json["standard_ohm"] = jsonNumber(part.standardOhm);
+        json["error_percent"] = jsonNumber(part.errorPercent);
+        parts.push_back(json);
+    }
+    return parts;
+}
+
+Json jsonSummary(const ChainDesign& design) {
+    const network::NetworkSummary& summary = design.analysis.summary;
+    Json json;
+    json["insertion_loss_db"] = jsonNumber(-summary.referenceDb);
+    json["max_deviation_db"] = jsonNumber(summary.maxDeviationDb);
+    json["min_input_ohm"] = jsonNumber(summary.minInputOhm);
+    json["max_input_ohm"] = jsonNumber(summary.maxInputOhm);
+    json["max_output_ohm"] = jsonNumber(summary.maxOutputOhm);
+    if (design.tolerance) {
+        json["worst_below_db"] = jsonNumber(summary.worstBelowDb);
+        json["worst_above_db"] = jsonNumber(summary.worstAboveDb);
+        json["worst_match_db"] = jsonNumber(summary.worstMatchDb);
+    }
+    json["notes"] = design.network->notes();
+    json["switch"] = std::string(design.kind->switchNote());
+    return json;
+}
+
+// A number of the report, `decimals` after the mark, in a column `width` wide.
+std::string cell(long double value, int decimals, int width, const std::string& mark) {
+    std::string text = std::isfinite(value) ? FixedText(value, decimals, mark)
+                                            : (std::isnan(value) ? "-"
+                                               : value < 0       ? "-inf"
+                                                                 : "inf");
+    if (static_cast<int>(text.size()) < width) {
+        text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+    }
+    return text;
+}
+
+std::string optionalCell(const std::optional<long double>& value, int width,
+                         const std::string& mark) {
+    if (!value) {
+        return cell(std::numeric_limits<long double>::quiet_NaN(), 0, width, mark);
+    }
+    return cell(*value, 1, width, mark);
+}
+
+std::string reportTable(const ExportInputs& inputs, const ChainDesign& design) {
+    const network::Network& network = *design.network;
+    const std::string& mark = inputs.decimalMark;
+    std::string text = "Position  Target dB  Actual dB  Deviation  Input Ω  Output Ω  Series Ω  "
+                       "Shunt Ω\n";
+    for (std::size_t p = 0; p < network.positionCount(); ++p) {
+        const network::PositionFigures& figures = design.analysis.positions[p];
+        text += cell(static_cast<long double>(network.positionNumber(p)), 0, 8, mark) +
+                cell(figures.targetDb, 3, 11, mark) + cell(figures.level.actualDb, 3, 11, mark) +
+                cell(figures.deviationDb, 3, 11, mark) + cell(figures.level.inputOhm, 1, 9, mark) +
+                cell(figures.level.outputOhm, 1, 10, mark) +
+                optionalCell(network.armOhm(p, network::Arm::Series), 10, mark) +
+                optionalCell(network.armOhm(p, network::Arm::Shunt), 9, mark) + '\n';
+    }
+    return text;
+}
+
+std::string reportSummary(const ExportInputs& inputs, const ChainDesign& design) {
+    const network::NetworkSummary& summary = design.analysis.summary;
+    const std::string& mark = inputs.decimalMark;
+    std::string text = "\nInsertion loss: " + FixedText(-summary.referenceDb, 3, mark) + " dB\n" +
+                       "Largest deviation: " + FixedText(summary.maxDeviationDb, 3, mark) +
+                       " dB\n" + "Input impedance: " + FixedText(summary.minInputOhm, 1, mark) +
+                       " .. " + FixedText(summary.maxInputOhm, 1, mark) + " Ω\n" +
+                       "Largest output impedance: " + FixedText(summary.maxOutputOhm, 1, mark) +
+                       " Ω\n";
+    if (design.tolerance && (!design.analysis.tolerance.empty())) {
+        text += "Worst case: -" + FixedText(std::fabs(summary.worstBelowDb.value_or(0)), 2, mark) +
+                " .. +" + FixedText(summary.worstAboveDb.value_or(0), 2, mark) + " dB\n" +
+                "Channel match: " + FixedText(summary.worstMatchDb.value_or(0), 2, mark) +
+                " dB (95 %)\n";
+    }
+    for (const std::string& note : design.network->notes()) {
+        text += note + '\n';
+    }
+    if (!design.unbuyable.empty()) {
+        text += unbuyableText(design.unbuyable, mark) + '\n';
+    }
+    return text;
+}
+
+class RotaryTexts final : public KindTexts {
+public:
+    std::string report(const ExportInputs& inputs, const ChainDesign& design) const override {
+        return reportTable(inputs, design) + reportSummary(inputs, design);
+    }
+    std::string csv(const ExportInputs& inputs, const ChainDesign& design) const override {
+        std::string text = header(inputs, design);
+        for (std::size_t p = 0; p < design.network->positionCount(); ++p) {
+            text += row(inputs, design, p);
+        }
+        return text;
+    }
+    std::string json(const ExportInputs& inputs, const ChainDesign& design,
+                     const std::optional<std::string>& error) const override {
+        Json document = jsonInputs(inputs);
+        document["positions"] = Json::array();
+        for (std::size_t p = 0; p < design.network->positionCount(); ++p) {
+            document["positions"].push_back(jsonPosition(inputs, design, p));
+        }
+        document["parts"] = jsonParts(design);
+        document["summary"] = jsonSummary(design);
+        if (!design.unbuyable.empty()) {
+            document["unbuyable_advice"] = unbuyableText(design.unbuyable, ".");
+        }
+        if (error) {
+            document["error"] = *error;
+        }
+        return jsonText(document);
+    }
+};
+
+} // namespace
+
+const KindTexts& rotaryTexts() {
+    static const RotaryTexts texts;
+    return texts;
+}
+
+} // namespace stepatt::design

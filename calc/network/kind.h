@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "calc/input_error.h"
+#include "calc/network/network.h"
+#include "calc/network/network_inputs.h"
+
+#include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace stepatt::network {
+
+// The inputs a kind designs from, beyond the series and the load that every kind takes.
+enum class Field {
+    Total,     // the series chain's total
+    Law,       // equal steps or a list of taps
+    Impedance, // NetworkInputs::impedanceOhm
+    Source,
+    Mute,
+    Rounding,
+    Sections,
+    StepDb,
+    Contact,
+    Load, // every kind takes it: never among fields(), but a kind may refuse a load
+};
+
+// Inputs a kind cannot design from, for a field's reason: the field the user should change.
+class FieldError : public InputError {
+public:
+    FieldError(Field field, const std::string& what) : InputError(what), m_field(field) {}
+    Field field() const { return m_field; }
+
+private:
+    Field m_field;
+};
+
+// One kind of attenuator: its name, the inputs it takes and how it designs a network from
+// them. What it designs says the rest (network.h); its texts live beside it.
+class Kind {
+public:
+    virtual ~Kind() = default;
+
+    virtual std::string_view name() const = 0;  // "series", as the tool and the file spell it
+    virtual std::string_view title() const = 0; // "Series chain", as the designer shows it
+    virtual std::span<const Field> fields() const = 0;
+    virtual std::span<const Rounding> roundings() const = 0; // Nearest first
+    // How many poles of the switch each channel needs, and what the switch must do.
+    virtual int polesPerChannel() const = 0;
+    virtual std::string_view switchNote() const = 0;
+
+    bool uses(Field field) const;
+
+    // The network for `inputs`. Throws InputError for inputs this kind cannot design from
+    // (a load it cannot drive, say). Every effect of a recalculation it runs goes to `tee`.
+    virtual std::unique_ptr<Network> design(const NetworkInputs& inputs,
+                                            RecalcReceiver* tee = nullptr) const = 0;
+};
+
+// Every kind, the series chain first.
+std::span<const Kind* const> kinds();
+// The kind named `name` ("ladder", in any letter case), or nullptr.
+const Kind* findKind(std::string_view name);
+const Kind& seriesChainKind();
+
+} // namespace stepatt::network

@@ -1,0 +1,272 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "calc/network/monte_carlo.h"
+
+#include "calc/counter_random.h"
+#include "calc/extended_math.h"
+#include "calc/float_environment.h"
+#include "calc/rank_search.h"
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <tbb/blocked_range.h>
+#include <tbb/enumerable_thread_specific.h>
+#include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
+
+namespace stepatt::network {
+namespace {
+
+// Trials a thread evaluates between two looks at the stop request.
+constexpr std::size_t kBlockTrials = 64;
+// Trials of the pilot pass that places each percentile's window for the first full pass; it
+// runs when the trials are at least kPilotShare times its own.
+constexpr std::uint64_t kPilotTrials = 2048;
+constexpr std::uint64_t kPilotShare = 4;
+// Values the percentile search may keep in one pass over the trials (128 MB).
+constexpr std::size_t kKeptValuesBudget = std::size_t{1} << 24;
+
+std::uint64_t nearestRank95(std::uint64_t n) {
+    return (95 * n + 99) / 100;
+}
+
+// What every trial is measured against, and the parts' bands.
+struct TrialPlan {
+    const Network& network;
+    const Surroundings& surroundings;
+    std::uint64_t seed = 0;
+    std::uint64_t trials = 0;
+    std::vector<double> floor;   // standard x (1 - t), per part
+    std::vector<double> span;    // standard x 2t
+    std::vector<double> nominal; // each position's gain with the standard values
+    // The positions with an output at all, each with two entries of the search: its spread at
+    // 2k, its match at 2k + 1.
+    std::vector<std::size_t> live;
+};
+
+// Evaluates blocks of trials into a tally, on one thread: every trial's gains first, then each
+// position's values of the whole block handed to the tally at once.
+class TrialEvaluator {
+public:
+    explicit TrialEvaluator(const TrialPlan& plan)
+        : m_plan(plan), m_positions(plan.nominal.size()), m_left(plan.floor.size()),
+          m_right(plan.floor.size()), m_leftGains(kBlockTrials * m_positions),
+          m_rightGains(kBlockTrials * m_positions) {}
+
+    // Trials [first, first + count), count <= kBlockTrials, into a sink with
+    // add(entry, values): a tally of the search, or a pilot's sample.
+    template <typename Sink> void evaluate(std::uint64_t first, std::size_t count, Sink& tally) {
+        for (std::size_t b = 0; b < count; ++b) {
+            draw(first + b);
+            m_plan.network.gains(m_left, m_plan.surroundings,
+                                 std::span(m_leftGains).subspan(b * m_positions, m_positions));
+            m_plan.network.gains(m_right, m_plan.surroundings,
+                                 std::span(m_rightGains).subspan(b * m_positions, m_positions));
+        }
+        for (std::size_t k = 0; k < m_plan.live.size(); ++k) {
+            const std::size_t p = m_plan.live[k];
+            const double nominal = m_plan.nominal[p];
+            for (std::size_t b = 0; b < count; ++b) {
+                // max(r, 1/r) of a ratio orders the trials as |dB| does, with no logarithm each.
+                const double leftGain = m_leftGains[b * m_positions + p];
+                const double rightGain = m_rightGains[b * m_positions + p];
+                const double left = leftGain / nominal;
+                const double right = rightGain / nominal;
+                const double pair = leftGain / rightGain;
+                m_spread[2 * b] = std::max(left, 1 / left);
+                m_spread[2 * b + 1] = std::max(right, 1 / right);
+                m_match[b] = std::max(pair, 1 / pair);
+            }
+            tally.add(2 * k, std::span(m_spread, 2 * count));
+            tally.add(2 * k + 1, std::span(m_match, count));
+        }
+    }
+
+private:
+    void draw(std::uint64_t trial) {
+        const std::size_t parts = m_plan.floor.size();
+        std::uint64_t state = m_plan.seed + (trial * parts + 1) * kSplitMixGamma;
+        for (std::size_t i = 0; i < parts; ++i) {
+            const std::uint64_t bits = splitMix64Mix(state);
+            state += kSplitMixGamma;
+            m_left[i] = m_plan.floor[i] +
+                        unitInterval32(static_cast<std::uint32_t>(bits >> 32)) * m_plan.span[i];
+            m_right[i] =
+                m_plan.floor[i] + unitInterval32(static_cast<std::uint32_t>(bits)) * m_plan.span[i];
+        }
+    }
+
+    const TrialPlan& m_plan;
+    std::size_t m_positions;
+    std::vector<double> m_left;
+    std::vector<double> m_right;
+    std::vector<double> m_leftGains; // [trial of the block][position]
+    std::vector<double> m_rightGains;
+    double m_spread[2 * kBlockTrials] = {};
+    double m_match[kBlockTrials] = {};
+};
+
+TrialPlan makePlan(const Network& network, const Surroundings& surroundings,
+                   const ToleranceSettings& settings) {
+    TrialPlan plan{network,
+                   surroundings,
+                   settings.seed,
+                   static_cast<std::uint64_t>(settings.trials),
+                   {},
+                   {},
+                   {},
+                   {}};
+    std::vector<double> standard;
+    for (const Part& part : network.parts()) {
+        standard.push_back(static_cast<double>(part.standardOhm));
+        plan.floor.push_back(static_cast<double>(part.standardOhm * (1 - settings.tolerance)));
+        plan.span.push_back(static_cast<double>(part.standardOhm * (2 * settings.tolerance)));
+    }
+    plan.nominal.resize(network.positionCount());
+    network.gains(standard, surroundings, plan.nominal);
+    for (std::size_t p = 0; p < plan.nominal.size(); ++p) {
+        if (plan.nominal[p] > 0) {
+            plan.live.push_back(p);
+        }
+    }
+    return plan;
+}
+
+std::vector<RankQuery> percentileQueries(const TrialPlan& plan) {
+    std::vector<RankQuery> queries;
+    const std::uint64_t trials = plan.trials;
+    for (std::size_t k = 0; k < plan.live.size(); ++k) {
+        // Two values a trial for the spread: both channels count.
+        queries.push_back({2 * trials, nearestRank95(2 * trials), 1.0, 1.01});
+        queries.push_back({trials, nearestRank95(trials), 1.0, 1.01});
+    }
+    return queries;
+}
+
+// Every value of a pilot's trials, kept.
+class PilotSample {
+public:
+    explicit PilotSample(std::size_t entries) : values(entries) {}
+    void add(std::size_t entry, std::span<const double> added) {
+        values[entry].insert(values[entry].end(), added.begin(), added.end());
+    }
+    std::vector<std::vector<double>> values;
+};
+
+// Trials [0, trials) in blocks on every thread of the arena, each thread into its own sink;
+// false when stopped.
+template <typename Sink>
+bool evaluateTrials(const TrialPlan& plan, std::uint64_t trials, const std::stop_token& stop,
+                    tbb::enumerable_thread_specific<Sink>& sinks) {
+    tbb::enumerable_thread_specific<TrialEvaluator> evaluators(
+        [&] { return TrialEvaluator(plan); });
+    std::atomic<bool> stopped = false;
+    const std::uint64_t blocks = (trials + kBlockTrials - 1) / kBlockTrials;
+    tbb::parallel_for(
+        tbb::blocked_range<std::uint64_t>(0, blocks, 1),
+        [&](const tbb::blocked_range<std::uint64_t>& range) {
+            const FloatEnvironmentScope environment;
+            TrialEvaluator& evaluator = evaluators.local();
+            Sink& sink = sinks.local();
+            for (std::uint64_t block = range.begin(); block < range.end(); ++block) {
+                if (stopped.load(std::memory_order_relaxed) || stop.stop_requested()) {
+                    stopped.store(true, std::memory_order_relaxed);
+                    return;
+                }
+                const std::uint64_t first = block * kBlockTrials;
+                const auto count =
+                    static_cast<std::size_t>(std::min<std::uint64_t>(kBlockTrials, trials - first));
+                evaluator.evaluate(first, count, sink);
+            }
+        });
+    return !stopped.load();
+}
+
+void forEachIndex(std::size_t count, const std::function<void(std::size_t)>& body) {
+    tbb::parallel_for(std::size_t{0}, count, [&](std::size_t i) {
+        const FloatEnvironmentScope environment;
+        body(i);
+    });
+}
+
+// A pass over the first trials places each entry's window, so that the first full pass mostly
+// finds it; false when stopped.
+bool guessFromPilot(const TrialPlan& plan, std::span<const RankQuery> queries, RankSearch& search,
+                    const std::stop_token& stop) {
+    const std::uint64_t pilotTrials =
+        std::min<std::uint64_t>(kPilotTrials, kKeptValuesBudget / (2 * queries.size() + 1));
+    if (plan.trials < kPilotShare * pilotTrials) {
+        return true; // the pilot would be too much of the work
+    }
+    const auto make = [&] { return PilotSample(queries.size()); };
+    tbb::enumerable_thread_specific<PilotSample> samples(make);
+    if (!evaluateTrials(plan, pilotTrials, stop, samples)) {
+        return false;
+    }
+    forEachIndex(queries.size(), [&](std::size_t entry) {
+        std::vector<double> values;
+        for (PilotSample& sample : samples) {
+            values.insert(values.end(), sample.values[entry].begin(), sample.values[entry].end());
+        }
+        guessFromSample(search, entry, queries[entry], values);
+    });
+    return true;
+}
+
+// One pass over every trial into the search; false when stopped.
+bool runPass(const TrialPlan& plan, RankSearch& search, const std::stop_token& stop) {
+    const auto make = [&] { return search.makeTally(); };
+    tbb::enumerable_thread_specific<RankTally> tallies(make);
+    if (!evaluateTrials(plan, plan.trials, stop, tallies)) {
+        return false;
+    }
+    for (RankTally& tally : tallies) {
+        search.absorb(std::move(tally));
+    }
+    search.closePass(forEachIndex);
+    return true;
+}
+
+ToleranceAnalysis analyse(const Network& network, const Surroundings& surroundings,
+                          const ToleranceSettings& settings, const std::stop_token& stop) {
+    validateToleranceInput(network.standardOhm(), surroundings.loadOhm, settings);
+    const FloatEnvironmentScope environment;
+    ToleranceAnalysis analysis;
+    const std::vector<DbRange> worst = network.worstCase(surroundings, settings.tolerance);
+    const TrialPlan plan = makePlan(network, surroundings, settings);
+    const std::vector<RankQuery> queries = percentileQueries(plan);
+    RankSearch search(queries, kKeptValuesBudget);
+    if (!guessFromPilot(plan, queries, search, stop)) {
+        return {ToleranceOutcome::Cancelled, {}};
+    }
+    while (!search.finished()) {
+        if (!runPass(plan, search, stop)) {
+            return {ToleranceOutcome::Cancelled, {}};
+        }
+    }
+    for (std::size_t p = 0; p < plan.nominal.size(); ++p) {
+        analysis.taps.push_back({worst[p].lowDb, worst[p].highDb, 0, 0});
+    }
+    for (std::size_t k = 0; k < plan.live.size(); ++k) {
+        TapTolerance& tap = analysis.taps[plan.live[k]];
+        tap.spreadP95Db = 20.0L * log10Extended(search.value(2 * k));
+        tap.matchP95Db = 20.0L * log10Extended(search.value(2 * k + 1));
+    }
+    return analysis;
+}
+
+} // namespace
+
+ToleranceAnalysis networkMonteCarlo(const Network& network, const Surroundings& surroundings,
+                                    const ToleranceSettings& settings, int threads,
+                                    std::stop_token stop) {
+    if (threads < 0) {
+        throw std::invalid_argument("threads " + std::to_string(threads));
+    }
+    tbb::task_arena arena(threads == 0 ? tbb::task_arena::automatic : threads);
+    return arena.execute([&] { return analyse(network, surroundings, settings, stop); });
+}
+
+} // namespace stepatt::network

@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "calc/recalculation.h"
+
+namespace stepatt::network {
+
+// How the ideal values become parts to buy: each by the series' rule (nearest, the lower on a
+// tie), or a kind's own choice among the values just below and above its ideal ones.
+enum class Rounding {
+    Nearest,
+    Pair,   // the ladder: per position, the pair of neighbours closest to the target
+    Search, // the relay: the combination of neighbours with the least worst error
+};
+
+// Everything a kind may design from; each kind reads the fields it lists (Kind::fields()).
+struct NetworkInputs {
+    // The law, the series, the load and the decimal mark; the series chain also its total and
+    // reads the law as the recalculation does. Points into storage the caller keeps.
+    RecalcInputs chain;
+    long double impedanceOhm = 0; // the shunt's series resistor, the ladder's and relay's Z
+    long double sourceOhm = 0;    // the driving stage's output impedance
+    bool mute = false;            // one more position below the deepest, with no output
+    Rounding rounding = Rounding::Nearest;
+    int sections = 0;           // the relay's sections
+    long double stepDb = 0;     // the relay's finest step
+    long double contactOhm = 0; // the resistance of a closed relay contact
+};
+
+} // namespace stepatt::network

@@ -1,0 +1,440 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "calc/network/relay.h"
+
+#include "calc/extended_math.h"
+#include "calc/float_environment.h"
+#include "calc/input_error.h"
+#include "calc/network/rotary_law.h"
+#include "calc/network/rotary_network.h"
+#include "calc/series_rounding.h"
+#include "calc/text/number_text.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace stepatt::network {
+namespace {
+
+void checkInputs(const NetworkInputs& inputs) {
+    if (inputs.chain.series == nullptr) {
+        throw InputError("no series given");
+    }
+    if (inputs.sections < 1 || inputs.sections > RelayNetwork::kMaxSections) {
+        throw InputError("the sections must be from 1 to " +
+                         std::to_string(RelayNetwork::kMaxSections) + ", not " +
+                         std::to_string(inputs.sections));
+    }
+    if (!(inputs.stepDb >= RelayNetwork::kMinStepDb) || !std::isfinite(inputs.stepDb)) {
+        throw InputError("the step must be 0.05 dB or more");
+    }
+    if (!(inputs.impedanceOhm > 0) || !std::isfinite(inputs.impedanceOhm)) {
+        throw InputError("the impedance must be a positive number of ohms");
+    }
+    if (!(inputs.sourceOhm >= 0) || !std::isfinite(inputs.sourceOhm)) {
+        throw InputError("the source must be a number of ohms, 0 or more");
+    }
+    if (!(inputs.contactOhm >= 0) || !std::isfinite(inputs.contactOhm)) {
+        throw InputError("the contact resistance must be a number of ohms, 0 or more");
+    }
+    const std::optional<long double>& load = inputs.chain.loadOhm;
+    if (load && !(*load > inputs.impedanceOhm)) {
+        throw FieldError(Field::Load, "a relay attenuator of input impedance " +
+                                          ohmText(inputs.impedanceOhm) +
+                                          " cannot drive a load of " + ohmText(*load) +
+                                          ": the load must be above the impedance");
+    }
+    if (load && !std::isfinite(*load)) {
+        throw InputError("the load must be a positive number of ohms");
+    }
+}
+
+std::string sectionName(std::string_view prefix, int section) {
+    return numberedName(prefix, section + 1);
+}
+
+// Every code's gain at once, from the load end: after the sections from the load end down to
+// section j, entry e holds the code's bits j and above (e = c >> j), so each section doubles the
+// entries and the whole costs two sections a code.
+template <typename Value> class CodeTree {
+public:
+    CodeTree(int sections, Value termination, Value load, Value contact)
+        : m_sections(sections), m_contact(contact), m_impedance(std::size_t{1} << sections),
+          m_gain(std::size_t{1} << sections) {
+        m_impedance[0] = parallel(termination, load);
+        m_gain[0] = 1;
+    }
+
+    // The gain of every code from a source of `source` ohms, with section i's arms at
+    // series(i) and shunt(i).
+    template <typename SeriesOf, typename ShuntOf>
+    void evaluate(const SeriesOf& series, const ShuntOf& shunt, Value source,
+                  std::span<Value> out) {
+        std::size_t entries = 1;
+        for (int section = m_sections - 1; section >= 0; --section) {
+            const Value rs = series(section);
+            const Value rp = shunt(section) + m_contact;
+            for (std::size_t e = entries; e-- > 0;) {
+                const Value z = m_impedance[e];
+                const Value g = m_gain[e];
+                const Value across = parallel(rp, z);
+                m_impedance[2 * e] = m_contact + z;
+                m_gain[2 * e] = g * z / (m_contact + z);
+                m_impedance[2 * e + 1] = rs + across;
+                m_gain[2 * e + 1] = g * across / (rs + across);
+            }
+            entries *= 2;
+        }
+        for (std::size_t code = 0; code < entries; ++code) {
+            const Value z = m_impedance[code];
+            out[code] = m_gain[code] * z / (z + source);
+        }
+    }
+
+private:
+    int m_sections;
+    Value m_contact;
+    std::vector<Value> m_impedance;
+    std::vector<Value> m_gain;
+};
+
+// How the search weighs a combination: the worst |deviation| over every code, without a
+// logarithm per code.
+class SearchObjective {
+public:
+    SearchObjective(int sections, long double stepDb, double termination, double load,
+                    double contact, double source)
+        : m_tree(sections, termination, load, contact), m_source(source),
+          m_gains(std::size_t{1} << sections) {
+        for (std::size_t code = 0; code < m_gains.size(); ++code) {
+            m_target.push_back(
+                static_cast<double>(ratioOfDb(static_cast<long double>(code) * stepDb)));
+        }
+    }
+
+    // max over codes of max(x, 1/x), x the code's gain over what the law asks of it.
+    double worst(std::span<const double> series, std::span<const double> shunt) {
+        m_tree.evaluate([&](int i) { return series[static_cast<std::size_t>(i)]; },
+                        [&](int i) { return shunt[static_cast<std::size_t>(i)]; }, m_source,
+                        std::span<double>(m_gains));
+        double highest = 1;
+        double lowest = 1;
+        for (std::size_t code = 1; code < m_gains.size(); ++code) {
+            const double x = m_gains[code] / (m_gains[0] * m_target[code]);
+            highest = std::max(highest, x);
+            lowest = std::min(lowest, x);
+        }
+        return std::max(highest, 1 / lowest);
+    }
+
+private:
+    CodeTree<double> m_tree;
+    double m_source;
+    std::vector<double> m_gains;
+    std::vector<double> m_target;
+};
+
+// A section's four candidate pairs: the neighbours of its ideal Rs and Rp.
+struct Candidates {
+    std::array<long double, 2> series;
+    std::array<long double, 2> shunt;
+};
+
+// The sections' arms as the search tries them, in double.
+struct Arms {
+    std::vector<double> series;
+    std::vector<double> shunt;
+
+    // Section `section` set to its candidate pair `pair` (bit 1 the series arm's, bit 0 the
+    // shunt arm's upper neighbour).
+    void choose(const std::vector<Candidates>& candidates, int section, int pair) {
+        const auto i = static_cast<std::size_t>(section);
+        series[i] = static_cast<double>(candidates[i].series[pair >> 1]);
+        shunt[i] = static_cast<double>(candidates[i].shunt[pair & 1]);
+    }
+};
+
+// Every combination of the sections' pairs: the best and its worst.
+Arms searchEvery(const std::vector<Candidates>& candidates, SearchObjective& objective, Arms best) {
+    const auto sections = static_cast<int>(candidates.size());
+    double bestWorst = objective.worst(best.series, best.shunt);
+    Arms arms = best;
+    const std::uint64_t combinations = std::uint64_t{1} << (2 * sections);
+    for (std::uint64_t combination = 0; combination < combinations; ++combination) {
+        for (int section = 0; section < sections; ++section) {
+            arms.choose(candidates, section, static_cast<int>((combination >> (2 * section)) & 3));
+        }
+        const double worst = objective.worst(arms.series, arms.shunt);
+        if (worst < bestWorst) {
+            bestWorst = worst;
+            best = arms;
+        }
+    }
+    return best;
+}
+
+// From `best`, one section at a time to its best pair, until no section's change helps.
+Arms searchCoordinates(const std::vector<Candidates>& candidates, SearchObjective& objective,
+                       Arms best) {
+    const auto sections = static_cast<int>(candidates.size());
+    double bestWorst = objective.worst(best.series, best.shunt);
+    for (bool improved = true; improved;) {
+        improved = false;
+        for (int section = 0; section < sections; ++section) {
+            for (int pair = 0; pair < 4; ++pair) {
+                Arms arms = best;
+                arms.choose(candidates, section, pair);
+                const double worst = objective.worst(arms.series, arms.shunt);
+                if (worst < bestWorst) {
+                    bestWorst = worst;
+                    best = arms;
+                    improved = true;
+                }
+            }
+        }
+    }
+    return best;
+}
+
+// Of a candidate pair, the value the search's double stands for.
+long double candidateOf(const std::array<long double, 2>& pair, double value) {
+    return static_cast<double>(pair[1]) == value ? pair[1] : pair[0];
+}
+
+} // namespace
+
+RelayNetwork::RelayNetwork(const NetworkInputs& inputs) {
+    checkInputs(inputs);
+    m_sections = inputs.sections;
+    m_stepDb = inputs.stepDb;
+    m_contactOhm = inputs.contactOhm;
+    const FloatEnvironmentScope environment;
+    designSections(inputs);
+    if (inputs.rounding == Rounding::Search) {
+        searchValues(inputs);
+    }
+}
+
+void RelayNetwork::designSections(const NetworkInputs& inputs) {
+    const SeriesTable& series = *inputs.chain.series;
+    const long double z = inputs.impedanceOhm;
+    const auto add = [&](std::string name, Arm arm, int position, long double desired) {
+        const long double standard = RoundToSeries(desired, series);
+        const long double error = desired == 0 ? 0 : (standard - desired) / desired * 100.0L;
+        m_parts.push_back({std::move(name), arm, position, desired, standard, error});
+    };
+    for (int section = 0; section < m_sections; ++section) {
+        const long double k = ratioOfDb(m_stepDb * std::ldexp(1.0L, section));
+        add(sectionName("Rs", section), Arm::Series, section + 1, z * (1.0L - k));
+        add(sectionName("Rp", section), Arm::Shunt, section + 1, z * k / (1.0L - k));
+    }
+    const std::optional<long double>& load = inputs.chain.loadOhm;
+    add("Rt", Arm::Shunt, 0, load ? z * *load / (*load - z) : z);
+}
+
+void RelayNetwork::searchValues(const NetworkInputs& inputs) {
+    const SeriesTable& series = *inputs.chain.series;
+    std::vector<Candidates> candidates;
+    Arms nearest;
+    for (int section = 0; section < m_sections; ++section) {
+        const Part& rs = m_parts[seriesPart(section)];
+        const Part& rp = m_parts[shuntPart(section)];
+        const SeriesNeighbours s = seriesNeighbours(rs.desiredOhm, series);
+        const SeriesNeighbours p = seriesNeighbours(rp.desiredOhm, series);
+        candidates.push_back({{s.below, s.above}, {p.below, p.above}});
+        nearest.series.push_back(static_cast<double>(rs.standardOhm));
+        nearest.shunt.push_back(static_cast<double>(rp.standardOhm));
+    }
+    const double infinite = std::numeric_limits<double>::infinity();
+    SearchObjective objective(
+        m_sections, m_stepDb, static_cast<double>(m_parts[terminationPart()].standardOhm),
+        inputs.chain.loadOhm ? static_cast<double>(*inputs.chain.loadOhm) : infinite,
+        static_cast<double>(m_contactOhm), static_cast<double>(inputs.sourceOhm));
+    const bool exhaustive = m_sections <= kMaxExhaustiveSections;
+    const Arms best = exhaustive ? searchEvery(candidates, objective, nearest)
+                                 : searchCoordinates(candidates, objective, nearest);
+    std::vector<long double> chosen = standardOhm();
+    for (int section = 0; section < m_sections; ++section) {
+        const auto i = static_cast<std::size_t>(section);
+        chosen[seriesPart(section)] = candidateOf(candidates[i].series, best.series[i]);
+        chosen[shuntPart(section)] = candidateOf(candidates[i].shunt, best.shunt[i]);
+    }
+    adoptSearched(std::move(chosen), {inputs.chain.loadOhm, inputs.sourceOhm}, exhaustive);
+}
+
+// Judged in double, the search's choice is kept only where extended agrees that it is no worse
+// than the nearest values.
+void RelayNetwork::adoptSearched(std::vector<long double> chosen, const Surroundings& surroundings,
+                                 bool exhaustive) {
+    const std::vector<long double> nearest = standardOhm();
+    SearchReport report{worstDeviationDb(nearest, surroundings),
+                        worstDeviationDb(chosen, surroundings), exhaustive};
+    if (report.chosenWorstDb > report.nearestWorstDb) {
+        chosen = nearest;
+        report.chosenWorstDb = report.nearestWorstDb;
+    }
+    for (std::size_t i = 0; i < chosen.size(); ++i) {
+        Part& part = m_parts[i];
+        part.standardOhm = chosen[i];
+        part.errorPercent = (part.standardOhm - part.desiredOhm) / part.desiredOhm * 100.0L;
+    }
+    m_search = report;
+}
+
+long double RelayNetwork::worstDeviationDb(std::span<const long double> partOhm,
+                                           const Surroundings& surroundings) const {
+    const std::vector<Level> all = levels(partOhm, surroundings);
+    long double worst = 0;
+    for (std::size_t code = 1; code < all.size(); ++code) {
+        const long double target = all[0].actualDb - lawDb(code);
+        worst = std::max(worst, std::fabs(all[code].actualDb - target));
+    }
+    return worst;
+}
+
+long double RelayNetwork::lawDb(std::size_t position) const {
+    return static_cast<long double>(position) * m_stepDb;
+}
+
+long double RelayNetwork::referenceDb(const Surroundings& surroundings) const {
+    return evaluate(0, standardOhm(), surroundings).actualDb;
+}
+
+Level RelayNetwork::evaluate(std::size_t position, std::span<const long double> partOhm,
+                             const Surroundings& surroundings) const {
+    const FloatEnvironmentScope environment;
+    const long double infinite = std::numeric_limits<long double>::infinity();
+    const long double rc = m_contactOhm;
+    const long double rt = partOhm[terminationPart()];
+    // From the load end: the impedance each section sees and the gain behind it.
+    long double z = parallel(rt, surroundings.loadOhm.value_or(infinite));
+    long double gain = 1;
+    for (int section = m_sections - 1; section >= 0; --section) {
+        if ((position >> section) & 1) {
+            const long double across = parallel(partOhm[shuntPart(section)] + rc, z);
+            const long double rs = partOhm[seriesPart(section)];
+            gain = gain * across / (rs + across);
+            z = rs + across;
+        } else {
+            gain = gain * z / (rc + z);
+            z = rc + z;
+        }
+    }
+    Level level;
+    level.inputOhm = z;
+    level.actualDb = 20.0L * log10Extended(gain * z / (z + surroundings.sourceOhm));
+    // From the input: what the load sees, the source's own impedance at the input end.
+    long double out = surroundings.sourceOhm;
+    for (int section = 0; section < m_sections; ++section) {
+        if ((position >> section) & 1) {
+            out = parallel(partOhm[shuntPart(section)] + rc, partOhm[seriesPart(section)] + out);
+        } else {
+            out = out + rc;
+        }
+    }
+    level.outputOhm = parallel(out, rt);
+    return level;
+}
+
+void RelayNetwork::gains(std::span<const double> partOhm, const Surroundings& surroundings,
+                         std::span<double> gains) const {
+    const double infinite = std::numeric_limits<double>::infinity();
+    CodeTree<double> tree(m_sections, partOhm[terminationPart()],
+                          surroundings.loadOhm ? static_cast<double>(*surroundings.loadOhm)
+                                               : infinite,
+                          static_cast<double>(m_contactOhm));
+    tree.evaluate([&](int i) { return partOhm[seriesPart(i)]; },
+                  [&](int i) { return partOhm[shuntPart(i)]; },
+                  static_cast<double>(surroundings.sourceOhm), gains);
+}
+
+void RelayNetwork::uses(std::size_t position, std::span<Use> uses) const {
+    for (int section = 0; section < m_sections; ++section) {
+        const bool in = (position >> section) & 1;
+        uses[seriesPart(section)] = in ? Use::Series : Use::None;
+        uses[shuntPart(section)] = in ? Use::Shunt : Use::None;
+    }
+    uses[terminationPart()] = Use::Shunt;
+}
+
+std::optional<long double> RelayNetwork::armOhm(std::size_t, Arm) const {
+    return std::nullopt; // a code has as many arms as sections switched in
+}
+
+std::vector<CircuitElement> RelayNetwork::circuit(std::size_t position) const {
+    std::vector<CircuitElement> elements;
+    const auto node = [&](int section) {
+        if (section == 0) {
+            return std::string("in");
+        }
+        if (section == m_sections) {
+            return std::string("out");
+        }
+        return numberedName("s", section);
+    };
+    for (int section = 0; section < m_sections; ++section) {
+        const std::string from = node(section);
+        const std::string to = node(section + 1);
+        const std::string contact = numberedName("K", section + 1);
+        if ((position >> section) & 1) {
+            elements.push_back(
+                {m_parts[seriesPart(section)].name, from, to, seriesPart(section), 0});
+            const std::string foot = numberedName("p", section + 1);
+            elements.push_back({m_parts[shuntPart(section)].name, to, foot, shuntPart(section), 0});
+            elements.push_back({contact, foot, "0", std::nullopt, m_contactOhm});
+        } else {
+            elements.push_back({contact, from, to, std::nullopt, m_contactOhm});
+        }
+    }
+    elements.push_back({m_parts[terminationPart()].name, "out", "0", terminationPart(), 0});
+    return elements;
+}
+
+std::vector<std::string> RelayNetwork::notes() const {
+    std::vector<std::string> notes{
+        "On a change of code, energise the relays whose sections go in before releasing those "
+        "that go out: a brief dip in level rather than a burst at full level when many relays "
+        "change at once (as from code 127 to 128)."};
+    if (m_search) {
+        notes.push_back("The search" +
+                        std::string(m_search->exhaustive ? " over every combination"
+                                                         : " from the nearest values") +
+                        " leaves a worst error of " + FixedText(m_search->chosenWorstDb, 3, ".") +
+                        " dB; the nearest values give " +
+                        FixedText(m_search->nearestWorstDb, 3, ".") + " dB.");
+    }
+    return notes;
+}
+
+namespace {
+
+class RelayKind final : public Kind {
+public:
+    std::string_view name() const override { return "relay"; }
+    std::string_view title() const override { return "Relay"; }
+    std::span<const Field> fields() const override { return kFields; }
+    std::span<const Rounding> roundings() const override { return kRoundings; }
+    int polesPerChannel() const override { return 1; }
+    std::string_view switchNote() const override {
+        return "One relay per section with one changeover contact per channel (DPDT for a "
+               "stereo pair).";
+    }
+    std::unique_ptr<Network> design(const NetworkInputs& inputs, RecalcReceiver*) const override {
+        return std::make_unique<RelayNetwork>(inputs);
+    }
+
+private:
+    static constexpr std::array<Field, 6> kFields{Field::Impedance, Field::Source, Field::Rounding,
+                                                  Field::Sections,  Field::StepDb, Field::Contact};
+    static constexpr std::array<Rounding, 2> kRoundings{Rounding::Nearest, Rounding::Search};
+};
+
+} // namespace
+
+const Kind& relayKind() {
+    static const RelayKind kind;
+    return kind;
+}
+
+} // namespace stepatt::network

@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "calc/network/kind.h"
+#include "calc/network/network.h"
+#include "calc/network/network_inputs.h"
+
+#include <optional>
+
+namespace stepatt::network {
+
+// The relay attenuator: N L-pad sections in cascade, section i (i = 0 .. N - 1, counted from the
+// input: the finest first, the coarsest at the load end, where it keeps the output impedance
+// lowest at deep settings) attenuating A_i = s 2^i dB with Rs_i = Z (1 - k_i) and
+// Rp_i = Z k_i / (1 - k_i), k_i = 10^(-A_i/20); a termination Rt = Z RL / (RL - Z) (Z without a
+// load) across the output, so that the last section sees Z. Each section is switched in or
+// bypassed by a changeover contact per channel: code c (bit i set: section i in) is a position,
+// 2^N of them, code c at c x s dB below code 0. A closed contact has the resistance Rc: in series
+// with Rp where a section is in, in place of the wire where it is bypassed.
+//
+// Rounding `Search`: of the series' values just below and above each ideal Rs and Rp (four pairs
+// a section), the combination with the least worst error over all codes; every combination up to
+// 8 sections, a coordinate search from the nearest values beyond. Rt is rounded to the nearest.
+class RelayNetwork final : public Network {
+public:
+    static constexpr int kMaxSections = 10;
+    static constexpr int kMaxExhaustiveSections = 8;
+    static constexpr long double kMinStepDb = 0.05L;
+
+    // Throws InputError for inputs it cannot design from.
+    explicit RelayNetwork(const NetworkInputs& inputs);
+
+    int sections() const { return m_sections; }
+    long double stepDb() const { return m_stepDb; }
+    long double contactOhm() const { return m_contactOhm; }
+    std::size_t seriesPart(int section) const { return 2 * static_cast<std::size_t>(section); }
+    std::size_t shuntPart(int section) const { return seriesPart(section) + 1; }
+    std::size_t terminationPart() const { return seriesPart(m_sections); }
+
+    // The worst |deviation| over every code with the nearest values and with the values the
+    // search chose (the same for nearest rounding), and whether the search tried every
+    // combination.
+    struct SearchReport {
+        long double nearestWorstDb = 0;
+        long double chosenWorstDb = 0;
+        bool exhaustive = false;
+    };
+    const std::optional<SearchReport>& search() const { return m_search; }
+
+    std::size_t positionCount() const override { return std::size_t{1} << m_sections; }
+    std::string_view positionName() const override { return "code"; }
+    long long positionNumber(std::size_t position) const override {
+        return static_cast<long long>(position);
+    }
+    long double lawDb(std::size_t position) const override;
+    long double referenceDb(const Surroundings& surroundings) const override;
+    Level evaluate(std::size_t position, std::span<const long double> partOhm,
+                   const Surroundings& surroundings) const override;
+    void gains(std::span<const double> partOhm, const Surroundings& surroundings,
+               std::span<double> gains) const override;
+    void uses(std::size_t position, std::span<Use> uses) const override;
+    std::optional<long double> armOhm(std::size_t position, Arm arm) const override;
+    std::vector<CircuitElement> circuit(std::size_t position) const override;
+    std::vector<std::string> notes() const override;
+
+private:
+    void designSections(const NetworkInputs& inputs);
+    void searchValues(const NetworkInputs& inputs);
+    void adoptSearched(std::vector<long double> chosen, const Surroundings& surroundings,
+                       bool exhaustive);
+    long double worstDeviationDb(std::span<const long double> partOhm,
+                                 const Surroundings& surroundings) const;
+
+    int m_sections = 0;
+    long double m_stepDb = 0;
+    long double m_contactOhm = 0;
+    std::optional<SearchReport> m_search;
+};
+
+// The relay attenuator.
+const Kind& relayKind();
+
+} // namespace stepatt::network

@@ -1,0 +1,246 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "calc/network/series_chain.h"
+
+#include "calc/chain_physics.h"
+#include "calc/extended_math.h"
+#include "calc/float_environment.h"
+#include "calc/float_faults.h"
+
+#include <array>
+#include <cmath>
+#include <exception>
+#include <limits>
+
+namespace stepatt::network {
+namespace {
+
+// Keeps the rows the run delivers (also of a run that fails) and hands every effect on to
+// the tee, if any. A row the tee refuses is not kept, as the run does not keep it.
+class RowCollector : public RecalcReceiver {
+public:
+    explicit RowCollector(RecalcReceiver* tee) : m_tee(tee) {}
+
+    void clearReport() override {
+        rows.clear();
+        if (m_tee) {
+            m_tee->clearReport();
+        }
+    }
+    void clearSeries(ChartSeries series) override {
+        if (m_tee) {
+            m_tee->clearSeries(series);
+        }
+    }
+    void showChart() override {
+        if (m_tee) {
+            m_tee->showChart();
+        }
+    }
+    void appendRow(const ChainRow& row) override {
+        if (m_tee) {
+            m_tee->appendRow(row);
+        }
+        rows.push_back(row);
+    }
+    void appendLine(std::string_view line) override {
+        if (m_tee) {
+            m_tee->appendLine(line);
+        }
+    }
+    void appendPoint(ChartSeries series, double x, double y) override {
+        if (m_tee) {
+            m_tee->appendPoint(series, x, y);
+        }
+    }
+
+    std::vector<ChainRow> rows;
+
+private:
+    RecalcReceiver* m_tee;
+};
+
+// The source's share of the level: the input impedance against the source in series with it.
+long double sourceDb(long double inputOhm, long double sourceOhm) {
+    return log10Extended(inputOhm / (inputOhm + sourceOhm)) * 20.0L;
+}
+
+// A level of the chain as tapPhysics() gives it, with a source in front of it: the source
+// divides with the input impedance, and the load sees the source through the upper part.
+Level withSource(Level level, long double belowOhm, long double aboveOhm, long double sourceOhm) {
+    level.actualDb = level.actualDb + sourceDb(level.inputOhm, sourceOhm);
+    const long double upper = aboveOhm + sourceOhm;
+    level.outputOhm = belowOhm * upper / (belowOhm + upper);
+    return level;
+}
+
+// "R1" for the resistor at the ground end.
+std::string partName(std::size_t index) {
+    return numberedName("R", static_cast<long long>(index) + 1);
+}
+
+} // namespace
+
+SeriesChain::SeriesChain(const RecalcInputs& inputs, RecalcReceiver* tee) {
+    RowCollector collector(tee);
+    RunResult result;
+    try {
+        result = recalculate(inputs, collector);
+    } catch (const std::exception& error) {
+        m_failure = withFullStop(error.what());
+        m_rows = std::move(collector.rows);
+        return;
+    }
+    m_rows = std::move(collector.rows);
+    m_factTotalOhm = result.factTotal;
+    m_maxErrorPercent = result.maxError;
+    const long double none = std::numeric_limits<long double>::quiet_NaN();
+    m_parts.resize(result.standardOhm.size());
+    m_lawDb.assign(result.standardOhm.size(), none);
+    for (std::size_t i = 0; i < result.standardOhm.size(); ++i) {
+        m_parts[i] = {partName(i),           Arm::Shunt, static_cast<int>(i + 1), none,
+                      result.standardOhm[i], none};
+    }
+    for (const ChainRow& row : m_rows) {
+        Part& part = m_parts[static_cast<std::size_t>(row.step)];
+        part.desiredOhm = row.desiredOhm;
+        part.errorPercent = row.errorPercent;
+        m_lawDb[static_cast<std::size_t>(row.step)] = -row.targetDb;
+    }
+}
+
+std::size_t SeriesChain::positionCount() const {
+    return complete() ? m_parts.size() : 0;
+}
+
+long double SeriesChain::lawDb(std::size_t position) const {
+    return m_lawDb.at(position);
+}
+
+long double SeriesChain::referenceDb(const Surroundings& surroundings) const {
+    // The top tap is the input itself: 0 dB, whatever the rounding of the chain's sums gives.
+    if (surroundings.sourceOhm == 0 || m_parts.empty()) {
+        return 0;
+    }
+    return evaluate(m_parts.size() - 1, standardOhm(), surroundings).actualDb;
+}
+
+Level SeriesChain::evaluate(std::size_t position, std::span<const long double> partOhm,
+                            const Surroundings& surroundings) const {
+    return levels(partOhm, surroundings).at(position);
+}
+
+std::vector<Level> SeriesChain::levels(std::span<const long double> partOhm,
+                                       const Surroundings& surroundings) const {
+    std::vector<Level> levels = tapPhysics(partOhm, surroundings.loadOhm);
+    if (surroundings.sourceOhm == 0) {
+        return levels;
+    }
+    const FloatEnvironmentScope environment;
+    long double total = 0;
+    for (const long double value : partOhm) {
+        total += value;
+    }
+    long double below = 0;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        below += partOhm[i];
+        levels[i] = withSource(levels[i], below, total - below, surroundings.sourceOhm);
+    }
+    return levels;
+}
+
+void SeriesChain::uses(std::size_t position, std::span<Use> uses) const {
+    for (std::size_t i = 0; i < uses.size(); ++i) {
+        uses[i] = i <= position ? Use::Shunt : Use::Series;
+    }
+}
+
+std::vector<CircuitElement> SeriesChain::circuit(std::size_t position) const {
+    // The string from ground up to the input through a node at every tap, the wiper on the
+    // position's tap.
+    std::vector<CircuitElement> elements;
+    const std::size_t count = m_parts.size();
+    const auto node = [&](std::size_t tap) {
+        if (tap == 0) {
+            return std::string("0");
+        }
+        if (tap == count) {
+            return std::string("in");
+        }
+        return numberedName("t", static_cast<long long>(tap));
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        elements.push_back({m_parts[i].name, node(i + 1), node(i), i});
+    }
+    elements.push_back({"wiper", node(position + 1), "out", std::nullopt});
+    return elements;
+}
+
+std::optional<long double> SeriesChain::armOhm(std::size_t position, Arm arm) const {
+    long double below = 0;
+    long double above = 0;
+    for (std::size_t i = 0; i < m_parts.size(); ++i) {
+        (i <= position ? below : above) += m_parts[i].standardOhm;
+    }
+    return arm == Arm::Shunt ? below : above;
+}
+
+std::vector<DbRange> SeriesChain::worstCase(const Surroundings& surroundings,
+                                            long double tolerance) const {
+    if (surroundings.sourceOhm != 0) {
+        return Network::worstCase(surroundings, tolerance);
+    }
+    const FloatEnvironmentScope environment;
+    long double total = 0;
+    for (const Part& part : m_parts) {
+        total += part.standardOhm;
+    }
+    std::vector<DbRange> ranges;
+    ranges.reserve(positionCount());
+    long double below = 0;
+    for (std::size_t i = 0; i < positionCount(); ++i) {
+        below += m_parts[i].standardOhm;
+        ranges.push_back(worstCaseDb(below, total, surroundings.loadOhm, tolerance));
+    }
+    return ranges;
+}
+
+ToleranceAnalysis SeriesChain::monteCarlo(const Surroundings& surroundings,
+                                          const ToleranceSettings& settings, int threads,
+                                          std::stop_token stop) const {
+    if (surroundings.sourceOhm != 0) {
+        return Network::monteCarlo(surroundings, settings, threads, std::move(stop));
+    }
+    return analyseToleranceParallel(standardOhm(), surroundings.loadOhm, settings, threads,
+                                    std::move(stop));
+}
+
+namespace {
+
+class SeriesChainKind final : public Kind {
+public:
+    std::string_view name() const override { return "series"; }
+    std::string_view title() const override { return "Series chain"; }
+    std::span<const Field> fields() const override { return kFields; }
+    std::span<const Rounding> roundings() const override { return kRoundings; }
+    int polesPerChannel() const override { return 1; }
+    std::string_view switchNote() const override {
+        return "A switch of one pole per channel, its wiper on the taps.";
+    }
+    std::unique_ptr<Network> design(const NetworkInputs& inputs,
+                                    RecalcReceiver* tee) const override {
+        return std::make_unique<SeriesChain>(inputs.chain, tee);
+    }
+
+private:
+    static constexpr std::array<Field, 3> kFields{Field::Total, Field::Law, Field::Source};
+    static constexpr std::array<Rounding, 1> kRoundings{Rounding::Nearest};
+};
+
+} // namespace
+
+const Kind& seriesChainKind() {
+    static const SeriesChainKind kind;
+    return kind;
+}
+
+} // namespace stepatt::network

@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "calc/network/kind.h"
+#include "calc/network/network.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace stepatt::network::test {
+
+// A small design of one kind: three positions (0, 3 and 9 dB, or 0, 10 and 20; the relay three
+// sections of the second's step), its load and source.
+struct SmallDesign {
+    std::string name;
+    const Kind* kind;
+    std::vector<long double> taps;
+    long double impedance;
+    std::optional<long double> load;
+    long double source;
+
+    std::unique_ptr<Network> design() const {
+        NetworkInputs inputs;
+        inputs.chain.totalOhm = impedance;
+        inputs.chain.law = TapLaw{taps};
+        inputs.chain.series = &kE24Series;
+        inputs.chain.loadOhm = load;
+        inputs.impedanceOhm = impedance;
+        inputs.sourceOhm = source;
+        inputs.sections = 3;
+        inputs.stepDb = taps[1];
+        inputs.contactOhm = 0.05L;
+        return kind->design(inputs);
+    }
+    Surroundings surroundings() const { return {load, source}; }
+};
+
+inline std::vector<SmallDesign> smallDesigns() {
+    std::vector<SmallDesign> designs;
+    for (const Kind* kind : kinds()) {
+        const std::string name(kind->name());
+        designs.push_back({name + "_unloaded", kind, {0, 3, 9}, 10000, std::nullopt, 0});
+        designs.push_back({name + "_loaded", kind, {0, 10, 20}, 10000, 47000.0L, 0});
+        designs.push_back({name + "_source", kind, {0, 3, 9}, 4700, 100000.0L, 600});
+    }
+    return designs;
+}
+
+} // namespace stepatt::network::test

@@ -1,0 +1,175 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The relay attenuator: a two-section design worked by hand, and the search of its values.
+#include "calc/input_error.h"
+#include "calc/network/network_analysis.h"
+#include "calc/network/relay.h"
+#include "calc/series_rounding.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+#include <random>
+
+namespace stepatt::network {
+namespace {
+
+long double db(long double ratio) {
+    return 20.0L * std::log10(ratio);
+}
+
+long double parallel(long double a, long double b) {
+    return a * b / (a + b);
+}
+
+NetworkInputs relayInputs(int sections, long double stepDb, long double z,
+                          std::optional<long double> load, const SeriesTable& series = kE24Series) {
+    NetworkInputs inputs;
+    inputs.chain.series = &series;
+    inputs.chain.loadOhm = load;
+    inputs.impedanceOhm = z;
+    inputs.sections = sections;
+    inputs.stepDb = stepDb;
+    return inputs;
+}
+
+// Two sections of 6 and 12 dB at 1 kOhm, no load, 1 Ohm contacts: k = 0.501187 and 0.251189.
+TEST(RelayKind, TwoSectionsWorkedByHand) {
+    NetworkInputs inputs = relayInputs(2, 6, 1000, std::nullopt);
+    inputs.contactOhm = 1;
+    const RelayNetwork relay(inputs);
+    const long double k0 = std::pow(10.0L, -6.0L / 20);
+    const long double k1 = std::pow(10.0L, -12.0L / 20);
+    const std::vector<Part>& parts = relay.parts();
+    ASSERT_EQ(parts.size(), 5u);
+    EXPECT_NEAR(parts[0].desiredOhm, 1000 * (1 - k0), 1e-9L);
+    EXPECT_NEAR(parts[1].desiredOhm, 1000 * k0 / (1 - k0), 1e-9L);
+    EXPECT_NEAR(parts[2].desiredOhm, 1000 * (1 - k1), 1e-9L);
+    EXPECT_NEAR(parts[3].desiredOhm, 1000 * k1 / (1 - k1), 1e-9L);
+    EXPECT_EQ(parts[4].name, "Rt");
+    EXPECT_NEAR(parts[4].desiredOhm, 1000, 1e-9L);
+    ASSERT_EQ(relay.positionCount(), 4u);
+
+    // Code 3 (both in) worked through from the load end with the standard values.
+    const std::vector<long double> v = relay.standardOhm();
+    long double z = v[4];
+    long double g = 1;
+    const long double sh1 = parallel(v[3] + 1, z);
+    g *= sh1 / (v[2] + sh1);
+    z = v[2] + sh1;
+    const long double sh0 = parallel(v[1] + 1, z);
+    g *= sh0 / (v[0] + sh0);
+    z = v[0] + sh0;
+    const Level both = relay.evaluate(3, v, {std::nullopt, 50});
+    EXPECT_NEAR(both.actualDb, db(g * z / (z + 50)), 1e-12L);
+    EXPECT_NEAR(both.inputOhm, z, 1e-9L);
+    const long double out =
+        parallel(parallel(v[3] + 1, v[2] + parallel(v[1] + 1, v[0] + 50)), v[4]);
+    EXPECT_NEAR(both.outputOhm, out, 1e-9L);
+
+    // Code 0: both bypassed through their contacts.
+    const Level none = relay.evaluate(0, v, {std::nullopt, 50});
+    const long double input = v[4] + 2;
+    EXPECT_NEAR(none.actualDb, db(v[4] / input * input / (input + 50)), 1e-12L);
+    EXPECT_NEAR(none.outputOhm, parallel(52, v[4]), 1e-9L);
+    EXPECT_NEAR(relay.lawDb(3), 18, 1e-15L);
+}
+
+TEST(RelayKind, TheTerminationIsDesignedForTheLoadAndALowLoadIsRefused) {
+    const RelayNetwork relay(relayInputs(3, 1, 10000, 47000.0L));
+    EXPECT_NEAR(relay.parts().back().desiredOhm, 10000.0L * 47000 / 37000, 1e-8L);
+    EXPECT_THROW(RelayNetwork(relayInputs(3, 1, 10000, 10000.0L)), InputError);
+    EXPECT_THROW(RelayNetwork(relayInputs(0, 1, 10000, 47000.0L)), InputError);
+    EXPECT_THROW(RelayNetwork(relayInputs(11, 1, 10000, 47000.0L)), InputError);
+    EXPECT_THROW(RelayNetwork(relayInputs(3, 0.01L, 10000, 47000.0L)), InputError);
+}
+
+// The worst |deviation| over every code, in extended, for any values of the parts.
+long double worstDeviation(const RelayNetwork& relay, const std::vector<long double>& values,
+                           const Surroundings& surroundings) {
+    const std::vector<Level> levels = relay.levels(values, surroundings);
+    long double worst = 0;
+    for (std::size_t code = 1; code < levels.size(); ++code) {
+        worst = std::max(
+            worst, std::fabs(levels[code].actualDb - (levels[0].actualDb - relay.lawDb(code))));
+    }
+    return worst;
+}
+
+// Every combination of the neighbours, tried one by one in extended: the optimum.
+long double optimum(const RelayNetwork& nearest, const SeriesTable& series,
+                    const Surroundings& surroundings) {
+    std::vector<long double> values = nearest.standardOhm();
+    const int sections = nearest.sections();
+    long double best = std::numeric_limits<long double>::infinity();
+    for (std::uint32_t combination = 0; combination < (1u << (2 * sections)); ++combination) {
+        for (int s = 0; s < sections; ++s) {
+            const SeriesNeighbours rs =
+                seriesNeighbours(nearest.parts()[nearest.seriesPart(s)].desiredOhm, series);
+            const SeriesNeighbours rp =
+                seriesNeighbours(nearest.parts()[nearest.shuntPart(s)].desiredOhm, series);
+            values[nearest.seriesPart(s)] = (combination >> (2 * s + 1)) & 1 ? rs.above : rs.below;
+            values[nearest.shuntPart(s)] = (combination >> (2 * s)) & 1 ? rp.above : rp.below;
+        }
+        best = std::min(best, worstDeviation(nearest, values, surroundings));
+    }
+    return best;
+}
+
+TEST(RelaySearch, FindsTheOptimumOfSmallDesignsAndNeverDoesWorseThanNearest) {
+    std::mt19937_64 random(11);
+    const std::array<const SeriesTable*, 4> series{&kE12Series, &kE24Series, &kE48Series,
+                                                   &kE96Series};
+    for (int trial = 0; trial < 24; ++trial) {
+        const int sections = 1 + static_cast<int>(random() % 4);
+        const long double step = 0.05L * static_cast<long double>(1 + random() % 40);
+        const long double z = std::pow(10.0L, 2 + static_cast<long double>(random() % 300) / 100);
+        const std::optional<long double> load =
+            random() % 3 == 0 ? std::nullopt : std::optional(z * (2 + random() % 20));
+        const SeriesTable& table = *series[random() % series.size()];
+        NetworkInputs inputs = relayInputs(sections, step, z, load, table);
+        inputs.sourceOhm = random() % 2 ? 0 : 100;
+        inputs.contactOhm = random() % 2 ? 0 : 0.05L;
+        const Surroundings surroundings{load, inputs.sourceOhm};
+        const RelayNetwork nearest(inputs);
+        inputs.rounding = Rounding::Search;
+        const RelayNetwork searched(inputs);
+        ASSERT_TRUE(searched.search().has_value());
+        const RelayNetwork::SearchReport& report = *searched.search();
+        EXPECT_TRUE(report.exhaustive);
+        EXPECT_NEAR(report.nearestWorstDb,
+                    worstDeviation(nearest, nearest.standardOhm(), surroundings), 1e-15L);
+        EXPECT_LE(report.chosenWorstDb, report.nearestWorstDb) << trial;
+        EXPECT_NEAR(report.chosenWorstDb,
+                    worstDeviation(searched, searched.standardOhm(), surroundings), 1e-15L);
+        EXPECT_NEAR(report.chosenWorstDb, optimum(nearest, table, surroundings), 1e-9L) << trial;
+    }
+}
+
+// Beyond eight sections the coordinate search still never does worse than the nearest values.
+TEST(RelaySearch, TheCoordinateSearchOfTenSections) {
+    NetworkInputs inputs = relayInputs(10, 0.25L, 10000, 47000.0L, kE96Series);
+    inputs.rounding = Rounding::Search;
+    const RelayNetwork relay(inputs);
+    ASSERT_TRUE(relay.search().has_value());
+    EXPECT_FALSE(relay.search()->exhaustive);
+    EXPECT_LE(relay.search()->chosenWorstDb, relay.search()->nearestWorstDb);
+    EXPECT_EQ(relay.positionCount(), 1024u);
+}
+
+TEST(RelayKind, GainsInDoubleAgreeWithTheLevels) {
+    NetworkInputs inputs = relayInputs(6, 1, 4700, 100000.0L, kE96Series);
+    inputs.contactOhm = 0.1L;
+    const RelayNetwork relay(inputs);
+    const Surroundings surroundings{100000.0L, 220};
+    const std::vector<long double> values = relay.standardOhm();
+    const std::vector<double> doubles(values.begin(), values.end());
+    std::vector<double> gains(relay.positionCount());
+    relay.gains(doubles, surroundings, gains);
+    const std::vector<Level> levels = relay.levels(values, surroundings);
+    for (std::size_t code = 0; code < gains.size(); ++code) {
+        EXPECT_NEAR(20 * std::log10(gains[code]), levels[code].actualDb, 1e-12) << code;
+    }
+}
+
+} // namespace
+} // namespace stepatt::network

@@ -1,0 +1,213 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The report tool's kinds of attenuator: what each writes, and the combinations it refuses.
+#include "tests/tools/tool_run.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace stepatt {
+namespace {
+
+using test::runTool;
+using test::ToolResult;
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> all;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        all.push_back(line);
+    }
+    return all;
+}
+
+struct KindCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* header;
+    std::size_t rows;
+};
+
+// The table of positions (or codes) of each kind: its header and a row per position.
+class KindCsv : public ::testing::TestWithParam<KindCase> {};
+
+TEST_P(KindCsv, TheHeaderAndARowPerPosition) {
+    const ToolResult r = runTool(GetParam().args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::vector<std::string> text = lines(r.out);
+    ASSERT_EQ(text.size(), GetParam().rows + 1) << r.out;
+    EXPECT_EQ(text[0], GetParam().header);
+    EXPECT_EQ(r.err, "");
+}
+
+const KindCase kKindCases[] = {
+    {"ladder",
+     {"--kind", "ladder", "--impedance", "10k", "--load", "47k", "--csv", "23", "2"},
+     "position,target_db,actual_db,deviation_db,input_ohm,output_ohm,series_ohm,shunt_ohm",
+     24},
+    {"shunt_mute_noise",
+     {"--kind", "shunt", "--impedance", "10k", "--mute", "--noise", "--csv", "5", "4"},
+     "position,target_db,actual_db,deviation_db,input_ohm,output_ohm,series_ohm,shunt_ohm,"
+     "noise_uv",
+     7},
+    {"ladder_taps_tolerance",
+     {"--kind", "ladder", "--impedance", "4k7", "--capacitance", "500", "--tolerance", "1",
+      "--trials", "200", "--taps", "0,3,6,12", "--csv"},
+     "position,target_db,actual_db,deviation_db,input_ohm,output_ohm,series_ohm,shunt_ohm,"
+     "rolloff_hz,worst_low_db,worst_high_db,spread_p95_db,match_p95_db",
+     4},
+    {"relay",
+     {"--kind", "relay", "--impedance", "10k", "--load", "47k", "--sections", "4", "--step-db", "1",
+      "--csv"},
+     "code,mask,target_db,actual_db,deviation_db,step_db,monotonic,input_ohm,output_ohm",
+     16},
+    {"series_noise",
+     {"--noise", "--capacitance", "100", "--csv", "100", "3", "2"},
+     "step,desired_ohm,standard_ohm,error_percent,target_db,tap_db,actual_db,output_ohm,"
+     "input_ohm,noise_uv,rolloff_hz",
+     4},
+    {"parts",
+     {"--kind", "ladder", "--impedance", "10k", "--parts", "2", "6"},
+     "part,role,position,desired_ohm,standard_ohm,error_percent",
+     5},
+};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, KindCsv, ::testing::ValuesIn(kKindCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct RefusedCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* reason;
+};
+
+class KindRefused : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(KindRefused, ExitTwoNamingWhatIsWrong) {
+    const ToolResult r = runTool(GetParam().args);
+    EXPECT_EQ(r.exitCode, 2) << r.out;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind(std::string("stepatt-report: ") + GetParam().reason, 0), 0u) << r.err;
+}
+
+const RefusedCase kRefusedCases[] = {
+    {"impedance_for_the_chain",
+     {"--impedance", "10k", "100", "27", "2"},
+     "--impedance has no place with --kind series"},
+    {"mute_for_the_chain", {"--mute", "100", "27", "2"}, "--mute has no place with --kind series"},
+    {"no_impedance", {"--kind", "ladder", "23", "2"}, "--kind ladder needs --impedance"},
+    {"a_load_the_ladder_cannot_drive",
+     {"--kind", "ladder", "--impedance", "10k", "--load", "4k7", "23", "2"},
+     "a ladder of input impedance 10000 Ω cannot drive a load of 4700 Ω"},
+    {"a_load_the_relay_cannot_drive",
+     {"--kind", "relay", "--impedance", "10k", "--load", "10k", "--sections", "3", "--step-db",
+      "1"},
+     "a relay attenuator of input impedance 10000 Ω cannot drive"},
+    {"a_total_for_the_ladder",
+     {"--kind", "ladder", "--impedance", "10k", "100", "23", "2"},
+     "too many arguments"},
+    {"steps_for_the_relay",
+     {"--kind", "relay", "--impedance", "10k", "--sections", "3", "--step-db", "1", "23", "2"},
+     "too many arguments"},
+    {"no_step_for_the_relay",
+     {"--kind", "relay", "--impedance", "10k", "--sections", "3"},
+     "--kind relay needs --step-db"},
+    {"taps_for_the_relay",
+     {"--kind", "relay", "--impedance", "10k", "--sections", "3", "--step-db", "1", "--taps",
+      "0,1"},
+     "--taps has no place with --kind relay"},
+    {"pair_for_the_shunt",
+     {"--kind", "shunt", "--impedance", "10k", "--rounding", "pair", "5", "4"},
+     "--rounding has no place with --kind shunt"},
+    {"search_for_the_ladder",
+     {"--kind", "ladder", "--impedance", "10k", "--rounding", "search", "5", "4"},
+     "--rounding: that rounding has no place with --kind ladder"},
+    {"points_of_the_shunt",
+     {"--kind", "shunt", "--impedance", "10k", "--points", "5", "4"},
+     "--points are the series chain's chart"},
+    {"firmware_of_the_chain",
+     {"--firmware", "c", "100", "27", "2"},
+     "--firmware: the Series chain has no firmware table"},
+    {"spice_of_no_position",
+     {"--kind", "ladder", "--impedance", "10k", "--spice", "9", "5", "4"},
+     "--spice: there is no position 9"},
+    {"unknown_kind", {"--kind", "pot", "100", "27", "2"}, "--kind: unknown kind 'pot'"},
+    {"too_many_sections",
+     {"--kind", "relay", "--impedance", "10k", "--sections", "11", "--step-db", "1"},
+     "--sections: '11' is not a whole number from 1 to 10"},
+    {"a_step_too_fine",
+     {"--kind", "relay", "--impedance", "10k", "--sections", "3", "--step-db", "0.01"},
+     "--step-db: '0.01' is not a number of dB from 0.05"},
+    {"a_negative_source", {"--source", "-5", "100", "27", "2"}, "--source: "},
+    {"no_capacitance",
+     {"--capacitance", "0", "100", "27", "2"},
+     "--capacitance: '0' is not a positive number of picofarads"},
+    {"a_firmware_form",
+     {"--firmware", "asm", "100", "27", "2"},
+     "--firmware: 'asm' is not c or csv"},
+    {"kind_beside_a_design",
+     {"--design", "x.stepatt", "--kind", "ladder"},
+     "--design takes every input from the file, so --kind has no place beside it"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, KindRefused, ::testing::ValuesIn(kRefusedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(KindJson, TheLadderHoldsItsInputsPositionsPartsAndSummary) {
+    const ToolResult r = runTool({"--kind", "ladder", "--impedance", "10k", "--load", "47k",
+                                  "--source", "600", "--rounding", "pair", "--json", "11", "2"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const nlohmann::json document = nlohmann::json::parse(r.out);
+    EXPECT_EQ(document["kind"], "ladder");
+    EXPECT_EQ(document["rounding"], "pair");
+    EXPECT_EQ(document["source_ohm"], 600.0);
+    ASSERT_EQ(document["positions"].size(), 12u);
+    EXPECT_EQ(document["positions"][0]["position"], 1);
+    EXPECT_EQ(document["positions"][11]["series_ohm"], 0.0); // the top's wire
+    EXPECT_EQ(document["parts"].size(), 23u);
+    EXPECT_GT(document["summary"]["insertion_loss_db"].get<double>(), 0.0);
+    EXPECT_EQ(document["summary"]["notes"].size(), 2u);
+}
+
+TEST(KindFirmware, TheRelaysHeaderCompilesAndHoldsEveryCode) {
+    const ToolResult r = runTool({"--kind", "relay", "--impedance", "10k", "--sections", "9",
+                                  "--step-db", "0.25", "--firmware", "c"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("stepatt_firmware_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    {
+        std::ofstream(dir / "masks.h") << r.out;
+        std::ofstream(dir / "check.c")
+            << "#include \"masks.h\"\n#include <stdio.h>\n"
+               "int main(void) { unsigned sum = 0; for (int c = 0; c < STEPATT_RELAY_CODES; ++c) "
+               "{ if (stepatt_relay_masks[c] != c) return 1; sum += stepatt_relay_masks[c]; }\n"
+               "printf(\"%u %d\\n\", sum, STEPATT_RELAY_SECTIONS); return 0; }\n";
+    }
+    const std::string compile = "cc -std=c99 -Wall -Werror -o " + (dir / "check").string() + " " +
+                                (dir / "check.c").string();
+    ASSERT_EQ(std::system(compile.c_str()), 0);
+    FILE* run = ::popen((dir / "check").string().c_str(), "r");
+    ASSERT_NE(run, nullptr);
+    char output[64] = {};
+    ASSERT_NE(std::fgets(output, sizeof output, run), nullptr);
+    EXPECT_EQ(::pclose(run), 0);
+    EXPECT_STREQ(output, "130816 9\n"); // 0 + 1 + ... + 511
+    EXPECT_NE(r.out.find("energise the relays whose sections go in"), std::string::npos);
+    std::filesystem::remove_all(dir);
+
+    const ToolResult csv = runTool({"--kind", "relay", "--impedance", "10k", "--sections", "3",
+                                    "--step-db", "1", "--firmware", "csv"});
+    EXPECT_EQ(lines(csv.out).size(), 9u);
+    EXPECT_EQ(lines(csv.out)[6], "5,101,0x5");
+}
+
+} // namespace
+} // namespace stepatt
