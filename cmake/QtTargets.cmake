@@ -18,7 +18,7 @@
 set(STEPATT_QT_LIBRARIES Qt6::Widgets Qt6::PrintSupport QCustomPlotQt6::QCustomPlotQt6)
 
 # The target that compiles the shared header; every Qt target reuses it.
-add_library(stepatt_qt_pch STATIC ${CMAKE_CURRENT_LIST_DIR}/qt_pch.cpp)
+add_library(stepatt_qt_pch STATIC ${CMAKE_CURRENT_LIST_DIR}/precompiled_header.cpp)
 target_link_libraries(stepatt_qt_pch PRIVATE ${STEPATT_QT_LIBRARIES})
 target_precompile_headers(stepatt_qt_pch PRIVATE
     <QtWidgets/QtWidgets> <QtPrintSupport/QtPrintSupport> <qcustomplot.h>)
