@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/command_line.h"
 
+#include "ui/file_names.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 
 namespace stepatt {
 
@@ -77,10 +82,25 @@ void readDesignFile(const QStringList& positional, CommandLine& result) {
     }
 }
 
-void print(std::FILE* stream, const QString& text) {
+// Writes `text` out; the reason when it could not be written in full, else nothing.
+std::optional<int> print(std::FILE* stream, const QString& text) {
     const QByteArray bytes = text.toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
-    std::fflush(stream);
+    const auto size = static_cast<std::size_t>(bytes.size());
+    if (std::fwrite(bytes.constData(), 1, size, stream) != size || std::fflush(stream) != 0) {
+        return errno;
+    }
+    return std::nullopt;
+}
+
+// The status of an answer printed on the standard output: 1, with the reason on the standard
+// error, when it could not be printed.
+int printAnswer(const QString& text) {
+    if (const std::optional<int> error = print(stdout, text)) {
+        std::fprintf(stderr, "%s: cannot write the answer: %s\n", qPrintable(kProgramName),
+                     std::strerror(*error));
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace
@@ -130,14 +150,12 @@ int answerCommandLine(const CommandLine& commandLine) {
     case CommandLine::Request::Run:
         return 0;
     case CommandLine::Request::ShowHelp:
-        print(stdout, commandLineHelp());
-        return 0;
+        return printAnswer(commandLineHelp());
     case CommandLine::Request::ShowVersion:
-        print(stdout, versionText() + QLatin1Char('\n'));
-        return 0;
+        return printAnswer(versionText() + QLatin1Char('\n'));
     case CommandLine::Request::Refuse:
         print(stderr, QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n")
-                          .arg(kProgramName, commandLine.error));
+                          .arg(kProgramName, shownText(commandLine.error)));
         return kUsageError;
     }
     return kUsageError;
@@ -147,7 +165,7 @@ QStringList argumentList(int argc, char** argv) {
     QStringList arguments;
     arguments.reserve(argc);
     for (int i = 0; i < argc; ++i) {
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << fileNameFromBytes(argv[i]);
     }
     return arguments;
 }

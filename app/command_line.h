@@ -43,7 +43,8 @@ QString versionText();
 // output, a refusal with a hint to --help on the standard error, and returns the exit status.
 int answerCommandLine(const CommandLine& commandLine);
 
-// The arguments of main as text in the local encoding.
+// The arguments of main as text, each byte of a file name kept (fileNameFromBytes), so that a
+// name that is not UTF-8 still names its file.
 QStringList argumentList(int argc, char** argv);
 
 } // namespace stepatt

@@ -4,6 +4,7 @@
 #include "app/application.h"
 #include "app/command_line.h"
 #include "app/start_windows.h"
+#include "calc/float_environment.h"
 #include "ui/Unit1.h"
 #include "ui/exception_report.h"
 #include "ui/pictograms.h"
@@ -11,6 +12,8 @@
 namespace stepatt {
 
 int runProgram(int argc, char** argv, const std::function<void(TForm1&)>& created) {
+    // Before anything else, as a library loaded into the process may have changed it.
+    setProgramFloatEnvironment();
     const CommandLine commandLine = parseCommandLine(argumentList(argc, argv));
     if (commandLine.request != CommandLine::Request::Run) {
         return answerCommandLine(commandLine);

@@ -7,7 +7,8 @@ namespace stepatt {
 
 class TForm1;
 
-// The program: reads the command line (help, version and mistakes end here, without a
+// The program: sets the floating-point environment the calculation is written for, reads the
+// command line (help, version and mistakes end here, without a
 // window), creates the application and the main window, or the designer alone, shows it and
 // runs the event loop. `created`, when set, is called with the main window once it is created,
 // just before it is shown.

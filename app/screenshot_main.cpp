@@ -1,15 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// stepatt-screenshot [--designer] [--dark] FILE: starts the window as the program does, waits
-// until it is on the screen with its chart painted, saves what the screen shows of it as FILE
-// and ends. --designer shows the designer with a finished design (E96, a 47 kOhm load, 1 %
-// resistors, the Monte Carlo in) instead, on settings of its own so that no user's last design
-// shows; --dark takes a dark desktop theme's palette. The README's pictures are taken with it.
+// stepatt-screenshot [--designer [--bill] [--design DESIGN.stepatt] [--measured LIST.csv]] [--dark]
+// FILE: starts the
+// window as the program does, waits until it is on the screen with its chart painted, saves what
+// the screen shows of it as FILE and ends. --designer shows the designer at its default size
+// with a finished design (E96, a 47 kOhm load, 1 % resistors, the Monte Carlo in, or the design
+// file given with --design) instead, on settings of its own so that no user's last design shows,
+// and fails unless every column of both its tables shows; --bill shows the bill of materials'
+// tab; --measured loads the list of measured parts, assigns them and shows the assignment's tab
+// (and fails unless every column of the matching's tables shows too); --dark takes a dark
+// desktop theme's palette. The README's pictures are taken with it.
 
 #include "app/application.h"
 #include "ui/Unit1.h"
 #include "ui/dark_palette.h"
+#include "ui/designer/assignment_panel.h"
+#include "ui/designer/design_document.h"
 #include "ui/designer/design_form.h"
 #include "ui/designer/designer_window.h"
+#include "ui/designer/matching_view.h"
+#include "ui/designer/measured_batch.h"
+#include "ui/designer/measured_parts_panel.h"
+#include "ui/designer/measured_parts_view.h"
 #include "ui/pictograms.h"
 
 #include <QElapsedTimer>
@@ -19,7 +30,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QScrollBar>
-#include <QSplitter>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QThread>
@@ -33,6 +44,9 @@ namespace {
 
 struct Request {
     bool designer = false;
+    bool bill = false;
+    const char* design = nullptr;
+    const char* measured = nullptr;
     bool dark = false;
     const char* file = nullptr;
 };
@@ -41,6 +55,12 @@ bool readArguments(int argc, char** argv, Request& request) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--designer") == 0) {
             request.designer = true;
+        } else if (std::strcmp(argv[i], "--bill") == 0) {
+            request.bill = true;
+        } else if (std::strcmp(argv[i], "--design") == 0 && i + 1 < argc) {
+            request.design = argv[++i];
+        } else if (std::strcmp(argv[i], "--measured") == 0 && i + 1 < argc) {
+            request.measured = argv[++i];
         } else if (std::strcmp(argv[i], "--dark") == 0) {
             request.dark = true;
         } else if (request.file || argv[i][0] == '-') {
@@ -49,7 +69,8 @@ bool readArguments(int argc, char** argv, Request& request) {
             request.file = argv[i];
         }
     }
-    return request.file != nullptr;
+    return request.file != nullptr &&
+           (request.designer || (!request.bill && !request.design && !request.measured));
 }
 
 // Lets the event loop run for `ms`, so the window is mapped, laid out and painted.
@@ -83,10 +104,16 @@ stepatt::design::Design benchDesign() {
     return design;
 }
 
-// The designer with benchDesign, once its Monte Carlo is in.
-std::unique_ptr<stepatt::DesignerWindow> finishedDesigner() {
+// The designer with `design`, or benchDesign, once its Monte Carlo is in.
+std::unique_ptr<stepatt::DesignerWindow> finishedDesigner(const char* design) {
     auto window = std::make_unique<stepatt::DesignerWindow>();
-    window->resize(1280, 900); // on a 1920 by 1080 screen, as a builder would open it
+    if (design) {
+        const QString problem = window->document()->open(QString::fromLocal8Bit(design));
+        if (!problem.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(problem));
+            return nullptr;
+        }
+    }
     QEventLoop loop;
     bool complete = false;
     QObject::connect(window.get(), &stepatt::DesignerWindow::analysisShown, &loop,
@@ -96,7 +123,12 @@ std::unique_ptr<stepatt::DesignerWindow> finishedDesigner() {
                              loop.quit();
                          }
                      });
-    window->form()->setDesign(benchDesign());
+    if (!design) {
+        window->form()->setDesign(benchDesign());
+    } else {
+        complete = !window->analysis().awaitsMatching() ||
+                   !window->document()->matchingProblem().isEmpty();
+    }
     if (!complete) {
         QTimer::singleShot(60000, &loop, &QEventLoop::quit);
         loop.exec();
@@ -104,33 +136,53 @@ std::unique_ptr<stepatt::DesignerWindow> finishedDesigner() {
     return complete ? std::move(window) : nullptr;
 }
 
+// The measured parts of `list` assigned in `window`; false when they could not be.
+bool assignMeasured(stepatt::DesignerWindow& window, const char* list) {
+    stepatt::MeasuredBatch* batch = window.document()->measuredBatch();
+    if (!window.matching()->loadFile(QString::fromLocal8Bit(list)) ||
+        !batch->assignRefusal().isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(batch->assignRefusal()));
+        return false;
+    }
+    QEventLoop loop;
+    QObject::connect(batch, &stepatt::MeasuredBatch::assignmentArrived, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    batch->assign();
+    loop.exec();
+    return batch->currentAssignment() != nullptr;
+}
+
 // How many pixels `view` lacks to show every column without scrolling sideways.
 int missingWidth(const QTableView& view) {
     return qMax(0, view.horizontalHeader()->length() - view.viewport()->width());
 }
 
-// Widens the window and moves its splitter until no table scrolls sideways: every column shows.
-// False when that could not be done.
-bool showEveryColumn(stepatt::DesignerWindow& window) {
-    auto* splitter = qobject_cast<QSplitter*>(window.centralWidget());
-    const auto* bill = window.findChild<QTableView*>(QStringLiteral("billOfMaterials"));
-    if (!splitter || splitter->count() != 2 || !bill) {
-        return false;
-    }
-    for (int round = 0; round < 4; ++round) {
-        const int left = missingWidth(*bill);
-        const int right = missingWidth(*window.tableView());
-        if (left == 0 && right == 0) {
-            return true;
+// The tab that shows `view`: the view itself or the page it is on.
+int tabOf(QTabWidget& tabs, QTableView* view) {
+    return tabs.indexOf(view) >= 0 ? tabs.indexOf(view) : tabs.indexOf(view->parentWidget());
+}
+
+// Whether every table shown shows every column at the window's size, each in its tab; leaves
+// the tab of `shownView` on top.
+bool everyColumnShows(stepatt::DesignerWindow& window, QTableView* shownView) {
+    QTabWidget* tabs = window.resultTabs();
+    bool shows = true;
+    const stepatt::MatchingView& matching = *window.matching();
+    for (QTableView* view : {window.tableView(), window.sectionsView(), window.billView(),
+                             static_cast<QTableView*>(matching.partsPanel()->view()),
+                             matching.assignmentPanel()->view()}) {
+        if (!tabs->isTabVisible(tabOf(*tabs, view))) {
+            continue;
         }
-        QList<int> sizes = splitter->sizes();
-        sizes[0] += left;
-        sizes[1] += right;
-        window.resize(window.width() + left + right, window.height());
-        splitter->setSizes(sizes);
+        tabs->setCurrentIndex(tabOf(*tabs, view));
         settle(200);
+        if (const int missing = missingWidth(*view); missing > 0) {
+            std::fprintf(stderr, "%s lacks %d pixels\n", qPrintable(view->objectName()), missing);
+            shows = false;
+        }
     }
-    return false;
+    tabs->setCurrentIndex(tabOf(*tabs, shownView));
+    return shows;
 }
 
 bool save(QWidget& window, const char* file) {
@@ -143,7 +195,11 @@ bool save(QWidget& window, const char* file) {
 int main(int argc, char** argv) {
     Request request;
     if (!readArguments(argc, argv, request)) {
-        std::fprintf(stderr, "usage: %s [--designer] [--dark] FILE.png\n", argv[0]);
+        std::fprintf(
+            stderr,
+            "usage: %s [--designer [--bill] [--design DESIGN.stepatt] [--measured LIST.csv]] "
+            "[--dark] FILE.png\n",
+            argv[0]);
         return 2;
     }
     // The designer reads and writes its settings here, never the user's.
@@ -160,24 +216,39 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<QWidget> window;
     if (request.designer) {
-        window = finishedDesigner();
+        window = finishedDesigner(request.design);
     } else {
         window = std::make_unique<stepatt::TForm1>();
     }
     if (!window) {
-        std::fprintf(stderr, "%s: the designer's Monte Carlo did not finish\n", argv[0]);
+        std::fprintf(stderr,
+                     "%s: the designer's design did not open or its Monte Carlo did not finish\n",
+                     argv[0]);
+        return 1;
+    }
+    auto* designer = qobject_cast<stepatt::DesignerWindow*>(window.get());
+    if (request.measured && !assignMeasured(*designer, request.measured)) {
+        std::fprintf(stderr, "%s: the measured parts of %s were not assigned\n", argv[0],
+                     request.measured);
         return 1;
     }
     window->show();
     waitUntilShown(*window);
-    auto* designer = qobject_cast<stepatt::DesignerWindow*>(window.get());
-    if (designer && !showEveryColumn(*designer)) {
-        std::fprintf(stderr, "%s: the designer's tables still scroll sideways\n", argv[0]);
-        return 1;
+    bool fits = true;
+    if (designer) {
+        QTableView* shown = request.measured ? designer->matching()->assignmentPanel()->view()
+                            : request.bill   ? designer->billView()
+                                             : designer->tableView();
+        fits = everyColumnShows(*designer, shown);
     }
     settle(300);
     if (!save(*window, request.file)) {
         std::fprintf(stderr, "%s: could not save %s\n", argv[0], request.file);
+        return 1;
+    }
+    // Saved all the same, so that the picture shows what does not fit.
+    if (!fits) {
+        std::fprintf(stderr, "%s: the designer's tables scroll sideways\n", argv[0]);
         return 1;
     }
     return 0;

@@ -4,6 +4,9 @@
 // - bmDesignerShown: with the deterministic columns, before the Monte Carlo has come in;
 // - bmDesignerComplete: with the Monte Carlo's figures shown.
 // The argument is the number of positions; every design has a 1 % tolerance and 10 000 trials.
+// bmRelayShown and bmRelayComplete do the same for a relay attenuator of 8 sections (256 codes)
+// of 0.5 dB at 10 kOhm into 47 kOhm, E96, the key press in its step size's field (0.5 dB and
+// 1 dB by turns); the argument is 0 for the nearest values, 1 for the search.
 // Each change starts from a settled window: the Monte Carlo of the change before has come in.
 // "longest_busy_ms" is the longest the UI thread went without returning to its event loop
 // during a change (the key press's own handling included): what a user typing meanwhile waits.
@@ -79,6 +82,20 @@ private:
     bool m_blocked = true;
 };
 
+stepatt::design::Design relayDesign(bool search) {
+    stepatt::design::Design design;
+    design.kind = "relay";
+    design.impedanceOhm = 10000;
+    design.loadOhm = 47000;
+    design.sections = 8;
+    design.stepDb = 0.5L;
+    design.rounding = search ? "search" : "nearest";
+    design.series = "E96";
+    design.tolerancePercent = 1;
+    design.trials = 10000;
+    return design;
+}
+
 stepatt::design::Design benchDesign(int positions) {
     stepatt::design::Design design;
     // 2 dB a step for the default chain; a long chain in 0.1 dB steps stays within 100 dB.
@@ -105,7 +122,9 @@ bool processUntil(const std::function<bool()>& done) {
 // The window, its design shown, and what is watched of it.
 class DesignerUnderTest {
 public:
-    explicit DesignerUnderTest(int positions) {
+    // `field` is the design's name of the field whose value is stepped up and down.
+    DesignerUnderTest(const stepatt::design::Design& design, std::string_view field)
+        : m_field(field) {
         QSettings(QSettings::NativeFormat, QSettings::UserScope, "stepatt", "designer").clear();
         m_window.tableView()->viewport()->installEventFilter(&m_tablePaints);
         m_window.chart()->installEventFilter(&m_chartPaints);
@@ -116,7 +135,7 @@ public:
             m_chartAtComplete = m_chartPaints.paints;
         });
         m_window.show();
-        m_window.form()->setDesign(benchDesign(positions));
+        m_window.form()->setDesign(design);
     }
 
     bool shown() { return QTest::qWaitForWindowExposed(&m_window); }
@@ -132,7 +151,7 @@ public:
         QElapsedTimer clock;
         clock.start();
         busy.startBusy();
-        QTest::keyClick(m_window.form()->totalField(), i % 2 == 0 ? Qt::Key_Up : Qt::Key_Down);
+        QTest::keyClick(m_window.form()->input(m_field), i % 2 == 0 ? Qt::Key_Up : Qt::Key_Down);
         if (m_shown == shownBefore) {
             return -1;
         }
@@ -158,6 +177,7 @@ private:
                m_chartPaints.paints > m_chartAtComplete;
     }
 
+    std::string_view m_field;
     DesignerWindow m_window;
     PaintCounter m_tablePaints;
     PaintCounter m_chartPaints;
@@ -167,8 +187,7 @@ private:
     int m_chartAtComplete = 0;
 };
 
-void timeChanges(benchmark::State& state, bool complete) {
-    DesignerUnderTest designer(static_cast<int>(state.range(0)));
+void timeChanges(benchmark::State& state, DesignerUnderTest& designer, bool complete) {
     if (!designer.shown() || !designer.settle()) {
         state.SkipWithError("the window did not show");
         return;
@@ -194,12 +213,31 @@ void timeChanges(benchmark::State& state, bool complete) {
     state.counters["longest_busy_ms"] = busy.longestMs();
 }
 
+void timeChainChanges(benchmark::State& state, bool complete) {
+    DesignerUnderTest designer(benchDesign(static_cast<int>(state.range(0))),
+                               stepatt::design::field::kTotalKohm);
+    timeChanges(state, designer, complete);
+}
+
+void timeRelayChanges(benchmark::State& state, bool complete) {
+    DesignerUnderTest designer(relayDesign(state.range(0) != 0), stepatt::design::field::kStepDb);
+    timeChanges(state, designer, complete);
+}
+
 void bmDesignerShown(benchmark::State& state) {
-    timeChanges(state, false);
+    timeChainChanges(state, false);
 }
 
 void bmDesignerComplete(benchmark::State& state) {
-    timeChanges(state, true);
+    timeChainChanges(state, true);
+}
+
+void bmRelayShown(benchmark::State& state) {
+    timeRelayChanges(state, false);
+}
+
+void bmRelayComplete(benchmark::State& state) {
+    timeRelayChanges(state, true);
 }
 
 // The offscreen platform says at every relayout of a window that it cannot pass size hints on.
@@ -215,6 +253,8 @@ void dropOffscreenNoise(QtMsgType type, const QMessageLogContext& context, const
 
 BENCHMARK(bmDesignerComplete)->Arg(24)->Arg(999)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(bmDesignerShown)->Arg(999)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(bmRelayComplete)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(bmRelayShown)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {

@@ -14,6 +14,10 @@ void RatioReporter::addRatio(std::string label, std::string numerator, std::stri
     m_ratios.push_back({std::move(label), std::move(numerator), std::move(denominator)});
 }
 
+void RatioReporter::addCounter(std::string label, std::string benchmark, std::string counter) {
+    m_counters.push_back({std::move(label), std::move(benchmark), std::move(counter)});
+}
+
 void RatioReporter::ReportRuns(const std::vector<Run>& reports) {
     for (const Run& run : reports) {
         const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
@@ -21,6 +25,9 @@ void RatioReporter::ReportRuns(const std::vector<Run>& reports) {
         if ((median || single) && !run.error_occurred) {
             m_seconds[run.run_name.str()] =
                 run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            for (const auto& [name, counter] : run.counters) {
+                m_counterValues[run.run_name.str()][name] = counter.value;
+            }
         }
     }
     ConsoleReporter::ReportRuns(reports);
@@ -41,6 +48,13 @@ void RatioReporter::Finalize() {
         std::fprintf(out, "  %-40s %7.3f ms / %7.3f ms = %.3f\n", ratio.label.c_str(),
                      numerator->second * 1e3, denominator->second * 1e3,
                      numerator->second / denominator->second);
+    }
+    for (const Counter& counter : m_counters) {
+        const auto run = m_counterValues.find(counter.benchmark);
+        if (run == m_counterValues.end() || !run->second.contains(counter.counter)) {
+            continue;
+        }
+        std::fprintf(out, "  %-40s %.3f\n", counter.label.c_str(), run->second.at(counter.counter));
     }
     std::fflush(out);
 }

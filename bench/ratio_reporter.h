@@ -18,6 +18,9 @@ public:
 
     // Reports `numerator` / `denominator` (benchmark names) under `label`.
     void addRatio(std::string label, std::string numerator, std::string denominator);
+    // Reports the counter `counter` of the benchmark `benchmark`, a ratio it takes itself (of
+    // runs made by turns, say), under `label`.
+    void addCounter(std::string label, std::string benchmark, std::string counter);
 
     void ReportRuns(const std::vector<Run>& reports) override;
     void Finalize() override;
@@ -29,8 +32,16 @@ private:
         std::string denominator;
     };
 
+    struct Counter {
+        std::string label;
+        std::string benchmark;
+        std::string counter;
+    };
+
     std::vector<Ratio> m_ratios;
-    std::map<std::string, double> m_seconds; // per benchmark name
+    std::vector<Counter> m_counters;
+    std::map<std::string, double> m_seconds;                              // per benchmark name
+    std::map<std::string, std::map<std::string, double>> m_counterValues; // per benchmark name
 };
 
 } // namespace stepatt::bench

@@ -2,7 +2,7 @@
 // The tolerance analysis of a 1 % E96 chain (100 kOhm, 2 dB a step) with 100 000 pairs of
 // chains: on one thread, on every core, and a straightforward version for comparison. The
 // argument is the number of positions (resistors): 24, 100 and 999 show the cost in
-// positions x trials.
+// positions x trials. bmStopLatency: how soon a run sees a stop.
 #include "calc/counter_random.h"
 #include "calc/tap_attenuation.h"
 #include "calc/tolerance_analysis.h"
@@ -10,9 +10,12 @@
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <stop_token>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -121,6 +124,46 @@ void bmToleranceStraightforward(benchmark::State& state) {
     countWork(state, chain.size());
 }
 
+// How soon a run on every core sees a stop, as the designer needs when a newer input or its
+// closing stops a Monte Carlo of many trials: the run is stopped at moments spread over its
+// whole length, so that every phase is hit (the pilot, the passes, the closing of each pass and
+// the percentile search). The time of an iteration is the time from the request to the return;
+// worst_ms is the longest of them.
+constexpr int kStopMoments = 30;
+
+void bmStopLatency(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const std::vector<long double> chain = chainOf(state.range(0));
+    const stepatt::ToleranceSettings settings{kTolerance, state.range(1), 1};
+    const Clock::time_point fullStart = Clock::now();
+    benchmark::DoNotOptimize(stepatt::analyseToleranceParallel(chain, std::nullopt, settings));
+    const Clock::duration full = Clock::now() - fullStart;
+    double worst = 0.0;
+    int moment = 0;
+    for (auto _ : state) {
+        // 0, 7, 14, ... modulo the moments: spread, and not in the order of the run.
+        const Clock::duration delay = full * ((moment++ * 7) % kStopMoments) / kStopMoments;
+        std::stop_source source;
+        Clock::time_point requested;
+        std::jthread stopper([&] {
+            std::this_thread::sleep_for(delay);
+            requested = Clock::now();
+            source.request_stop();
+        });
+        const stepatt::ToleranceAnalysis analysis =
+            stepatt::analyseToleranceParallel(chain, std::nullopt, settings, 0, source.get_token());
+        const Clock::time_point returned = Clock::now();
+        stopper.join();
+        const double seconds = analysis.outcome == stepatt::ToleranceOutcome::Cancelled
+                                   ? std::chrono::duration<double>(returned - requested).count()
+                                   : 0.0;
+        worst = std::max(worst, seconds);
+        state.SetIterationTime(seconds);
+    }
+    state.counters["worst_ms"] = worst * 1e3;
+    state.counters["run_ms"] = std::chrono::duration<double, std::milli>(full).count();
+}
+
 BENCHMARK(bmToleranceOneThread)->Arg(24)->Arg(100)->Arg(999)->Unit(benchmark::kMillisecond);
 BENCHMARK(bmToleranceAllCores)
     ->Arg(24)
@@ -129,6 +172,13 @@ BENCHMARK(bmToleranceAllCores)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(bmToleranceStraightforward)->Arg(24)->Unit(benchmark::kMillisecond);
+BENCHMARK(bmStopLatency)
+    ->Args({24, stepatt::kMaxTrials})
+    ->Args({2, stepatt::kMaxTrials})
+    ->Args({999, 1'000'000})
+    ->Iterations(kStopMoments)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

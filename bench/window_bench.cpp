@@ -3,7 +3,7 @@
 // - one input change, from the key event to the repainted memo and chart, in the window and in
 //   the look floor (stock parts, the same picture);
 // - start-up, from starting the process to the first painted memo and chart, of the program
-//   and of a minimal window with one text edit and one plot.
+//   and of a minimal window with one text edit and one plot, run by turns.
 // Read the ratios at the end; run with --benchmark_repetitions=15 for medians.
 
 #include "bench/look_floor_window.h"
@@ -118,14 +118,31 @@ double secondsToFirstPaint(const char* program) {
     return painted ? std::chrono::duration<double>(end - start).count() : -1;
 }
 
-void bmStartUp(benchmark::State& state, const char* program) {
+// Start-up of the program and of the minimal window by turns, each pair in the other order from
+// the one before, so that a drift of the machine falls on both alike. The time is the
+// program's; the counters are the minimal window's mean and the ratio of the pairs' sums.
+void bmStartUp(benchmark::State& state) {
+    double program = 0.0;
+    double minimal = 0.0;
+    bool programFirst = true;
     for (auto _ : state) {
-        const double seconds = secondsToFirstPaint(program);
-        if (seconds < 0) {
-            state.SkipWithError("the program did not reach its first paint");
+        const double first =
+            secondsToFirstPaint(programFirst ? STEPATT_STARTUP_PROBE : MINIMAL_STARTUP_PROBE);
+        const double second =
+            secondsToFirstPaint(programFirst ? MINIMAL_STARTUP_PROBE : STEPATT_STARTUP_PROBE);
+        if (first < 0 || second < 0) {
+            state.SkipWithError("a program did not reach its first paint");
             break;
         }
-        state.SetIterationTime(seconds);
+        const double programSeconds = programFirst ? first : second;
+        program += programSeconds;
+        minimal += programFirst ? second : first;
+        programFirst = !programFirst;
+        state.SetIterationTime(programSeconds);
+    }
+    if (minimal > 0) {
+        state.counters["minimal_ms"] = minimal * 1e3 / static_cast<double>(state.iterations());
+        state.counters["ratio"] = program / minimal;
     }
 }
 
@@ -133,12 +150,7 @@ void bmStartUp(benchmark::State& state, const char* program) {
 
 BENCHMARK(bmInputChangeToRepaint)->Arg(27)->Arg(999)->Unit(benchmark::kMillisecond);
 BENCHMARK(bmLookFloor)->Arg(27)->Arg(999)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(bmStartUp, stepatt, STEPATT_STARTUP_PROBE)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(bmStartUp, minimal, MINIMAL_STARTUP_PROBE)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(bmStartUp)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -151,8 +163,7 @@ int main(int argc, char** argv) {
                       "bmLookFloor/27");
     reporter.addRatio("input change, 999 steps / look floor", "bmInputChangeToRepaint/999",
                       "bmLookFloor/999");
-    reporter.addRatio("start-up / minimal window", "bmStartUp/stepatt/manual_time",
-                      "bmStartUp/minimal/manual_time");
+    reporter.addCounter("start-up / minimal window, by turns", "bmStartUp/manual_time", "ratio");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

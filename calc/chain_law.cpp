@@ -2,9 +2,8 @@
 #include "calc/chain_law.h"
 
 #include "calc/float_faults.h"
-#include "calc/input_error.h"
-#include "calc/text/float_parse.h"
 #include "calc/text/number_text.h"
+#include "calc/text/plain_number.h"
 
 #include <cmath>
 
@@ -43,31 +42,39 @@ std::string tapListProblem(std::span<const long double> taps) {
     return {};
 }
 
-std::vector<long double> parseTapList(std::string_view text) {
-    if (text.find_first_not_of(' ') == std::string_view::npos) {
-        throw InputError("the tap list is empty");
+TapListReading readTapList(std::string_view text, std::string_view mark) {
+    constexpr std::string_view kSpaces = " \t\n\r";
+    const std::string_view separators = mark == "," ? ";" : mark == ";" ? "," : ",;";
+    TapListReading read;
+    if (text.find_first_not_of(kSpaces) == std::string_view::npos) {
+        return read;
     }
-    std::vector<long double> taps;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t comma = text.find(',', start);
-        const std::string_view entry =
-            text.substr(start, comma == std::string_view::npos ? text.npos : comma - start);
-        try {
-            taps.push_back(ParseFloatText(entry, "."));
-        } catch (const EConvertError&) {
-            throw InputError(entryName(taps.size()) + " ('" + std::string(entry) +
-                             "') is not a number");
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find_first_of(separators, start);
+        std::string_view item =
+            text.substr(start, end == std::string_view::npos ? text.npos : end - start);
+        if (item.find_first_not_of(kSpaces) == std::string_view::npos) {
+            read.problem = {TapListEntryProblem::Kind::EmptyEntry, read.tapDb.size(), {}};
+            return read;
         }
-        if (comma == std::string_view::npos) {
-            break;
+        // Within an item, white space alone separates entries too.
+        while (item.find_first_not_of(kSpaces) != std::string_view::npos) {
+            item.remove_prefix(item.find_first_not_of(kSpaces));
+            const std::string_view entry = item.substr(0, item.find_first_of(kSpaces));
+            const std::optional<long double> value = readDecimal(entry, mark);
+            if (!value) {
+                read.problem = {TapListEntryProblem::Kind::NotANumber, read.tapDb.size(),
+                                std::string(entry)};
+                return read;
+            }
+            read.tapDb.push_back(*value);
+            item.remove_prefix(entry.size());
         }
-        start = comma + 1;
+        if (end == std::string_view::npos) {
+            return read;
+        }
+        start = end + 1;
     }
-    if (std::string problem = tapListProblem(taps); !problem.empty()) {
-        throw InputError(problem);
-    }
-    return taps;
 }
 
 } // namespace stepatt

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -29,9 +30,26 @@ using ChainLaw = std::variant<UniformLaw, TapLaw>;
 // from 1).
 std::string tapListProblem(std::span<const long double> taps);
 
-// Reads a tap list such as "0,1,2,4,6,10,20": numbers with "." as decimal point, separated by
-// commas, spaces around them allowed. Throws InputError naming the entry that is not a number
-// or breaks the order.
-std::vector<long double> parseTapList(std::string_view text);
+// Why a tap list's text does not read as a list of numbers: the entry (from 0) and its text.
+struct TapListEntryProblem {
+    enum class Kind { EmptyEntry, NotANumber };
+    Kind kind = Kind::NotANumber;
+    std::size_t entry = 0;
+    std::string text;
+};
+
+struct TapListReading {
+    std::vector<long double> tapDb;             // every entry, when all read
+    std::optional<TapListEntryProblem> problem; // else the first that does not
+};
+
+// Reads a list of tap attenuations such as "0, 1, 2, 4, 6, 10, 20", the one reader of the report
+// tool's --taps and the designer's taps field. The entries are numbers by readDecimal()'s rule
+// with "." or `mark`, separated by commas or semicolons (by semicolons alone where the mark is
+// a comma) or by white space alone; white space around an entry is allowed. An empty entry, as
+// in "0,,2" or "0, 1,", is a problem, not a separator: a list that reads as another one is
+// worse than one refused. A text of white space alone is an empty list. The order and the range
+// of the taps are the caller's to check (tapListProblem, checkLaw).
+TapListReading readTapList(std::string_view text, std::string_view mark = ".");
 
 } // namespace stepatt

@@ -1,81 +1,106 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/resistance_text.h"
 
-#include "calc/float_faults.h"
-#include "calc/input_error.h"
-#include "calc/text/float_parse.h"
+#include "calc/text/plain_number.h"
 
+#include <array>
 #include <string>
 
 namespace stepatt {
 
 namespace {
 
+// The multiplier letters and their exponents of ten.
+struct Multiplier {
+    char letter;
+    int exponent;
+};
+constexpr std::array<Multiplier, 4> kMultipliers{{{'k', 3}, {'K', 3}, {'M', 6}, {'G', 9}}};
+constexpr std::array<std::string_view, 3> kUnits{"Ω", "ohm", "Ohm"};
+
+const Multiplier* multiplierOf(char c) {
+    for (const Multiplier& multiplier : kMultipliers) {
+        if (multiplier.letter == c) {
+            return &multiplier;
+        }
+    }
+    return nullptr;
+}
+
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-[[noreturn]] void refuse(std::string_view text) {
-    throw InputError("'" + std::string(text) +
-                     "' is not a resistance: give ohms as a number, or with k or M (470, 2.2k, "
-                     "4k7, 1M)");
+std::string quoted(std::string_view text) {
+    std::string out = "'";
+    out += text;
+    out += '\'';
+    return out;
 }
 
-// The exponent of ten of a multiplier letter, or -1 for none.
-int multiplierExponent(char c) {
-    switch (c) {
-    case 'k':
-    case 'K':
-        return 3;
-    case 'M':
-        return 6;
-    default:
-        return -1;
+ResistanceReading refused(std::string_view text) {
+    return {std::nullopt, quoted(text) + " is not a resistance: give ohms as a number, or with k "
+                                         "or M (470, 2.2k, 4k7, 1M)"};
+}
+
+// The text without its unit, and without a space before its multiplier.
+std::string_view withoutUnit(std::string_view text) {
+    for (const std::string_view unit : kUnits) {
+        if (text.ends_with(unit)) {
+            text.remove_suffix(unit.size());
+            while (text.ends_with(' ')) {
+                text.remove_suffix(1);
+            }
+            break;
+        }
     }
+    return text;
+}
+
+// The number before a multiplier: digits first ("4k7" and "2.2k", not ".5k"); a decimal point
+// before the letter leaves no digits after it ("4.7k" but not "4.7k5").
+bool isNumberBeforeMultiplier(std::string_view before, std::string_view after,
+                              std::string_view mark) {
+    const bool point = before.find('.') != std::string_view::npos ||
+                       (!mark.empty() && before.find(mark) != std::string_view::npos);
+    return !before.empty() && isDigit(before.front()) && (!point || after.empty()) &&
+           after.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
 } // namespace
 
-long double parseResistance(std::string_view text) {
+ResistanceReading readResistance(std::string_view text, std::string_view mark) {
     if (text.empty()) {
-        throw InputError("the resistance is empty");
+        return {std::nullopt, "the resistance is empty"};
     }
-    std::size_t letter = std::string_view::npos;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (multiplierExponent(text[i]) >= 0) {
-            if (letter != std::string_view::npos) {
-                refuse(text);
-            }
-            letter = i;
-        }
+    std::string_view number = withoutUnit(text);
+    if (number.find('m') != std::string_view::npos) {
+        return {std::nullopt, quoted(text) + " is not a resistance: m would be milliohms; a "
+                                             "megohm is M (1M)"};
     }
-    std::string number(text);
-    if (letter != std::string_view::npos) {
-        // Digits, at most one decimal point, then the letter; or digits around the letter.
-        const std::string_view before = text.substr(0, letter);
-        const std::string_view after = text.substr(letter + 1);
-        const bool digitsBefore =
-            !before.empty() && before.find_first_not_of("0123456789.") == std::string_view::npos;
-        const bool pointBefore = before.find('.') != std::string_view::npos;
-        const bool digitsAfter = after.find_first_not_of("0123456789") == std::string_view::npos;
-        if (!digitsBefore || !isDigit(before.front()) || !digitsAfter ||
-            (pointBefore && !after.empty()) || before.find('.') != before.rfind('.')) {
-            refuse(text);
-        }
-        number = std::string(before);
-        if (!after.empty()) {
-            number += '.';
-            number += after;
-        }
-        number += 'e' + std::to_string(multiplierExponent(text[letter]));
-    } else if (text.find_first_not_of("0123456789.eE+-") != std::string_view::npos) {
-        refuse(text);
+    const std::size_t letter = number.find_first_of("kKMG");
+    if (letter == std::string_view::npos) {
+        const std::optional<long double> ohms = readDecimal(number, mark);
+        return ohms ? ResistanceReading{ohms, {}} : refused(text);
     }
-    try {
-        return ParseFloatText(number, ".");
-    } catch (const EConvertError&) {
-        refuse(text);
+    std::string_view before = number.substr(0, letter);
+    const std::string_view after = number.substr(letter + 1);
+    if (before.ends_with(' ') && !before.ends_with("  ")) {
+        before.remove_suffix(1); // "2.2 M"
     }
+    if (!isNumberBeforeMultiplier(before, after, mark)) {
+        return refused(text);
+    }
+    // "4k7": the digits after the letter are the fraction's.
+    std::string decimal(before);
+    if (!after.empty()) {
+        decimal += '.';
+        decimal += after;
+    }
+    decimal += 'e';
+    decimal += std::to_string(multiplierOf(number[letter])->exponent);
+    const std::optional<long double> ohms = readDecimal(decimal, mark);
+    return ohms ? ResistanceReading{ohms, {}} : refused(text);
 }
 
 } // namespace stepatt

@@ -8,7 +8,6 @@
 #include "calc/tap_attenuation.h"
 
 #include <algorithm>
-#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -298,32 +297,42 @@ std::size_t blockCount(std::uint64_t trials) {
     return static_cast<std::size_t>((trials + kBlockTrials - 1) / kBlockTrials);
 }
 
+// Blocks [firstBlock, endBlock), the stop looked at before each: a block of a long chain is
+// still well below a millisecond of work. False when stopped.
 template <typename Sink>
-void evaluateBlocks(TrialEvaluator<Sink>& evaluator, std::size_t firstBlock, std::size_t endBlock,
-                    std::uint64_t trials) {
+bool evaluateBlocks(TrialEvaluator<Sink>& evaluator, std::size_t firstBlock, std::size_t endBlock,
+                    std::uint64_t trials, const std::stop_token& stop) {
     for (std::size_t block = firstBlock; block < endBlock; ++block) {
+        if (stop.stop_requested()) {
+            return false;
+        }
         const std::uint64_t first = block * kBlockTrials;
         evaluator.evaluate(
             first, static_cast<std::size_t>(std::min<std::uint64_t>(kBlockTrials, trials - first)));
     }
+    return true;
 }
 
 // Where the trials of a pass run.
 enum class Threads { CallingThread, Arena };
 
-// Runs body(i) for every i in [0, count) where `threads` says.
-void forEachIndex(Threads threads, std::size_t count,
+// Runs body(i) for every i in [0, count) where `threads` says, none once a stop is requested.
+// False when stopped.
+bool forEachIndex(Threads threads, std::size_t count, const std::stop_token& stop,
                   const std::function<void(std::size_t)>& body) {
     if (threads == Threads::CallingThread) {
-        for (std::size_t i = 0; i < count; ++i) {
+        for (std::size_t i = 0; i < count && !stop.stop_requested(); ++i) {
             body(i);
         }
-        return;
+        return !stop.stop_requested();
     }
     tbb::parallel_for(std::size_t{0}, count, [&](std::size_t i) {
-        const FloatEnvironmentScope environment;
-        body(i);
+        if (!stop.stop_requested()) {
+            const FloatEnvironmentScope environment;
+            body(i);
+        }
     });
+    return !stop.stop_requested();
 }
 
 // One pass over the plan's trials into sinks made by `makeSink`, each handed to `absorb` at
@@ -335,29 +344,24 @@ bool runPass(Threads threads, const PassPlan& plan, const std::stop_token& stop,
     const std::size_t blocks = blockCount(plan.trials);
     if (threads == Threads::CallingThread) {
         TrialEvaluator<Sink> evaluator(plan, makeSink());
-        for (std::size_t block = 0; block < blocks; block += kBlocksPerTask) {
-            if (stop.stop_requested()) {
-                return false;
-            }
-            evaluateBlocks(evaluator, block, std::min(blocks, block + kBlocksPerTask), plan.trials);
+        if (!evaluateBlocks(evaluator, 0, blocks, plan.trials, stop)) {
+            return false;
         }
         absorb(evaluator.takeSink());
         return true;
     }
     tbb::enumerable_thread_specific<TrialEvaluator<Sink>> evaluators(
         [&] { return TrialEvaluator<Sink>(plan, makeSink()); });
-    std::atomic<bool> stopped = false;
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, blocks, kBlocksPerTask),
                       [&](const tbb::blocked_range<std::size_t>& range) {
-                          if (stopped.load(std::memory_order_relaxed) || stop.stop_requested()) {
-                              stopped.store(true, std::memory_order_relaxed);
+                          if (stop.stop_requested()) {
                               return;
                           }
                           const FloatEnvironmentScope environment;
                           evaluateBlocks(evaluators.local(), range.begin(), range.end(),
-                                         plan.trials);
+                                         plan.trials, stop);
                       });
-    if (stopped.load()) {
+    if (stop.stop_requested()) {
         return false;
     }
     for (TrialEvaluator<Sink>& evaluator : evaluators) {
@@ -386,11 +390,10 @@ bool guessFromPilot(Threads threads, const ChainModel& model, const ToleranceSet
             [&](PilotSample&& part) { parts.push_back(std::move(part)); })) {
         return false;
     }
-    forEachIndex(threads, queries.size(), [&](std::size_t entry) {
+    return forEachIndex(threads, queries.size(), stop, [&](std::size_t entry) {
         std::vector<double> values = PilotSample::gather(parts, entry);
         guessFromSample(search, entry, queries[entry], values);
     });
-    return true;
 }
 
 ToleranceAnalysis analyse(std::span<const long double> chainOhm, std::optional<long double> loadOhm,
@@ -416,9 +419,12 @@ ToleranceAnalysis analyse(std::span<const long double> chainOhm, std::optional<l
         actualDb.push_back(tapActualDb(below, total, loadOhm));
     }
 
-    const ChainModel model = makeChainModel(chainOhm, loadOhm, settings.tolerance);
     const auto trials = static_cast<std::uint64_t>(settings.trials);
     const std::vector<RankQuery> queries = percentileQueries(analysis.taps, actualDb, trials);
+    if (queries.empty()) {
+        return analysis; // one resistor: its only tap is the input, 0 dB in every trial
+    }
+    const ChainModel model = makeChainModel(chainOhm, loadOhm, settings.tolerance);
     RankSearch search(queries, kKeptValuesBudget);
     if (!guessFromPilot(threads, model, settings, queries, search, stop)) {
         return {ToleranceOutcome::Cancelled, {}};
@@ -429,10 +435,14 @@ ToleranceAnalysis analyse(std::span<const long double> chainOhm, std::optional<l
                 [&](RankTally&& tally) { search.absorb(std::move(tally)); })) {
             return {ToleranceOutcome::Cancelled, {}};
         }
+        // Entries left unclosed by a stop leave the search unfinished; it is given up.
         search.closePass(
-            [threads](std::size_t count, const std::function<void(std::size_t)>& body) {
-                forEachIndex(threads, count, body);
+            [threads, &stop](std::size_t count, const std::function<void(std::size_t)>& body) {
+                forEachIndex(threads, count, stop, body);
             });
+        if (stop.stop_requested()) {
+            return {ToleranceOutcome::Cancelled, {}};
+        }
     }
     for (std::size_t tap = 0; tap + 1 < analysis.taps.size(); ++tap) {
         analysis.taps[tap].spreadP95Db = 20.0L * log10Extended(search.value(spreadEntry(tap)));

@@ -49,6 +49,11 @@ if(TARGET stepatt)
             DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
     install(FILES ${STEPATT_DATA_DIR}/${STEPATT_APP_ID}.metainfo.xml
             DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+    # The design files' type, which the desktop entry opens; the package's trigger of
+    # shared-mime-info, or update-mime-database after an install without a package, adds it to
+    # the database.
+    install(FILES ${STEPATT_DATA_DIR}/${STEPATT_APP_ID}.mime.xml
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME ${STEPATT_APP_ID}.xml)
     foreach(size IN LISTS STEPATT_ICON_SIZES)
         install(FILES ${STEPATT_DATA_DIR}/icons/hicolor/${size}x${size}/apps/${STEPATT_APP_ID}.png
                 DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)

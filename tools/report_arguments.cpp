@@ -2,14 +2,15 @@
 #include "tools/report_arguments.h"
 
 #include "calc/chain_law.h"
-#include "calc/input_error.h"
 #include "calc/network/relay.h"
 #include "calc/resistance_text.h"
-#include "calc/text/decimal_mark.h"
+#include "calc/text/plain_number.h"
+#include "calc/text/utf8_text.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+#include <locale>
+#include <stdexcept>
 #include <system_error>
 #include <tuple>
 #include <utility>
@@ -17,24 +18,8 @@
 namespace stepatt::report {
 namespace {
 
-// A signed 32-bit decimal integer, the whole text.
-std::optional<std::int32_t> parseInt32(std::string_view text) {
-    if (!text.empty() && text.front() == '+') {
-        text.remove_prefix(1);
-        if (!text.empty() && text.front() == '-') {
-            return std::nullopt;
-        }
-    }
-    std::int32_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 std::int32_t integerArgument(std::string_view name, std::string_view text) {
-    const auto value = parseInt32(text);
+    const auto value = readWholeNumber<std::int32_t>(text);
     if (!value) {
         throw UsageError{std::string(name) + " '" + std::string(text) +
                          "' is not a 32-bit integer"};
@@ -55,31 +40,29 @@ bool isOption(std::string_view arg) {
     return !arg.empty() && arg.front() == '-' && !isNegativeNumber(arg);
 }
 
-// The code point of a one-character UTF-8 text (checked beforehand).
-char32_t codePoint(std::string_view character) {
-    const auto lead = static_cast<unsigned char>(character[0]);
-    if (character.size() == 1) {
-        return lead;
-    }
-    char32_t code = lead & (0x7F >> character.size());
-    for (std::size_t i = 1; i < character.size(); ++i) {
-        code = (code << 6) | (static_cast<unsigned char>(character[i]) & 0x3F);
-    }
-    return code;
-}
-
+// White space as the standard library tells it in the C.UTF-8 locale, and the no-break
+// spaces and the next-line control, which it leaves out and which read as white space all the
+// same.
 bool isWhiteSpace(char32_t c) {
-    return c == ' ' || (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-           c == 0x205F || c == 0x3000;
+    static const std::locale utf8 = [] {
+        try {
+            return std::locale("C.UTF-8");
+        } catch (const std::runtime_error&) {
+            return std::locale::classic();
+        }
+    }();
+    static const auto& classes = std::use_facet<std::ctype<wchar_t>>(utf8);
+    return classes.is(std::ctype_base::space, static_cast<wchar_t>(c)) || c == 0x85 || c == 0xA0 ||
+           c == 0x2007 || c == 0x202F;
 }
 
 // A mark that a number could not be told from: digits, signs, the exponent's letter, spaces.
 void checkDecimalMark(std::string_view mark) {
-    if (!isSingleCharacter(mark)) {
+    const std::optional<Utf8Character> character = firstUtf8Character(mark);
+    if (!character || character->bytes != mark.size()) {
         throw UsageError{"the decimal mark '" + std::string(mark) + "' is not one character"};
     }
-    const char32_t c = codePoint(mark);
+    const char32_t c = character->code;
     if ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == 'e' || c == 'E' || isWhiteSpace(c)) {
         throw UsageError{"the decimal mark '" + std::string(mark) +
                          "' would be read as part of a number"};
@@ -110,18 +93,8 @@ std::string seriesNames() {
     return names;
 }
 
-// A number in C notation, the whole text: "1", "0.5", "2e-1".
-std::optional<long double> parseNumber(std::string_view text) {
-    long double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 long double tolerancePercent(std::string_view text) {
-    const std::optional<long double> value = parseNumber(text);
+    const std::optional<long double> value = readDecimal(text);
     if (!value) {
         throw UsageError{"--tolerance: '" + std::string(text) + "' is not a number of percent"};
     }
@@ -133,32 +106,33 @@ long double tolerancePercent(std::string_view text) {
 }
 
 std::int64_t trialCount(std::string_view text) {
-    std::int64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
-        value < kMinTrials || value > kMaxTrials) {
+    const std::optional<std::int64_t> value = readWholeNumber<std::int64_t>(text);
+    if (!value || *value < kMinTrials || *value > kMaxTrials) {
         throw UsageError{"--trials: '" + std::string(text) + "' is not a whole number from " +
                          std::to_string(kMinTrials) + " to " + std::to_string(kMaxTrials)};
     }
-    return value;
+    return *value;
 }
 
 std::uint64_t seedNumber(std::string_view text) {
-    std::uint64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+    const std::optional<std::uint64_t> value = readWholeNumber<std::uint64_t>(text);
+    if (!value) {
         throw UsageError{"--seed: '" + std::string(text) + "' is not a 64-bit unsigned number"};
     }
-    return value;
+    return *value;
+}
+
+// A resistance by the one reader of resistances; `what` names the option in a refusal.
+long double resistanceArgument(std::string_view what, std::string_view text) {
+    const ResistanceReading read = readResistance(text);
+    if (!read.ohms) {
+        throw UsageError{std::string(what) + ": " + read.problem};
+    }
+    return *read.ohms;
 }
 
 long double loadOhm(std::string_view text) {
-    long double load = 0.0L;
-    try {
-        load = parseResistance(text);
-    } catch (const InputError& e) {
-        throw UsageError{std::string("--load: ") + e.what()};
-    }
+    const long double load = resistanceArgument("--load", text);
     if (!(load > 0.0L) || !std::isfinite(load)) {
         throw UsageError{"--load: the load must be a positive number of ohms, not '" +
                          std::string(text) + "'"};
@@ -166,12 +140,20 @@ long double loadOhm(std::string_view text) {
     return load;
 }
 
+// The taps by the one reader of tap lists, each problem worded as the tool names taps.
 std::vector<long double> tapList(std::string_view text) {
-    try {
-        return parseTapList(text);
-    } catch (const InputError& e) {
-        throw UsageError{std::string("--taps: ") + e.what()};
+    const TapListReading read = readTapList(text);
+    if (read.problem) {
+        const std::string tap = "--taps: tap " + std::to_string(read.problem->entry + 1);
+        if (read.problem->kind == TapListEntryProblem::Kind::EmptyEntry) {
+            throw UsageError{tap + " is empty"};
+        }
+        throw UsageError{tap + " ('" + read.problem->text + "') is not a number"};
     }
+    if (std::string problem = tapListProblem(read.tapDb); !problem.empty()) {
+        throw UsageError{"--taps: " + problem};
+    }
+    return read.tapDb;
 }
 
 void chooseNamedSeries(Options& options, std::string_view name) {
@@ -200,12 +182,7 @@ void chooseKind(Options& options, std::string_view name) {
 
 // A resistance of the kinds' inputs: positive, or for the source also 0.
 long double ohmsOption(std::string_view option, std::string_view text, bool zeroAllowed) {
-    long double ohms = 0;
-    try {
-        ohms = parseResistance(text);
-    } catch (const InputError& e) {
-        throw UsageError{std::string(option) + ": " + e.what()};
-    }
+    const long double ohms = resistanceArgument(option, text);
     if (!std::isfinite(ohms) || ohms < 0 || (ohms == 0 && !zeroAllowed)) {
         throw UsageError{std::string(option) + ": '" + std::string(text) + "' is not " +
                          (zeroAllowed ? "0 or a positive" : "a positive") + " number of ohms"};
@@ -214,51 +191,49 @@ long double ohmsOption(std::string_view option, std::string_view text, bool zero
 }
 
 long double picofarads(std::string_view text) {
-    const std::optional<long double> value = parseNumber(text);
-    if (!value || !(*value > 0) || !std::isfinite(*value)) {
+    const std::optional<long double> value = readDecimal(text);
+    if (!value || !(*value > 0)) {
         throw UsageError{"--capacitance: '" + std::string(text) +
                          "' is not a positive number of picofarads"};
     }
     return *value;
 }
 
-network::Rounding roundingNamed(std::string_view name) {
-    if (name == "nearest") {
-        return network::Rounding::Nearest;
-    }
-    if (name == "pair") {
-        return network::Rounding::Pair;
-    }
-    if (name == "search") {
-        return network::Rounding::Search;
+network::Rounding roundingOption(std::string_view name) {
+    if (const std::optional<network::Rounding> rounding = network::roundingNamed(name)) {
+        return *rounding;
     }
     throw UsageError{"--rounding: '" + std::string(name) + "' is not nearest, pair or search"};
 }
 
 long long spicePosition(std::string_view text) {
-    long long value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 0) {
+    const std::optional<long long> value = readWholeNumber<long long>(text);
+    if (!value || *value < 0) {
         throw UsageError{"--spice: '" + std::string(text) + "' is not a position number"};
     }
-    return value;
+    return *value;
+}
+
+int channelCount(std::string_view text) {
+    if (text == "2" || text == "4") {
+        return text[0] - '0';
+    }
+    throw UsageError{"--channels: '" + std::string(text) + "' is not 2 or 4"};
 }
 
 int sectionCount(std::string_view text) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 1 ||
-        value > network::RelayNetwork::kMaxSections) {
+    const std::optional<int> value = readWholeNumber<int>(text);
+    if (!value || *value < 1 || *value > network::RelayNetwork::kMaxSections) {
         throw UsageError{"--sections: '" + std::string(text) +
                          "' is not a whole number from 1 to " +
                          std::to_string(network::RelayNetwork::kMaxSections)};
     }
-    return value;
+    return *value;
 }
 
 long double relayStepDb(std::string_view text) {
-    const std::optional<long double> value = parseNumber(text);
-    if (!value || !(*value >= network::RelayNetwork::kMinStepDb) || !std::isfinite(*value)) {
+    const std::optional<long double> value = readDecimal(text);
+    if (!value || !(*value >= network::RelayNetwork::kMinStepDb)) {
         throw UsageError{"--step-db: '" + std::string(text) + "' is not a number of dB from 0.05"};
     }
     return *value;
@@ -294,7 +269,7 @@ bool readValueOption(Options& options, std::string_view arg, std::string_view va
     } else if (arg == "--capacitance") {
         options.capacitancePf = picofarads(value);
     } else if (arg == "--rounding") {
-        options.rounding = roundingNamed(value);
+        options.rounding = roundingOption(value);
     } else if (arg == "--spice") {
         options.spicePosition = spicePosition(value);
         chooseOutput(options, Output::Spice);
@@ -312,6 +287,10 @@ bool readValueOption(Options& options, std::string_view arg, std::string_view va
         options.trials = trialCount(value);
     } else if (arg == "--seed") {
         options.seed = seedNumber(value);
+    } else if (arg == "--measured") {
+        options.measuredFile = std::string(value);
+    } else if (arg == "--channels") {
+        options.channels = channelCount(value);
     } else if (arg == "--decimal-mark") {
         checkDecimalMark(value);
         options.decimalMark = std::string(value);
@@ -323,9 +302,10 @@ bool readValueOption(Options& options, std::string_view arg, std::string_view va
 
 bool takesValue(std::string_view arg) {
     for (const std::string_view option :
-         {"--series", "--load", "--taps", "--design", "--tolerance", "--trials", "--seed",
-          "--decimal-mark", "--kind", "--impedance", "--source", "--capacitance", "--rounding",
-          "--spice", "--sections", "--step-db", "--contact", "--firmware"}) {
+         {"--series",  "--load",        "--taps",         "--design",   "--tolerance",
+          "--trials",  "--seed",        "--decimal-mark", "--kind",     "--impedance",
+          "--source",  "--capacitance", "--rounding",     "--spice",    "--sections",
+          "--step-db", "--contact",     "--firmware",     "--measured", "--channels"}) {
         if (arg == option) {
             return true;
         }
@@ -398,6 +378,25 @@ std::optional<std::string_view> inputBesidesDesign(const Options& options) {
         }
     }
     return std::nullopt;
+}
+
+// A measured list is matched to the report, the CSV or the JSON, with the tolerance that sets
+// its wrong parts apart (--tolerance, or the design file's, checked when it is read).
+void checkMeasuredOptions(const Options& options) {
+    if (!options.measuredFile) {
+        if (options.channels) {
+            throw UsageError{"--channels needs --measured"};
+        }
+        return;
+    }
+    if (options.output != Output::Report && options.output != Output::Csv &&
+        options.output != Output::Json) {
+        throw UsageError{"--measured writes the report, --csv or --json"};
+    }
+    if (!options.designFile && !options.tolerancePercent) {
+        throw UsageError{"--measured needs --tolerance: the parts' tolerance tells a wrong part "
+                         "from a merely far one, and gives the random parts' match"};
+    }
 }
 
 void checkDesignOptions(const Options& options, std::size_t positional) {
@@ -484,6 +483,7 @@ Options parseArguments(const std::vector<std::string_view>& args) {
         }
     }
     const std::size_t positional = args.size() - i;
+    checkMeasuredOptions(options);
     if (options.designFile) {
         checkDesignOptions(options, positional);
         return options;

@@ -44,6 +44,8 @@ struct Options {
     std::optional<long double> stepDb;
     std::optional<long double> contactOhm;
     FirmwareForm firmware = FirmwareForm::CHeader;
+    std::optional<std::string> measuredFile; // a list of measured parts to match to the design
+    std::optional<int> channels;             // the channels to match: 2 or 4
     bool help = false;
     bool version = false;
 

@@ -3,13 +3,19 @@
 #include "calc/design/design_chain.h"
 #include "calc/design/design_file.h"
 #include "calc/design/network_texts.h"
+#include "calc/design/quoted_text.h"
 #include "calc/float_environment.h"
 #include "calc/float_faults.h"
 #include "calc/input_error.h"
+#include "calc/matching/match_sheet.h"
+#include "calc/matching/matching.h"
 #include "calc/network/network_inputs.h"
 #include "tools/report_arguments.h"
+#include "tools/report_tool.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <optional>
 #include <string>
@@ -28,6 +34,7 @@ constexpr const char* kUsage =
     "[--impedance OHMS] [--source OHMS] [--rounding HOW] [--mute] [--capacitance PF] [--noise] "
     "[--sections N --step-db S [--contact OHMS]] "
     "[--decimal-mark C] [--tolerance PCT [--trials N] [--seed S]] "
+    "[--measured FILE [--channels 2|4]] "
     "[--points | --csv | --json | --parts | --spice POSITION | --firmware FORM] [--help] "
     "[--version] "
     "[--] (TOTAL STEPS DB_TEXT | --taps LIST TOTAL | STEPS DB_TEXT | --taps LIST | "
@@ -72,7 +79,15 @@ alone, and are sized by --impedance.
                    columns worst_low_db, worst_high_db, spread_p95_db and match_p95_db
   --trials N       the Monte Carlo's channel pairs, 100 to 10000000 (default 10000)
   --seed S         the Monte Carlo's seed, a 64-bit unsigned number (default 1)
-  --decimal-mark C the decimal mark of DB_TEXT and of the report's numbers (default ".")
+  --measured FILE  a list of measured parts (nominal,measured[,label] a line, a header line
+                   allowed; ";" or a tab between the fields with --decimal-mark ,): each
+                   resistor of every channel gets a part of its value, for the smallest
+                   worst mismatch between the channels; the report ends with the sheet, --csv
+                   writes the sheet, --json all of it. Needs a tolerance (--tolerance or the
+                   design file's): parts further than it from their value are set aside
+  --channels N     the channels --measured matches: 2 (stereo, the default) or 4 (balanced)
+  --decimal-mark C the decimal mark of DB_TEXT, of the measured list and of the report's
+                   numbers (default ".")
   --points         the chart's points instead of the report: series,x,y (series chain)
   --csv            one line per resistor of the report (per position for the shunt and
                    the ladder), in C notation
@@ -84,11 +99,33 @@ alone, and are sized by --impedance.
   --version        the program's version
   --               ends the options, for a DB_TEXT such as "-"
 
-Exit status: 0 done, 1 the calculation failed or the design file could not be read (the
-message on standard error), 2 wrong arguments (also a load the kind cannot drive).)";
+Exit status: 0 done, 1 the calculation failed, the design file or the measured list could
+not be read or the parts not matched (the message on standard error), 2 wrong arguments (also
+a load the kind cannot drive, or --measured with a design file without a tolerance).)";
+
+// Why the first write to the standard output failed, or 0; a large write goes past the buffer,
+// so the flush at the end no longer sees its error.
+int firstWriteError = 0;
 
 void writeText(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() && firstWriteError == 0) {
+        firstWriteError = errno;
+    }
+}
+
+// The exit status once the standard output is written out: kExitFailure, with the reason on
+// the standard error, when any of it could not be written.
+int withOutputWritten(int status) {
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    if (!flushed || std::ferror(stdout)) {
+        const int error = firstWriteError != 0 ? firstWriteError : flushed ? 0 : errno;
+        const std::string reason =
+            error != 0 ? std::string(std::strerror(error)) : "the output was cut short";
+        std::fprintf(stderr, "stepatt-report: cannot write the report: %s\n", reason.c_str());
+        return kExitFailure;
+    }
+    return status;
 }
 
 int seriesNumber(stepatt::ChartSeries series) {
@@ -138,18 +175,6 @@ stepatt::network::NetworkInputs networkInputs(const Options& options) {
     return inputs;
 }
 
-std::string roundingName(stepatt::network::Rounding rounding) {
-    switch (rounding) {
-    case stepatt::network::Rounding::Pair:
-        return "pair";
-    case stepatt::network::Rounding::Search:
-        return "search";
-    case stepatt::network::Rounding::Nearest:
-        break;
-    }
-    return "nearest";
-}
-
 // The inputs of a run from the arguments, as the writers name them.
 stepatt::ExportInputs argumentsExport(const Options& options) {
     const stepatt::network::Kind& kind = *options.kind;
@@ -173,7 +198,8 @@ stepatt::ExportInputs argumentsExport(const Options& options) {
     out.capacitancePf = options.capacitancePf;
     out.mute = options.mute;
     if (kind.uses(stepatt::network::Field::Rounding)) {
-        out.rounding = roundingName(options.rounding.value_or(stepatt::network::Rounding::Nearest));
+        out.rounding = std::string(stepatt::network::roundingName(
+            options.rounding.value_or(stepatt::network::Rounding::Nearest)));
     }
     out.noise = options.noise;
     out.sections = options.sections;
@@ -205,7 +231,8 @@ std::optional<std::size_t> positionOf(const stepatt::network::Network& network, 
 }
 
 int usageError(const std::string& reason) {
-    std::fprintf(stderr, "stepatt-report: %s; %s\n", reason.c_str(), kUsage);
+    std::fprintf(stderr, "stepatt-report: %s; %s\n", stepatt::design::escapedText(reason).c_str(),
+                 kUsage);
     return kExitUsage;
 }
 
@@ -238,6 +265,66 @@ std::optional<std::string> output(const Options& options, const stepatt::ExportI
     return std::string();
 }
 
+// Writes `text`, then the message of a failure, if any; the exit status.
+int finish(const std::string& text, const std::optional<std::string>& error) {
+    writeText(text);
+    int status = 0;
+    if (error) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s\n", stepatt::design::escapedText(*error).c_str());
+        status = kExitFailure;
+    }
+    return withOutputWritten(status);
+}
+
+int failure(const std::string& message) {
+    std::fprintf(stderr, "%s\n",
+                 stepatt::design::escapedText(stepatt::withFullStop(message)).c_str());
+    return kExitFailure;
+}
+
+// The measured list matched to a designed network, in the output the options ask for; nothing
+// but the message when the list cannot be read or matched.
+int reportMatching(const Options& options, const stepatt::ExportInputs& inputs,
+                   const stepatt::design::ChainDesign& design,
+                   const std::optional<std::string>& error) {
+    namespace matching = stepatt::matching;
+    if (!design.tolerance) {
+        return usageError("--measured needs a tolerance, and the design file has none");
+    }
+    if (!design.complete()) {
+        return failure(design.failure());
+    }
+    const matching::MeasuredListOrError list =
+        matching::readMeasuredFile(*options.measuredFile, options.decimalMark);
+    if (const auto* refused = std::get_if<matching::MeasuredListError>(&list)) {
+        return failure(refused->message);
+    }
+    const std::vector<matching::MeasuredPart>& parts = std::get<0>(list);
+    const matching::MatchSettings settings{options.channels.value_or(matching::kMinChannels),
+                                           design.tolerance->tolerance, options.decimalMark};
+    const matching::MatchingOrError matched =
+        matching::matchParts(*design.network, design.surroundings, parts, settings);
+    if (const auto* refused = std::get_if<matching::MatchError>(&matched)) {
+        return failure(*options.measuredFile + ": " + refused->message);
+    }
+    const matching::Matching& result = std::get<matching::Matching>(matched);
+    const matching::SheetSummary summary{design.analysis.summary.worstMatchDb,
+                                         design.tolerance->tolerance * 100};
+    const stepatt::network::Network& network = *design.network;
+    switch (options.output) {
+    case Output::Csv:
+        return finish(matching::sheetCsv(network, parts, result), error);
+    case Output::Json:
+        return finish(matching::sheetJson(network, parts, result, summary), error);
+    default:
+        break;
+    }
+    return finish(stepatt::design::textsOf(*design.kind).report(inputs, design) + '\n' +
+                      matching::sheetText(network, parts, result, summary, options.decimalMark),
+                  error);
+}
+
 // One run through the pipeline and its output; the message of a failure on standard error,
 // after what was written.
 int run(const Options& options, const stepatt::design::ChainRequest& request,
@@ -256,6 +343,9 @@ int run(const Options& options, const stepatt::design::ChainRequest& request,
     if (design->complete() && design->tolerance && wantsMatching) {
         error = addTolerance(*design);
     }
+    if (options.measuredFile) {
+        return reportMatching(options, inputs, *design, error);
+    }
     if (!design->complete()) {
         error = design->failure();
     }
@@ -268,18 +358,7 @@ int run(const Options& options, const stepatt::design::ChainRequest& request,
         return usageError("--spice: there is no " + std::string(design->network->positionName()) +
                           " " + std::to_string(*options.spicePosition));
     }
-    writeText(*text);
-    int status = 0;
-    if (error) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "%s\n", error->c_str());
-        status = kExitFailure;
-    }
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "stepatt-report: cannot write the report\n");
-        status = kExitFailure;
-    }
-    return status;
+    return finish(*text, error);
 }
 
 // A design file's inputs, run as the arguments' are.
@@ -309,8 +388,9 @@ int report(const Options& options) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int stepatt::report::reportToolMain(int argc, char** argv) {
     stepatt::setProgramFloatEnvironment();
+    firstWriteError = 0;
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     Options options;
     try {
@@ -319,12 +399,12 @@ int main(int argc, char** argv) {
         return usageError(error.reason);
     }
     if (options.help) {
-        std::printf("%s\n\n%s\n", kUsage, kHelp);
-        return 0;
+        writeText(std::string(kUsage) + "\n\n" + kHelp + "\n");
+        return withOutputWritten(0);
     }
     if (options.version) {
-        std::printf("stepatt-report %s\n", STEPATT_VERSION);
-        return 0;
+        writeText("stepatt-report " STEPATT_VERSION "\n");
+        return withOutputWritten(0);
     }
-    return report(options);
+    return ::report(options);
 }

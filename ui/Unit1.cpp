@@ -54,6 +54,20 @@ void readDecimalMark() {
     setDecimalMark(QLocale::system().decimalPoint().toStdString());
 }
 
+// The application's font for as long as it lives, the one before it given back after.
+class ApplicationFontScope {
+public:
+    explicit ApplicationFontScope(const QFont& font) : m_saved(QApplication::font()) {
+        QApplication::setFont(font);
+    }
+    ~ApplicationFontScope() { QApplication::setFont(m_saved); }
+    ApplicationFontScope(const ApplicationFontScope&) = delete;
+    ApplicationFontScope& operator=(const ApplicationFontScope&) = delete;
+
+private:
+    QFont m_saved;
+};
+
 } // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent), m_metrics(screen()) {
@@ -61,7 +75,13 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), m_metrics(screen()) {
         Form1 = this; // the creation handler may already need it
     }
     readDecimalMark();
-    createComponents();
+    {
+        // Text edits lay out their text in the application's font as they are created, before
+        // they get their own; the form's font, loaded already, stands in for that moment, so
+        // that no font is loaded that nothing shows.
+        const ApplicationFontScope formFont(m_metrics.formFont());
+        createComponents();
+    }
     nameComponents();
     describeForScreenReaders();
     addWindowActions();

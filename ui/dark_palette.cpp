@@ -21,6 +21,14 @@ QPalette darkDesktopPalette() {
     dark.setColor(QPalette::Mid, QColor(40, 40, 40));
     dark.setColor(QPalette::Dark, QColor(25, 25, 25));
     dark.setColor(QPalette::Shadow, Qt::black);
+    dark.setColor(QPalette::PlaceholderText, QColor(150, 150, 150));
+    // A disabled field reads dimmer than an enabled one, as in the desktop themes.
+    const QColor disabled(127, 127, 127);
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        dark.setColor(QPalette::Disabled, role, disabled);
+    }
+    dark.setColor(QPalette::Disabled, QPalette::PlaceholderText, QColor(100, 100, 100));
     return dark;
 }
 

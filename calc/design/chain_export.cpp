@@ -192,6 +192,9 @@ std::string chainJson(const ChainExport& chain) {
     document["max_error_percent"] =
         chain.maxErrorPercent ? jsonNumber(*chain.maxErrorPercent) : Json();
     document["fact_total_ohm"] = chain.factTotalOhm ? jsonNumber(*chain.factTotalOhm) : Json();
+    if (chain.insertionLossDb) {
+        document["insertion_loss_db"] = jsonNumber(*chain.insertionLossDb);
+    }
     if (!chain.unbuyable.empty()) {
         document["unbuyable_parts"] = jsonUnbuyable(chain);
         document["unbuyable_advice"] = design::unbuyableText(chain.unbuyable, ".");

@@ -67,6 +67,7 @@ struct ChainExport : ExportInputs {
     std::vector<std::optional<long double>> rolloffHz; // by step, with physics
     std::optional<long double> maxErrorPercent;        // of a completed run
     std::optional<long double> factTotalOhm;           // of a completed run
+    std::optional<long double> insertionLossDb;        // with a source: the top tap's loss
     std::optional<std::string> error;                  // of a failed run
     design::UnbuyableParts unbuyable;                  // the parts no shop sells, if any
 };

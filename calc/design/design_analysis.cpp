@@ -2,11 +2,16 @@
 #include "calc/design/design_analysis.h"
 
 #include "calc/design/network_texts.h"
+#include "calc/design/relay_codes.h"
 #include "calc/float_faults.h"
 #include "calc/input_error.h"
+#include "calc/network/relay.h"
 #include "calc/network/series_chain.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
+#include <map>
 
 namespace stepatt::design {
 namespace {
@@ -21,6 +26,22 @@ PositionRow positionRow(const ChainRow& step) {
     row.targetDb = step.targetDb;
     row.tapDb = step.tapDb;
     return row;
+}
+
+// Why each part of the network (as parts() lists them) cannot be bought; none for one that can.
+std::vector<std::optional<PartFault>> partFaults(const network::Network& network,
+                                                 const UnbuyableParts& unbuyable) {
+    std::map<std::string, PartFault> byName;
+    for (const UnbuyablePart& part : unbuyable.parts) {
+        byName.emplace(part.name, part.fault);
+    }
+    std::vector<std::optional<PartFault>> faults;
+    faults.reserve(network.parts().size());
+    for (const network::Part& part : network.parts()) {
+        const auto found = byName.find(part.name);
+        faults.push_back(found == byName.end() ? std::nullopt : std::optional(found->second));
+    }
+    return faults;
 }
 
 // The columns that need the finished network: what the builder measures and the impedances,
@@ -44,6 +65,23 @@ void addFigures(PositionRow& row, const network::PositionFigures& figures,
     row.matching = figures.matching;
 }
 
+// The faults of the parts in the row's arms.
+void addArmFaults(PositionRow& row, const network::Network& network,
+                  const std::vector<std::optional<PartFault>>& faults) {
+    std::vector<network::Use> uses(network.parts().size());
+    network.uses(static_cast<std::size_t>(row.step), uses);
+    for (std::size_t part = 0; part < uses.size(); ++part) {
+        if (!faults[part]) {
+            continue;
+        }
+        if (uses[part] == network::Use::Series && !row.seriesFault) {
+            row.seriesFault = faults[part];
+        } else if (uses[part] == network::Use::Shunt && !row.shuntFault) {
+            row.shuntFault = faults[part];
+        }
+    }
+}
+
 void markUnfinished(PositionRow& row) {
     const long double none = std::numeric_limits<long double>::quiet_NaN();
     row.actualDb = row.deviationDb = row.outputOhm = row.inputOhm = none;
@@ -51,7 +89,8 @@ void markUnfinished(PositionRow& row) {
 
 // The series chain's rows: one per resistor the run delivered, with its tap's figures.
 std::vector<PositionRow> chainRows(const network::SeriesChain& chain,
-                                   const std::vector<network::PositionFigures>& positions) {
+                                   const std::vector<network::PositionFigures>& positions,
+                                   const std::vector<std::optional<PartFault>>& faults) {
     std::vector<PositionRow> rows;
     rows.reserve(chain.rows().size());
     for (const ChainRow& step : chain.rows()) {
@@ -63,6 +102,9 @@ std::vector<PositionRow> chainRows(const network::SeriesChain& chain,
         } else {
             markUnfinished(row);
         }
+        if (index < faults.size()) {
+            row.partFault = faults[index];
+        }
         rows.push_back(row);
     }
     return rows;
@@ -70,7 +112,8 @@ std::vector<PositionRow> chainRows(const network::SeriesChain& chain,
 
 // Any other kind's rows: one per position.
 std::vector<PositionRow> networkRows(const network::Network& network,
-                                     const std::vector<network::PositionFigures>& positions) {
+                                     const std::vector<network::PositionFigures>& positions,
+                                     const std::vector<std::optional<PartFault>>& faults) {
     const long double none = std::numeric_limits<long double>::quiet_NaN();
     std::vector<PositionRow> rows;
     rows.reserve(positions.size());
@@ -80,18 +123,57 @@ std::vector<PositionRow> networkRows(const network::Network& network,
         row.step = static_cast<int>(i);
         row.desiredOhm = row.standardOhm = row.errorPercent = row.tapDb = none;
         addFigures(row, positions[i], network);
+        addArmFaults(row, network, faults);
         rows.push_back(row);
     }
     return rows;
 }
 
+// A relay's codes: each one's mask and step; the sections and the termination; and what the
+// summary says of the codes.
+void showCodes(DesignAnalysis& analysis, const network::RelayNetwork& relay,
+               const std::vector<std::optional<PartFault>>& faults) {
+    const std::vector<network::PositionFigures>& codes = analysis.worked.analysis.positions;
+    const CodeSteps steps = codeSteps(codes);
+    for (PositionRow& row : analysis.rows) {
+        const auto code = static_cast<std::size_t>(row.step);
+        row.mask = binaryMask(code, relay.sections());
+        row.maskHex = hexMask(code, relay.sections());
+        row.stepDb = steps.stepDb[code];
+        row.monotonic = steps.monotonic[code];
+    }
+    const auto partOf = [&](std::size_t index) {
+        return SectionPart{relay.parts()[index], faults[index]};
+    };
+    analysis.sections.clear();
+    for (int section = 0; section < relay.sections(); ++section) {
+        analysis.sections.push_back({section + 1, relay.stepDb() * std::ldexp(1.0L, section),
+                                     partOf(relay.seriesPart(section)),
+                                     partOf(relay.shuntPart(section))});
+    }
+    analysis.termination = partOf(relay.terminationPart());
+
+    const RelaySummary relaySummary = design::relaySummary(codes, steps);
+    DesignSummary& summary = analysis.summary;
+    summary.worstPosition = static_cast<long long>(relaySummary.worstCode);
+    StepRange range{relaySummary.smallestStepDb, relaySummary.largestStepDb, {}};
+    for (const std::size_t code : relaySummary.nonMonotonic) {
+        range.nonMonotonic.push_back(static_cast<long long>(code));
+    }
+    summary.steps = std::move(range);
+}
+
 // The rows and the summary from the pipeline's network and analysis.
 void showWorked(DesignAnalysis& analysis) {
     const ChainDesign& worked = analysis.worked;
+    const network::Network& network = *worked.network;
     const std::vector<network::PositionFigures>& positions = worked.analysis.positions;
-    const auto* chain = dynamic_cast<const network::SeriesChain*>(worked.network.get());
-    analysis.rows = chain ? chainRows(*chain, positions) : networkRows(*worked.network, positions);
+    const std::vector<std::optional<PartFault>> faults = partFaults(network, worked.unbuyable);
+    const auto* chain = dynamic_cast<const network::SeriesChain*>(&network);
+    analysis.rows =
+        chain ? chainRows(*chain, positions, faults) : networkRows(network, positions, faults);
     const network::NetworkSummary& summary = worked.analysis.summary;
+    analysis.summary = {};
     if (chain) {
         analysis.summary.maxErrorPercent = chain->maxErrorPercent();
         analysis.summary.factTotalOhm = chain->factTotalOhm();
@@ -102,13 +184,64 @@ void showWorked(DesignAnalysis& analysis) {
     analysis.summary.worstAboveDb = summary.worstAboveDb;
     analysis.summary.worstMatchDb = summary.worstMatchDb;
     analysis.summary.unbuyable = worked.unbuyable;
+    if (!positions.empty() && summary.referenceDb != 0) {
+        analysis.summary.insertionLossDb = 0 - summary.referenceDb;
+    }
+    if (!positions.empty() && worked.kind->uses(network::Field::Impedance)) {
+        analysis.summary.minInputOhm = summary.minInputOhm;
+        analysis.summary.maxInputOhm = summary.maxInputOhm;
+    }
+    analysis.summary.notes = network.notes();
+    if (const auto* relay = dynamic_cast<const network::RelayNetwork*>(&network);
+        relay && network.complete()) {
+        showCodes(analysis, *relay, faults);
+    }
 }
 
 } // namespace
 
+PositionTable positionTable(const network::Kind& kind) {
+    if (kind.uses(network::Field::Total)) {
+        return PositionTable::Resistors;
+    }
+    if (kind.uses(network::Field::Sections)) {
+        return PositionTable::Codes;
+    }
+    return PositionTable::Arms;
+}
+
+std::vector<Figure> positionFigures(const network::Kind& kind, const Design& design) {
+    using enum Figure;
+    std::vector<Figure> figures;
+    switch (positionTable(kind)) {
+    case PositionTable::Resistors:
+        figures = {Position, Desired, Standard, Error, Target, Actual, Deviation, Output, Input};
+        break;
+    case PositionTable::Arms:
+        figures = {Position, Target, Actual, Deviation, Input, Output, SeriesArm, ShuntArm, Noise};
+        break;
+    case PositionTable::Codes:
+        figures = {Position, Mask, MaskHex, Target, Actual, Deviation, Step, Input, Output, Noise};
+        break;
+    }
+    if (design.capacitancePf) {
+        figures.push_back(Rolloff);
+    }
+    if (design.tolerancePercent) {
+        figures.insert(figures.end(), {WorstLow, WorstHigh, Spread, Match});
+    }
+    return figures;
+}
+
 DesignAnalysis analyseDesign(const Design& design) {
     DesignAnalysis analysis;
     analysis.design = design;
+    const network::Kind* kind = network::findKind(design.kind);
+    if (kind == nullptr) {
+        kind = &network::seriesChainKind();
+    }
+    analysis.figures = positionFigures(*kind, design);
+    analysis.positionName = positionTable(*kind) == PositionTable::Codes ? "code" : "position";
     const DesignInputs inputs(design);
     try {
         analysis.worked = designChain(designRequest(design, inputs));

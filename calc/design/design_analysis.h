@@ -15,6 +15,41 @@ namespace stepatt::design {
 
 using network::MatchFigures;
 
+// A figure of a position, as a column of the designer's table of positions shows it.
+enum class Figure {
+    Position,  // the position's number (the code's, of a relay)
+    Mask,      // the relays switched in at a code, in binary
+    MaskHex,   // the same in hexadecimal
+    Desired,   // the position's own resistor (the series chain's, below the tap): ideal,
+    Standard,  // standard
+    Error,     // and the standard's error
+    Target,    // the level the law asks for
+    Actual,    // what the builder will measure
+    Deviation, // actual - target
+    Step,      // the level's step from the position before, flagged where it does not fall
+    Output,    // the output impedance
+    Input,     // the input impedance
+    SeriesArm, // the position's series arm as a builder wires it
+    ShuntArm,  // and its shunt arm
+    Noise,     // the thermal noise into the load
+    Rolloff,   // the -3 dB frequency with the load's capacitance
+    WorstLow,  // with a tolerance: the worst case's lowest level
+    WorstHigh, // and highest
+    Spread,    // the Monte Carlo's spread of a channel
+    Match,     // and match of a pair
+};
+
+// How a kind's positions are tabled: the series chain (a kind with a total) by the resistor
+// below each tap, the relay (a kind with sections) by its codes, every other kind by the arms
+// of each position.
+enum class PositionTable { Resistors, Arms, Codes };
+PositionTable positionTable(const network::Kind& kind);
+
+// The figures the designer shows of each position of a design of `kind`, in the order of its
+// table's columns: the roll-off with a capacitance, the worst case and the Monte Carlo's figures
+// with a tolerance.
+std::vector<Figure> positionFigures(const network::Kind& kind, const Design& design);
+
 // One position of the designed network; of the series chain also the resistor whose top tap it
 // is (the columns without one are NaN for the other kinds).
 struct PositionRow {
@@ -39,6 +74,38 @@ struct PositionRow {
     std::optional<long double> worstLowDb;
     std::optional<long double> worstHighDb;
     std::optional<MatchFigures> matching;
+    // Of a relay's code: the mask, the step from the code before (none for code 0) and whether
+    // the level fell there as it should.
+    std::string mask;
+    std::string maskHex;
+    std::optional<long double> stepDb;
+    bool monotonic = true;
+    // Why a part of the row cannot be bought: its own resistor (the series chain's), a part of
+    // its series arm, of its shunt arm; none where every part can be bought.
+    std::optional<PartFault> partFault;
+    std::optional<PartFault> seriesFault;
+    std::optional<PartFault> shuntFault;
+};
+
+// A part of a relay's section table, and why it cannot be bought.
+struct SectionPart {
+    network::Part part;
+    std::optional<PartFault> fault;
+};
+
+// One section of a relay attenuator, from the input end (the finest first).
+struct SectionRow {
+    int section = 0; // from 1
+    long double db = 0;
+    SectionPart series;
+    SectionPart shunt;
+};
+
+// The steps between codes: their range in size, and the codes whose level does not fall.
+struct StepRange {
+    long double smallestDb = 0;
+    long double largestDb = 0;
+    std::vector<long long> nonMonotonic;
 };
 
 struct DesignSummary {
@@ -52,6 +119,17 @@ struct DesignSummary {
     std::optional<long double> worstAboveDb;
     std::optional<long double> worstMatchDb;
     UnbuyableParts unbuyable; // the parts no shop sells, with why and what would help
+    // The top position's loss, where it has one.
+    std::optional<long double> insertionLossDb;
+    // Of a kind designed for an input impedance: the range its positions give.
+    std::optional<long double> minInputOhm;
+    std::optional<long double> maxInputOhm;
+    // Of a relay: the code of the worst deviation and the steps between codes.
+    std::optional<long long> worstPosition;
+    std::optional<StepRange> steps;
+    // What the builder must know beyond the values: how they were rounded (the search's worst
+    // errors), what the switch must do. One sentence each.
+    std::vector<std::string> notes;
 };
 
 // A design worked out: the pipeline's network and analysis, and the rows and the summary the
@@ -60,6 +138,11 @@ struct DesignAnalysis {
     Design design;
     ChainDesign worked;
     std::vector<PositionRow> rows;
+    std::vector<Figure> figures; // the rows' figures, in the order the table shows them
+    std::string positionName;    // "position", "code"
+    // A relay's sections and its termination; none for the other kinds.
+    std::vector<SectionRow> sections;
+    std::optional<SectionPart> termination;
     DesignSummary summary;
     std::string refusal; // why the kind could not design from the inputs, with its full stop
 

@@ -7,19 +7,6 @@
 #include <stdexcept>
 
 namespace stepatt::design {
-namespace {
-
-network::Rounding roundingNamed(const std::string& name) {
-    if (name == "pair") {
-        return network::Rounding::Pair;
-    }
-    if (name == "search") {
-        return network::Rounding::Search;
-    }
-    return network::Rounding::Nearest;
-}
-
-} // namespace
 
 DesignInputs::DesignInputs(const Design& design) {
     RecalcInputs& chain = m_inputs.chain;
@@ -38,7 +25,8 @@ DesignInputs::DesignInputs(const Design& design) {
     m_inputs.impedanceOhm = design.impedanceOhm.value_or(0);
     m_inputs.sourceOhm = design.sourceOhm;
     m_inputs.mute = design.mute;
-    m_inputs.rounding = roundingNamed(design.rounding);
+    m_inputs.rounding =
+        network::roundingNamed(design.rounding).value_or(network::Rounding::Nearest);
     m_inputs.sections = design.sections;
     m_inputs.stepDb = design.stepDb;
     m_inputs.contactOhm = design.contactOhm;

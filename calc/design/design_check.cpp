@@ -14,12 +14,12 @@
 namespace stepatt::design {
 namespace {
 
-DesignProblem problem(std::string field, const std::string& message) {
-    return {field, field + " " + message};
+DesignProblem problem(const FieldRef& about, const FieldNamer& name, const std::string& reason) {
+    return {std::string(about.field), about.entry, name(about, true) + " " + reason};
 }
 
-std::string entryField(std::size_t index) {
-    return std::string(field::kTapsDb) + "[" + std::to_string(index) + "]";
+FieldRef entryOf(std::size_t index) {
+    return {field::kTapsDb, index};
 }
 
 std::string entriesText(std::size_t count) {
@@ -33,41 +33,49 @@ bool isWholeDivision(long double value, int divisions) {
     return steps / divisions == value;
 }
 
-std::optional<DesignProblem> checkUniform(const EqualSteps& law) {
-    if (auto p = checkCount(field::kPositions, law.positions, kDesignLimits.positions)) {
+std::optional<DesignProblem> checkNumberOf(const FieldRef& about, long double value,
+                                           const NumberRange& range, const FieldNamer& name) {
+    if (inRange(value, range)) {
+        return std::nullopt;
+    }
+    return problem(about, name, "is " + shortestText(value) + "; it must be " + rangeText(range));
+}
+
+std::optional<DesignProblem> checkUniform(const EqualSteps& law, const FieldNamer& name) {
+    if (auto p = checkCount(field::kPositions, law.positions, kDesignLimits.positions, name)) {
         return p;
     }
-    if (auto p = checkNumber(field::kDbPerStep, law.dbPerStep, kDesignLimits.dbPerStep)) {
+    if (auto p = checkNumber(field::kDbPerStep, law.dbPerStep, kDesignLimits.dbPerStep, name)) {
         return p;
     }
     if (!isWholeDivision(law.dbPerStep, kDesignLimits.dbPerStepDivisions)) {
         const long double step = 1.0L / kDesignLimits.dbPerStepDivisions;
-        return problem(std::string(field::kDbPerStep), "is " + shortestText(law.dbPerStep) +
-                                                           "; it must be a multiple of " +
-                                                           shortestText(step));
+        return problem({field::kDbPerStep, std::nullopt}, name,
+                       "is " + shortestText(law.dbPerStep) + "; it must be a multiple of " +
+                           shortestText(step));
     }
     return std::nullopt;
 }
 
-std::optional<DesignProblem> checkTaps(const TapList& law) {
+std::optional<DesignProblem> checkTaps(const TapList& law, const FieldNamer& name) {
     const std::vector<long double>& taps = law.tapDb;
     const CountRange& count = kDesignLimits.taps;
     if (!inRange(static_cast<std::int64_t>(taps.size()), count)) {
         const std::string has = taps.empty() ? "is empty" : "has " + entriesText(taps.size());
-        return problem(std::string(field::kTapsDb),
+        return problem({field::kTapsDb, std::nullopt}, name,
                        has + "; it must have " + rangeText(count) + " entries, 0 first");
     }
     for (std::size_t i = 0; i < taps.size(); ++i) {
         const std::string value = shortestText(taps[i]);
         if (i == 0 && taps[0] != 0) {
-            return problem(entryField(0), "is " + value + "; the list must start at 0");
+            return problem(entryOf(0), name, "is " + value + "; the list must start at 0");
         }
         if (i > 0 && !(taps[i] > taps[i - 1])) {
-            return problem(entryField(i), "is " + value + ", not above " + entryField(i - 1) +
-                                              " (" + shortestText(taps[i - 1]) +
-                                              "); the taps must increase");
+            return problem(entryOf(i), name,
+                           "is " + value + ", not above " + name(entryOf(i - 1), false) + " (" +
+                               shortestText(taps[i - 1]) + "); the taps must increase");
         }
-        if (auto p = checkNumber(entryField(i), taps[i], kDesignLimits.tapDb)) {
+        if (auto p = checkNumberOf(entryOf(i), taps[i], kDesignLimits.tapDb, name)) {
             return p;
         }
     }
@@ -77,67 +85,59 @@ std::optional<DesignProblem> checkTaps(const TapList& law) {
 // A field that may hold nothing: nothing is always within its limits.
 std::optional<DesignProblem> checkOptional(std::string_view field,
                                            const std::optional<long double>& value,
-                                           const NumberRange& range) {
-    return value ? checkNumber(field, *value, range) : std::nullopt;
+                                           const NumberRange& range, const FieldNamer& name) {
+    return value ? checkNumber(field, *value, range, name) : std::nullopt;
 }
 
-std::string_view roundingName(network::Rounding rounding) {
-    switch (rounding) {
-    case network::Rounding::Pair:
-        return "pair";
-    case network::Rounding::Search:
-        return "search";
-    case network::Rounding::Nearest:
-        break;
-    }
-    return "nearest";
-}
-
-std::optional<DesignProblem> checkRounding(const network::Kind& kind, std::string_view rounding) {
+std::optional<DesignProblem> checkRounding(const network::Kind& kind, std::string_view rounding,
+                                           const FieldNamer& name) {
     std::string names;
     for (const network::Rounding each : kind.roundings()) {
-        if (roundingName(each) == rounding) {
+        if (network::roundingName(each) == rounding) {
             return std::nullopt;
         }
         names += names.empty() ? "" : ", ";
-        names += roundingName(each);
+        names += network::roundingName(each);
     }
-    return problem(std::string(field::kRounding), "is " + quotedText(rounding) + "; the " +
-                                                      std::string(kind.title()) + " rounds by " +
-                                                      names);
+    return problem({field::kRounding, std::nullopt}, name,
+                   "is " + quotedText(rounding) + "; the " + std::string(kind.title()) +
+                       " rounds by " + names);
 }
 
 // The fields the kind takes, each within its limits.
-std::optional<DesignProblem> checkKindFields(const network::Kind& kind, const Design& design) {
+std::optional<DesignProblem> checkKindFields(const network::Kind& kind, const Design& design,
+                                             const FieldNamer& name) {
     const DesignLimits& limits = kDesignLimits;
     if (kind.uses(network::Field::Impedance)) {
         if (!design.impedanceOhm) {
-            return problem(std::string(field::kImpedanceOhm),
+            return problem({field::kImpedanceOhm, std::nullopt}, name,
                            "is missing; the " + std::string(kind.title()) + " needs it");
         }
-        if (auto p = checkNumber(field::kImpedanceOhm, *design.impedanceOhm, limits.impedanceOhm)) {
+        if (auto p = checkNumber(field::kImpedanceOhm, *design.impedanceOhm, limits.impedanceOhm,
+                                 name)) {
             return p;
         }
     }
-    if (auto p = checkNumber(field::kSourceOhm, design.sourceOhm, limits.sourceOhm)) {
+    if (auto p = checkNumber(field::kSourceOhm, design.sourceOhm, limits.sourceOhm, name)) {
         return p;
     }
-    if (auto p = checkOptional(field::kCapacitancePf, design.capacitancePf, limits.capacitancePf)) {
+    if (auto p = checkOptional(field::kCapacitancePf, design.capacitancePf, limits.capacitancePf,
+                               name)) {
         return p;
     }
     if (kind.uses(network::Field::Rounding)) {
-        if (auto p = checkRounding(kind, design.rounding)) {
+        if (auto p = checkRounding(kind, design.rounding, name)) {
             return p;
         }
     }
     if (kind.uses(network::Field::Sections)) {
-        if (auto p = checkCount(field::kSections, design.sections, limits.sections)) {
+        if (auto p = checkCount(field::kSections, design.sections, limits.sections, name)) {
             return p;
         }
-        if (auto p = checkNumber(field::kStepDb, design.stepDb, limits.stepDb)) {
+        if (auto p = checkNumber(field::kStepDb, design.stepDb, limits.stepDb, name)) {
             return p;
         }
-        if (auto p = checkNumber(field::kContactOhm, design.contactOhm, limits.contactOhm)) {
+        if (auto p = checkNumber(field::kContactOhm, design.contactOhm, limits.contactOhm, name)) {
             return p;
         }
     }
@@ -172,7 +172,7 @@ std::string_view fieldOf(network::Field field) {
 
 // The kind named, its fields, and whether it can design from them: a load it cannot drive is
 // the load's problem.
-std::optional<DesignProblem> checkKind(const Design& design) {
+std::optional<DesignProblem> checkKind(const Design& design, const FieldNamer& name) {
     const network::Kind* kind = network::findKind(design.kind);
     if (kind == nullptr || kind->name() != design.kind) {
         std::string names;
@@ -180,52 +180,62 @@ std::optional<DesignProblem> checkKind(const Design& design) {
             names += names.empty() ? "" : ", ";
             names += each->name();
         }
-        return problem(std::string(field::kKind),
+        return problem({field::kKind, std::nullopt}, name,
                        "is " + quotedText(design.kind) + "; it must be one of " + names);
     }
-    if (auto p = checkKindFields(*kind, design)) {
+    if (auto p = checkKindFields(*kind, design, name)) {
         return p;
     }
     try {
-        const DesignInputs inputs(design);
+        // A kind refuses inputs before it rounds: the nearest values spare the check a search.
+        Design nearest = design;
+        nearest.rounding = network::roundingName(network::Rounding::Nearest);
+        const DesignInputs inputs(nearest);
         (void)kind->design(inputs.inputs());
     } catch (const network::FieldError& error) {
-        const std::string name(fieldOf(error.field()));
-        return DesignProblem{name, name + ": " + error.what()};
+        const std::string_view field = fieldOf(error.field());
+        return DesignProblem{std::string(field), std::nullopt,
+                             name({field, std::nullopt}, true) + ": " + error.what()};
     } catch (const InputError& error) {
-        return DesignProblem{std::string(field::kKind), error.what()};
+        return DesignProblem{std::string(field::kKind), std::nullopt, error.what()};
     }
     return std::nullopt;
 }
 
 } // namespace
 
-std::optional<DesignProblem> checkNumber(std::string_view field, long double value,
-                                         const NumberRange& range) {
-    if (inRange(value, range)) {
-        return std::nullopt;
+std::string fileFieldName(const FieldRef& field, bool /*opening*/) {
+    std::string name(field.field);
+    if (field.entry) {
+        name += '[';
+        name += std::to_string(*field.entry);
+        name += ']';
     }
-    return problem(std::string(field),
-                   "is " + shortestText(value) + "; it must be " + rangeText(range));
+    return name;
+}
+
+std::optional<DesignProblem> checkNumber(std::string_view field, long double value,
+                                         const NumberRange& range, const FieldNamer& name) {
+    return checkNumberOf({field, std::nullopt}, value, range, name);
 }
 
 std::optional<DesignProblem> checkCount(std::string_view field, std::int64_t value,
-                                        const CountRange& range) {
+                                        const CountRange& range, const FieldNamer& name) {
     if (inRange(value, range)) {
         return std::nullopt;
     }
-    return problem(std::string(field),
+    return problem({field, std::nullopt}, name,
                    "is " + std::to_string(value) + "; it must be " + rangeText(range));
 }
 
-std::optional<DesignProblem> checkLaw(const Law& law) {
+std::optional<DesignProblem> checkLaw(const Law& law, const FieldNamer& name) {
     if (const auto* uniform = std::get_if<EqualSteps>(&law)) {
-        return checkUniform(*uniform);
+        return checkUniform(*uniform, name);
     }
-    return checkTaps(std::get<TapList>(law));
+    return checkTaps(std::get<TapList>(law), name);
 }
 
-std::optional<DesignProblem> checkSeries(std::string_view series) {
+std::optional<DesignProblem> checkSeries(std::string_view series, const FieldNamer& name) {
     // The name as the series spells it: a design file names it one way only.
     std::string names;
     for (const SeriesTable* table : kStandardSeries) {
@@ -235,32 +245,32 @@ std::optional<DesignProblem> checkSeries(std::string_view series) {
         names += names.empty() ? "" : ", ";
         names += table->name;
     }
-    return problem(std::string(field::kSeries),
+    return problem({field::kSeries, std::nullopt}, name,
                    "is " + quotedText(series) + "; it must be one of " + names);
 }
 
-std::optional<DesignProblem> checkDesign(const Design& design) {
+std::optional<DesignProblem> checkDesign(const Design& design, const FieldNamer& name) {
     const DesignLimits& limits = kDesignLimits;
-    if (auto p = checkNumber(field::kTotalKohm, design.totalKohm, limits.totalKohm)) {
+    if (auto p = checkNumber(field::kTotalKohm, design.totalKohm, limits.totalKohm, name)) {
         return p;
     }
-    if (auto p = checkLaw(design.law)) {
+    if (auto p = checkLaw(design.law, name)) {
         return p;
     }
-    if (auto p = checkSeries(design.series)) {
+    if (auto p = checkSeries(design.series, name)) {
         return p;
     }
-    if (auto p = checkOptional(field::kLoadOhm, design.loadOhm, limits.loadOhm)) {
+    if (auto p = checkOptional(field::kLoadOhm, design.loadOhm, limits.loadOhm, name)) {
         return p;
     }
     if (auto p = checkOptional(field::kTolerancePercent, design.tolerancePercent,
-                               limits.tolerancePercent)) {
+                               limits.tolerancePercent, name)) {
         return p;
     }
-    if (auto p = checkCount(field::kTrials, design.trials, limits.trials)) {
+    if (auto p = checkCount(field::kTrials, design.trials, limits.trials, name)) {
         return p;
     }
-    return checkKind(design);
+    return checkKind(design, name);
 }
 
 } // namespace stepatt::design

@@ -4,18 +4,35 @@
 #include "calc/design/design.h"
 #include "calc/design/design_limits.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace stepatt::design {
 
-// Why a design is refused: the field (as field:: names it, with "[i]" for an entry of the
-// taps list) and a message that names the field, its value and what it may be, e.g.
+// A field of a design as a message speaks of it: the field as field:: names it and, for an
+// entry of the taps list, the entry's index from 0.
+struct FieldRef {
+    std::string_view field;
+    std::optional<std::size_t> entry;
+};
+
+// The name a message gives a field; `opening` when the name opens the message. A form passes
+// its own labels, so that its messages need no rewriting.
+using FieldNamer = std::function<std::string(const FieldRef& field, bool opening)>;
+
+// The design file's names: "total_kohm", "law.taps_db[2]".
+std::string fileFieldName(const FieldRef& field, bool opening);
+
+// Why a design is refused: the field and entry it is about, and a message that names the field
+// (as the namer given names it), its value and what it may be, e.g.
 // "total_kohm is 0; it must be from 0.001 to 10000".
 struct DesignProblem {
-    std::string field;
+    std::string field;                // as field:: names it
+    std::optional<std::size_t> entry; // of the taps list, from 0
     std::string message;
 
     friend bool operator==(const DesignProblem&, const DesignProblem&) = default;
@@ -23,14 +40,18 @@ struct DesignProblem {
 
 // The first field of the design outside kDesignLimits, in the order of the file's fields;
 // nothing when every field is within them.
-std::optional<DesignProblem> checkDesign(const Design& design);
+std::optional<DesignProblem> checkDesign(const Design& design,
+                                         const FieldNamer& name = fileFieldName);
 
 // The checks of single fields, for a form that marks the field in error.
 std::optional<DesignProblem> checkNumber(std::string_view field, long double value,
-                                         const NumberRange& range);
+                                         const NumberRange& range,
+                                         const FieldNamer& name = fileFieldName);
 std::optional<DesignProblem> checkCount(std::string_view field, std::int64_t value,
-                                        const CountRange& range);
-std::optional<DesignProblem> checkLaw(const Law& law);
-std::optional<DesignProblem> checkSeries(std::string_view series);
+                                        const CountRange& range,
+                                        const FieldNamer& name = fileFieldName);
+std::optional<DesignProblem> checkLaw(const Law& law, const FieldNamer& name = fileFieldName);
+std::optional<DesignProblem> checkSeries(std::string_view series,
+                                         const FieldNamer& name = fileFieldName);
 
 } // namespace stepatt::design

@@ -5,14 +5,18 @@
 #include "calc/design/extended_text.h"
 #include "calc/design/json_tree.h"
 #include "calc/design/quoted_text.h"
+#include "calc/network/network_inputs.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <fstream>
+#include <fcntl.h>
 #include <limits>
 #include <optional>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
+#include <vector>
 
 namespace stepatt::design {
 namespace {
@@ -123,10 +127,34 @@ std::optional<long double> numberOrNullField(const ExtendedJson& object, std::st
     return numberOf(value, field);
 }
 
+bool isWholeDecimal(const ExtendedJson& value) {
+    if (!value.is_number_float()) {
+        return false;
+    }
+    const auto number = value.get<long double>();
+    return std::isfinite(number) && std::trunc(number) == number;
+}
+
+// A whole number given as a decimal ("1e4", "100.0", or one beyond 64 bits): the file holds
+// whole numbers in digits alone.
+[[noreturn]] void wholeInDigits(std::string_view field, const ExtendedJson& value) {
+    refuse(std::string(field) + " is " + describe(value) +
+           " written with a point or an exponent; a whole number is written in digits alone");
+}
+
 // A whole number within `range`, written without a fraction or an exponent.
 std::int64_t countField(const ExtendedJson& object, std::string_view field,
                         const CountRange& range) {
     const ExtendedJson& value = memberOf(object, field);
+    if (isWholeDecimal(value)) {
+        const auto number = value.get<long double>();
+        if (number < static_cast<long double>(range.lowest) ||
+            number > static_cast<long double>(range.highest)) {
+            refuse(std::string(field) + " is " + describe(value) + "; it must be " +
+                   rangeText(range));
+        }
+        wholeInDigits(field, value);
+    }
     if (!value.is_number_integer()) {
         wrongType(field, "a whole number", value);
     }
@@ -146,6 +174,11 @@ std::uint64_t unsignedField(const ExtendedJson& object, std::string_view field) 
     // "-0" reads as a signed integer.
     if (value.is_number_integer() && value.get<std::int64_t>() == 0) {
         return 0;
+    }
+    const long double largest = static_cast<long double>(std::numeric_limits<std::uint64_t>::max());
+    if (isWholeDecimal(value) && value.get<long double>() >= 0 &&
+        value.get<long double>() <= largest) {
+        wholeInDigits(field, value);
     }
     if (!value.is_number_unsigned()) {
         wrongType(field,
@@ -172,9 +205,21 @@ const ExtendedJson& objectField(const ExtendedJson& object, std::string_view fie
     return value;
 }
 
+// The versions this stepatt reads, as its messages say them: "1 and 2".
+std::string readableVersions() {
+    std::string text;
+    for (int version = kFirstDesignFormatVersion; version <= kDesignFormatVersion; ++version) {
+        if (version > kFirstDesignFormatVersion) {
+            text += version == kDesignFormatVersion ? " and " : ", ";
+        }
+        text += std::to_string(version);
+    }
+    return text;
+}
+
 // Format first, then version: a file of another program or of a later version is named as
-// such before any of its fields is judged.
-void checkFormatAndVersion(const ExtendedJson& document) {
+// such before any of its fields is judged. The file's version.
+int formatAndVersion(const ExtendedJson& document) {
     const std::string expected = quotedText(kDesignFormatName);
     if (!document.is_object()) {
         refuse("not a stepatt design: the document is " + kindOf(document) + ", not an object");
@@ -187,7 +232,7 @@ void checkFormatAndVersion(const ExtendedJson& document) {
         refuse("not a stepatt design: format is " + describe(*format) + ", not " + expected);
     }
 
-    const std::string reads = std::to_string(kDesignFormatVersion);
+    const std::string reads = readableVersions();
     const ExtendedJson& version = memberOf(document, kVersionKey);
     if (!version.is_number_integer()) {
         wrongType(kVersionKey, "a whole number", version);
@@ -196,10 +241,11 @@ void checkFormatAndVersion(const ExtendedJson& document) {
         refuse("written by a newer stepatt: version " + describe(version) + ", this one reads " +
                reads);
     }
-    if (version.get<std::int64_t>() < kDesignFormatVersion) {
+    if (version.get<std::int64_t>() < kFirstDesignFormatVersion) {
         refuse("version " + describe(version) + " is not a version of the design file; this " +
                "stepatt reads " + reads);
     }
+    return static_cast<int>(version.get<std::int64_t>());
 }
 
 Law lawOf(const ExtendedJson& law) {
@@ -229,8 +275,57 @@ Law lawOf(const ExtendedJson& law) {
            quotedText(kUniformKind) + " or " + quotedText(kTapsKind));
 }
 
+bool booleanField(const ExtendedJson& object, std::string_view field) {
+    const ExtendedJson& value = memberOf(object, field);
+    if (!value.is_boolean()) {
+        wrongType(field, "true or false", value);
+    }
+    return value.get<bool>();
+}
+
+// A number of a field that one kind uses and the others keep: within its limits whatever the
+// design's kind.
+long double limitedField(const ExtendedJson& object, std::string_view field,
+                         const NumberRange& range) {
+    const long double value = numberField(object, field);
+    if (auto p = checkNumber(field, value, range)) {
+        refuse(p->message);
+    }
+    return value;
+}
+
+std::optional<long double> limitedOrNullField(const ExtendedJson& object, std::string_view field,
+                                              const NumberRange& range) {
+    const std::optional<long double> value = numberOrNullField(object, field);
+    if (value) {
+        if (auto p = checkNumber(field, *value, range)) {
+            refuse(p->message);
+        }
+    }
+    return value;
+}
+
+// The fields version 2 adds: the kind and what every kind takes.
+void readKindFields(const ExtendedJson& document, Design& design) {
+    const DesignLimits& limits = kDesignLimits;
+    design.kind = stringField(document, field::kKind);
+    design.impedanceOhm = limitedOrNullField(document, field::kImpedanceOhm, limits.impedanceOhm);
+    design.sourceOhm = limitedField(document, field::kSourceOhm, limits.sourceOhm);
+    design.capacitancePf =
+        limitedOrNullField(document, field::kCapacitancePf, limits.capacitancePf);
+    design.mute = booleanField(document, field::kMute);
+    design.rounding = stringField(document, field::kRounding);
+    if (!network::roundingNamed(design.rounding)) {
+        refuse(std::string(field::kRounding) + " is " + quotedText(design.rounding) +
+               "; it must be \"nearest\", \"pair\" or \"search\"");
+    }
+    design.sections = static_cast<int>(countField(document, field::kSections, limits.sections));
+    design.stepDb = limitedField(document, field::kStepDb, limits.stepDb);
+    design.contactOhm = limitedField(document, field::kContactOhm, limits.contactOhm);
+}
+
 Design designOf(const ExtendedJson& document) {
-    checkFormatAndVersion(document);
+    const int version = formatAndVersion(document);
     Design design;
     design.totalKohm = numberField(document, field::kTotalKohm);
     design.law = lawOf(objectField(document, field::kLaw));
@@ -239,6 +334,9 @@ Design designOf(const ExtendedJson& document) {
     design.tolerancePercent = numberOrNullField(document, field::kTolerancePercent);
     design.trials = countField(document, field::kTrials, kDesignLimits.trials);
     design.seed = unsignedField(document, field::kSeed);
+    if (version >= 2) {
+        readKindFields(document, design);
+    }
     if (auto p = checkDesign(design)) {
         refuse(p->message);
     }
@@ -283,24 +381,158 @@ std::string lawJson(const Law& law) {
     return "{\"kind\": " + stringJson(kTapsKind) + ", \"taps_db\": [" + taps + "]}";
 }
 
+// What a path names that is not a regular file, as a message says it.
+std::string notAFileText(mode_t mode) {
+    if (S_ISDIR(mode)) {
+        return "a folder, not a design file";
+    }
+    if (S_ISFIFO(mode)) {
+        return "a named pipe (FIFO), not a design file";
+    }
+    if (S_ISSOCK(mode)) {
+        return "a socket, not a design file";
+    }
+    if (S_ISCHR(mode) || S_ISBLK(mode)) {
+        return "a device, not a design file";
+    }
+    return "not a regular file, so not a design file";
+}
+
+// The whole text of an open file, or what is wrong with it: read only when the descriptor is
+// a regular file (the path may name another since it was looked at). One byte past the limit
+// tells a file that grew while it was read.
+struct FileText {
+    std::string text;
+    std::string problem; // empty when the text was read
+};
+
+FileText readRegularFile(int descriptor) {
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0) {
+        return {{}, std::generic_category().message(errno)};
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return {{}, notAFileText(status.st_mode)};
+    }
+    if (static_cast<std::uintmax_t>(status.st_size) > kMaxDesignFileBytes) {
+        return {{}, tooLarge(static_cast<std::uintmax_t>(status.st_size))};
+    }
+    FileText read{std::string(kMaxDesignFileBytes + 1, '\0'), {}};
+    std::size_t size = 0;
+    while (size < read.text.size()) {
+        const ssize_t got = ::read(descriptor, read.text.data() + size, read.text.size() - size);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return {{}, "cannot be read: " + std::generic_category().message(errno)};
+        }
+        if (got == 0) {
+            break;
+        }
+        size += static_cast<std::size_t>(got);
+    }
+    if (size > kMaxDesignFileBytes) {
+        return {{}, tooLarge(std::nullopt)};
+    }
+    read.text.resize(size);
+    return read;
+}
+
 bool isJsonSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The text in a wide encoding, told by its byte order mark or by the zero bytes that its first
+// characters, plain ASCII in any design file, have in it: "UTF-16", "UTF-32" or nothing.
+std::string_view wideEncoding(std::string_view text) {
+    const auto starts = [&](std::string_view prefix) { return text.starts_with(prefix); };
+    using namespace std::string_view_literals;
+    if (starts("\xff\xfe\0\0"sv) || starts("\0\0\xfe\xff"sv)) {
+        return "UTF-32";
+    }
+    if (starts("\xff\xfe") || starts("\xfe\xff")) {
+        return "UTF-16";
+    }
+    if (text.size() >= 4 && text[0] != 0 && text.substr(1, 3) == "\0\0\0"sv) {
+        return "UTF-32";
+    }
+    if (text.size() >= 4 && text.substr(0, 3) == "\0\0\0"sv && text[3] != 0) {
+        return "UTF-32";
+    }
+    if (text.size() >= 2 && (text[0] == 0) != (text[1] == 0)) {
+        return "UTF-16";
+    }
+    return {};
+}
+
+// Where a byte of the text is, as the reader's other messages name places.
+std::string placeOf(std::string_view text, std::size_t offset) {
+    const std::string_view before = text.substr(0, offset);
+    const std::size_t lineStart =
+        before.rfind('\n') == std::string_view::npos ? 0 : before.rfind('\n') + 1;
+    const auto line = 1 + std::count(before.begin(), before.end(), '\n');
+    return "line " + std::to_string(line) + ", column " + std::to_string(offset - lineStart + 1);
+}
+
+// A design file is UTF-8 text: a wide encoding is named, and a zero byte is refused wherever it
+// stands, also after the document, where the JSON reader would take it for the end.
+std::optional<std::string> encodingProblem(std::string_view text) {
+    if (const std::string_view wide = wideEncoding(text); !wide.empty()) {
+        return "the file is " + std::string(wide) + "; save it as UTF-8";
+    }
+    if (const std::size_t zero = text.find('\0'); zero != std::string_view::npos) {
+        return "not valid JSON at " + placeOf(text, zero) +
+               ": a NUL byte, which a text file does not hold";
+    }
+    return std::nullopt;
+}
+
+// A design of version 1: a series chain with every field version 2 adds as version 1 reads it,
+// the sign of a zero included.
+bool holdsVersion1Only(const Design& design) {
+    const Design defaults;
+    const auto same = [](long double a, long double b) {
+        return a == b && std::signbit(a) == std::signbit(b);
+    };
+    return design.kind == defaults.kind && !design.impedanceOhm &&
+           same(design.sourceOhm, defaults.sourceOhm) && !design.capacitancePf &&
+           design.mute == defaults.mute && design.rounding == defaults.rounding &&
+           design.sections == defaults.sections && same(design.stepDb, defaults.stepDb) &&
+           same(design.contactOhm, defaults.contactOhm);
 }
 
 } // namespace
 
 std::string designToText(const Design& design) {
-    const std::pair<std::string_view, std::string> members[] = {
+    using Member = std::pair<std::string_view, std::string>;
+    const bool first = holdsVersion1Only(design);
+    std::vector<Member> members{
         {kFormatKey, stringJson(kDesignFormatName)},
-        {kVersionKey, std::to_string(kDesignFormatVersion)},
-        {field::kTotalKohm, numberJson(design.totalKohm)},
-        {field::kLaw, lawJson(design.law)},
-        {field::kSeries, stringJson(design.series)},
-        {field::kLoadOhm, numberOrNullJson(design.loadOhm)},
-        {field::kTolerancePercent, numberOrNullJson(design.tolerancePercent)},
-        {field::kTrials, std::to_string(design.trials)},
-        {field::kSeed, std::to_string(design.seed)},
+        {kVersionKey, std::to_string(first ? kFirstDesignFormatVersion : kDesignFormatVersion)},
     };
+    if (!first) {
+        members.emplace_back(field::kKind, stringJson(design.kind));
+    }
+    members.insert(members.end(),
+                   {{field::kTotalKohm, numberJson(design.totalKohm)},
+                    {field::kLaw, lawJson(design.law)},
+                    {field::kSeries, stringJson(design.series)},
+                    {field::kLoadOhm, numberOrNullJson(design.loadOhm)},
+                    {field::kTolerancePercent, numberOrNullJson(design.tolerancePercent)},
+                    {field::kTrials, std::to_string(design.trials)},
+                    {field::kSeed, std::to_string(design.seed)}});
+    if (!first) {
+        members.insert(members.end(),
+                       {{field::kImpedanceOhm, numberOrNullJson(design.impedanceOhm)},
+                        {field::kSourceOhm, numberJson(design.sourceOhm)},
+                        {field::kCapacitancePf, numberOrNullJson(design.capacitancePf)},
+                        {field::kMute, design.mute ? "true" : "false"},
+                        {field::kRounding, stringJson(design.rounding)},
+                        {field::kSections, std::to_string(design.sections)},
+                        {field::kStepDb, numberJson(design.stepDb)},
+                        {field::kContactOhm, numberJson(design.contactOhm)}});
+    }
     std::string text = "{\n";
     for (const auto& [name, value] : members) {
         text += text.size() > 2 ? ",\n" : "";
@@ -316,6 +548,9 @@ DesignOrError designFromText(std::string_view text) {
     if (std::ranges::all_of(text, isJsonSpace)) {
         return DesignFileError{"the file is empty"};
     }
+    if (std::optional<std::string> problem = encodingProblem(text)) {
+        return DesignFileError{std::move(*problem)};
+    }
     auto tree = parseJsonTree(text, kMaxNesting);
     if (const auto* error = std::get_if<JsonTreeError>(&tree)) {
         return DesignFileError{error->message};
@@ -329,40 +564,27 @@ DesignOrError designFromText(std::string_view text) {
 
 DesignOrError readDesignFile(const std::filesystem::path& path) {
     const auto failure = [&](const std::string& message) {
-        return DesignFileError{path.string() + ": " + message};
+        return DesignFileError{escapedText(path.string()) + ": " + message};
     };
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    if (error) {
-        return failure(error.message());
+    // Told before it is opened: opening a pipe, a socket or a device can block, or do
+    // something.
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        return failure(std::generic_category().message(errno));
     }
-    if (std::filesystem::is_directory(status)) {
-        return failure("a folder, not a design file");
+    if (!S_ISREG(status.st_mode)) {
+        return failure(notAFileText(status.st_mode));
     }
-    if (std::filesystem::is_regular_file(status)) {
-        const auto size = std::filesystem::file_size(path, error);
-        if (!error && size > kMaxDesignFileBytes) {
-            return failure(tooLarge(size));
-        }
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0) {
+        return failure(std::generic_category().message(errno));
     }
-
-    errno = 0;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return failure(errno ? std::generic_category().message(errno) : "cannot be opened");
+    const FileText read = readRegularFile(descriptor);
+    ::close(descriptor);
+    if (!read.problem.empty()) {
+        return failure(read.problem);
     }
-    // One byte past the limit tells a file that grew, or a device or pipe, as too large.
-    std::string text(kMaxDesignFileBytes + 1, '\0');
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (file.bad()) {
-        return failure("cannot be read");
-    }
-    text.resize(static_cast<std::size_t>(file.gcount()));
-    if (text.size() > kMaxDesignFileBytes) {
-        return failure(tooLarge(std::nullopt));
-    }
-
-    DesignOrError result = designFromText(text);
+    DesignOrError result = designFromText(read.text);
     if (auto* refused = std::get_if<DesignFileError>(&result)) {
         return failure(refused->message);
     }

@@ -29,8 +29,28 @@ namespace stepatt::design {
 // field is required; load_ohm and tolerance_percent are null for none. Decimals are written
 // in the shortest text that reads back as the same extended value, so a design survives
 // saving and opening to the last bit.
+//
+// Version 2 adds the kind of attenuator and the fields of every kind (design.h), each required:
+//
+//     "kind": "ladder",
+//     "impedance_ohm": 10000,
+//     "source_ohm": 0,
+//     "capacitance_pf": null,
+//     "mute": false,
+//     "rounding": "nearest",
+//     "sections": 6,
+//     "step_db": 1,
+//     "contact_ohm": 0
+//
+// impedance_ohm and capacitance_pf null for none. Each is within its limits whichever kind
+// uses it, so that a value kept for another kind comes back as it was. A version 1 file is a
+// series chain with these fields at their defaults (any of them in it is ignored, as version 1
+// ignores every field it does not know). A design that version 1 holds whole is written as
+// version 1, so that an earlier stepatt opens it; any other as version 2, which an earlier
+// stepatt refuses as written by a newer one before it looks at any field.
 inline constexpr std::string_view kDesignFormatName = "stepatt-design";
-inline constexpr int kDesignFormatVersion = 1;
+inline constexpr int kFirstDesignFormatVersion = 1;
+inline constexpr int kDesignFormatVersion = 2; // the newest this stepatt reads and writes
 inline constexpr std::size_t kMaxDesignFileBytes = 1 << 20;
 
 struct DesignFileError {
@@ -44,8 +64,8 @@ using DesignOrError = std::variant<Design, DesignFileError>;
 std::string designToText(const Design& design);
 
 // The design a file's text holds: a complete design within kDesignLimits, or an error and
-// nothing of the design. Fields this version does not know are ignored, so that a later
-// stepatt can add one without raising the version; since every field of this version is
+// nothing of the design. Fields its version does not know are ignored, so that a later
+// stepatt can add one without raising the version; since every field of a version is
 // required, a misspelt one still shows as missing.
 DesignOrError designFromText(std::string_view text);
 

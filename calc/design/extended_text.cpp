@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/design/extended_text.h"
 
+#include "calc/text/plain_number.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <locale.h>
 #include <system_error>
 
 namespace stepatt::design {
@@ -50,12 +51,6 @@ bool hasJsonNumberSyntax(std::string_view text) {
     return at == text.size();
 }
 
-// The "C" locale, whose decimal point is ".", for reading numbers whatever the user's locale.
-locale_t cLocale() {
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t{});
-    return locale;
-}
-
 } // namespace
 
 std::string shortestText(long double value) {
@@ -77,14 +72,7 @@ std::optional<long double> parseJsonNumber(std::string_view text) {
     if (!hasJsonNumberSyntax(text)) {
         return std::nullopt;
     }
-    // strtold rounds correctly, also into the subnormal range, where std::from_chars gives up.
-    const std::string digits(text);
-    char* end = nullptr;
-    const long double value = strtold_l(digits.c_str(), &end, cLocale());
-    if (end != digits.c_str() + digits.size() || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
+    return nearestExtended(text);
 }
 
 } // namespace stepatt::design

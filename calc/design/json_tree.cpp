@@ -11,6 +11,10 @@ namespace {
 
 using Sax = nlohmann::json_sax<ExtendedJson>;
 
+// Steps of a path a message shows: the first two and the last three of a deeper one.
+constexpr std::size_t kShownSteps = 5;
+constexpr std::size_t kShownFirstSteps = 2;
+
 // The library's message without its prefix, "[json.exception.parse_error.101] parse error at
 // line 1, column 2: syntax error ...", and with the text it last read (any length, any bytes)
 // shown as a short quote of its end.
@@ -155,21 +159,37 @@ private:
     std::string valuePath() const { return pathText(m_open.size()); }
 
     // The path through the outer `levels` open containers. Each outer container already holds
-    // the member being read; the innermost one receives it next.
+    // the member being read; the innermost one receives it next. A deep path shows its first
+    // and its last steps, so that the message stays short however deep the document nests.
     std::string pathText(std::size_t levels) const {
-        std::string path;
+        std::vector<std::string> steps;
         for (std::size_t i = 0; i < levels; ++i) {
             const Open& level = m_open[i];
             if (level.container->is_array()) {
                 const std::size_t placed = i + 1 < m_open.size() ? 1 : 0;
-                path += '[';
-                path += std::to_string(level.container->size() - placed);
-                path += ']';
+                std::string step = "[";
+                step += std::to_string(level.container->size() - placed);
+                step += ']';
+                steps.push_back(std::move(step));
             } else {
-                path += keyInPath(level.key, path.empty());
+                steps.push_back(keyInPath(level.key, steps.empty()));
             }
         }
-        return path.empty() ? "the document" : path;
+        if (steps.empty()) {
+            return "the document";
+        }
+        std::string path;
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            if (steps.size() > kShownSteps && i == kShownFirstSteps) {
+                const std::size_t left = steps.size() - kShownSteps;
+                path += "[... ";
+                path += std::to_string(left);
+                path += " levels ...]";
+                i = steps.size() - (kShownSteps - kShownFirstSteps);
+            }
+            path += steps[i];
+        }
+        return path;
     }
 
     bool refuse(std::string message) {

@@ -42,6 +42,11 @@ public:
             (!design.analysis.tolerance.empty() || design.analysis.positions.empty())) {
             text += toleranceLines(design.analysis.summary, inputs.decimalMark);
         }
+        if (inputs.sourceOhm && chain.complete()) {
+            text += "Insertion loss: " +
+                    FixedText(0 - design.analysis.summary.referenceDb, 3, inputs.decimalMark) +
+                    " dB\n";
+        }
         return text;
     }
     std::string csv(const ExportInputs& inputs, const ChainDesign& design) const override {
@@ -95,18 +100,18 @@ std::string spiceNetlist(const ExportInputs& inputs, const ChainDesign& design,
                        std::to_string(network.positionCount()) + ", series " + inputs.series + "\n";
     const long double source = design.surroundings.sourceOhm;
     if (source > 0) {
-        text += "V1 src 0 DC 0 AC 1\nRsource src in " + csvNumber(source) + "\n";
+        text += "V1 src 0 DC 1 AC 1\nRsource src in " + csvNumber(source) + "\n";
     } else {
-        text += "V1 in 0 DC 0 AC 1\n";
+        text += "V1 in 0 DC 1 AC 1\n";
     }
     int wires = 0;
     for (const network::CircuitElement& element : network.circuit(position)) {
-        if (element.part) {
-            text += "R" + element.name + ' ' + element.from + ' ' + element.to + ' ' +
-                    csvNumber(values[*element.part]) + '\n';
-        } else if (element.ohm > 0) {
-            text += "R" + element.name + ' ' + element.from + ' ' + element.to + ' ' +
-                    csvNumber(element.ohm) + '\n';
+        if (element.part || element.ohm > 0) {
+            // A resistor's name starts with R, which the parts' names mostly do already.
+            const std::string name =
+                element.name.starts_with('R') ? element.name : "R" + element.name;
+            text += name + ' ' + element.from + ' ' + element.to + ' ' +
+                    csvNumber(element.part ? values[*element.part] : element.ohm) + '\n';
         } else {
             // A wire: a source of 0 V, the way SPICE joins two nodes.
             text += "Vwire" + std::to_string(++wires) + '_' + element.name + ' ' + element.from +
@@ -119,7 +124,8 @@ std::string spiceNetlist(const ExportInputs& inputs, const ChainDesign& design,
     if (inputs.capacitancePf) {
         text += "Cload out 0 " + csvNumber(*inputs.capacitancePf) + "p\n";
     }
-    return text + ".op\n.ac dec 20 10 100k\n.end\n";
+    // The operating point gives the level at every node for 1 V in; the sweep the response.
+    return text + ".op\n.ac dec 20 10 100k\n.print ac vdb(out) vp(out)\n.end\n";
 }
 
 ExportInputs designInputsExport(const Design& design) {
@@ -169,6 +175,9 @@ ChainExport chainExport(const ExportInputs& inputs, const ChainDesign& design) {
         }
         out.maxErrorPercent = chain.maxErrorPercent();
         out.factTotalOhm = chain.factTotalOhm();
+        if (inputs.sourceOhm) {
+            out.insertionLossDb = 0 - design.analysis.summary.referenceDb;
+        }
         out.unbuyable = design.unbuyable;
     } else {
         out.error = chain.failure();

@@ -41,7 +41,8 @@ std::string partsCsv(const ChainDesign& design);
 
 // A SPICE netlist of the network set to `position` (counted from 0): a 1 V source behind the
 // source impedance, the parts and wires of that position, the load and the capacitance, with an
-// operating point and an AC sweep, for ngspice or any simulator that reads SPICE.
+// operating point and an AC sweep whose level it prints, for ngspice (also `ngspice -b`) or any
+// simulator that reads SPICE.
 std::string spiceNetlist(const ExportInputs& inputs, const ChainDesign& design,
                          std::size_t position);
 

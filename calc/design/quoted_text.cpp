@@ -1,99 +1,103 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/design/quoted_text.h"
 
+#include "calc/text/utf8_text.h"
+
 #include <cstdio>
+#include <vector>
 
 namespace stepatt::design {
 namespace {
 
-bool isContinuationByte(unsigned char c) {
-    return (c & 0xC0) == 0x80;
+bool isContinuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
-// The length of the well-formed UTF-8 sequence at the start of `text`, 0 if there is none
-// (the ranges of the Unicode standard's table of well-formed byte sequences).
-std::size_t sequenceLength(std::string_view text) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80) {
-        return 1;
-    }
-    std::size_t length = 0;
-    unsigned char secondLow = 0x80;
-    unsigned char secondHigh = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        secondLow = lead == 0xE0 ? 0xA0 : 0x80;
-        secondHigh = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        secondLow = lead == 0xF0 ? 0x90 : 0x80;
-        secondHigh = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
-    }
-    if (text.size() < length || byte(1) < secondLow || byte(1) > secondHigh) {
-        return 0;
-    }
-    for (std::size_t i = 2; i < length; ++i) {
-        if (!isContinuationByte(byte(i))) {
-            return 0;
-        }
-    }
-    return length;
+bool isControl(char32_t code) {
+    return code < 0x20 || (code >= 0x7F && code <= 0x9F);
 }
 
-std::string escaped(unsigned char code, const char* format) {
+std::string escapedCode(unsigned code, const char* format) {
     char text[8];
     std::snprintf(text, sizeof text, format, code);
     return text;
 }
 
-std::string quoted(std::string_view text, bool cutBefore, bool cutAfter) {
-    std::string out = cutBefore ? "\"..." : "\"";
+// The text as the pieces a message shows, one per character or byte, each escaped as it needs.
+std::vector<std::string> shownPieces(std::string_view text, bool quoting) {
+    std::vector<std::string> pieces;
     while (!text.empty()) {
-        const auto code = static_cast<unsigned char>(text[0]);
-        std::size_t length = sequenceLength(text);
-        if (length == 0) {
-            out += escaped(code, "\\x%02x");
-            length = 1;
-        } else if (code == '"' || code == '\\') {
-            out += '\\';
-            out += text[0];
-        } else if (code < 0x20 || code == 0x7F) {
-            out += escaped(code, "\\u%04x");
-        } else {
-            out += text.substr(0, length);
+        const std::optional<Utf8Character> character = firstUtf8Character(text);
+        if (!character) {
+            pieces.push_back(escapedCode(static_cast<unsigned char>(text[0]), "\\x%02x"));
+            text.remove_prefix(1);
+            continue;
         }
-        text.remove_prefix(length);
+        if (isControl(character->code)) {
+            pieces.push_back(escapedCode(character->code, "\\u%04x"));
+        } else if (quoting && (character->code == '"' || character->code == '\\')) {
+            pieces.push_back(std::string{'\\', text[0]});
+        } else {
+            pieces.emplace_back(text.substr(0, character->bytes));
+        }
+        text.remove_prefix(character->bytes);
     }
-    return out + (cutAfter ? "...\"" : "\"");
+    return pieces;
+}
+
+std::string joined(std::vector<std::string>::const_iterator begin,
+                   std::vector<std::string>::const_iterator end) {
+    std::string out;
+    for (auto piece = begin; piece != end; ++piece) {
+        out += *piece;
+    }
+    return out;
 }
 
 } // namespace
 
-std::string quotedText(std::string_view text, std::size_t maxBytes) {
-    if (text.size() <= maxBytes) {
-        return quoted(text, false, false);
-    }
-    std::size_t end = maxBytes;
-    while (end > 0 && isContinuationByte(static_cast<unsigned char>(text[end]))) {
-        --end;
-    }
-    return quoted(text.substr(0, end), false, true);
+std::string escapedText(std::string_view text) {
+    const std::vector<std::string> pieces = shownPieces(text, false);
+    return joined(pieces.begin(), pieces.end());
 }
 
-std::string quotedTail(std::string_view text, std::size_t maxBytes) {
-    if (text.size() <= maxBytes) {
-        return quoted(text, false, false);
+// Every shown piece takes at least the bytes it stands for, so only the characters that start
+// within the first `maxBytes` bytes can show; the 3 bytes after them finish the last of these.
+std::string quotedText(std::string_view text, std::size_t maxBytes) {
+    const std::string_view examined = text.substr(0, maxBytes + 4);
+    const std::vector<std::string> pieces = shownPieces(examined, true);
+    std::size_t bytes = 0;
+    auto end = pieces.begin();
+    while (end != pieces.end() && bytes + end->size() <= maxBytes) {
+        bytes += end->size();
+        ++end;
     }
-    std::size_t start = text.size() - maxBytes;
-    while (start < text.size() && isContinuationByte(static_cast<unsigned char>(text[start]))) {
+    const bool whole = end == pieces.end() && examined.size() == text.size();
+    std::string quoted = "\"";
+    quoted += joined(pieces.begin(), end);
+    quoted += whole ? "\"" : "...\"";
+    return quoted;
+}
+
+// The same from the end: the last `maxBytes` bytes and the start of the first of their
+// characters, the examined part starting at a character where it can.
+std::string quotedTail(std::string_view text, std::size_t maxBytes) {
+    std::size_t start = text.size() > maxBytes + 4 ? text.size() - (maxBytes + 4) : 0;
+    for (int skipped = 0; start > 0 && skipped < 3 && isContinuationByte(text[start]); ++skipped) {
         ++start;
     }
-    return quoted(text.substr(start), true, false);
+    const std::vector<std::string> pieces = shownPieces(text.substr(start), true);
+    std::size_t bytes = 0;
+    auto begin = pieces.end();
+    while (begin != pieces.begin() && bytes + (begin - 1)->size() <= maxBytes) {
+        --begin;
+        bytes += begin->size();
+    }
+    const bool whole = begin == pieces.begin() && start == 0;
+    std::string quoted = whole ? "\"" : "\"...";
+    quoted += joined(begin, pieces.end());
+    quoted += '"';
+    return quoted;
 }
 
 } // namespace stepatt::design

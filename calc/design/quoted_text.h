@@ -7,11 +7,16 @@
 
 namespace stepatt::design {
 
-// A text as a message quotes it, in double quotes and safe to show whatever its bytes: quotes,
-// backslashes and control characters escaped as JSON writes them ("\u000a"), a byte that is
-// not part of well-formed UTF-8 as "\xff". A text longer than `maxBytes` is cut, at a
-// character boundary, to its start followed by "..." (quotedText) or to "..." followed by its
-// end (quotedTail), so that the message stays one readable line.
+// A text as a message shows it, safe on a terminal and in a window whatever its bytes: the
+// control characters (C0, DEL and C1, U+0080 to U+009F) escaped as JSON writes them
+// ("\u001b"), a byte that is not part of well-formed UTF-8 as "\xff"; everything else, a
+// backslash too, as it is. For paths and whole messages.
+std::string escapedText(std::string_view text);
+
+// A text as a message quotes it: escaped as above, with its double quotes and backslashes
+// escaped too, in double quotes. An escaped text longer than `maxBytes` is cut, at a character
+// or escape boundary, to its start followed by "..." (quotedText) or to "..." followed by its
+// end (quotedTail), so that the message stays one short readable line whatever the text.
 std::string quotedText(std::string_view text, std::size_t maxBytes = 40);
 std::string quotedTail(std::string_view text, std::size_t maxBytes = 40);
 

@@ -2,6 +2,7 @@
 #include "calc/design/relay_texts.h"
 
 #include "calc/design/export_numbers.h"
+#include "calc/design/relay_codes.h"
 #include "calc/network/relay.h"
 #include "calc/text/number_text.h"
 
@@ -17,75 +18,6 @@ using network::RelayNetwork;
 
 const RelayNetwork& relayOf(const ChainDesign& design) {
     return static_cast<const RelayNetwork&>(*design.network);
-}
-
-// The code's mask as the relays see it: bit i for section i + 1, the highest section first.
-std::string binaryMask(std::size_t code, int sections) {
-    std::string text;
-    for (int bit = sections - 1; bit >= 0; --bit) {
-        text += (code >> bit) & 1 ? '1' : '0';
-    }
-    return text;
-}
-
-std::string hexMask(std::size_t code, int sections) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string text;
-    for (int digit = (sections + 3) / 4 - 1; digit >= 0; --digit) {
-        text += kDigits[(code >> (4 * digit)) & 0xF];
-    }
-    return "0x" + text;
-}
-
-// What the table of codes adds to each code: the step from the code before and whether the
-// level falls there as it should.
-struct CodeSteps {
-    std::vector<std::optional<long double>> stepDb;
-    std::vector<bool> monotonic;
-};
-
-CodeSteps codeSteps(const ChainDesign& design) {
-    const std::vector<network::PositionFigures>& codes = design.analysis.positions;
-    CodeSteps steps{{std::nullopt}, {true}};
-    for (std::size_t code = 1; code < codes.size(); ++code) {
-        const long double step = codes[code].level.actualDb - codes[code - 1].level.actualDb;
-        steps.stepDb.push_back(step);
-        steps.monotonic.push_back(step < 0);
-    }
-    return steps;
-}
-
-// The relay's summary: where the worst error is, the steps' range, the codes that do not fall.
-struct RelaySummary {
-    long double worstErrorDb = 0;
-    std::size_t worstCode = 0;
-    long double smallestStepDb = 0; // in size
-    long double largestStepDb = 0;
-    std::vector<std::size_t> nonMonotonic;
-};
-
-RelaySummary relaySummary(const ChainDesign& design, const CodeSteps& steps) {
-    RelaySummary summary;
-    const std::vector<network::PositionFigures>& codes = design.analysis.positions;
-    summary.smallestStepDb = std::numeric_limits<long double>::infinity();
-    for (std::size_t code = 0; code < codes.size(); ++code) {
-        if (std::fabs(codes[code].deviationDb) > summary.worstErrorDb) {
-            summary.worstErrorDb = std::fabs(codes[code].deviationDb);
-            summary.worstCode = code;
-        }
-        if (code > 0) {
-            const long double size = -*steps.stepDb[code];
-            summary.smallestStepDb = std::min(summary.smallestStepDb, size);
-            summary.largestStepDb = std::max(summary.largestStepDb, size);
-            if (!steps.monotonic[code]) {
-                summary.nonMonotonic.push_back(code);
-            }
-        }
-    }
-    if (codes.size() < 2) {
-        summary.smallestStepDb = 0;
-    }
-    return summary;
 }
 
 const TapTolerance* toleranceOf(const ChainDesign& design, std::size_t code) {
@@ -186,7 +118,7 @@ Json jsonCode(const ExportInputs& inputs, const ChainDesign& design, const CodeS
 
 Json jsonSummary(const ChainDesign& design, const RelaySummary& relay) {
     const network::NetworkSummary& summary = design.analysis.summary;
-    Json json{{"insertion_loss_db", jsonNumber(-summary.referenceDb)},
+    Json json{{"insertion_loss_db", jsonNumber(0 - summary.referenceDb)},
               {"worst_error_db", jsonNumber(relay.worstErrorDb)},
               {"worst_error_code", relay.worstCode},
               {"smallest_step_db", jsonNumber(relay.smallestStepDb)},
@@ -217,7 +149,10 @@ std::string padded(std::string text, std::size_t width) {
 }
 
 std::string reportSections(const RelayNetwork& relay, const std::string& mark) {
-    std::string text = "Section  dB (input first)  Rs ideal  Rs  error %  Rp ideal  Rp  error %\n";
+    // The sections from the input end.
+    std::string text = padded("Section", 7) + padded("dB", 8) + padded("Rs ideal", 10) +
+                       padded("Rs", 10) + padded("error %", 8) + padded("Rp ideal", 10) +
+                       padded("Rp", 10) + padded("error %", 8) + '\n';
     const std::vector<network::Part>& parts = relay.parts();
     const auto part = [&](const network::Part& p) {
         return padded(FixedText(p.desiredOhm, 1, mark), 10) +
@@ -240,12 +175,14 @@ std::string reportSections(const RelayNetwork& relay, const std::string& mark) {
 std::string reportCodes(const ChainDesign& design, const CodeSteps& steps,
                         const std::string& mark) {
     const RelayNetwork& relay = relayOf(design);
-    std::string text =
-        "\nCode  Mask  Target dB  Actual dB  Deviation  Step dB  Input Ω  Output Ω\n";
+    const std::size_t width = static_cast<std::size_t>(relay.sections()) + 1;
+    std::string text = '\n' + padded("Code", 4) + ' ' + padded("Mask", width) +
+                       padded("Target dB", 11) + padded("Actual dB", 11) + padded("Deviation", 11) +
+                       padded("Step dB", 9) + padded("Input", 9) + padded("Output", 10) + '\n';
     for (std::size_t code = 0; code < design.analysis.positions.size(); ++code) {
         const network::PositionFigures& f = design.analysis.positions[code];
         text += padded(std::to_string(code), 4) + ' ' +
-                padded(binaryMask(code, relay.sections()), relay.sections() + 1) +
+                padded(binaryMask(code, relay.sections()), width) +
                 padded(FixedText(f.targetDb, 3, mark), 11) +
                 padded(FixedText(f.level.actualDb, 3, mark), 11) +
                 padded(FixedText(f.deviationDb, 3, mark), 11) +
@@ -329,13 +266,14 @@ std::string firmwareCsv(const RelayNetwork& relay) {
 class RelayTexts final : public KindTexts {
 public:
     std::string report(const ExportInputs& inputs, const ChainDesign& design) const override {
-        const CodeSteps steps = codeSteps(design);
+        const CodeSteps steps = codeSteps(design.analysis.positions);
         return reportSections(relayOf(design), inputs.decimalMark) +
                reportCodes(design, steps, inputs.decimalMark) +
-               reportSummary(design, relaySummary(design, steps), inputs.decimalMark);
+               reportSummary(design, relaySummary(design.analysis.positions, steps),
+                             inputs.decimalMark);
     }
     std::string csv(const ExportInputs& inputs, const ChainDesign& design) const override {
-        const CodeSteps steps = codeSteps(design);
+        const CodeSteps steps = codeSteps(design.analysis.positions);
         std::string text = csvHeader(inputs, design);
         for (std::size_t code = 0; code < design.analysis.positions.size(); ++code) {
             text += csvRow(inputs, design, steps, code);
@@ -345,7 +283,7 @@ public:
     std::string json(const ExportInputs& inputs, const ChainDesign& design,
                      const std::optional<std::string>& error) const override {
         const RelayNetwork& relay = relayOf(design);
-        const CodeSteps steps = codeSteps(design);
+        const CodeSteps steps = codeSteps(design.analysis.positions);
         Json document{{"kind", inputs.kind},
                       {"series", inputs.series},
                       {"impedance_ohm", jsonNumber(inputs.impedanceOhm)},
@@ -367,7 +305,7 @@ public:
         for (std::size_t code = 0; code < design.analysis.positions.size(); ++code) {
             document["codes"].push_back(jsonCode(inputs, design, steps, code));
         }
-        document["summary"] = jsonSummary(design, relaySummary(design, steps));
+        document["summary"] = jsonSummary(design, relaySummary(design.analysis.positions, steps));
         if (!design.unbuyable.empty()) {
             document["unbuyable_advice"] = unbuyableText(design.unbuyable, ".");
         }

@@ -156,7 +156,7 @@ Json jsonParts(const ChainDesign& design) {
 Json jsonSummary(const ChainDesign& design) {
     const network::NetworkSummary& summary = design.analysis.summary;
     Json json;
-    json["insertion_loss_db"] = jsonNumber(-summary.referenceDb);
+    json["insertion_loss_db"] = jsonNumber(0 - summary.referenceDb);
     json["max_deviation_db"] = jsonNumber(summary.maxDeviationDb);
     json["min_input_ohm"] = jsonNumber(summary.minInputOhm);
     json["max_input_ohm"] = jsonNumber(summary.maxInputOhm);
@@ -211,12 +211,12 @@ std::string reportTable(const ExportInputs& inputs, const ChainDesign& design) {
 std::string reportSummary(const ExportInputs& inputs, const ChainDesign& design) {
     const network::NetworkSummary& summary = design.analysis.summary;
     const std::string& mark = inputs.decimalMark;
-    std::string text = "\nInsertion loss: " + FixedText(-summary.referenceDb, 3, mark) + " dB\n" +
-                       "Largest deviation: " + FixedText(summary.maxDeviationDb, 3, mark) +
-                       " dB\n" + "Input impedance: " + FixedText(summary.minInputOhm, 1, mark) +
-                       " .. " + FixedText(summary.maxInputOhm, 1, mark) + " Ω\n" +
-                       "Largest output impedance: " + FixedText(summary.maxOutputOhm, 1, mark) +
-                       " Ω\n";
+    std::string text =
+        "\nInsertion loss: " + FixedText(0 - summary.referenceDb, 3, mark) + " dB\n" +
+        "Largest deviation: " + FixedText(summary.maxDeviationDb, 3, mark) + " dB\n" +
+        "Input impedance: " + FixedText(summary.minInputOhm, 1, mark) + " .. " +
+        FixedText(summary.maxInputOhm, 1, mark) + " Ω\n" +
+        "Largest output impedance: " + FixedText(summary.maxOutputOhm, 1, mark) + " Ω\n";
     if (design.tolerance && (!design.analysis.tolerance.empty())) {
         text += "Worst case: -" + FixedText(std::fabs(summary.worstBelowDb.value_or(0)), 2, mark) +
                 " .. +" + FixedText(summary.worstAboveDb.value_or(0), 2, mark) + " dB\n" +

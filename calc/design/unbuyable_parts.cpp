@@ -2,6 +2,7 @@
 #include "calc/design/unbuyable_parts.h"
 
 #include "calc/design/value_text.h"
+#include "calc/network/rotary_law.h"
 #include "calc/series_rounding.h"
 
 #include <cmath>
@@ -59,11 +60,16 @@ bool hasFault(const std::vector<UnbuyablePart>& parts, PartFault fault) {
 // A kind designed from an impedance has parts below 1 Ω where its steps are small against the
 // impedance.
 void explainChain(UnbuyableParts& unbuyable, const SeriesTable& series, long double totalOhm,
-                  std::optional<long double> loadOhm) {
+                  std::optional<long double> loadOhm, long double deepestDb) {
     const bool belowOneOhm = hasFault(unbuyable.parts, PartFault::BelowOneOhm);
+    // The ground end's resistor of an unloaded chain: the total at the law's deepest tap.
+    const long double deepestOhm = totalOhm * network::ratioOfDb(deepestDb);
     if (!(totalOhm > 0)) {
         unbuyable.reason = "the total is not positive";
         unbuyable.remedy = "a positive total";
+    } else if (belowOneOhm && deepestOhm < 1) {
+        unbuyable.reason = "the total is too small for a law this deep";
+        unbuyable.remedy = "a larger total, fewer positions or smaller steps";
     } else if (belowOneOhm && loadOhm && *loadOhm < totalOhm) {
         unbuyable.reason = "the load is too low for this total";
         unbuyable.remedy = "a smaller total, nearer the load";
@@ -96,8 +102,12 @@ void explainNetwork(UnbuyableParts& unbuyable, const SeriesTable& series) {
 
 // A value as a parts list writes it, or with an exponent when it is far below any part.
 std::string valueText(long double ohms, std::string_view mark) {
-    if (ohms == 0 || std::fabs(ohms) >= kSmallestWritten || !std::isfinite(ohms)) {
+    if (ohms == 0 || std::fabs(ohms) >= 1 || !std::isfinite(ohms)) {
         return builderText(ohms, mark);
+    }
+    if (std::fabs(ohms) >= kSmallestWritten) {
+        // Enough digits that a value a hair below 1 Ω does not read as 1 Ω.
+        return resistanceText(ohms, 6, mark);
     }
     char text[32];
     std::snprintf(text, sizeof text, "%.3Lg", ohms);
@@ -152,7 +162,8 @@ UnbuyableParts unbuyableParts(const network::Network& network, const SeriesTable
         return unbuyable;
     }
     if (totalOhm) {
-        explainChain(unbuyable, series, *totalOhm, loadOhm);
+        const long double deepestDb = network.positionCount() > 0 ? network.lawDb(0) : 0;
+        explainChain(unbuyable, series, *totalOhm, loadOhm, deepestDb);
     } else {
         explainNetwork(unbuyable, series);
     }

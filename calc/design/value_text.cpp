@@ -68,4 +68,20 @@ std::string builderText(long double ohms, std::string_view mark) {
     return resistanceText(ohms, kBuilderDigits, mark);
 }
 
+std::string builderOhmsText(long double ohms) {
+    const DecimalDigits digits = toDecimalDigits(ohms, kBuilderDigits, kUnlimitedDecimals);
+    if (digits.kind == DecimalDigits::Kind::NaN) {
+        return "nan";
+    }
+    std::string text = digits.negative ? "-" : "";
+    if (digits.kind == DecimalDigits::Kind::Infinity) {
+        return text + "inf";
+    }
+    if (digits.count == 0) {
+        return "0";
+    }
+    appendWithMark(text, digits, digits.exponent, ".");
+    return text;
+}
+
 } // namespace stepatt::design

@@ -16,4 +16,8 @@ std::string resistanceText(long double ohms, int significantDigits, std::string_
 // every series keeps.
 std::string builderText(long double ohms, std::string_view mark);
 
+// The same three digits as a plain number of ohms, for a file a program reads: "4700", "51.1",
+// "0.12", "-1380".
+std::string builderOhmsText(long double ohms);
+
 } // namespace stepatt::design

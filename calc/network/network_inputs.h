@@ -3,6 +3,9 @@
 
 #include "calc/recalculation.h"
 
+#include <optional>
+#include <string_view>
+
 namespace stepatt::network {
 
 // How the ideal values become parts to buy: each by the series' rule (nearest, the lower on a
@@ -12,6 +15,29 @@ enum class Rounding {
     Pair,   // the ladder: per position, the pair of neighbours closest to the target
     Search, // the relay: the combination of neighbours with the least worst error
 };
+
+// "nearest", "pair", "search": as the design file, the report tool and the messages spell them.
+constexpr std::string_view roundingName(Rounding rounding) {
+    switch (rounding) {
+    case Rounding::Pair:
+        return "pair";
+    case Rounding::Search:
+        return "search";
+    case Rounding::Nearest:
+        break;
+    }
+    return "nearest";
+}
+
+// The rounding spelt `name`, or nothing.
+constexpr std::optional<Rounding> roundingNamed(std::string_view name) {
+    for (const Rounding rounding : {Rounding::Nearest, Rounding::Pair, Rounding::Search}) {
+        if (roundingName(rounding) == name) {
+            return rounding;
+        }
+    }
+    return std::nullopt;
+}
 
 // Everything a kind may design from; each kind reads the fields it lists (Kind::fields()).
 struct NetworkInputs {

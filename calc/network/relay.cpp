@@ -60,17 +60,17 @@ std::string sectionName(std::string_view prefix, int section) {
 template <typename Value> class CodeTree {
 public:
     CodeTree(int sections, Value termination, Value load, Value contact)
-        : m_sections(sections), m_contact(contact), m_impedance(std::size_t{1} << sections),
-          m_gain(std::size_t{1} << sections) {
-        m_impedance[0] = parallel(termination, load);
-        m_gain[0] = 1;
-    }
+        : m_sections(sections), m_contact(contact), m_end(parallel(termination, load)),
+          m_impedance(std::size_t{1} << sections), m_gain(std::size_t{1} << sections) {}
 
     // The gain of every code from a source of `source` ohms, with section i's arms at
     // series(i) and shunt(i).
     template <typename SeriesOf, typename ShuntOf>
     void evaluate(const SeriesOf& series, const ShuntOf& shunt, Value source,
                   std::span<Value> out) {
+        // Every evaluation starts from the load end afresh: the entries below are overwritten.
+        m_impedance[0] = m_end;
+        m_gain[0] = 1;
         std::size_t entries = 1;
         for (int section = m_sections - 1; section >= 0; --section) {
             const Value rs = series(section);
@@ -95,6 +95,7 @@ public:
 private:
     int m_sections;
     Value m_contact;
+    Value m_end; // the termination and the load
     std::vector<Value> m_impedance;
     std::vector<Value> m_gain;
 };
@@ -155,24 +156,126 @@ struct Arms {
     }
 };
 
-// Every combination of the sections' pairs: the best and its worst.
-Arms searchEvery(const std::vector<Candidates>& candidates, SearchObjective& objective, Arms best) {
-    const auto sections = static_cast<int>(candidates.size());
-    double bestWorst = objective.worst(best.series, best.shunt);
-    Arms arms = best;
-    const std::uint64_t combinations = std::uint64_t{1} << (2 * sections);
-    for (std::uint64_t combination = 0; combination < combinations; ++combination) {
-        for (int section = 0; section < sections; ++section) {
-            arms.choose(candidates, section, static_cast<int>((combination >> (2 * section)) & 3));
+// Every combination of the sections' pairs, judged as SearchObjective judges one and tried in
+// the same order (section 0's pair the fastest to change), so that it keeps the same best: the
+// codes' tree below each section is made once for every choice of the sections nearer the load
+// (CodeTree's arithmetic, entry for entry), and a combination is given up at the first code
+// that shows it no better than the best so far.
+class EveryCombination {
+public:
+    EveryCombination(const std::vector<Candidates>& candidates, long double stepDb,
+                     double termination, double load, double contact, double source)
+        : m_candidates(candidates), m_sections(static_cast<int>(candidates.size())),
+          m_contact(contact), m_source(source), m_levels(static_cast<std::size_t>(m_sections)) {
+        for (std::size_t code = 0; code < (std::size_t{1} << m_sections); ++code) {
+            m_target.push_back(
+                static_cast<double>(ratioOfDb(static_cast<long double>(code) * stepDb)));
         }
-        const double worst = objective.worst(arms.series, arms.shunt);
-        if (worst < bestWorst) {
-            bestWorst = worst;
-            best = arms;
+        for (int depth = 0; depth < m_sections; ++depth) {
+            m_levels[static_cast<std::size_t>(depth)].resize(std::size_t{1} << depth);
+        }
+        m_levels[0][0] = {parallel(termination, load), 1};
+    }
+
+    // The best combination, starting from `best` whose worst is `bestWorst`.
+    Arms search(Arms best, double bestWorst) {
+        m_best = std::move(best);
+        m_bestWorst = bestWorst;
+        m_arms = m_best;
+        descend(0);
+        return m_best;
+    }
+
+private:
+    struct Entry {
+        double impedance = 0;
+        double gain = 0;
+    };
+
+    // The pairs of the section `depth` sections from the load end, each with every choice of
+    // the sections nearer the input.
+    void descend(int depth) {
+        const int section = m_sections - 1 - depth;
+        for (int pair = 0; pair < 4; ++pair) {
+            m_arms.choose(m_candidates, section, pair);
+            if (section == 0) {
+                judge();
+            } else {
+                expand(depth, section);
+                descend(depth + 1);
+            }
         }
     }
-    return best;
-}
+
+    // The entries below section - 1: each one below `section` bypassed, then switched in.
+    void expand(int depth, int section) {
+        const auto i = static_cast<std::size_t>(section);
+        const double rs = m_arms.series[i];
+        const double rp = m_arms.shunt[i] + m_contact;
+        const std::vector<Entry>& from = m_levels[static_cast<std::size_t>(depth)];
+        std::vector<Entry>& to = m_levels[static_cast<std::size_t>(depth) + 1];
+        for (std::size_t e = 0; e < from.size(); ++e) {
+            to[2 * e] = bypassed(from[e]);
+            to[2 * e + 1] = switchedIn(from[e], rs, rp);
+        }
+    }
+
+    Entry bypassed(const Entry& below) const {
+        const double z = below.impedance;
+        return {m_contact + z, below.gain * z / (m_contact + z)};
+    }
+
+    static Entry switchedIn(const Entry& below, double rs, double rp) {
+        const double across = parallel(rp, below.impedance);
+        return {rs + across, below.gain * across / (rs + across)};
+    }
+
+    // The code's gain from the source, with section 0 as the arms are set now.
+    double gainOf(std::size_t code) const {
+        const Entry& below = m_levels.back()[code >> 1];
+        const Entry input = code & 1
+                                ? switchedIn(below, m_arms.series[0], m_arms.shunt[0] + m_contact)
+                                : bypassed(below);
+        return input.gain * input.impedance / (input.impedance + m_source);
+    }
+
+    // max over codes of max(x, 1/x) as SearchObjective::worst, given up once it reaches the
+    // best so far; the code that last gave a combination up is tried first.
+    void judge() {
+        const double top = gainOf(0);
+        double highest = 1;
+        double lowest = 1;
+        const auto worseThanBest = [&](std::size_t code) {
+            const double x = gainOf(code) / (top * m_target[code]);
+            highest = std::max(highest, x);
+            lowest = std::min(lowest, x);
+            return std::max(highest, 1 / lowest) >= m_bestWorst;
+        };
+        if (m_lastWorst != 0 && worseThanBest(m_lastWorst)) {
+            return;
+        }
+        for (std::size_t code = 1; code < m_target.size(); ++code) {
+            if (code != m_lastWorst && worseThanBest(code)) {
+                m_lastWorst = code;
+                return;
+            }
+        }
+        m_bestWorst = std::max(highest, 1 / lowest);
+        m_best = m_arms;
+    }
+
+    const std::vector<Candidates>& m_candidates;
+    int m_sections;
+    double m_contact;
+    double m_source;
+    std::vector<double> m_target;
+    // By depth: the entries below the section `depth` sections from the load end.
+    std::vector<std::vector<Entry>> m_levels;
+    Arms m_arms;
+    Arms m_best;
+    double m_bestWorst = 0;
+    std::size_t m_lastWorst = 0;
+};
 
 // From `best`, one section at a time to its best pair, until no section's change helps.
 Arms searchCoordinates(const std::vector<Candidates>& candidates, SearchObjective& objective,
@@ -252,8 +355,17 @@ void RelayNetwork::searchValues(const NetworkInputs& inputs) {
         inputs.chain.loadOhm ? static_cast<double>(*inputs.chain.loadOhm) : infinite,
         static_cast<double>(m_contactOhm), static_cast<double>(inputs.sourceOhm));
     const bool exhaustive = m_sections <= kMaxExhaustiveSections;
-    const Arms best = exhaustive ? searchEvery(candidates, objective, nearest)
-                                 : searchCoordinates(candidates, objective, nearest);
+    Arms best;
+    if (exhaustive) {
+        const double nearestWorst = objective.worst(nearest.series, nearest.shunt);
+        EveryCombination every(
+            candidates, m_stepDb, static_cast<double>(m_parts[terminationPart()].standardOhm),
+            inputs.chain.loadOhm ? static_cast<double>(*inputs.chain.loadOhm) : infinite,
+            static_cast<double>(m_contactOhm), static_cast<double>(inputs.sourceOhm));
+        best = every.search(nearest, nearestWorst);
+    } else {
+        best = searchCoordinates(candidates, objective, nearest);
+    }
     std::vector<long double> chosen = standardOhm();
     for (int section = 0; section < m_sections; ++section) {
         const auto i = static_cast<std::size_t>(section);
@@ -391,11 +503,14 @@ std::vector<CircuitElement> RelayNetwork::circuit(std::size_t position) const {
     return elements;
 }
 
+std::string_view RelayNetwork::switchingRule() {
+    return "On a change of code, energise the relays whose sections go in before releasing those "
+           "that go out: a brief dip in level rather than a burst at full level when many relays "
+           "change at once (as from code 127 to 128).";
+}
+
 std::vector<std::string> RelayNetwork::notes() const {
-    std::vector<std::string> notes{
-        "On a change of code, energise the relays whose sections go in before releasing those "
-        "that go out: a brief dip in level rather than a burst at full level when many relays "
-        "change at once (as from code 127 to 128)."};
+    std::vector<std::string> notes{std::string(switchingRule())};
     if (m_search) {
         notes.push_back("The search" +
                         std::string(m_search->exhaustive ? " over every combination"

@@ -46,6 +46,8 @@ public:
         bool exhaustive = false;
     };
     const std::optional<SearchReport>& search() const { return m_search; }
+    // How a controller must switch the relays on a change of code, one sentence.
+    static std::string_view switchingRule();
 
     std::size_t positionCount() const override { return std::size_t{1} << m_sections; }
     std::string_view positionName() const override { return "code"; }

@@ -100,6 +100,10 @@ SeriesChain::SeriesChain(const RecalcInputs& inputs, RecalcReceiver* tee) {
         m_parts[i] = {partName(i),           Arm::Shunt, static_cast<int>(i + 1), none,
                       result.standardOhm[i], none};
     }
+    long double below = 0;
+    for (const Part& part : m_parts) {
+        m_belowOhm.push_back(below += part.standardOhm);
+    }
     for (const ChainRow& row : m_rows) {
         Part& part = m_parts[static_cast<std::size_t>(row.step)];
         part.desiredOhm = row.desiredOhm;
@@ -176,12 +180,8 @@ std::vector<CircuitElement> SeriesChain::circuit(std::size_t position) const {
 }
 
 std::optional<long double> SeriesChain::armOhm(std::size_t position, Arm arm) const {
-    long double below = 0;
-    long double above = 0;
-    for (std::size_t i = 0; i < m_parts.size(); ++i) {
-        (i <= position ? below : above) += m_parts[i].standardOhm;
-    }
-    return arm == Arm::Shunt ? below : above;
+    const long double below = m_belowOhm.at(position);
+    return arm == Arm::Shunt ? below : m_belowOhm.back() - below;
 }
 
 std::vector<DbRange> SeriesChain::worstCase(const Surroundings& surroundings,

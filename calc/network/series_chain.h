@@ -45,7 +45,8 @@ public:
 
 private:
     std::vector<ChainRow> m_rows;
-    std::vector<long double> m_lawDb; // by position
+    std::vector<long double> m_lawDb;    // by position
+    std::vector<long double> m_belowOhm; // the standard values up to each position, summed
     long double m_factTotalOhm = 0;
     long double m_maxErrorPercent = 0;
 };

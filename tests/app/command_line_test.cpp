@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/command_line.h"
 #include "tests/support/program_run.h"
+#include "ui/file_names.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -85,6 +86,16 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{{"--", "-v"}, Request::Refuse, "Unexpected argument '-v'"},
         ParseCase{{"--version", "extra"}, Request::ShowVersion, ""}));
 
+// A design file's name as the system gives it: bytes that are not UTF-8 stay as they are.
+TEST(CommandLineArguments, KeepEveryByteOfAFileName) {
+    std::string program = "stepatt";
+    std::string name = "/tmp/bad\xff\xfe\xc3\xa9.stepatt";
+    char* argv[] = {program.data(), name.data(), nullptr};
+    const CommandLine parsed = parseCommandLine(argumentList(2, argv));
+    EXPECT_EQ(parsed.request, Request::Run);
+    EXPECT_EQ(fileNameBytes(parsed.designFile).toStdString(), name);
+}
+
 TEST(CommandLineHelp, NamesTheProgramAndItsOptions) {
     const QString help = commandLineHelp();
     EXPECT_TRUE(help.startsWith(QStringLiteral("Usage: stepatt [options] [FILE.stepatt]\n")))
@@ -95,36 +106,74 @@ TEST(CommandLineHelp, NamesTheProgramAndItsOptions) {
     EXPECT_FALSE(help.contains(QStringLiteral("platform"))) << "the toolkit's options stay hidden";
 }
 
-// Runs the built program with `arguments` and no display at all: no DISPLAY, no
-// WAYLAND_DISPLAY, no QT_QPA_PLATFORM.
-test::ProgramRun runWithoutDisplay(const std::vector<std::string>& arguments) {
-    return test::runProgram(STEPATT_PATH, arguments, {"PATH=/usr/bin:/bin"});
+using test::ProgramRun;
+
+// Runs `program` with `arguments` and no display at all (no DISPLAY, no WAYLAND_DISPLAY, no
+// QT_QPA_PLATFORM), in an environment of PATH and `environment` alone, its output to
+// `outputPath` when one is given.
+ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      std::vector<std::string> environment = {},
+                      const std::string& outputPath = {}) {
+    environment.emplace_back("PATH=/usr/bin:/bin");
+    return test::runProgram(program, arguments, environment, outputPath);
+}
+
+ProgramRun runWithoutDisplay(const std::vector<std::string>& arguments) {
+    return runProgram(STEPATT_PATH, arguments);
+}
+
+// A library loaded before main leaves a 53-bit significand and rounding toward zero; the
+// program's event loop runs with its own environment all the same.
+TEST(ProgramStart, SetsItsFloatingPointEnvironmentFirst) {
+    const ProgramRun run = runProgram(
+        STEPATT_FLOAT_PROBE_PATH, {"-platform", "offscreen"},
+        {"LD_PRELOAD=" STEPATT_PRELOAD_FOREIGN_FLOAT, "ASAN_OPTIONS=verify_asan_link_order=0"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "x87 037f sse 1f80\n");
 }
 
 TEST(ProgramCommandLine, VersionPrintsAndEnds) {
-    const test::ProgramRun run = runWithoutDisplay({"--version"});
+    const ProgramRun run = runWithoutDisplay({"--version"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, STEPATT_VERSION_TEXT "\n");
     EXPECT_EQ(run.err, "");
 }
 
 TEST(ProgramCommandLine, HelpPrintsAndEnds) {
-    const test::ProgramRun run = runWithoutDisplay({"--help"});
+    const ProgramRun run = runWithoutDisplay({"--help"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, commandLineHelp().toStdString());
     EXPECT_EQ(run.err, "");
 }
 
+// On a full disk (/dev/full fails every write with ENOSPC) an answer is a failure that says why.
+TEST(ProgramCommandLine, AnAnswerThatCannotBeWrittenFails) {
+    for (const char* option : {"--version", "--help"}) {
+        const ProgramRun run = runProgram(STEPATT_PATH, {option}, {}, "/dev/full");
+        EXPECT_EQ(run.exitCode, 1) << option;
+        EXPECT_EQ(run.err, "stepatt: cannot write the answer: No space left on device\n") << option;
+    }
+}
+
 TEST(ProgramCommandLine, UnknownOptionIsAUsageError) {
-    const test::ProgramRun run = runWithoutDisplay({"--frobnicate"});
+    const ProgramRun run = runWithoutDisplay({"--frobnicate"});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "stepatt: Unknown option 'frobnicate'.\n"
                        "Try 'stepatt --help' for more information.\n");
 }
 
+// What a terminal would act on, in an argument it names, is written escaped.
+TEST(ProgramCommandLine, ARefusalShowsControlCharactersEscaped) {
+    const ProgramRun run = runWithoutDisplay({"\x1b]0;X\x07\xff.txt"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, "stepatt: Unexpected argument '\\u001b]0;X\\u0007\\xff.txt'. A design "
+                       "file's name ends in .stepatt.\nTry 'stepatt --help' for more "
+                       "information.\n");
+}
+
 TEST(ProgramCommandLine, StrayArgumentIsAUsageError) {
-    const test::ProgramRun run = runWithoutDisplay({"report.txt"});
+    const ProgramRun run = runWithoutDisplay({"report.txt"});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.err.find("Unexpected argument 'report.txt'."), std::string::npos) << run.err;
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Designing for the load and any law of taps, against rows worked out by hand.
+#include "calc/chain_law.h"
 #include "calc/chain_physics.h"
 #include "calc/input_error.h"
 #include "calc/recalculation.h"
@@ -7,6 +8,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -179,10 +181,15 @@ TEST(TapChain, ABadListIsRefusedBeforeAnyEffect) {
     }
 }
 
+// A tap list's text: what reads (every entry, or the first problem), then what the order check
+// says of what read.
 struct ListText {
     const char* text;
-    std::vector<long double> taps; // empty: refused with `message`
-    const char* message;
+    std::vector<long double> taps;
+    std::optional<TapListEntryProblem::Kind> problem; // at entry `entry`, whose text is `entryText`
+    std::size_t entry = 0;
+    const char* entryText = "";
+    const char* order = ""; // tapListProblem() of the taps that read
 
     // A failing row is named by its input, not by its bytes.
     friend void PrintTo(const ListText& c, std::ostream* os) { *os << '"' << c.text << '"'; }
@@ -192,34 +199,48 @@ class TapListText : public ::testing::TestWithParam<ListText> {};
 
 TEST_P(TapListText, ReadsOrNamesTheEntryThatIsWrong) {
     const ListText& c = GetParam();
-    if (!c.taps.empty()) {
-        EXPECT_EQ(parseTapList(c.text), c.taps);
+    const TapListReading read = readTapList(c.text);
+    EXPECT_EQ(read.problem.has_value(), c.problem.has_value());
+    if (read.problem && c.problem) {
+        EXPECT_EQ(read.problem->kind, *c.problem);
+        EXPECT_EQ(read.problem->entry, c.entry);
+        EXPECT_EQ(read.problem->text, c.entryText);
         return;
     }
-    try {
-        parseTapList(c.text);
-        ADD_FAILURE() << "accepted";
-    } catch (const InputError& e) {
-        EXPECT_STREQ(e.what(), c.message);
-    }
+    EXPECT_EQ(read.tapDb, c.taps);
+    EXPECT_EQ(tapListProblem(read.tapDb), c.order);
 }
+
+using Kind = TapListEntryProblem::Kind;
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, TapListText,
-    ::testing::Values(ListText{"0,1,2,4,6,10,20", {0, 1, 2, 4, 6, 10, 20}, ""},
-                      ListText{"0", {0}, ""}, ListText{" 0 , 1.5 ,3e1", {0, 1.5L, 30}, ""},
-                      ListText{"-0,1", {0, 1}, ""}, ListText{"", {}, "the tap list is empty"},
-                      ListText{"  ", {}, "the tap list is empty"},
-                      ListText{"1,2", {}, "the tap list must start at 0 dB, not at 1"},
-                      ListText{"0,2,1", {}, "tap 3 (1 dB) is not above tap 2 (2 dB)"},
-                      ListText{"0,1,1", {}, "tap 3 (1 dB) is not above tap 2 (1 dB)"},
-                      ListText{"0,x", {}, "tap 2 ('x') is not a number"},
-                      ListText{"0,,1", {}, "tap 2 ('') is not a number"},
-                      ListText{"0,1,", {}, "tap 3 ('') is not a number"},
-                      ListText{"0;1", {}, "tap 1 ('0;1') is not a number"},
-                      ListText{"0,1,5dB", {}, "tap 3 ('5dB') is not a number"},
-                      ListText{"0,1e5000", {}, "tap 2 ('1e5000') is not a number"},
-                      ListText{"0,1,5,2", {}, "tap 4 (2 dB) is not above tap 3 (5 dB)"}));
+    ::testing::Values(
+        ListText{"0,1,2,4,6,10,20", {0, 1, 2, 4, 6, 10, 20}, {}}, ListText{"0", {0}, {}},
+        ListText{" 0 , 1.5 ,3e1", {0, 1.5L, 30}, {}}, ListText{"-0,1", {0, 1}, {}},
+        // Semicolons separate as commas do; white space alone does too.
+        ListText{"0;1", {0, 1}, {}}, ListText{"0; 2;4", {0, 2, 4}, {}},
+        ListText{"0 1\t2", {0, 1, 2}, {}}, ListText{"", {}, {}, 0, "", "the tap list is empty"},
+        ListText{"  ", {}, {}, 0, "", "the tap list is empty"},
+        ListText{"1,2", {1, 2}, {}, 0, "", "the tap list must start at 0 dB, not at 1"},
+        ListText{"0,2,1", {0, 2, 1}, {}, 0, "", "tap 3 (1 dB) is not above tap 2 (2 dB)"},
+        ListText{"0,1,1", {0, 1, 1}, {}, 0, "", "tap 3 (1 dB) is not above tap 2 (1 dB)"},
+        ListText{"0,1,5,2", {0, 1, 5, 2}, {}, 0, "", "tap 4 (2 dB) is not above tap 3 (5 dB)"},
+        ListText{"0,x", {}, Kind::NotANumber, 1, "x"},
+        // An empty entry is a mistake, not a separator: "0,,1" is no list of two taps.
+        ListText{"0,,1", {}, Kind::EmptyEntry, 1}, ListText{"0,1,", {}, Kind::EmptyEntry, 2},
+        ListText{", 0", {}, Kind::EmptyEntry, 0}, ListText{" , ", {}, Kind::EmptyEntry, 0},
+        ListText{"0,1,5dB", {}, Kind::NotANumber, 2, "5dB"},
+        ListText{"0,1e5000", {}, Kind::NotANumber, 1, "1e5000"},
+        ListText{"0,inf", {}, Kind::NotANumber, 1, "inf"},
+        ListText{"0,1,5 dB", {}, Kind::NotANumber, 3, "dB"}));
+
+// Where the decimal mark is a comma, only the semicolon separates.
+TEST(TapListText, TakesTheCommaAsTheMarkWhereItIsOne) {
+    const TapListReading read = readTapList("0; 1,5; 3", ",");
+    EXPECT_FALSE(read.problem);
+    EXPECT_EQ(read.tapDb, (std::vector<long double>{0, 1.5L, 3}));
+}
 
 } // namespace
 } // namespace stepatt

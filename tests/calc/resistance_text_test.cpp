@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "calc/input_error.h"
+// The one reader of resistances, for the report tool's options and the designer's load.
 #include "calc/resistance_text.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@ struct ResistanceCase {
     const char* text;
     long double ohms; // 0: refused with `message`
     const char* message;
+    const char* mark = ".";
 
     // A failing row is named by its input, not by its bytes.
     friend void PrintTo(const ResistanceCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
@@ -22,16 +23,14 @@ class ResistanceText : public ::testing::TestWithParam<ResistanceCase> {};
 
 TEST_P(ResistanceText, ReadsOhmsOrSaysWhatIsWrong) {
     const ResistanceCase& c = GetParam();
+    const ResistanceReading read = readResistance(c.text, c.mark);
     if (c.ohms != 0) {
-        EXPECT_EQ(parseResistance(c.text), c.ohms);
+        EXPECT_EQ(read.ohms, c.ohms);
+        EXPECT_EQ(read.problem, "");
         return;
     }
-    try {
-        parseResistance(c.text);
-        ADD_FAILURE() << "accepted";
-    } catch (const InputError& e) {
-        EXPECT_STREQ(e.what(), c.message);
-    }
+    EXPECT_FALSE(read.ohms);
+    EXPECT_EQ(read.problem, c.message);
 }
 
 std::string notAResistance(const char* text) {
@@ -48,32 +47,45 @@ INSTANTIATE_TEST_SUITE_P(
                       ResistanceCase{"4k7", 4700.0L, ""}, ResistanceCase{"4k75", 4750.0L, ""},
                       ResistanceCase{"1M", 1000000.0L, ""}, ResistanceCase{"1M5", 1500000.0L, ""},
                       ResistanceCase{"0.1k", 100.0L, ""}, ResistanceCase{"100k", 100000.0L, ""},
+                      // Up to the designer's limit, 1 GΩ, with its own multiplier.
+                      ResistanceCase{"1G", 1e9L, ""}, ResistanceCase{"2G2", 2.2e9L, ""},
+                      // As parts lists and the designer's field write them.
+                      ResistanceCase{"47 k", 47000.0L, ""}, ResistanceCase{"2.2 M", 2.2e6L, ""},
+                      ResistanceCase{"470 Ω", 470.0L, ""}, ResistanceCase{"47kOhm", 47000.0L, ""},
+                      ResistanceCase{"47 kohm", 47000.0L, ""}, ResistanceCase{"+470", 470.0L, ""},
+                      ResistanceCase{"4,7k", 4700.0L, "", ","},
+                      ResistanceCase{"4.7k", 4700.0L, "", ","},
                       ResistanceCase{"", 0, "the resistance is empty"},
                       ResistanceCase{
                           "k", 0,
                           "'k' is not a resistance: give ohms as a number, or with k or M "
-                          "(470, 2.2k, 4k7, 1M)"}));
+                          "(470, 2.2k, 4k7, 1M)"},
+                      // "m" is milli, which no load is: refused, not read as M or left out.
+                      ResistanceCase{"1m", 0,
+                                     "'1m' is not a resistance: m would be milliohms; a megohm "
+                                     "is M (1M)"},
+                      ResistanceCase{"4m7", 0,
+                                     "'4m7' is not a resistance: m would be milliohms; a megohm "
+                                     "is M (1M)"}));
 
 // The bad texts, each refused with the same message naming it.
 class BadResistanceText : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(BadResistanceText, IsRefusedByName) {
-    try {
-        parseResistance(GetParam());
-        ADD_FAILURE() << "accepted";
-    } catch (const InputError& e) {
-        EXPECT_EQ(e.what(), notAResistance(GetParam()));
-    }
+    const ResistanceReading read = readResistance(GetParam());
+    EXPECT_FALSE(read.ohms);
+    EXPECT_EQ(read.problem, notAResistance(GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, BadResistanceText,
-                         ::testing::Values("x", "47 k", "47k ", "4k7k", "4.7k5", "kk", "k7", ".5k",
-                                           "-47k", "47kOhm", "4m7", "47R", "1,5k", "1e5000", "4..7",
-                                           "1M5M", "0x10"));
+                         ::testing::Values("x", "47k ", " 47k", "47  k", "4 7k", "4k7k", "4.7k5",
+                                           "kk", "k7", ".5k", "-47k", "47R", "4R7", "1,5k",
+                                           "1e5000", "4..7", "1M5M", "0x10", "1e3k", "inf", "nan",
+                                           "47 kΩ x", "Ω"));
 
 TEST(ResistanceText, ZeroAndNegativeValuesAreLeftToTheCaller) {
-    EXPECT_EQ(parseResistance("0"), 0.0L);
-    EXPECT_EQ(parseResistance("-47"), -47.0L);
+    EXPECT_EQ(readResistance("0").ohms, 0.0L);
+    EXPECT_EQ(readResistance("-47").ohms, -47.0L);
 }
 
 } // namespace

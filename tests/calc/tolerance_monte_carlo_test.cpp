@@ -297,6 +297,31 @@ TEST(ToleranceMonteCarlo, EmptyChainHasNoTaps) {
     EXPECT_TRUE(analysis.taps.empty());
 }
 
+// One resistor has only its top tap, the input itself: nothing for the trials to rank, and the
+// figures of a top tap whatever the trials (below and above the pilot's share) and the load.
+TEST(ToleranceMonteCarlo, OneResistorChainHasOnlyItsTopTap) {
+    const std::vector<long double> chain = {100000.0L};
+    for (const std::int64_t trials : {kMinTrials, std::int64_t{100'000}}) {
+        for (const std::optional<long double> load : {std::optional<long double>{}, {47000.0L}}) {
+            for (const bool parallel : {false, true}) {
+                SCOPED_TRACE(::testing::Message()
+                             << trials << " trials, load " << (load ? "47k" : "none")
+                             << (parallel ? ", parallel" : ", serial"));
+                const ToleranceSettings settings{0.01L, trials, 1};
+                const ToleranceAnalysis analysis =
+                    parallel ? analyseToleranceParallel(chain, load, settings, 2)
+                             : analyseTolerance(chain, load, settings);
+                EXPECT_EQ(analysis.outcome, ToleranceOutcome::Complete);
+                ASSERT_EQ(analysis.taps.size(), 1u);
+                EXPECT_EQ(analysis.taps[0].worstLowDb, 0.0L);
+                EXPECT_EQ(analysis.taps[0].worstHighDb, 0.0L);
+                EXPECT_EQ(analysis.taps[0].spreadP95Db, 0.0L);
+                EXPECT_EQ(analysis.taps[0].matchP95Db, 0.0L);
+            }
+        }
+    }
+}
+
 TEST(ToleranceCancellation, StopRequestedBeforeTheRun) {
     std::stop_source source;
     source.request_stop();

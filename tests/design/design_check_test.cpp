@@ -51,7 +51,8 @@ TEST_P(DesignCheck, NamesTheFieldItsValueAndItsRange) {
         return;
     }
     ASSERT_TRUE(problem);
-    EXPECT_EQ(problem->field, GetParam().field);
+    // The field and the entry as data; together they give the file's name of the field.
+    EXPECT_EQ(fileFieldName({problem->field, problem->entry}, true), GetParam().field);
     EXPECT_EQ(problem->message, GetParam().message);
 }
 
@@ -301,6 +302,65 @@ INSTANTIATE_TEST_SUITE_P(
                       d.sections = 99;
                   },
                   "", ""}));
+
+struct NamedCase {
+    const char* what;
+    std::function<void(Design&)> change;
+    std::string field;
+    std::optional<std::size_t> entry;
+    std::string message;
+    friend void PrintTo(const NamedCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class DesignCheckNames : public ::testing::TestWithParam<NamedCase> {};
+
+// A form's names: its label for a field, "entry n" counted from 1 for an entry of the list,
+// capitalised where the name opens the message.
+std::string formName(const FieldRef& ref, bool opening) {
+    if (ref.entry) {
+        return (opening ? "Entry " : "entry ") + std::to_string(*ref.entry + 1);
+    }
+    if (ref.field == field::kLoadOhm) {
+        return "Load";
+    }
+    return ref.field == field::kDbPerStep ? "dB per step" : "The list";
+}
+
+TEST_P(DesignCheckNames, SpeakOfEveryFieldItNamesByTheNamesGiven) {
+    Design design;
+    GetParam().change(design);
+    const std::optional<DesignProblem> problem = checkDesign(design, formName);
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(problem->field, GetParam().field);
+    EXPECT_EQ(problem->entry, GetParam().entry);
+    EXPECT_EQ(problem->message, GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FormNames, DesignCheckNames,
+    ::testing::Values(
+        NamedCase{"a field", [](Design& d) { d.law = uniform(24, 2.37L); }, "law.db_per_step",
+                  std::nullopt, "dB per step is 2.37; it must be a multiple of 0.05"},
+        NamedCase{"the list", [](Design& d) { d.law = taps({0}); }, "law.taps_db", std::nullopt,
+                  "The list has 1 entry; it must have from 2 to 1000 entries, 0 first"},
+        NamedCase{"an entry",
+                  [](Design& d) {
+                      d.law = taps({1, 2});
+                  },
+                  "law.taps_db", 0, "Entry 1 is 1; the list must start at 0"},
+        NamedCase{"an entry and the one it is compared with",
+                  [](Design& d) {
+                      d.law = taps({0, 4, 3});
+                  },
+                  "law.taps_db", 2, "Entry 3 is 3, not above entry 2 (4); the taps must increase"},
+        NamedCase{"a field the kind's design refuses",
+                  [](Design& d) {
+                      d = ladder();
+                      d.loadOhm = 4700;
+                  },
+                  "load_ohm", std::nullopt,
+                  "Load: a ladder of input impedance 10000 Ω cannot drive a load of 4700 Ω: the "
+                  "load must be above the impedance"}));
 
 TEST(DesignCheck, EveryIncrementTypedAsDecimalIsAStepOfTheLaw) {
     // "0.05", "0.1", ..., "20": the text's nearest extended is a whole number of increments,

@@ -4,15 +4,24 @@
 #include "calc/series_table.h"
 #include "tests/support/same_bits.h"
 
+#include <algorithm>
+#include <array>
+#include <chrono>
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <random>
 #include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 #include <variant>
 
@@ -24,7 +33,10 @@ using test::sameBits;
 // Equal field for field, every extended value to the last bit.
 bool sameBits(const Design& a, const Design& b) {
     if (!(a == b) || !sameBits(a.totalKohm, b.totalKohm) || !sameBits(a.loadOhm, b.loadOhm) ||
-        !sameBits(a.tolerancePercent, b.tolerancePercent)) {
+        !sameBits(a.tolerancePercent, b.tolerancePercent) ||
+        !sameBits(a.impedanceOhm, b.impedanceOhm) || !sameBits(a.sourceOhm, b.sourceOhm) ||
+        !sameBits(a.capacitancePf, b.capacitancePf) || !sameBits(a.stepDb, b.stepDb) ||
+        !sameBits(a.contactOhm, b.contactOhm)) {
         return false;
     }
     if (const auto* uniform = std::get_if<EqualSteps>(&a.law)) {
@@ -40,6 +52,11 @@ bool sameBits(const Design& a, const Design& b) {
     return true;
 }
 
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    text.replace(text.find(from), from.size(), to);
+    return text;
+}
+
 // The fields of a valid file around a given law and tail, for rows that change one part.
 std::string
 file(const std::string& law = R"({"kind": "uniform", "positions": 24, "db_per_step": 2})",
@@ -48,6 +65,33 @@ file(const std::string& law = R"({"kind": "uniform", "positions": 24, "db_per_st
            law +
            R"(, "series": "E24", "load_ohm": null, "tolerance_percent": null, "trials": 10000, "seed": 1)" +
            tail + "}";
+}
+
+// A valid file of version 2: a ladder of 10 kΩ into 47 kΩ, with the kind's fields given.
+constexpr const char* kLadderFields =
+    R"(, "kind": "ladder", "impedance_ohm": 10000, "source_ohm": 0, "capacitance_pf": null, )"
+    R"("mute": false, "rounding": "nearest", "sections": 6, "step_db": 1, "contact_ohm": 0)";
+
+std::string file2(const std::string& kindFields = kLadderFields) {
+    const std::string law = R"({"kind": "uniform", "positions": 24, "db_per_step": 2})";
+    return replaced(replaced(file(law, "100", kindFields), "\"version\": 1", "\"version\": 2"),
+                    "\"load_ohm\": null", "\"load_ohm\": 47000");
+}
+
+// A version 2 file with one of the ladder's fields changed.
+std::string ladderWith(const std::string& from, const std::string& to) {
+    return file2(replaced(kLadderFields, from, to));
+}
+
+// The text in UTF-16 or UTF-32 (`width` 2 or 4 bytes a character), ASCII as it is.
+std::string wide(const std::string& text, std::size_t width, bool bigEndian) {
+    std::string out;
+    for (const char c : text) {
+        std::string unit(width, '\0');
+        unit[bigEndian ? width - 1 : 0] = c;
+        out += unit;
+    }
+    return out;
 }
 
 std::string errorOf(const DesignOrError& result) {
@@ -77,11 +121,6 @@ TEST_P(BrokenDesignFile, IsRefusedWithWhatIsWrongAndWhere) {
     } else {
         EXPECT_EQ(message, expected);
     }
-}
-
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-    text.replace(text.find(from), from.size(), to);
-    return text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -121,12 +160,13 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenFile{"format not a string", replaced(file(), "\"stepatt-design\"", "1"),
                    "not a stepatt design: format is 1, not \"stepatt-design\""},
         BrokenFile{"a future version", replaced(file(), "\"version\": 1", "\"version\": 3"),
-                   "written by a newer stepatt: version 3, this one reads 1"},
+                   "written by a newer stepatt: version 3, this one reads 1 and 2"},
         BrokenFile{"a far future version",
                    replaced(file(), "\"version\": 1", "\"version\": 18446744073709551615"),
-                   "written by a newer stepatt: version 18446744073709551615, this one reads 1"},
+                   "written by a newer stepatt: version 18446744073709551615, this one reads 1 "
+                   "and 2"},
         BrokenFile{"version 0", replaced(file(), "\"version\": 1", "\"version\": 0"),
-                   "version 0 is not a version of the design file; this stepatt reads 1"},
+                   "version 0 is not a version of the design file; this stepatt reads 1 and 2"},
         BrokenFile{"version as text", replaced(file(), "\"version\": 1", "\"version\": \"1\""),
                    "version must be a whole number, not \"1\""},
         BrokenFile{"version decimal", replaced(file(), "\"version\": 1", "\"version\": 1.5"),
@@ -170,7 +210,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "law.positions must be a whole number, not 24.5"},
         BrokenFile{"positions with an exponent",
                    file(R"({"kind": "uniform", "positions": 2.4e1, "db_per_step": 2})"),
-                   "law.positions must be a whole number, not 24"},
+                   "law.positions is 24 written with a point or an exponent; a whole number is "
+                   "written in digits alone"},
         BrokenFile{"positions beyond int",
                    file(R"({"kind": "uniform", "positions": 4294967320, "db_per_step": 2})"),
                    "law.positions is 4294967320; it must be from 2 to 1000"},
@@ -213,7 +254,20 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenFile{"trials out of range", replaced(file(), "\"trials\": 10000", "\"trials\": 10"),
                    "trials is 10; it must be from 100 to 10000000"},
         BrokenFile{"trials decimal", replaced(file(), "\"trials\": 10000", "\"trials\": 1e4"),
-                   "trials must be a whole number, not 10000"},
+                   "trials is 10000 written with a point or an exponent; a whole number is "
+                   "written in digits alone"},
+        BrokenFile{"trials beyond 64 bits",
+                   replaced(file(), "\"trials\": 10000", "\"trials\": 99999999999999999999"),
+                   "trials is 100000000000000000000; it must be from 100 to 10000000"},
+        BrokenFile{"trials negative as a decimal",
+                   replaced(file(), "\"trials\": 10000", "\"trials\": -1e3"),
+                   "trials is -1000; it must be from 100 to 10000000"},
+        BrokenFile{"seed with an exponent", replaced(file(), "\"seed\": 1", "\"seed\": 1e2"),
+                   "seed is 100 written with a point or an exponent; a whole number is written "
+                   "in digits alone"},
+        BrokenFile{"seed with a point", replaced(file(), "\"seed\": 1", "\"seed\": 7.0"),
+                   "seed is 7 written with a point or an exponent; a whole number is written in "
+                   "digits alone"},
         BrokenFile{"seed minus one", replaced(file(), "\"seed\": 1", "\"seed\": -1"),
                    "seed must be a whole number from 0 to 18446744073709551615, not -1"},
         BrokenFile{"seed beyond 64 bits",
@@ -229,9 +283,105 @@ INSTANTIATE_TEST_SUITE_P(
             "the field \"positions\" appears twice in law"},
         BrokenFile{"nested too deep",
                    replaced(file(), "\"seed\": 1", "\"seed\": 1, \"x\": " + std::string(70, '[')),
-                   "x[0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0]"
-                   "[0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0]"
-                   "[0][0][0][0][0][0][0][0][0][0][0] nests deeper than 64 levels"}));
+                   "x[0][... 59 levels ...][0][0][0] nests deeper than 64 levels"},
+        // The file is text, in UTF-8.
+        BrokenFile{"a NUL after the document", file() + std::string("\0garbage", 8),
+                   "not valid JSON at line 1, column 215: a NUL byte, which a text file does not "
+                   "hold"},
+        BrokenFile{"a NUL inside a string", replaced(file(), "E24", std::string("E2\0", 3)),
+                   "not valid JSON at line 1, column 139: a NUL byte, which a text file does not "
+                   "hold"},
+        BrokenFile{"a NUL on a later line", "{\n  \"format\":" + std::string(" \0", 2),
+                   "not valid JSON at line 2, column 13: a NUL byte, which a text file does not "
+                   "hold"},
+        BrokenFile{"UTF-16 with its mark", "\xff\xfe" + wide(file(), 2, false),
+                   "the file is UTF-16; save it as UTF-8"},
+        BrokenFile{"UTF-16 without a mark", wide(file(), 2, false),
+                   "the file is UTF-16; save it as UTF-8"},
+        BrokenFile{"UTF-16 big-endian", "\xfe\xff" + wide(file(), 2, true),
+                   "the file is UTF-16; save it as UTF-8"},
+        BrokenFile{"UTF-32", wide(file(), 4, false), "the file is UTF-32; save it as UTF-8"},
+        BrokenFile{"UTF-32 with its mark", std::string("\xff\xfe\0\0", 4) + wide(file(), 4, false),
+                   "the file is UTF-32; save it as UTF-8"},
+        // Control characters of a value, escaped: a terminal shows the message as it stands.
+        BrokenFile{"a series with terminal controls",
+                   replaced(file(), "\"E24\"", R"("E\u001b]0;X\u0007\u009b2J")"),
+                   "series is \"E\\u001b]0;X\\u0007\\u009b2J\"; it must be one of E3, E6, "
+                   "E12, E24, E48, E96, E192"},
+        // Version 2: the kind and the fields of every kind, each required.
+        BrokenFile{"version 2 without its kind", ladderWith(R"("kind": "ladder", )", ""),
+                   "missing field kind"},
+        BrokenFile{"version 2 without a field of another kind",
+                   ladderWith(R"(, "contact_ohm": 0)", ""), "missing field contact_ohm"},
+        BrokenFile{"a kind unknown", ladderWith("\"ladder\"", "\"pot\""),
+                   "kind is \"pot\"; it must be one of series, shunt, ladder, relay"},
+        BrokenFile{"a kind in capitals", ladderWith("\"ladder\"", "\"Ladder\""),
+                   "kind is \"Ladder\"; it must be one of series, shunt, ladder, relay"},
+        BrokenFile{"a kind as a number", ladderWith("\"ladder\"", "3"),
+                   "kind must be a string, not 3"},
+        BrokenFile{"a ladder without its impedance",
+                   ladderWith("\"impedance_ohm\": 10000", "\"impedance_ohm\": null"),
+                   "impedance_ohm is missing; the Ladder needs it"},
+        BrokenFile{"an impedance as text",
+                   ladderWith("\"impedance_ohm\": 10000", "\"impedance_ohm\": \"10k\""),
+                   "impedance_ohm must be a number or null, not \"10k\""},
+        BrokenFile{"an impedance of nothing",
+                   ladderWith("\"impedance_ohm\": 10000", "\"impedance_ohm\": 0"),
+                   "impedance_ohm is 0; it must be from 1 to 10000000"},
+        BrokenFile{"a load the ladder cannot drive",
+                   replaced(file2(), "\"load_ohm\": 47000", "\"load_ohm\": 4700"),
+                   "load_ohm: a ladder of input impedance 10000 Ω cannot drive a load of 4700 Ω: "
+                   "the load must be above the impedance"},
+        BrokenFile{"a source below nothing",
+                   ladderWith("\"source_ohm\": 0", "\"source_ohm\": -600"),
+                   "source_ohm is -600; it must be from 0 to 1000000"},
+        BrokenFile{"no source", ladderWith("\"source_ohm\": 0", "\"source_ohm\": null"),
+                   "source_ohm must be a number, not null"},
+        BrokenFile{"a capacitance of nothing",
+                   ladderWith("\"capacitance_pf\": null", "\"capacitance_pf\": 0"),
+                   "capacitance_pf is 0; it must be above 0 and below 1000000"},
+        BrokenFile{"a mute as a number", ladderWith("\"mute\": false", "\"mute\": 0"),
+                   "mute must be true or false, not 0"},
+        BrokenFile{"a rounding unknown",
+                   ladderWith("\"rounding\": \"nearest\"", "\"rounding\": \"best\""),
+                   "rounding is \"best\"; it must be \"nearest\", \"pair\" or \"search\""},
+        BrokenFile{"a rounding of another kind",
+                   ladderWith("\"rounding\": \"nearest\"", "\"rounding\": \"search\""),
+                   "rounding is \"search\"; the Ladder rounds by nearest, pair"},
+        BrokenFile{"sections beyond the relay's", ladderWith("\"sections\": 6", "\"sections\": 11"),
+                   "sections is 11; it must be from 1 to 10"},
+        BrokenFile{"sections with a point", ladderWith("\"sections\": 6", "\"sections\": 6.0"),
+                   "sections is 6 written with a point or an exponent; a whole number is "
+                   "written in digits alone"},
+        BrokenFile{"a step too fine, for a ladder too",
+                   ladderWith("\"step_db\": 1", "\"step_db\": 0.01"),
+                   "step_db is 0.01; it must be from 0.05 to 20"},
+        BrokenFile{"a step beyond extended", ladderWith("\"step_db\": 1", "\"step_db\": 1e5000"),
+                   "step_db: the number \"1e5000\" is too large for extended precision"},
+        BrokenFile{"contacts beyond 100 Ω",
+                   ladderWith("\"contact_ohm\": 0", "\"contact_ohm\": 150"),
+                   "contact_ohm is 150; it must be from 0 to 100"},
+        BrokenFile{"a kind's field twice",
+                   ladderWith("\"mute\": false", "\"mute\": false, \"mute\": true"),
+                   "the field \"mute\" appears twice in the document"}));
+
+// Whatever the keys of a deep document, the message names a few of them, each cut short.
+TEST(DesignFile, DeepKeysOfControlCharactersGiveAShortMessage) {
+    std::string text = "{";
+    for (int level = 0; level < 64; ++level) {
+        text += "\"" + std::string(40, '\x7f') + "\": {";
+    }
+    std::string key = "[\"";
+    for (int shown = 0; shown < 6; ++shown) {
+        key += "\\u007f";
+    }
+    key += "...\"]";
+    std::string path;
+    for (int step = 0; step < 5; ++step) {
+        path += step == 2 ? "[... 59 levels ...]" + key : key;
+    }
+    EXPECT_EQ(errorOf(designFromText(text)), path + " nests deeper than 64 levels");
+}
 
 TEST(DesignFile, GarbageUpToTheLimitGivesAShortMessage) {
     // The parser quotes the text it last read: a megabyte of it is cut to its end.
@@ -346,6 +496,48 @@ Design anyDesign(std::mt19937_64& random) {
     return design;
 }
 
+// A design of any kind, its kind's fields and those it keeps for the others anywhere within
+// their limits.
+Design anyKindDesign(std::mt19937_64& random) {
+    const DesignLimits& limits = kDesignLimits;
+    Design design = anyDesign(random);
+    const std::array<const char*, 4> kinds{"series", "shunt", "ladder", "relay"};
+    design.kind = kinds[random() % kinds.size()];
+    if (random() % 4 != 0) {
+        design.impedanceOhm = anyIn(limits.impedanceOhm, random);
+    }
+    design.sourceOhm = anyIn(limits.sourceOhm, random);
+    if (random() % 2) {
+        design.capacitancePf = anyIn(limits.capacitancePf, random);
+    }
+    design.mute = random() % 2;
+    design.sections = static_cast<int>(1 + random() % 10);
+    design.stepDb = anyIn(limits.stepDb, random);
+    design.contactOhm = anyIn(limits.contactOhm, random);
+    if (design.kind != "series") {
+        // What the kinds designed for an impedance need: one, a load above it, their rounding.
+        design.impedanceOhm = design.impedanceOhm.value_or(10000);
+        design.loadOhm = *design.impedanceOhm * 2;
+        design.rounding = design.kind == "ladder"  ? "pair"
+                          : design.kind == "relay" ? "search"
+                                                   : "nearest";
+        design.sections = std::min(design.sections, 3);
+    }
+    return design;
+}
+
+TEST(DesignFile, AnyDesignOfAnyKindWithinTheLimitsOpensUnchanged) {
+    std::mt19937_64 random(2026);
+    for (int i = 0; i < 500; ++i) {
+        const Design design = anyKindDesign(random);
+        ASSERT_FALSE(checkDesign(design)) << checkDesign(design)->message;
+        const std::string text = designToText(design);
+        const DesignOrError read = designFromText(text);
+        ASSERT_EQ(errorOf(read), "") << text;
+        ASSERT_TRUE(sameBits(designOf(read), design)) << text;
+    }
+}
+
 TEST(DesignFile, AnyDesignWithinTheLimitsOpensUnchanged) {
     std::mt19937_64 random(2024);
     for (int i = 0; i < 2000; ++i) {
@@ -356,6 +548,107 @@ TEST(DesignFile, AnyDesignWithinTheLimitsOpensUnchanged) {
         ASSERT_EQ(errorOf(read), "") << text;
         ASSERT_TRUE(sameBits(designOf(read), design)) << text;
     }
+}
+
+// A design of each kind, its fields at the edges of their limits; and a series chain that keeps
+// the fields of the kind it was before.
+std::vector<Design> kindDesigns() {
+    Design shunt = uniformDesign();
+    shunt.kind = "shunt";
+    shunt.impedanceOhm = 4700.1L;
+    shunt.mute = true;
+    shunt.sourceOhm = 1e6L;
+    Design ladder = loadedUniformDesign();
+    ladder.kind = "ladder";
+    ladder.impedanceOhm = 10000;
+    ladder.rounding = "pair";
+    ladder.capacitancePf = 999999.9999999999L;
+    Design relay = loadedTapsDesign();
+    relay.kind = "relay";
+    relay.impedanceOhm = 1;
+    relay.sections = 10;
+    relay.stepDb = 0.05L;
+    relay.contactOhm = 0.1L;
+    relay.rounding = "search";
+    relay.sourceOhm = -0.0L;
+    Design kept = uniformDesign();
+    kept.impedanceOhm = 1e7L;
+    kept.rounding = "pair";
+    kept.sections = 1;
+    kept.stepDb = 20;
+    kept.contactOhm = 100;
+    return {shunt, ladder, relay, kept};
+}
+
+TEST(DesignFile, DesignsOfEveryKindOpenUnchangedToTheLastBit) {
+    for (const Design& design : kindDesigns()) {
+        ASSERT_FALSE(checkDesign(design)) << checkDesign(design)->message;
+        const std::string text = designToText(design);
+        EXPECT_NE(text.find("\"version\": 2,"), std::string::npos) << text;
+        const DesignOrError read = designFromText(text);
+        ASSERT_EQ(errorOf(read), "") << text;
+        EXPECT_TRUE(sameBits(designOf(read), design)) << text;
+        EXPECT_EQ(designToText(designOf(read)), text);
+    }
+}
+
+// What an earlier stepatt wrote opens as the series chain it was, whatever else the file holds:
+// version 1 knows no kind.
+TEST(DesignFile, AVersion1FileIsASeriesChain) {
+    const DesignOrError read = designFromText(
+        file(R"({"kind": "uniform", "positions": 24, "db_per_step": 2})", "100", kLadderFields));
+    ASSERT_EQ(errorOf(read), "");
+    EXPECT_TRUE(sameBits(designOf(read), Design{}));
+}
+
+// A series chain with every field of version 2 as version 1 reads it is written as version 1,
+// for an earlier stepatt to open; a source, a zero of the other sign, or a field kept for
+// another kind makes it version 2.
+TEST(DesignFile, WritesTheEarliestVersionThatHoldsTheDesign) {
+    EXPECT_NE(designToText(Design{}).find("\"version\": 1,"), std::string::npos);
+    for (const auto& change : std::vector<void (*)(Design&)>{
+             [](Design& d) { d.sourceOhm = 600; },
+             [](Design& d) { d.contactOhm = -0.0L; },
+             [](Design& d) { d.capacitancePf = 100; },
+             [](Design& d) { d.sections = 8; },
+             [](Design& d) { d.mute = true; },
+         }) {
+        Design design;
+        change(design);
+        EXPECT_NE(designToText(design).find("\"version\": 2,"), std::string::npos);
+    }
+}
+
+TEST(DesignFile, WritesTheKindAndItsFieldsInVersion2) {
+    Design relay;
+    relay.kind = "relay";
+    relay.impedanceOhm = 10000;
+    relay.loadOhm = 47000;
+    relay.sections = 8;
+    relay.stepDb = 0.5L;
+    relay.rounding = "search";
+    relay.capacitancePf = 470;
+    EXPECT_EQ(designToText(relay), R"({
+  "format": "stepatt-design",
+  "version": 2,
+  "kind": "relay",
+  "total_kohm": 100,
+  "law": {"kind": "uniform", "positions": 24, "db_per_step": 2},
+  "series": "E24",
+  "load_ohm": 47000,
+  "tolerance_percent": null,
+  "trials": 10000,
+  "seed": 1,
+  "impedance_ohm": 10000,
+  "source_ohm": 0,
+  "capacitance_pf": 470,
+  "mute": false,
+  "rounding": "search",
+  "sections": 8,
+  "step_db": 0.5,
+  "contact_ohm": 0
+}
+)");
 }
 
 TEST(DesignFile, WritesEachFieldOnItsLineInTheShortestDigits) {
@@ -450,8 +743,9 @@ TEST_F(DesignFileOnDisk, ErrorsStartWithThePath) {
               folder + "/plain/a.stepatt: Not a directory");
     EXPECT_EQ(errorOf(readDesignFile(notFolder)), folder + "/plain: the file is empty");
     EXPECT_EQ(errorOf(readDesignFile(
-                  write("future.stepatt", replaced(file(), "\"version\": 1", "\"version\": 2")))),
-              folder + "/future.stepatt: written by a newer stepatt: version 2, this one reads 1");
+                  write("future.stepatt", replaced(file(), "\"version\": 1", "\"version\": 3")))),
+              folder +
+                  "/future.stepatt: written by a newer stepatt: version 3, this one reads 1 and 2");
 }
 
 TEST_F(DesignFileOnDisk, RefusesALargeFileByItsSize) {
@@ -495,9 +789,85 @@ TEST_P(DesignFileInLocale, NumbersReadTheSame) {
 // A comma, and a two-byte Arabic decimal separator.
 INSTANTIATE_TEST_SUITE_P(Locales, DesignFileInLocale, ::testing::Values("de_DE", "ps_AF"));
 
-TEST(DesignFile, RefusesAnEndlessDeviceAtTheLimit) {
-    EXPECT_EQ(errorOf(readDesignFile("/dev/zero")),
-              "/dev/zero: the file holds more than the 1048576 bytes a design file may have");
+// What is not a regular file is refused before a byte is read, so that a pipe no one writes
+// into or a device without end cannot hold the reader.
+struct NotAFile {
+    const char* name;
+    std::string (*make)(const std::filesystem::path& folder);
+    const char* message;
+};
+
+std::string namedPipe(const std::filesystem::path& folder) {
+    const std::filesystem::path path = folder / "pipe.stepatt";
+    EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    // Should the reader open it and wait, a writer that comes and goes releases it, and the
+    // test fails on the message instead of hanging.
+    std::thread([path] {
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+        const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) {
+            ::close(writer);
+        }
+    }).detach();
+    return path;
+}
+
+std::string socketFile(const std::filesystem::path& folder) {
+    const std::filesystem::path path = folder / "socket.stepatt";
+    const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    EXPECT_EQ(::bind(server, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(::listen(server, 1), 0);
+    return path; // the socket stays open, listening, for the test's life
+}
+
+std::string endlessDevice(const std::filesystem::path&) {
+    return "/dev/zero";
+}
+
+std::string emptyDevice(const std::filesystem::path&) {
+    return "/dev/null";
+}
+
+std::string folderItself(const std::filesystem::path& folder) {
+    return folder;
+}
+
+class NotADesignFile : public ::testing::TestWithParam<NotAFile> {};
+
+TEST_P(NotADesignFile, IsRefusedWithoutReadingIt) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("stepatt-special-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string path = GetParam().make(folder);
+    EXPECT_EQ(errorOf(readDesignFile(path)), path + ": " + GetParam().message);
+    std::filesystem::remove_all(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, NotADesignFile,
+    ::testing::Values(NotAFile{"fifo", namedPipe, "a named pipe (FIFO), not a design file"},
+                      NotAFile{"socket", socketFile, "a socket, not a design file"},
+                      NotAFile{"endless", endlessDevice, "a device, not a design file"},
+                      NotAFile{"empty", emptyDevice, "a device, not a design file"},
+                      NotAFile{"folder", folderItself, "a folder, not a design file"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DesignFile, APathIsShownWithItsControlCharactersEscaped) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("stepatt-named-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path path = folder / "bad\x1b]0;X\x07\xff.stepatt";
+    std::ofstream(path) << "x";
+    EXPECT_EQ(errorOf(readDesignFile(path)),
+              folder.string() + "/bad\\u001b]0;X\\u0007\\xff.stepatt: not valid JSON at line 1, "
+                                "column 1: syntax error while parsing value - invalid literal; "
+                                "last read: \"x\"");
+    EXPECT_EQ(errorOf(readDesignFile(folder / "missing\xc2\x9b\x9b.stepatt")),
+              folder.string() + "/missing\\u009b\\x9b.stepatt: No such file or directory");
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

@@ -71,10 +71,11 @@ INSTANTIATE_TEST_SUITE_P(
                       DecimalCase{"470", ".", 470.0L}, DecimalCase{"470 Ω", ".", 470.0L},
                       DecimalCase{"47 kohm", ".", 47000.0L}, DecimalCase{"10K", ".", 10000.0L},
                       DecimalCase{"4,7k", ",", 4700.0L}, DecimalCase{"100.1k", ".", 100100.0L},
-                      DecimalCase{"1.5e3", ".", 1500.0L},
+                      DecimalCase{"1.5e3", ".", 1500.0L}, DecimalCase{"1G", ".", 1e9L},
+                      DecimalCase{" 2 G2 ", ".", 2.2e9L},
                       // Not resistances.
                       DecimalCase{"k", ".", std::nullopt}, DecimalCase{"4R7", ".", std::nullopt},
-                      DecimalCase{"1G", ".", std::nullopt}, DecimalCase{"4 7k", ".", std::nullopt},
+                      DecimalCase{"1m", ".", std::nullopt}, DecimalCase{"4 7k", ".", std::nullopt},
                       DecimalCase{"4k7k", ".", std::nullopt},
                       DecimalCase{"4.7k7", ".", std::nullopt},
                       DecimalCase{"47m", ".", std::nullopt}, DecimalCase{"1e3k", ".", std::nullopt},
@@ -109,12 +110,28 @@ TEST(ReadDecimalList, NamesTheFirstEntryThatIsNotANumber) {
     ASSERT_TRUE(std::holds_alternative<ListProblem>(list));
     EXPECT_EQ(std::get<ListProblem>(list).entry, 2u);
     EXPECT_EQ(std::get<ListProblem>(list).message, "entry 3, \"x2\", is not a number");
+    EXPECT_EQ(std::get<ListProblem>(list).reason, "\"x2\", is not a number");
 }
 
 TEST(ReadDecimalList, OfNothingIsEmpty) {
-    const auto list = readDecimalList(" , ", ".");
-    ASSERT_TRUE(std::holds_alternative<std::vector<long double>>(list));
-    EXPECT_TRUE(std::get<std::vector<long double>>(list).empty());
+    for (const char* nothing : {"", "  \t"}) {
+        const auto list = readDecimalList(nothing, ".");
+        ASSERT_TRUE(std::holds_alternative<std::vector<long double>>(list));
+        EXPECT_TRUE(std::get<std::vector<long double>>(list).empty());
+    }
+}
+
+// As the report tool's --taps reads it: "0,,2" is no list of two taps, nor " , " an empty one.
+TEST(ReadDecimalList, NamesAnEmptyEntry) {
+    for (const auto& [text, entry] : {std::pair{"0,,2", 1u}, std::pair{" , ", 0u},
+                                      std::pair{"0, 1,", 2u}, std::pair{"0;;1", 1u}}) {
+        const auto list = readDecimalList(text, ".");
+        ASSERT_TRUE(std::holds_alternative<ListProblem>(list)) << text;
+        EXPECT_EQ(std::get<ListProblem>(list).entry, entry) << text;
+        EXPECT_EQ(std::get<ListProblem>(list).message,
+                  "entry " + std::to_string(entry + 1) + ", left empty")
+            << text;
+    }
 }
 
 TEST(DecimalListText, ReadsBackToTheSameValues) {

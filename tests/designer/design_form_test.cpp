@@ -5,6 +5,7 @@
 #include "ui/designer/design_form.h"
 #include "ui/designer/stepped_field.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +40,44 @@ const design::EqualSteps& uniform(const Design& design) {
     return std::get<design::EqualSteps>(design.law);
 }
 
+// The input the design names `key`, as the widget it is.
+template <typename Input> Input* inputOf(DesignForm& form, std::string_view key) {
+    return qobject_cast<Input*>(form.input(key));
+}
+
+void chooseKind(DesignForm& form, const QString& title) {
+    inputOf<QComboBox>(form, design::field::kKind)->setCurrentText(title);
+}
+
+QLineEdit* lineOf(DesignForm& form, std::string_view key) {
+    return inputOf<QLineEdit>(form, key);
+}
+
+SteppedField* steppedOf(DesignForm& form, std::string_view key) {
+    return inputOf<SteppedField>(form, key);
+}
+
+// A ladder of 10 kΩ into 47 kΩ, as a user would set one up.
+void chooseLadder(DesignForm& form) {
+    typeInto(form.loadField(), "47k");
+    chooseKind(form, "Ladder");
+    typeInto(lineOf(form, design::field::kImpedanceOhm), "10k");
+}
+
+void chooseRelay(DesignForm& form) {
+    typeInto(form.loadField(), "47k");
+    chooseKind(form, "Relay");
+    typeInto(lineOf(form, design::field::kImpedanceOhm), "10k");
+}
+
+QStringList itemsOf(const QComboBox* box) {
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i) {
+        items << box->itemText(i);
+    }
+    return items;
+}
+
 } // namespace
 
 // The designer's inputs: every edit checked at once, a valid one given out as the design, an
@@ -61,6 +100,17 @@ private slots:
     void aListOfTapsStartsFromTheEqualSteps();
     void setDesignShowsEveryFieldAndGivesItOutOnce();
     void commaLocaleReadsAndWritesItsMark();
+    void aTypedToleranceIsTakenAsTyped_data();
+    void aTypedToleranceIsTakenAsTyped();
+    void whatNoFieldShowsIsKeptFromTheDesignGiven();
+    void aFieldShowsWhereTheDesignUsesIt_data();
+    void aFieldShowsWhereTheDesignUsesIt();
+    void aFieldIsEnabledWhereTheKindTakesIt_data();
+    void aFieldIsEnabledWhereTheKindTakesIt();
+    void theRoundingOffersTheKindsOwnWays();
+    void aFieldTheKindDoesNotTakeIsNoProblemOfTheDesign();
+    void aDesignGivenComesOutAsItWasWhateverItsOtherKindsFieldsHold();
+    void aKindOfAnImpedanceStartsFromTheTotal();
 
 private:
     std::unique_ptr<DesignForm> m_form;
@@ -112,6 +162,15 @@ void DesignFormTest::eachFieldChangesItsPartOfTheDesign_data() {
         << Expectation([](const Design& d) { return d.loadOhm == 4700.0L; });
     QTest::newRow("load with M") << Edit([](DesignForm& f) { typeInto(f.loadField(), "1M"); })
                                  << Expectation([](const Design& d) { return d.loadOhm == 1e6L; });
+    // The limit itself, 1 GΩ, as its multiplier writes it.
+    QTest::newRow("load with G") << Edit([](DesignForm& f) { typeInto(f.loadField(), "1G"); })
+                                 << Expectation([](const Design& d) { return d.loadOhm == 1e9L; });
+    QTest::newRow("taps by semicolons") << Edit([](DesignForm& f) {
+        f.lawKindBox()->setCurrentIndex(DesignForm::kTapsLaw);
+        typeInto(f.tapsField(), "0;2;4");
+    }) << Expectation([](const Design& d) {
+        return std::get<design::TapList>(d.law).tapDb == std::vector<long double>{0, 2, 4};
+    });
     QTest::newRow("tolerance chosen")
         << Edit([](DesignForm& f) { f.toleranceBox()->setCurrentIndex(4); })
         << Expectation([](const Design& d) { return d.tolerancePercent == 1.0L; });
@@ -125,6 +184,38 @@ void DesignFormTest::eachFieldChangesItsPartOfTheDesign_data() {
         chooseTolerance(f, "1 %");
         typeInto(f.trialsField(), "2500");
     }) << Expectation([](const Design& d) { return d.trials == 2500; });
+    QTest::newRow("kind") << Edit([](DesignForm& f) { chooseLadder(f); })
+                          << Expectation([](const Design& d) {
+                                 return d.kind == "ladder" && d.impedanceOhm == 10000.0L;
+                             });
+    QTest::newRow("source") << Edit([](DesignForm& f) {
+        typeInto(lineOf(f, design::field::kSourceOhm), "600");
+    }) << Expectation([](const Design& d) { return d.sourceOhm == 600.0L; });
+    QTest::newRow("no source is none") << Edit([](DesignForm& f) {
+        typeInto(lineOf(f, design::field::kSourceOhm), "1k");
+        typeInto(lineOf(f, design::field::kSourceOhm), "");
+    }) << Expectation([](const Design& d) { return d.sourceOhm == 0; });
+    QTest::newRow("capacitance") << Edit([](DesignForm& f) {
+        typeInto(lineOf(f, design::field::kCapacitancePf), "470");
+    }) << Expectation([](const Design& d) { return d.capacitancePf == 470.0L; });
+    QTest::newRow("the ladder's pairs") << Edit([](DesignForm& f) {
+        chooseLadder(f);
+        inputOf<QComboBox>(f, design::field::kRounding)->setCurrentText("Best pair");
+    }) << Expectation([](const Design& d) { return d.rounding == "pair"; });
+    QTest::newRow("mute") << Edit([](DesignForm& f) {
+        chooseLadder(f);
+        inputOf<QAbstractButton>(f, design::field::kMute)->setChecked(true);
+    }) << Expectation([](const Design& d) { return d.mute; });
+    QTest::newRow("a relay's sections, step and contacts") << Edit([](DesignForm& f) {
+        chooseRelay(f);
+        typeInto(steppedOf(f, design::field::kSections), "8");
+        typeInto(steppedOf(f, design::field::kStepDb), "0.5");
+        typeInto(lineOf(f, design::field::kContactOhm), "0.1");
+        inputOf<QComboBox>(f, design::field::kRounding)->setCurrentText("Search");
+    }) << Expectation([](const Design& d) {
+        return d.kind == "relay" && d.sections == 8 && d.stepDb == 0.5L && d.contactOhm == 0.1L &&
+               d.rounding == "search";
+    });
     QTest::newRow("list of taps") << Edit([](DesignForm& f) {
         f.lawKindBox()->setCurrentIndex(DesignForm::kTapsLaw);
         typeInto(f.tapsField(), "0, 1, 2, 4, 6, 10, 20");
@@ -197,9 +288,19 @@ void DesignFormTest::invalidValueIsMarkedWithItsReason_data() {
            })
         << "taps"
         << "The list is empty; it must have from 2 to 1000 entries, 0 first";
+    // An empty entry is a slip of the keys, not a separator: "0,,2" is no list of two taps.
+    QTest::newRow("taps with an empty entry") << Edit([](DesignForm& f) {
+        f.lawKindBox()->setCurrentIndex(DesignForm::kTapsLaw);
+        typeInto(f.tapsField(), "0,,2");
+    }) << "taps"
+                                              << "Entry 2, left empty";
     QTest::newRow("load not a resistance")
         << Edit([](DesignForm& f) { typeInto(f.loadField(), "47q"); }) << "load"
         << "Load is \"47q\", not a resistance such as 47k, 4k7 or 1M";
+    // "m" is milli, not a mega that was mistyped, nor a letter to leave out.
+    QTest::newRow("load in milliohms")
+        << Edit([](DesignForm& f) { typeInto(f.loadField(), "1m"); }) << "load"
+        << "Load is \"1m\", not a resistance such as 47k, 4k7 or 1M";
     QTest::newRow("load below 1 ohm")
         << Edit([](DesignForm& f) { typeInto(f.loadField(), "0.5"); }) << "load"
         << "Load is 0.5; it must be from 1 to 1000000000";
@@ -209,6 +310,47 @@ void DesignFormTest::invalidValueIsMarkedWithItsReason_data() {
     QTest::newRow("tolerance not a number")
         << Edit([](DesignForm& f) { chooseTolerance(f, "tight"); }) << "tolerance"
         << "Tolerance is \"tight\", not a percentage";
+    QTest::newRow("a ladder without an impedance") << Edit([](DesignForm& f) {
+        chooseLadder(f);
+        typeInto(lineOf(f, design::field::kImpedanceOhm), "");
+    }) << "impedance"
+                                                   << "Impedance is missing; the Ladder needs it";
+    QTest::newRow("impedance not a resistance") << Edit([](DesignForm& f) {
+        chooseLadder(f);
+        typeInto(lineOf(f, design::field::kImpedanceOhm), "10q");
+    }) << "impedance"
+                                                << "Impedance is \"10q\", not a resistance such as "
+                                                   "47k, 4k7 or 1M";
+    QTest::newRow("a load the ladder cannot drive") << Edit([](DesignForm& f) {
+        chooseLadder(f);
+        typeInto(f.loadField(), "10k");
+    }) << "load"
+                                                    << "Load: a ladder of input impedance 10000 Ω "
+                                                       "cannot drive a load of 10000 Ω: the load "
+                                                       "must be above the impedance";
+    QTest::newRow("a source below 0")
+        << Edit([](DesignForm& f) { typeInto(lineOf(f, design::field::kSourceOhm), "-1"); })
+        << "source"
+        << "Source is -1; it must be from 0 to 1000000";
+    QTest::newRow("capacitance not a number")
+        << Edit([](DesignForm& f) { typeInto(lineOf(f, design::field::kCapacitancePf), "1n"); })
+        << "capacitance"
+        << "Capacitance is \"1n\", not a number of pF";
+    QTest::newRow("eleven relays") << Edit([](DesignForm& f) {
+        chooseRelay(f);
+        typeInto(steppedOf(f, design::field::kSections), "11");
+    }) << "sections"
+                                   << "Sections is 11; it must be from 1 to 10";
+    QTest::newRow("a step below 0.05 dB") << Edit([](DesignForm& f) {
+        chooseRelay(f);
+        typeInto(steppedOf(f, design::field::kStepDb), "0.01");
+    }) << "stepDb"
+                                          << "Step size is 0.01; it must be from 0.05 to 20";
+    QTest::newRow("contacts beyond 100 Ω") << Edit([](DesignForm& f) {
+        chooseRelay(f);
+        typeInto(lineOf(f, design::field::kContactOhm), "200");
+    }) << "contact"
+                                           << "Relay contact is 200; it must be from 0 to 100";
     QTest::newRow("too few trials") << Edit([](DesignForm& f) {
         chooseTolerance(f, "1 %");
         typeInto(f.trialsField(), "99");
@@ -277,6 +419,12 @@ void DesignFormTest::stepsMoveOnTheFieldsGrid_data() {
                                               << "x" << 1 << "2";
     QTest::newRow("trials by 1000") << "trials"
                                     << "10000" << 1 << "11000";
+    QTest::newRow("step size by 0.5 dB") << "stepDb"
+                                         << "0.5" << 1 << "1";
+    QTest::newRow("step size stops at 0.05 dB") << "stepDb"
+                                                << "0.5" << -1 << "0.05";
+    QTest::newRow("sections stop at 10") << "sections"
+                                         << "9" << 3 << "10";
 }
 
 void DesignFormTest::stepsMoveOnTheFieldsGrid() {
@@ -342,6 +490,200 @@ void DesignFormTest::commaLocaleReadsAndWritesItsMark() {
     QCOMPARE(form.tapsField()->text(), QString("0; 1,5; 3; 4,5; 6; 7,5; 9; 10,5; 12; 13,5; 15; "
                                                "16,5; 18; 19,5; 21; 22,5; 24; 25,5; 27; 28,5; "
                                                "30; 31,5; 33; 34,5"));
+}
+
+void DesignFormTest::aTypedToleranceIsTakenAsTyped_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("problem"); // empty: valid
+    QTest::addColumn<double>("percent");
+    // Each would complete to a preset that starts with it: 0.1 %, 0.25 %, 1 %.
+    QTest::newRow("0") << "0"
+                       << "Tolerance is 0; it must be above 0 and below 50" << 0.0;
+    QTest::newRow("0.2") << "0.2" << QString() << 0.2;
+    QTest::newRow("1") << "1" << QString() << 1.0;
+    QTest::newRow("a preset in full") << "0.25 %" << QString() << 0.25;
+}
+
+void DesignFormTest::aTypedToleranceIsTakenAsTyped() {
+    QFETCH(QString, typed);
+    QFETCH(QString, problem);
+    QFETCH(double, percent);
+    QComboBox* box = m_form->toleranceBox();
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    box->setFocus();
+    box->lineEdit()->clear();
+    QTest::keyClicks(box, typed); // as the keys reach it
+    QCOMPARE(box->currentText(), typed);
+    if (!problem.isEmpty()) {
+        QVERIFY(!m_form->design());
+        QCOMPARE(m_form->problems(), QStringList{problem});
+        return;
+    }
+    QVERIFY2(m_form->design(), qPrintable(m_form->problems().join('\n')));
+    QCOMPARE(static_cast<double>(*m_form->design()->tolerancePercent), percent);
+}
+
+// A design of another kind, from a file: its inputs, and the seed that no field shows, go
+// through an edit of another field.
+void DesignFormTest::whatNoFieldShowsIsKeptFromTheDesignGiven() {
+    Design ladder;
+    ladder.kind = "ladder";
+    ladder.impedanceOhm = 10000;
+    ladder.loadOhm = 47000;
+    ladder.sourceOhm = 600;
+    ladder.mute = true;
+    ladder.rounding = "pair";
+    ladder.seed = 42;
+    m_form->setDesign(ladder);
+    QCOMPARE(*m_form->design(), ladder);
+    typeInto(m_form->toleranceBox()->lineEdit(), "1");
+    Design edited = ladder;
+    edited.tolerancePercent = 1;
+    QVERIFY2(m_form->design(), qPrintable(m_form->problems().join('\n')));
+    QCOMPARE(*m_form->design(), edited);
+}
+
+void DesignFormTest::aFieldShowsWhereTheDesignUsesIt_data() {
+    QTest::addColumn<Design>("design");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("hidden");
+    QTest::addColumn<bool>("trialsEnabled");
+    Design taps;
+    taps.law = design::TapList{{0, 3, 6}};
+    Design tolerance;
+    tolerance.tolerancePercent = 1;
+    QTest::newRow("equal steps") << Design{} << QStringList{"positions", "dbPerStep"}
+                                 << QStringList{"taps"} << false;
+    QTest::newRow("a list of taps")
+        << taps << QStringList{"taps"} << QStringList{"positions", "dbPerStep"} << false;
+    QTest::newRow("a tolerance") << tolerance << QStringList{"positions", "dbPerStep"}
+                                 << QStringList{"taps"} << true;
+}
+
+void DesignFormTest::aFieldShowsWhereTheDesignUsesIt() {
+    QFETCH(Design, design);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, hidden);
+    QFETCH(bool, trialsEnabled);
+    m_form->setDesign(design);
+    QCOMPARE(*m_form->design(), design);
+    for (const QString& name : shown) {
+        QVERIFY2(m_form->findChild<QWidget*>(name)->isVisible(), qPrintable(name));
+    }
+    for (const QString& name : hidden) {
+        QVERIFY2(!m_form->findChild<QWidget*>(name)->isVisible(), qPrintable(name));
+    }
+    QCOMPARE(m_form->trialsField()->isEnabled(), trialsEnabled);
+    // Hidden, a field's label goes with it.
+    for (QLabel* label : m_form->findChildren<QLabel*>()) {
+        if (label->buddy()) {
+            QCOMPARE(label->isVisible(), label->buddy()->isVisible());
+        }
+    }
+}
+
+void DesignFormTest::aFieldIsEnabledWhereTheKindTakesIt_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("enabled");
+    QTest::addColumn<QStringList>("disabled");
+    const QStringList always{"kind", "series", "load", "source", "capacitance", "tolerance"};
+    const QStringList law{"lawKind", "positions", "dbPerStep"};
+    const QStringList relay{"sections", "stepDb", "contact"};
+    QTest::newRow("series chain") << "Series chain" << always + law + QStringList{"total"}
+                                  << relay + QStringList{"impedance", "mute", "rounding"};
+    QTest::newRow("shunt") << "Shunt" << always + law + QStringList{"impedance", "mute"}
+                           << relay + QStringList{"total", "rounding"};
+    QTest::newRow("ladder") << "Ladder"
+                            << always + law + QStringList{"impedance", "mute", "rounding"}
+                            << relay + QStringList{"total"};
+    QTest::newRow("relay") << "Relay" << always + relay + QStringList{"impedance", "rounding"}
+                           << law + QStringList{"total", "mute"};
+}
+
+// Every field shows whatever the kind; only those it takes take input.
+void DesignFormTest::aFieldIsEnabledWhereTheKindTakesIt() {
+    QFETCH(QString, kind);
+    QFETCH(QStringList, enabled);
+    QFETCH(QStringList, disabled);
+    chooseKind(*m_form, kind);
+    for (const QString& name : enabled) {
+        const QWidget* input = m_form->findChild<QWidget*>(name);
+        QVERIFY2(input && input->isVisible() && input->isEnabled(), qPrintable(name));
+    }
+    for (const QString& name : disabled) {
+        const QWidget* input = m_form->findChild<QWidget*>(name);
+        QVERIFY2(input && input->isVisible() && !input->isEnabled(), qPrintable(name));
+    }
+}
+
+void DesignFormTest::theRoundingOffersTheKindsOwnWays() {
+    auto* rounding = inputOf<QComboBox>(*m_form, design::field::kRounding);
+    QCOMPARE(itemsOf(rounding), QStringList{"Nearest"});
+    chooseLadder(*m_form);
+    QCOMPARE(itemsOf(rounding), (QStringList{"Nearest", "Best pair"}));
+    rounding->setCurrentText("Best pair");
+    QCOMPARE(m_form->design()->rounding, std::string("pair"));
+    // The relay has no pairs: its rounding starts from the nearest values.
+    chooseKind(*m_form, "Relay");
+    QCOMPARE(itemsOf(rounding), (QStringList{"Nearest", "Search"}));
+    QVERIFY2(m_form->design(), qPrintable(m_form->problems().join('\n')));
+    QCOMPARE(m_form->design()->rounding, std::string("nearest"));
+    // A design given is shown with its kind's ways.
+    Design searched = *m_form->design();
+    searched.rounding = "search";
+    m_form->setDesign(searched);
+    QCOMPARE(rounding->currentText(), QStringLiteral("Search"));
+}
+
+// Typed while the relay was chosen, a number of sections that is not one does not stop a ladder;
+// it is marked again when the relay is.
+void DesignFormTest::aFieldTheKindDoesNotTakeIsNoProblemOfTheDesign() {
+    chooseRelay(*m_form);
+    typeInto(steppedOf(*m_form, design::field::kSections), "8");
+    typeInto(steppedOf(*m_form, design::field::kSections), "eight");
+    QVERIFY(!m_form->design());
+    chooseKind(*m_form, "Ladder");
+    QVERIFY2(m_form->design(), qPrintable(m_form->problems().join('\n')));
+    QVERIFY(m_form->problems().isEmpty());
+    QCOMPARE(m_form->design()->sections, Design{}.sections); // the last valid, the one given
+    chooseKind(*m_form, "Relay");
+    QVERIFY(!m_form->design());
+    QCOMPARE(m_form->problems(), QStringList{"Sections is \"eight\", not a whole number"});
+}
+
+// Of a design file: a ladder's fields of the relay are not checked, nor a series chain's
+// rounding kept from a ladder; the form gives out what it was given.
+void DesignFormTest::aDesignGivenComesOutAsItWasWhateverItsOtherKindsFieldsHold() {
+    Design ladder;
+    ladder.kind = "ladder";
+    ladder.impedanceOhm = 10000;
+    ladder.sections = 99;
+    ladder.stepDb = 0;
+    Design chain;
+    chain.rounding = "pair";
+    chain.impedanceOhm = -5;
+    for (const Design& given : {ladder, chain}) {
+        QVERIFY(design::checkDesign(given) == std::nullopt);
+        QSignalSpy changes(m_form.get(), &DesignForm::designChanged);
+        m_form->setDesign(given);
+        QVERIFY2(m_form->design(), qPrintable(m_form->problems().join('\n')));
+        QCOMPARE(*m_form->design(), given);
+        QCOMPARE(changes.size(), 1);
+    }
+}
+
+void DesignFormTest::aKindOfAnImpedanceStartsFromTheTotal() {
+    typeInto(m_form->totalField(), "4.7");
+    typeInto(m_form->loadField(), "47k");
+    chooseKind(*m_form, "Shunt");
+    QCOMPARE(lineOf(*m_form, design::field::kImpedanceOhm)->text(), QStringLiteral("4700"));
+    QVERIFY2(m_form->design(), qPrintable(m_form->problems().join('\n')));
+    QCOMPARE(*m_form->design()->impedanceOhm, 4700.0L);
+    // One typed is kept.
+    typeInto(lineOf(*m_form, design::field::kImpedanceOhm), "10k");
+    chooseKind(*m_form, "Ladder");
+    QCOMPARE(*m_form->design()->impedanceOhm, 10000.0L);
 }
 
 STEPATT_QTEST_MAIN(DesignFormTest)

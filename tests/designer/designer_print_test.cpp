@@ -4,6 +4,7 @@
 #include "tests/support/pdf_text.h"
 #include "tests/support/settings_folder.h"
 #include "ui/designer/bill_of_materials_model.h"
+#include "ui/designer/design_document.h"
 #include "ui/designer/design_form.h"
 #include "ui/designer/design_printing.h"
 #include "ui/designer/design_table_model.h"
@@ -15,9 +16,12 @@
 #include <QFile>
 #include <QLabel>
 #include <QPrintDialog>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <memory>
 #include <unistd.h>
 
@@ -55,17 +59,46 @@ QString withoutSpaceBeforeUnit(QString text) {
 QString rowText(const QAbstractItemModel& model, int row) {
     QStringList cells;
     for (int column = 0; column < model.columnCount(); ++column) {
-        cells << (row < 0 ? model.headerData(column, Qt::Horizontal).toString()
-                          : model.index(row, column).data().toString());
+        cells << model.index(row, column).data().toString();
     }
     return withoutSpaceBeforeUnit(cells.join(QLatin1Char(' ')).simplified());
+}
+
+// The header's rows as pdftotext reads them back: a header of two lines ("Target\ndB") gives
+// its first line to the first row and its second to the second.
+QStringList headerRows(const QAbstractItemModel& model) {
+    QList<QStringList> lines;
+    for (int column = 0; column < model.columnCount(); ++column) {
+        const QStringList header = model.headerData(column, Qt::Horizontal).toString().split('\n');
+        for (qsizetype line = 0; line < header.size(); ++line) {
+            if (lines.size() <= line) {
+                lines.resize(line + 1);
+            }
+            lines[line] << header[line];
+        }
+    }
+    QStringList rows;
+    for (const QStringList& line : lines) {
+        rows << withoutSpaceBeforeUnit(line.join(QLatin1Char(' ')).simplified());
+    }
+    return rows;
+}
+
+// Whether the header's rows stand one below the other on `page` above its row `before`.
+bool headerAbove(const QStringList& page, const QStringList& header, int before) {
+    const qsizetype first = page.indexOf(header.first());
+    if (first < 0 || first + header.size() > before) {
+        return false;
+    }
+    return page.mid(first, header.size()) == header;
 }
 
 QList<QStringList> pdfRows(const QString& path) {
     QList<QStringList> pages = stepatt::test::pdfPages(path);
     for (QStringList& page : pages) {
         for (QString& row : page) {
-            row = withoutSpaceBeforeUnit(row);
+            // The PDF's font joins "ff" into one glyph, which pdftotext reads as its ligature.
+            row = withoutSpaceBeforeUnit(row.replace(QChar(0xFB00), QStringLiteral("ff")));
         }
     }
     return pages;
@@ -92,6 +125,45 @@ void answerPrintDialogWithOk(DesignPrinting& printing, QObject* context) {
                      test::acceptOnceShown);
 }
 
+// A word of a PDF as `pdftotext -bbox` places it, its height in points.
+struct PdfWord {
+    QString text;
+    qreal height = 0;
+};
+
+QList<PdfWord> pdfWords(const QString& path) {
+    QProcess process;
+    process.start(QStringLiteral(STEPATT_PDFTOTEXT), {QStringLiteral("-bbox"), path, "-"});
+    if (!process.waitForFinished() || process.exitCode() != 0) {
+        return {};
+    }
+    QList<PdfWord> words;
+    QXmlStreamReader xml(process.readAllStandardOutput());
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"word") {
+            const QXmlStreamAttributes box = xml.attributes();
+            const qreal height = box.value("yMax").toDouble() - box.value("yMin").toDouble();
+            words.push_back({xml.readElementText(), height});
+        }
+    }
+    return words;
+}
+
+// A relay of `sections` sections of 0.5 dB at 10 kΩ into 47 kΩ through 1 nF, 1 % resistors.
+Design relayDesign(int sections) {
+    Design design;
+    design.kind = "relay";
+    design.impedanceOhm = 10000;
+    design.loadOhm = 47000;
+    design.capacitancePf = 1000;
+    design.sections = sections;
+    design.stepDb = 0.5L;
+    design.series = "E96";
+    design.tolerancePercent = 1;
+    design.trials = 1000;
+    return design;
+}
+
 QByteArray contentsOf(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
@@ -112,10 +184,13 @@ private slots:
 
     void thePdfHoldsTheWholeDesignOnEveryPage_data();
     void thePdfHoldsTheWholeDesignOnEveryPage();
+    void theTablesTextIsAtLeastEightPoints_data();
+    void theTablesTextIsAtLeastEightPoints();
     void printingThroughTheDialogGivesTheChosenPages();
     void cancelledDialogsWriteNothing();
     void aTargetThatCannotBeWrittenKeepsTheOldFile_data();
     void aTargetThatCannotBeWrittenKeepsTheOldFile();
+    void aRelayPrintsItsSectionsThenEveryCode();
 
 private:
     void showDesign(const Design& design);
@@ -194,32 +269,80 @@ void DesignerPrintTest::thePdfHoldsTheWholeDesignOnEveryPage() {
     const QString firstPage = withoutSpaceBeforeUnit(pages.first().join(QLatin1Char(' ')));
     QCOMPARE(pages.first().first(), QStringLiteral("Stepped attenuator design"));
     QVERIFY(firstPage.contains("Inputs: " + inputs));
-    QVERIFY(firstPage.contains(withoutSpaceBeforeUnit(m_window->summaryLabel()->text())));
+    const QString summary =
+        summaryText(m_window->analysis(), m_window->document()->matchingProblem(), QLocale());
+    QVERIFY(firstPage.contains(withoutSpaceBeforeUnit(summary)));
     QVERIFY(pages.first().contains(QStringLiteral("Position (1 at the ground end)")));
 
     // Every position from the ground end up, each page of the table under its header.
     const DesignTableModel& table = *m_window->tableModel();
-    const QString header = rowText(table, -1);
+    const QStringList header = headerRows(table);
     Found at;
     for (int row = 0; row < table.rowCount(); ++row) {
         const Found next = findAfter(pages, rowText(table, row), at);
         QVERIFY2(next.page >= 0, qPrintable("missing or out of order: " + rowText(table, row)));
         if (next.page != at.page) {
-            const qsizetype headerRow = pages[next.page].indexOf(header);
-            QVERIFY2(headerRow >= 0 && headerRow < next.row, qPrintable(header));
+            QVERIFY2(headerAbove(pages[next.page], header, next.row),
+                     qPrintable(header.join('\n')));
         }
         at = next;
     }
-    QCOMPARE(table.index(0, DesignTableModel::Position).data().toString(), QStringLiteral("1"));
+    QCOMPARE(table.index(0, 0).data().toString(), QStringLiteral("1"));
 
     const BillOfMaterialsModel& bill = *m_window->billModel();
     at = findAfter(pages, QStringLiteral("Bill of materials"), at);
     QVERIFY(at.page >= 0);
     QVERIFY(findAfter(pages, withoutSpaceBeforeUnit(bill.caption()), at).page >= 0);
-    for (int row = -1; row < bill.rowCount(); ++row) {
+    at = findAfter(pages, headerRows(bill).join(' '), at);
+    QVERIFY2(at.page >= 0, "no header above the parts list");
+    for (int row = 0; row < bill.rowCount(); ++row) {
         at = findAfter(pages, rowText(bill, row), at);
         QVERIFY2(at.page >= 0, qPrintable("missing from the parts list: " + rowText(bill, row)));
     }
+}
+
+void DesignerPrintTest::theTablesTextIsAtLeastEightPoints_data() {
+    QTest::addColumn<Design>("design");
+    QTest::addColumn<QPageSize::PageSizeId>("paper");
+    QTest::newRow("24 positions, Monte Carlo, A4") << designOf(24, 1) << QPageSize::A4;
+    QTest::newRow("24 positions, no tolerance, A4") << designOf(24, std::nullopt) << QPageSize::A4;
+    QTest::newRow("60 positions, Monte Carlo, Letter") << designOf(60, 1) << QPageSize::Letter;
+    // Seventeen columns: the page turns to landscape.
+    QTest::newRow("6 relays, every figure, A4") << relayDesign(6) << QPageSize::A4;
+}
+
+void DesignerPrintTest::theTablesTextIsAtLeastEightPoints() {
+    QFETCH(Design, design);
+    QFETCH(QPageSize::PageSizeId, paper);
+    showDesign(design);
+    m_window->printing()->printer().setPageSize(QPageSize(paper));
+    QVERIFY(m_window->printing()->exportPdfTo(path("sizes.pdf")));
+    const QList<PdfWord> words = pdfWords(path("sizes.pdf"));
+    // The footer's "Page" is 8 pt of the same face: no figure of the table may be smaller.
+    qreal footer = 0;
+    for (const PdfWord& word : words) {
+        if (word.text == QStringLiteral("Page")) {
+            footer = word.height;
+        }
+    }
+    QVERIFY(footer > 0);
+    const DesignTableModel& table = *m_window->tableModel();
+    QSet<QString> figures;
+    for (int row = 0; row < table.rowCount(); ++row) {
+        figures << table.index(row, table.columnOf(design::Figure::Target)).data().toString();
+    }
+    int measured = 0;
+    for (const PdfWord& word : words) {
+        if (figures.contains(word.text)) {
+            QVERIFY2(word.height >= footer * 0.999,
+                     qPrintable(QStringLiteral("%1: %2 against %3 of 8 pt")
+                                    .arg(word.text)
+                                    .arg(word.height)
+                                    .arg(footer)));
+            ++measured;
+        }
+    }
+    QVERIFY(measured >= table.rowCount());
 }
 
 void DesignerPrintTest::printingThroughTheDialogGivesTheChosenPages() {
@@ -301,6 +424,40 @@ void DesignerPrintTest::aTargetThatCannotBeWrittenKeepsTheOldFile() {
              qPrintable(message));
     QCOMPARE(contentsOf(target), before);
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::AllEntries), filesBefore);
+}
+
+// The sections under their heading, then every code under its header on each page, on pages
+// turned to landscape for the codes' columns.
+void DesignerPrintTest::aRelayPrintsItsSectionsThenEveryCode() {
+    showDesign(relayDesign(6));
+    const DesignPrintout printout = m_window->printing()->printout();
+    QCOMPARE(orientationFor(printout, m_window->printing()->printer().pageLayout()),
+             QPageLayout::Landscape);
+    QVERIFY(m_window->printing()->exportPdfTo(path("relay.pdf")));
+    const QList<QStringList> pages = pdfRows(path("relay.pdf"));
+
+    Found at = findAfter(pages, printout.sectionsHeading, {});
+    QVERIFY(at.page >= 0);
+    const QAbstractItemModel& sections = *m_window->sectionsView()->model();
+    QCOMPARE(sections.rowCount(), 7);
+    for (int row = 0; row < sections.rowCount(); ++row) {
+        at = findAfter(pages, rowText(sections, row), at);
+        QVERIFY2(at.page >= 0, qPrintable("missing: " + rowText(sections, row)));
+    }
+    const DesignTableModel& codes = *m_window->tableModel();
+    const QStringList header = headerRows(codes);
+    QCOMPARE(codes.rowCount(), 64);
+    for (int row = 0; row < codes.rowCount(); ++row) {
+        const Found next = findAfter(pages, rowText(codes, row), at);
+        QVERIFY2(next.page >= 0, qPrintable("missing or out of order: " + rowText(codes, row)));
+        if (next.page != at.page) {
+            QVERIFY2(headerAbove(pages[next.page], header, next.row),
+                     qPrintable(header.join('\n')));
+        }
+        at = next;
+    }
+    at = findAfter(pages, withoutSpaceBeforeUnit(m_window->billModel()->caption()), at);
+    QVERIFY(at.page >= 0);
 }
 
 STEPATT_QTEST_MAIN(DesignerPrintTest)

@@ -7,27 +7,39 @@
 #include "ui/designer/bill_of_materials_model.h"
 #include "ui/designer/design_chart.h"
 #include "ui/designer/design_form.h"
+#include "ui/designer/design_printing.h"
 #include "ui/designer/design_table_model.h"
 #include "ui/designer/designer_settings.h"
 #include "ui/designer/designer_window.h"
 #include "ui/designer/stepped_field.h"
+#include "ui/file_names.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <csignal>
 #include <memory>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace stepatt;
 using design::Design;
+using design::Figure;
 
 namespace {
 
@@ -36,9 +48,19 @@ void typeInto(SteppedField* field, const QString& text) {
     field->editor()->insert(text);
 }
 
+QString summaryShown(const DesignerWindow& window) {
+    const auto* summary = window.findChild<QLabel*>(QStringLiteral("summary"));
+    return summary ? summary->text() : QStringLiteral("(no summary)");
+}
+
 QString cell(const DesignerWindow& window, int row, int column) {
     const QAbstractItemModel* model = window.tableView()->model();
     return model->index(row, column).data().toString();
+}
+
+QString cell(const DesignerWindow& window, int row, design::Figure figure) {
+    const int column = window.tableModel()->columnOf(figure);
+    return column < 0 ? QStringLiteral("(no such column)") : cell(window, row, column);
 }
 
 Design toleranceDesign(std::int64_t trials) {
@@ -63,6 +85,24 @@ Design exportedDesign(const char* name) {
     } else if (which == "fine steps") {
         design.law = design::EqualSteps{41, 0.75L};
         design.totalKohm = 250;
+    } else if (which == "ladder") {
+        design = toleranceDesign(2000);
+        design.kind = "ladder";
+        design.impedanceOhm = 10000;
+        design.loadOhm = 47000;
+        design.sourceOhm = 600;
+        design.capacitancePf = 1000;
+        design.mute = true;
+        design.rounding = "pair";
+    } else if (which == "relay") {
+        design = toleranceDesign(2000);
+        design.kind = "relay";
+        design.impedanceOhm = 10000;
+        design.loadOhm = 47000;
+        design.sections = 6;
+        design.stepDb = 0.5L;
+        design.contactOhm = 0.1L;
+        design.rounding = "search";
     }
     return design;
 }
@@ -108,12 +148,20 @@ private slots:
     void anInputChangeRecomputesTableChartAndBill();
     void anInvalidInputKeepsTheLastValidResult();
     void theMonteCarloComesInAndANewerInputCancelsTheOlder();
+    void saveThenOpenGivesTheSameDesign_data();
     void saveThenOpenGivesTheSameDesign();
     void brokenFilesAreRefusedAndTheDesignStays_data();
     void brokenFilesAreRefusedAndTheDesignStays();
     void aTargetThatCannotBeWrittenIsReported();
+    void whatIsNotADesignFileIsRefusedAtOnce_data();
+    void whatIsNotADesignFileIsRefusedAtOnce();
+    void aWriteThatFailsKeepsTheOldFileAndSaysWhy_data();
+    void aWriteThatFailsKeepsTheOldFileAndSaysWhy();
     void recentFilesListTheLastOpenedFirst();
     void theLastDesignComesBackAtTheNextStart();
+    void aSessionWhoseFileBecameAPipeComesBackWithoutWaiting();
+    void aNameOutsideUtf8IsKeptToTheByteInTheSettings();
+    void controlCharactersOfAPathShowEscaped();
     void closingAsksAboutUnsavedChanges();
     void discardingRevertsToTheSavedDesign();
     void copyPutsTheTableOnTheClipboardAsShown();
@@ -123,6 +171,12 @@ private slots:
     void anExportThatCannotBeMadeIsReportedAndLeavesNoFile_data();
     void anExportThatCannotBeMadeIsReportedAndLeavesNoFile();
     void aDecibelThatRoundsToZeroShowsNoSign();
+    void anExportSaysWhyItCannotBeMadeBeforeAskingForAFile_data();
+    void anExportSaysWhyItCannotBeMadeBeforeAskingForAFile();
+    void theBillOfMaterialsIsExportedAsAnOrderList();
+    void aBillThatCannotBeWrittenIsReportedAndLeavesNoFile();
+    void partsThatCannotBeBoughtAreMarkedAndExplained_data();
+    void partsThatCannotBeBoughtAreMarkedAndExplained();
 
 private:
     std::unique_ptr<DesignerWindow> m_window;
@@ -150,15 +204,14 @@ void DesignerWindowTest::cleanup() {
 
 void DesignerWindowTest::showsTheDefaultDesign() {
     QCOMPARE(m_window->tableModel()->rowCount(), 24);
-    QCOMPARE(m_window->tableModel()->columnCount(),
-             int(DesignTableModel::kColumnsWithoutTolerance));
+    QCOMPARE(m_window->tableModel()->columnCount(), 9);
     // Position 1 at the ground end: 100 kΩ in 23 steps of 2 dB, E24.
-    QCOMPARE(cell(*m_window, 0, DesignTableModel::Position), QStringLiteral("1"));
-    QCOMPARE(cell(*m_window, 0, DesignTableModel::Standard), QStringLiteral("510 Ω"));
-    QCOMPARE(cell(*m_window, 0, DesignTableModel::Target), QStringLiteral("-46.000"));
-    QCOMPARE(cell(*m_window, 23, DesignTableModel::Target), QStringLiteral("0.000"));
+    QCOMPARE(cell(*m_window, 0, Figure::Position), QStringLiteral("1"));
+    QCOMPARE(cell(*m_window, 0, Figure::Standard), QStringLiteral("510 Ω"));
+    QCOMPARE(cell(*m_window, 0, Figure::Target), QStringLiteral("-46.000"));
+    QCOMPARE(cell(*m_window, 23, Figure::Target), QStringLiteral("0.000"));
     QCOMPARE(m_window->chart()->deviationGraph()->dataCount(), 24);
-    QVERIFY(m_window->summaryLabel()->text().startsWith("Largest resistor error"));
+    QVERIFY(summaryShown(*m_window).startsWith("Largest resistor error"));
     QVERIFY(!m_window->isModified());
     QVERIFY(m_window->windowTitle().startsWith("Untitled"));
 }
@@ -170,7 +223,7 @@ void DesignerWindowTest::anInputChangeRecomputesTableChartAndBill() {
     QCOMPARE(m_window->tableModel()->rowCount(), 12);
     QCOMPARE(m_window->chart()->deviationGraph()->dataCount(), 12);
     QCOMPARE(m_window->billModel()->bill().partsPerChannel, 12);
-    QCOMPARE(cell(*m_window, 0, DesignTableModel::Target), QStringLiteral("-22.000"));
+    QCOMPARE(cell(*m_window, 0, Figure::Target), QStringLiteral("-22.000"));
 
     m_window->form()->seriesBox()->setCurrentText("E96");
     QCOMPARE(m_window->analysis().design.series, std::string("E96"));
@@ -197,9 +250,9 @@ void DesignerWindowTest::theMonteCarloComesInAndANewerInputCancelsTheOlder() {
     // A run long enough to be cancelled, then the one that counts.
     m_window->form()->setDesign(toleranceDesign(10000000));
     m_window->form()->setDesign(toleranceDesign(1000));
-    QCOMPARE(m_window->tableModel()->columnCount(), int(DesignTableModel::kColumnsWithTolerance));
-    QCOMPARE(cell(*m_window, 0, DesignTableModel::Match), QStringLiteral("…"));
-    QVERIFY(m_window->summaryLabel()->text().contains("computing"));
+    QCOMPARE(m_window->tableModel()->columnCount(), 13);
+    QCOMPARE(cell(*m_window, 0, Figure::Match), QStringLiteral("…"));
+    QVERIFY(summaryShown(*m_window).contains("computing"));
     QVERIFY(shown.wait(20000));
     QCOMPARE(shown.last().first().toBool(), true);
     QCOMPARE(m_window->analysis().design.trials, 1000);
@@ -218,16 +271,24 @@ void DesignerWindowTest::theMonteCarloComesInAndANewerInputCancelsTheOlder() {
     }
     QCOMPARE(*analysis.summary.worstMatchDb, worst);
     QVERIFY(m_window->chart()->matchLowGraph()->dataCount() == 24);
-    QVERIFY(m_window->summaryLabel()->text().contains("worst channel match"));
+    QVERIFY(summaryShown(*m_window).contains("worst channel match"));
     // Nothing of the cancelled run arrives later.
     QTest::qWait(50);
     QCOMPARE(m_window->analysis().design.trials, 1000);
 }
 
+void DesignerWindowTest::saveThenOpenGivesTheSameDesign_data() {
+    QTest::addColumn<Design>("design");
+    Design chain = toleranceDesign(2000);
+    chain.totalKohm = 47;
+    chain.seed = 12345;
+    QTest::newRow("series chain") << chain;
+    QTest::newRow("ladder") << exportedDesign("ladder");
+    QTest::newRow("relay") << exportedDesign("relay");
+}
+
 void DesignerWindowTest::saveThenOpenGivesTheSameDesign() {
-    Design design = toleranceDesign(2000);
-    design.totalKohm = 47;
-    design.seed = 12345;
+    QFETCH(Design, design);
     m_window->form()->setDesign(design);
     const QString path = m_dir.filePath("round-trip.stepatt");
     QVERIFY(m_window->saveTo(path));
@@ -256,7 +317,13 @@ void DesignerWindowTest::brokenFilesAreRefusedAndTheDesignStays_data() {
         << QByteArray(valid).replace("stepatt-design", "kicad-schematic")
         << "format is \"kicad-schematic\"";
     QTest::newRow("a future version")
-        << QByteArray(valid).replace("\"version\": 1", "\"version\": 2") << "version 2";
+        << QByteArray(valid).replace("\"version\": 1", "\"version\": 3") << "version 3";
+    const QByteArray ladder =
+        QByteArray::fromStdString(design::designToText(exportedDesign("ladder")));
+    QTest::newRow("a kind unknown")
+        << QByteArray(ladder).replace("\"ladder\"", "\"pot\"") << "kind is \"pot\"";
+    QTest::newRow("a kind's field missing")
+        << QByteArray(ladder).replace("\"step_db\"", "\"step\"") << "missing field step_db";
     QTest::newRow("a missing field")
         << QByteArray(valid).replace("\"series\"", "\"serie\"") << "missing field series";
     QTest::newRow("out of range") << QByteArray(valid).replace("\"total_kohm\": 100",
@@ -323,6 +390,152 @@ void DesignerWindowTest::aTargetThatCannotBeWrittenIsReported() {
     QVERIFY(m_window->filePath().isEmpty());
 }
 
+// A pipe nobody writes into, a socket, a device or a folder, opened as a design file from the
+// dialog's choice or from the Open Recent menu: refused with its own message, the design on
+// screen as it was, the entry gone from the menu.
+void DesignerWindowTest::whatIsNotADesignFileIsRefusedAtOnce_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("fromRecent");
+    QTest::addColumn<QString>("says");
+    const std::pair<const char*, const char*> kinds[] = {
+        {"pipe", "a named pipe (FIFO), not a design file"},
+        {"socket", "a socket, not a design file"},
+        {"device", "a device, not a design file"},
+        {"folder", "a folder, not a design file"}};
+    for (const auto& [kind, says] : kinds) {
+        QTest::addRow("%s", kind) << kind << false << says;
+        QTest::addRow("%s from Open Recent", kind) << kind << true << says;
+    }
+}
+
+void DesignerWindowTest::whatIsNotADesignFileIsRefusedAtOnce() {
+    QFETCH(QString, kind);
+    QFETCH(bool, fromRecent);
+    QFETCH(QString, says);
+    QTemporaryDir folder;
+    QString path = folder.filePath(kind + ".stepatt");
+    int server = -1;
+    if (kind == "pipe") {
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == "socket") {
+        server = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        qstrncpy(address.sun_path, QFile::encodeName(path).constData(), sizeof address.sun_path);
+        QCOMPARE(bind(server, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    } else if (kind == "device") {
+        path = QStringLiteral("/dev/zero");
+    } else {
+        QVERIFY(QDir(folder.path()).mkdir(kind + ".stepatt"));
+    }
+    Design shown;
+    shown.totalKohm = 33;
+    m_window->form()->setDesign(shown);
+    QVERIFY(m_window->saveTo(folder.filePath("shown.stepatt")));
+
+    test::ModalDialogGuard* guard = test::ModalDialogGuard::instance();
+    guard->clearSeen();
+    guard->expectModalDialogs(1);
+    if (fromRecent) {
+        DesignerSettings().addRecentFile(path);
+        auto* recent = m_window->findChild<QMenu*>(QStringLiteral("recentFiles"));
+        QVERIFY(recent);
+        emit recent->aboutToShow();
+        QAction* entry = nullptr;
+        for (QAction* action : recent->actions()) {
+            entry = action->data().toString() == path ? action : entry;
+        }
+        QVERIFY(entry);
+        entry->trigger();
+    } else {
+        QVERIFY(!m_window->openFile(path));
+    }
+    QCOMPARE(guard->seenDialogs(), QStringList{"Open Design: " + path + ": " + says});
+    QCOMPARE(*m_window->form()->design(), shown);
+    QCOMPARE(m_window->filePath(), folder.filePath("shown.stepatt"));
+    QVERIFY(!DesignerSettings().recentFiles().contains(path));
+    if (server >= 0) {
+        close(server);
+    }
+}
+
+// While it lives, every file the process writes stops at a few bytes, as on a full disk: the
+// write fails part way ("File too large").
+class FileSizeLimit {
+public:
+    FileSizeLimit() : m_signal(std::signal(SIGXFSZ, SIG_IGN)) {
+        getrlimit(RLIMIT_FSIZE, &m_limit);
+        const rlimit small{16, m_limit.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_limit);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    void (*m_signal)(int);
+    rlimit m_limit{};
+};
+
+void DesignerWindowTest::aWriteThatFailsKeepsTheOldFileAndSaysWhy_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("save") << "save.stepatt"
+                          << "Save Design";
+    QTest::newRow("CSV") << "export.csv"
+                         << "Export";
+    QTest::newRow("JSON") << "export.json"
+                          << "Export";
+    QTest::newRow("PDF") << "export.pdf"
+                         << "Export PDF";
+}
+
+void DesignerWindowTest::aWriteThatFailsKeepsTheOldFileAndSaysWhy() {
+    QFETCH(QString, action);
+    QFETCH(QString, title);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(action);
+    const bool saving = action.endsWith(".stepatt");
+    if (saving) {
+        QVERIFY(m_window->saveTo(path));
+        Design changed;
+        changed.totalKohm = 47;
+        m_window->form()->setDesign(changed);
+    }
+    const QByteArray old = readAll(path);
+    if (!saving) {
+        QVERIFY(!writeFile(folder, action, "old").isEmpty());
+    }
+    test::ModalDialogGuard* guard = test::ModalDialogGuard::instance();
+    guard->clearSeen();
+    guard->expectModalDialogs(1);
+    bool written = true;
+    {
+        const FileSizeLimit full;
+        if (saving) {
+            written = m_window->saveTo(path);
+        } else if (action.endsWith(".pdf")) {
+            written = m_window->printing()->exportPdfTo(path);
+        } else {
+            written = m_window->exportTo(path, action.endsWith(".csv") ? ExportFormat::Csv
+                                                                       : ExportFormat::Json);
+        }
+    }
+    QVERIFY(!written);
+    QCOMPARE(guard->seenDialogs(),
+             QStringList{title + ": " + path + " could not be written: File too large"});
+    QCOMPARE(readAll(path), saving ? old : QByteArray("old"));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{action});
+    if (saving) {
+        QVERIFY(m_window->isModified());
+        QVERIFY(m_window->isWindowModified());
+    }
+}
+
 void DesignerWindowTest::recentFilesListTheLastOpenedFirst() {
     const QString first = m_dir.filePath("first.stepatt");
     const QString second = m_dir.filePath("second.stepatt");
@@ -351,6 +564,69 @@ void DesignerWindowTest::theLastDesignComesBackAtTheNextStart() {
     QCOMPARE(next.tableModel()->rowCount(), 4);
 }
 
+// The session keeps the design itself, so a file that has become a named pipe since is never
+// read at the start, and a save refuses to write into it.
+void DesignerWindowTest::aSessionWhoseFileBecameAPipeComesBackWithoutWaiting() {
+    Design design;
+    design.totalKohm = 6.8L;
+    m_window->form()->setDesign(design);
+    const QString path = m_dir.filePath("became-a-pipe.stepatt");
+    QVERIFY(m_window->saveTo(path));
+    QVERIFY(m_window->close());
+    m_window.reset();
+    QVERIFY(QFile::remove(path));
+    QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+
+    DesignerWindow next;
+    QCOMPARE(next.filePath(), path);
+    QCOMPARE(*next.form()->design(), design);
+    test::ModalDialogGuard* guard = test::ModalDialogGuard::instance();
+    guard->clearSeen();
+    guard->expectModalDialogs(1);
+    QVERIFY(!next.saveTo(path));
+    QCOMPARE(guard->seenDialogs(),
+             QStringList{"Save Design: " + path +
+                         " could not be written: it is a named pipe (FIFO), not a file"});
+    QVERIFY(!QFileInfo(path).isFile());
+    QFile::remove(path);
+}
+
+// The session and the recent files keep such a name as its bytes: the settings file's text
+// would turn them into U+FFFD, and the next start would name another file.
+void DesignerWindowTest::aNameOutsideUtf8IsKeptToTheByteInTheSettings() {
+    const QByteArray bytes = QFile::encodeName(m_dir.path()) + "/kept\xff.stepatt";
+    const QString path = fileNameFromBytes(bytes);
+    QVERIFY(m_window->saveTo(path));
+    QVERIFY(m_window->close());
+    m_window.reset();
+    QSettings stored(QSettings::NativeFormat, QSettings::UserScope, "stepatt", "designer");
+    stored.sync();
+    QFile file(stored.fileName());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    // The recent files' and the session's, each byte as it is, escaped in the file's text.
+    QVERIFY2(text.count("/kept\\xff.stepatt") == 2, text.constData());
+    QVERIFY(!text.contains("\xef\xbf\xbd"));
+    DesignerWindow next;
+    QCOMPARE(fileNameBytes(next.filePath()), QFile::encodeName(m_dir.path()) + "/kept\xff.stepatt");
+    QCOMPARE(fileNameBytes(DesignerSettings().recentFiles().value(0)),
+             QFile::encodeName(m_dir.path()) + "/kept\xff.stepatt");
+}
+
+// A path with control characters in it, in a message box: escaped, so that it shows as it
+// reads and does nothing.
+void DesignerWindowTest::controlCharactersOfAPathShowEscaped() {
+    const QString path = m_dir.filePath(QString::fromUtf8("missing\x1b]0;X\x07\xc2\x9b/d.csv"));
+    test::ModalDialogGuard* guard = test::ModalDialogGuard::instance();
+    guard->clearSeen();
+    guard->expectModalDialogs(1);
+    QVERIFY(!m_window->exportTo(path, ExportFormat::Csv));
+    QCOMPARE(guard->seenDialogs(),
+             QStringList{"Export: " + m_dir.path() +
+                         "/missing\\u001b]0;X\\u0007\\u009b/d.csv could not be written: No such "
+                         "file or directory"});
+}
+
 void DesignerWindowTest::closingAsksAboutUnsavedChanges() {
     typeInto(m_window->form()->totalField(), "47");
     test::ModalDialogGuard* guard = test::ModalDialogGuard::instance();
@@ -375,7 +651,7 @@ void DesignerWindowTest::discardingRevertsToTheSavedDesign() {
 }
 
 void DesignerWindowTest::copyPutsTheTableOnTheClipboardAsShown() {
-    m_window->tableView()->sortByColumn(DesignTableModel::Position, Qt::DescendingOrder);
+    m_window->tableView()->sortByColumn(0, Qt::DescendingOrder);
     const QList<QAction*> actions = m_window->findChildren<QAction*>();
     QAction* copy = nullptr;
     for (QAction* action : actions) {
@@ -388,10 +664,11 @@ void DesignerWindowTest::copyPutsTheTableOnTheClipboardAsShown() {
     const QStringList lines = QApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 25);
     QCOMPARE(lines.first().split('\t').first(), QStringLiteral("Position"));
-    QCOMPARE(lines.first().split('\t').size(), int(DesignTableModel::kColumnsWithoutTolerance));
+    QCOMPARE(lines.first().split('\t').size(), 9);
     // The order the view shows: the input end first now.
     QCOMPARE(lines[1].split('\t').first(), QStringLiteral("24"));
-    QCOMPARE(lines[24].split('\t')[DesignTableModel::Standard], QStringLiteral("510 Ω"));
+    QCOMPARE(lines[24].split('\t')[m_window->tableModel()->columnOf(Figure::Standard)],
+             QStringLiteral("510 Ω"));
 }
 
 void DesignerWindowTest::theChartMarksThePositionsWhereTheyCanBeToldApart() {
@@ -415,7 +692,8 @@ void DesignerWindowTest::theChartMarksThePositionsWhereTheyCanBeToldApart() {
 void DesignerWindowTest::exportWritesWhatTheReportToolWrites_data() {
     QTest::addColumn<QString>("design");
     QTest::addColumn<bool>("csv");
-    for (const char* design : {"default", "tolerance and load", "taps", "fine steps"}) {
+    for (const char* design :
+         {"default", "tolerance and load", "taps", "fine steps", "ladder", "relay"}) {
         QTest::addRow("%s, CSV", design) << design << true;
         QTest::addRow("%s, JSON", design) << design << false;
     }
@@ -443,6 +721,8 @@ void DesignerWindowTest::exportWritesWhatTheReportToolWrites() {
         const QList<QByteArray> lines = exported.trimmed().split('\n');
         QCOMPARE(lines.size(), m_window->tableModel()->rowCount() + 1);
         QCOMPARE(lines.first().endsWith(",match_p95_db"), shown.tolerancePercent.has_value());
+        QVERIFY(lines.first().startsWith(shown.kind == "relay" ? "code," : "position,") ||
+                shown.kind == "series");
     }
 }
 
@@ -487,15 +767,151 @@ void DesignerWindowTest::aDecibelThatRoundsToZeroShowsNoSign() {
     design.loadOhm = 47000;
     m_window->form()->setDesign(design);
     const int last = m_window->tableModel()->rowCount() - 1;
-    QCOMPARE(cell(*m_window, last, DesignTableModel::Actual), QStringLiteral("0.000"));
-    QCOMPARE(cell(*m_window, last, DesignTableModel::Deviation), QStringLiteral("0.000"));
+    QCOMPARE(cell(*m_window, last, Figure::Actual), QStringLiteral("0.000"));
+    QCOMPARE(cell(*m_window, last, Figure::Deviation), QStringLiteral("0.000"));
     for (int row = 0; row <= last; ++row) {
-        for (int column :
-             {DesignTableModel::Target, DesignTableModel::Actual, DesignTableModel::Deviation}) {
+        for (const Figure column : {Figure::Target, Figure::Actual, Figure::Deviation}) {
             QVERIFY2(cell(*m_window, row, column) != QStringLiteral("-0.000"),
-                     qPrintable(QStringLiteral("row %1, column %2").arg(row).arg(column)));
+                     qPrintable(QStringLiteral("row %1, column %2").arg(row).arg(int(column))));
         }
     }
+}
+
+void DesignerWindowTest::anExportSaysWhyItCannotBeMadeBeforeAskingForAFile_data() {
+    QTest::addColumn<QString>("says");
+    QTest::newRow("the Monte Carlo still computing") << "still computing";
+    QTest::newRow("an invalid input") << "The design is not exported: Total is 0";
+}
+
+void DesignerWindowTest::anExportSaysWhyItCannotBeMadeBeforeAskingForAFile() {
+    QFETCH(QString, says);
+    if (says == "still computing") {
+        m_window->form()->setDesign(toleranceDesign(10000000));
+    } else {
+        typeInto(m_window->form()->totalField(), "0");
+    }
+    QList<QAction*> exports;
+    for (QAction* action : m_window->findChildren<QAction*>()) {
+        if (action->text().startsWith("Export &CSV") || action->text().startsWith("Export &JSON")) {
+            exports << action;
+        }
+    }
+    QCOMPARE(exports.size(), 2);
+    test::ModalDialogGuard* guard = test::ModalDialogGuard::instance();
+    guard->clearSeen();
+    for (QAction* action : exports) {
+        QVERIFY(!action->isEnabled());
+        QVERIFY2(action->statusTip().contains(says), qPrintable(action->statusTip()));
+        action->trigger(); // no file dialog: the fixture fails the test on one
+    }
+    QVERIFY(guard->seenDialogs().isEmpty());
+    // Once the design can be exported, the actions can again.
+    m_window->form()->setDesign(Design{});
+    for (QAction* action : exports) {
+        QVERIFY(action->isEnabled());
+        QCOMPARE(action->statusTip(), QString());
+    }
+}
+
+void DesignerWindowTest::theBillOfMaterialsIsExportedAsAnOrderList() {
+    Design design = toleranceDesign(10000000); // the bill needs no Monte Carlo
+    design.tolerancePercent = 0.5L;
+    m_window->form()->setDesign(design);
+    const QString path = m_dir.filePath("order.csv");
+    QVERIFY(m_window->exportBillTo(path));
+    const QList<QByteArray> lines = readAll(path).split('\n');
+    QCOMPARE(
+        lines.first(),
+        QByteArray("value,value_ohm,per_channel,for_2_channels,series,tolerance_percent,note"));
+    QCOMPARE(lines.last(), QByteArray()); // the last line ended
+    // One line per part of the bill the window shows, in its order.
+    const BillOfMaterialsModel& bill = *m_window->billModel();
+    QCOMPARE(lines.size(), bill.rowCount() + 2);
+    int parts = 0;
+    for (int row = 0; row < bill.rowCount(); ++row) {
+        const QList<QByteArray> cells = lines[row + 1].split(',');
+        QCOMPARE(cells.size(), 7);
+        QCOMPARE(QString::fromUtf8(cells[0]),
+                 bill.index(row, BillOfMaterialsModel::Value).data().toString());
+        QCOMPARE(cells[2].toInt(),
+                 bill.index(row, BillOfMaterialsModel::PerChannel).data().toInt());
+        QCOMPARE(cells[3].toInt(), 2 * cells[2].toInt());
+        QCOMPARE(cells[4], QByteArray("E96"));
+        QCOMPARE(cells[5], QByteArray("0.5"));
+        parts += cells[2].toInt();
+    }
+    QCOMPARE(parts, 24);
+}
+
+void DesignerWindowTest::aBillThatCannotBeWrittenIsReportedAndLeavesNoFile() {
+    const QString path = m_dir.filePath("missing/order.csv");
+    test::ModalDialogGuard* guard = test::ModalDialogGuard::instance();
+    guard->clearSeen();
+    guard->expectModalDialogs(1);
+    QVERIFY(!m_window->exportBillTo(path));
+    QCOMPARE(guard->seenDialogs().size(), 1);
+    const QString message = guard->seenDialogs().first();
+    QVERIFY2(message.startsWith("Export Bill of Materials: " + path + " could not be written: "),
+             qPrintable(message));
+    QVERIFY(!QFile::exists(path));
+}
+
+void DesignerWindowTest::partsThatCannotBeBoughtAreMarkedAndExplained_data() {
+    QTest::addColumn<Design>("design");
+    QTest::addColumn<QList<int>>("positions");
+    QTest::addColumn<QString>("says");
+    Design coarse;
+    coarse.law = design::EqualSteps{12, 1};
+    coarse.series = "E6";
+    coarse.tolerancePercent = 1;
+    coarse.trials = 1000;
+    Design tiny;
+    tiny.totalKohm = 0.001L;
+    tiny.law = design::EqualSteps{4, 20};
+    tiny.series = "E3";
+    QTest::newRow("a series too coarse, with a tolerance")
+        << coarse << QList<int>{2} << "the series E6 is too coarse for these steps";
+    QTest::newRow("a total too small")
+        << tiny << QList<int>{1, 2, 3, 4} << "the total is too small for a law this deep";
+}
+
+void DesignerWindowTest::partsThatCannotBeBoughtAreMarkedAndExplained() {
+    QFETCH(Design, design);
+    QFETCH(QList<int>, positions);
+    QFETCH(QString, says);
+    m_window->form()->setDesign(design);
+    const QString summary = summaryShown(*m_window);
+    QVERIFY2(summary.startsWith(positions.size() == 1 ? "Position " : "Positions "),
+             qPrintable(summary));
+    QVERIFY2(summary.contains(" cannot be bought: " + says), qPrintable(summary));
+    QVERIFY2(summary.contains(" would help."), qPrintable(summary));
+    // A Monte Carlo that cannot take the parts is not said to be computing, but why it is not.
+    QVERIFY2(!summary.contains("computing"), qPrintable(summary));
+    if (design.tolerancePercent) {
+        QVERIFY2(summary.contains("the Monte Carlo cannot run: position 2 is not positive"),
+                 qPrintable(summary));
+        QCOMPARE(cell(*m_window, 0, Figure::Match), QStringLiteral("—"));
+    }
+
+    const QAbstractItemModel& table = *m_window->tableView()->model();
+    for (int row = 0; row < table.rowCount(); ++row) {
+        const QModelIndex standard =
+            table.index(row, m_window->tableModel()->columnOf(Figure::Standard));
+        const bool unbuyable = positions.contains(row + 1);
+        QCOMPARE(standard.data().toString().endsWith(DesignTableModel::kUnbuyableMark), unbuyable);
+        QCOMPARE(standard.data(Qt::ToolTipRole).toString().startsWith("Cannot be bought: "),
+                 unbuyable);
+        QCOMPARE(standard.data(Qt::BackgroundRole).isValid(), unbuyable);
+    }
+    // The bill names why each of those values cannot be bought.
+    const BillOfMaterialsModel& bill = *m_window->billModel();
+    int marked = 0;
+    for (int row = 0; row < bill.rowCount(); ++row) {
+        const QString note = bill.index(row, BillOfMaterialsModel::Note).data().toString();
+        marked += note.startsWith("cannot be bought: ") ? 1 : 0;
+    }
+    QVERIFY(marked >= 1);
+    QVERIFY2(bill.caption().contains("cannot be bought"), qPrintable(bill.caption()));
 }
 
 STEPATT_QTEST_MAIN(DesignerWindowTest)

@@ -15,15 +15,19 @@ using stepatt::fuzz::printable;
 
 namespace {
 
-// Longest message: the deepest path the reader names, each step a key cut to 40 bytes.
-constexpr std::size_t kMaxMessageBytes = 4096;
+// Longest message: a path of five steps, each a key cut to 40 bytes, in a sentence.
+constexpr std::size_t kMaxMessageBytes = 1024;
 
-// Well-formed UTF-8 with no control character: what a message box or a terminal shows as it is.
+// Well-formed UTF-8 with no control character (C0, DEL, C1): what a message box or a terminal
+// shows as it is.
 bool isPrintableText(std::string_view text) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     for (std::size_t i = 0; i < text.size();) {
         const unsigned char lead = byte(i);
         if (lead < 0x20 || lead == 0x7F) {
+            return false;
+        }
+        if (lead == 0xC2 && i + 1 < text.size() && byte(i + 1) < 0xA0) {
             return false;
         }
         if (lead < 0x80) {

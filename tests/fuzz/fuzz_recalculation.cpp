@@ -212,11 +212,11 @@ bool readCase(fuzz::FuzzInput& input, Case& c) {
     }
     if (flags & 0x20) {
         c.lawText = std::string(input.rest());
-        try {
-            c.taps = parseTapList(c.lawText);
-        } catch (const InputError&) {
+        TapListReading read = readTapList(c.lawText);
+        if (read.problem || !tapListProblem(read.tapDb).empty()) {
             return false; // the tap list's own errors have a table test of their own
         }
+        c.taps = std::move(read.tapDb);
         if (c.taps.size() > 1000) {
             return false;
         }

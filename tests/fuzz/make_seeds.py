@@ -135,6 +135,7 @@ def recalc_seeds():
         recalc_seed(100, 0, "0, 0.5, 1e3", taps=True), recalc_seed(100, 0, "1,2", taps=True),
         recalc_seed(100, 0, "0,2,1", taps=True), recalc_seed(100, 0, "0,x", taps=True),
         recalc_seed(100, 0, "0,1,2", taps=True, fail_at=4),
+        recalc_seed(100, 0, "0; 1;2 4", taps=True), recalc_seed(100, 0, "0,,1", taps=True),
     ]
 
 
@@ -180,7 +181,46 @@ def design_seeds():
         "// comment\n" + design_text(), design_text() + "x",
     ]
     ill_formed_utf8 = design_text(series='"E@"').encode().replace(b"@", b"\xff")
-    return [text.encode() for text in valid + broken] + [ill_formed_utf8]
+    wide = [b"\xff\xfe" + design_text().encode("utf-16-le"), design_text().encode("utf-16-be"),
+            design_text().encode("utf-32")]
+    zero_bytes = [design_text().encode() + b"\0garbage",
+                  design_text(series='"E2@"').encode().replace(b"@", b"\0")]
+    controls = [design_text(series='"E\\u001b]0;X\\u0007\\u009b"'),
+                design_text(trials="99999999999999999999"), design_text(seed="1e2")]
+    return ([text.encode() for text in valid + broken + controls] + [ill_formed_utf8] + wide +
+            zero_bytes + [text.encode() for text in kind_design_seeds()])
+
+
+def kind_fields(kind='"ladder"', impedance="10000", source="0", capacitance="null", mute="false",
+                rounding='"nearest"', sections="6", step="1", contact="0"):
+    return (',\n  "kind": %s,\n  "impedance_ohm": %s,\n  "source_ohm": %s,\n'
+            '  "capacitance_pf": %s,\n  "mute": %s,\n  "rounding": %s,\n  "sections": %s,\n'
+            '  "step_db": %s,\n  "contact_ohm": %s'
+            % (kind, impedance, source, capacitance, mute, rounding, sections, step, contact))
+
+
+def kind_design_seeds():
+    """Design files of version 2: every kind, its fields at their edges, then broken ones."""
+    def v2(load="47000", **fields):
+        return design_text(version="2", load=load, series='"E96"', extra=kind_fields(**fields))
+    valid = [
+        v2(kind='"series"', load="null", impedance="null"),
+        v2(kind='"shunt"', impedance="4700", source="600", mute="true", capacitance="1000"),
+        v2(rounding='"pair"', capacitance="999999.99", source="1e6"),
+        v2(kind='"relay"', rounding='"search"', sections="8", step="0.5", contact="0.1"),
+        v2(kind='"relay"', sections="10", step="0.05", contact="100", source="-0.0"),
+        v2(kind='"series"', rounding='"pair"', impedance="-5e3", sections="1", step="20"),
+    ]
+    broken = [
+        v2(kind='"pot"'), v2(kind='"Ladder"'), v2(kind="3"), v2(impedance="null"),
+        v2(impedance='"10k"'), v2(load="4700"), v2(source="-600"), v2(source="null"),
+        v2(capacitance="0"), v2(mute="0"), v2(rounding='"best"'), v2(rounding='"search"'),
+        v2(sections="11"), v2(sections="6.0"), v2(step="0.01"), v2(step="1e5000"),
+        v2(contact="150"), v2(kind='"relay"', load="9999"),
+        v2().replace('  "contact_ohm": 0', '  "contact": 0'),
+        v2().replace('"mute": false', '"mute": false, "mute": true'),
+    ]
+    return valid + broken
 
 
 def command_line_seeds():
@@ -198,9 +238,8 @@ def command_line_seeds():
     return ["\0".join(arguments).encode() for arguments in lists]
 
 
-def report_arguments_seeds():
-    """The report tool's argument lists, the arguments separated by zero bytes."""
-    lists = [
+def report_arguments_seeds_lists():
+    return [
         [], ["100", "23", "2"], ["--help"], ["--version"], ["--e96", "--load", "47k", "100", "23", "2"],
         ["--taps", "0,1,2,4,6,10,20", "--json", "10"], ["--design", "volume.stepatt", "--csv"],
         ["--design", "volume.stepatt", "100"], ["--tolerance", "1", "--csv", "100", "23", "2"],
@@ -209,8 +248,50 @@ def report_arguments_seeds():
         ["--trials", "1000", "100", "23", "2"], ["--tolerance", "1", "--seed", "-1", "1", "2", "3"],
         ["--tolerance", "1", "--points", "100", "23", "2"], ["--decimal-mark", ",", "100", "27", "1,5"],
         ["--", "-5", "5", "-2"], ["--series"], ["--bogus"], [""],
+        ["--taps", "0;2;4", "10"], ["--taps", "0,,2", "10"], ["--taps", "0 1\t2", "10"],
+        ["--load", "47 k\u03a9", "100", "23", "2"], ["--load", "1G", "100", "23", "2"],
+        ["--load", "1m", "100", "23", "2"], ["--tolerance", "+1", "--trials", "+100", "1", "2", "3"],
+        ["--tolerance", "1", "--measured", "batch.csv", "--channels", "4", "--csv", "10", "23", "2"],
+        ["--design", "volume.stepatt", "--measured", "batch.csv"], ["--channels", "3"],
+        ["--measured", "batch.csv", "--points", "100", "23", "2"],
+    ]
+
+
+def report_arguments_seeds():
+    """The report tool's argument lists, the arguments separated by zero bytes."""
+    return ["\0".join(arguments).encode() for arguments in report_arguments_seeds_lists()]
+
+
+def report_tool_seeds():
+    """Whole runs of the report tool: every output, the tolerance, and the failures."""
+    lists = report_arguments_seeds_lists() + [
+        ["--tolerance", "1", "100", "0", "2"], ["--tolerance", "1", "--taps", "0", "100"],
+        ["--tolerance", "1", "--load", "1M", "--json", "100", "1", "2"],
+        ["--points", "100", "27", "2"], ["--csv", "100", "-1", "2"],
+        ["--tolerance", "1", "--csv", "100", "5", "1e4000"], ["100", "27", "x"],
+        ["--series", "E3", "--tolerance", "5", "--trials", "100", "--json", "1", "999", "20"],
+        ["--series", "E\x1b]0;X\x07", "100", "27", "2"], ["100", "27", "\x1b[2J\u009b"],
+        ["--design", "/dev/zero"], ["--design", "/dev/stdin", "--csv"],
     ]
     return ["\0".join(arguments).encode() for arguments in lists]
+
+
+def measured_list_seeds():
+    """Lists of measured parts, the decimal mark's index (as ALL_MARKS) first."""
+    texts = [
+        ("nominal,measured,label\n4k7,4712,bag 3\n4.7k,4.689k\n", "."),
+        ("4,7k;4,712 k\u03a9;bag 1\n1M;1,002M\n", ","),
+        ("Nominal\tMeasured\r\n 4k7 \t 4712 \u03a9 \t strip 2 \r\n", "."),
+        ('4k7,4712,"bag 3, ""red"""\n', "."),
+        ("\ufeffnominal,measured\n\n4k7,4712\n  \n1k,1001", "."),
+        ("1k,1001\r2k,2002\r", "."),
+        ("4\u066b7k\t4712\u066b5\n", "\u066b"),
+        ("4k7,4712,\"bag", "."), ("4k7,4712\n4k7,", "."), ("4k7,4712,bag,3\n", "."),
+        ("4k7,0\n", "."), ("4x7,4700\n", "."), ("", "."), ("nominal,measured\n", "."),
+        ("4k7,1e5000\n", "."), ("4k7,4.7 k\n", "."), ("1M5,1.49M,\u00e9tiquette\n", "."),
+    ]
+    seeds = [bytes([ALL_MARKS.index(mark)]) + text.encode() for text, mark in texts]
+    return seeds + [b"\x00PK\x03\x04\x14\x00\x00", b"\x00" + b"4k7,4712\n" * 40]
 
 
 def pasted_text_seeds():
@@ -227,3 +308,5 @@ if __name__ == "__main__":
     write("fuzz_command_line", command_line_seeds())
     write("fuzz_pasted_text", pasted_text_seeds())
     write("fuzz_report_arguments", report_arguments_seeds())
+    write("fuzz_report_tool", report_tool_seeds())
+    write("fuzz_measured_list", measured_list_seeds())

@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # cmake -DBUILD_DIR=... -DWORK_DIR=... -DAPP_ID=... -DAPPSTREAMCLI=... -DKNOWN=...
-#       -P check_install_tree.cmake
+#       -DUPDATE_MIME_DATABASE=... -DGIO=... -P check_install_tree.cmake
 # Installs the build into a fresh prefix and checks that the desktop files are there and agree.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/installed_files.cmake)
@@ -30,9 +30,38 @@ endforeach()
 # shows the installed icon.
 file(STRINGS ${prefix}/share/applications/${APP_ID}.desktop exec REGEX "^Exec=")
 file(STRINGS ${prefix}/share/applications/${APP_ID}.desktop icon REGEX "^Icon=")
-if(NOT exec STREQUAL "Exec=stepatt;Exec=stepatt --designer")
-    message(SEND_ERROR "desktop entry starts '${exec}', not the installed stepatt and its designer")
+if(NOT exec STREQUAL "Exec=stepatt %f;Exec=stepatt --designer")
+    message(SEND_ERROR "desktop entry starts '${exec}', not the installed stepatt with the file "
+                       "it is given and its designer")
 endif()
+file(STRINGS ${prefix}/share/applications/${APP_ID}.desktop types REGEX "^MimeType=")
+if(NOT types MATCHES "^MimeType=application/x-stepatt-design\\\\?;$")
+    message(SEND_ERROR "desktop entry opens '${types}', not the design files")
+endif()
+
+# The design files' type, built into a database of the prefix's own as the package's trigger
+# builds the system's: a design file is told by its name and, named otherwise, by its content,
+# and the desktop entry is the application for it.
+execute_process(COMMAND ${UPDATE_MIME_DATABASE} -V ${prefix}/share/mime
+                RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT result EQUAL 0 OR out MATCHES "[Ww]arning|[Ee]rror|[Uu]nknown")
+    message(SEND_ERROR "update-mime-database refuses the design files' type: ${out}")
+endif()
+file(MAKE_DIRECTORY ${WORK_DIR}/files ${WORK_DIR}/home)
+file(WRITE ${WORK_DIR}/files/volume.stepatt "{\n  \"format\": \"stepatt-design\",\n  \"version\": 1\n}\n")
+file(COPY_FILE ${WORK_DIR}/files/volume.stepatt ${WORK_DIR}/files/renamed.json)
+foreach(name volume.stepatt VOLUME.STEPATT renamed.json)
+    if(name STREQUAL "VOLUME.STEPATT")
+        file(COPY_FILE ${WORK_DIR}/files/volume.stepatt ${WORK_DIR}/files/${name})
+    endif()
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env XDG_DATA_DIRS=${prefix}/share:/usr/share
+                            XDG_DATA_HOME=${WORK_DIR}/home
+                            ${GIO} info --attributes=standard::content-type ${WORK_DIR}/files/${name}
+                    OUTPUT_VARIABLE info RESULT_VARIABLE result)
+    if(NOT result EQUAL 0 OR NOT info MATCHES "standard::content-type: application/x-stepatt-design")
+        message(SEND_ERROR "${name} is not told as a design file: ${info}")
+    endif()
+endforeach()
 if(NOT icon STREQUAL "Icon=${APP_ID}")
     message(SEND_ERROR "desktop entry shows '${icon}', not the installed icon ${APP_ID}")
 endif()

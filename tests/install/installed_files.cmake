@@ -6,6 +6,7 @@ set(STEPATT_INSTALLED_FILES
     bin/stepatt-report
     share/applications/${APP_ID}.desktop
     share/metainfo/${APP_ID}.metainfo.xml
+    share/mime/packages/${APP_ID}.xml
     share/icons/hicolor/scalable/apps/${APP_ID}.svg
     share/man/man1/stepatt.1.gz
     share/man/man1/stepatt-report.1.gz

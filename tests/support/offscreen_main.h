@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "calc/float_environment.h"
 #include "tests/support/modal_dialog_guard.h"
 
 #include <QApplication>
@@ -8,7 +9,10 @@
 
 namespace stepatt::test {
 
+// Starts as the program does: its floating-point environment first, whatever a library loaded
+// before main left behind.
 template <typename TestObject> int runOffscreen(int argc, char** argv) {
+    setProgramFloatEnvironment();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

@@ -2,6 +2,7 @@
 #include "tests/support/program_run.h"
 
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
 #include <spawn.h>
 #include <sstream>
@@ -32,7 +33,8 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
 } // namespace
 
 ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
-                      const std::vector<std::string>& environment) {
+                      const std::vector<std::string>& environment,
+                      const std::string& outputPath) {
     // The streams go to files rather than pipes, so that a program writing much never waits
     // for a reader.
     char outPath[] = "/tmp/stepatt-test-out-XXXXXX";
@@ -41,7 +43,11 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
     const int errFd = mkstemp(errPath);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
+    if (outputPath.empty()) {
+        posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.c_str(), O_WRONLY, 0);
+    }
     posix_spawn_file_actions_adddup2(&actions, errFd, STDERR_FILENO);
 
     std::vector<std::string> argvTexts = {program};

@@ -15,8 +15,10 @@ struct ProgramRun {
 };
 
 // Runs `program` with `arguments` as a shell would, in exactly `environment` (NAME=value
-// entries, nothing inherited), and waits for it to end.
+// entries, nothing inherited), and waits for it to end. Its output goes to `outputPath` when
+// one is given (such as /dev/full), and is then not collected.
 ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
-                      const std::vector<std::string>& environment);
+                      const std::vector<std::string>& environment,
+                      const std::string& outputPath = {});
 
 } // namespace stepatt::test

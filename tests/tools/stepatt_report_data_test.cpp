@@ -226,6 +226,27 @@ TEST(StepattReport, HelpAndVersion) {
     EXPECT_EQ(version.out, std::string("stepatt-report ") + STEPATT_VERSION + "\n");
 }
 
+// Each spelling the designer's fields take reads as its plain one here, the same reader behind
+// both: the report is the same to the byte.
+TEST(StepattReport, TakesTheSpellingsTheDesignerTakes) {
+    const std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> spellings = {
+        {{"--taps", "0;2;4", "--csv", "10"}, {"--taps", "0,2,4", "--csv", "10"}},
+        {{"--taps", "0 2\t4", "--csv", "10"}, {"--taps", "0,2,4", "--csv", "10"}},
+        {{"--load", "47 kΩ", "--csv", "100", "23", "2"},
+         {"--load", "47k", "--csv", "100", "23", "2"}},
+        {{"--load", "1G", "--csv", "100", "23", "2"},
+         {"--load", "1000000000", "--csv", "100", "23", "2"}},
+        {{"--tolerance", "+1", "--trials", "+100", "--csv", "100", "23", "2"},
+         {"--tolerance", "1", "--trials", "100", "--csv", "100", "23", "2"}},
+    };
+    for (const auto& [spelt, plain] : spellings) {
+        const ToolResult a = runTool(spelt);
+        const ToolResult b = runTool(plain);
+        EXPECT_EQ(a.exitCode, 0) << spelt[1] << ": " << a.err;
+        EXPECT_EQ(a.out, b.out) << spelt[1];
+    }
+}
+
 struct UsageCase {
     const char* name;
     std::vector<std::string> args;
@@ -254,6 +275,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--series", "E7", "100", "27", "2"},
                   "unknown series 'E7', not one of E3 E6 E12 E24 E48 E96 E192"},
         UsageCase{"SeriesWithoutName", {"--series"}, "--series needs a value"},
+        // What a terminal would act on is shown escaped.
+        UsageCase{
+            "SeriesWithTerminalControls",
+            {"--series", "E\x1b]0;X\x07\xc2\x9b", "100", "27", "2"},
+            "unknown series 'E\\u001b]0;X\\u0007\\u009b', not one of E3 E6 E12 E24 E48 E96 E192"},
+        UsageCase{"OptionOutsideUtf8", {"--\xff"}, "unknown option '--\\xff'"},
         UsageCase{"TwoSeries",
                   {"--e96", "--series", "E12", "100", "27", "2"},
                   "two different series chosen"},
@@ -284,6 +311,15 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{
             "TapsNotANumber", {"--taps", "0,1,x", "10"}, "--taps: tap 3 ('x') is not a number"},
         UsageCase{"TapsEmpty", {"--taps", "", "10"}, "--taps: the tap list is empty"},
+        // The designer's taps field reads as --taps does.
+        UsageCase{"TapsWithAnEmptyEntry", {"--taps", "0,,2", "10"}, "--taps: tap 2 is empty"},
+        UsageCase{"TapsEndingInAComma", {"--taps", "0,1,", "10"}, "--taps: tap 3 is empty"},
+        UsageCase{"LoadInMilliohms",
+                  {"--load", "1m", "100", "27", "2"},
+                  "--load: '1m' is not a resistance: m would be milliohms; a megohm is M (1M)"},
+        UsageCase{"TrialsBeyond32BitsSigned",
+                  {"--tolerance", "1", "--trials", "-1", "100", "23", "2"},
+                  "--trials: '-1' is not a whole number from 100 to 10000000"},
         UsageCase{"TapsWithSteps", {"--taps", "0,1", "10", "27", "2"}, "too many arguments"},
         UsageCase{"TapsWithoutTotal", {"--taps", "0,1"}, "missing arguments"},
         UsageCase{"MarkDigit",
@@ -306,10 +342,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "the decimal mark ' ' would be read as part of a number"},
         UsageCase{"MarkTab",
                   {"--decimal-mark", "\t", "100", "27", "2"},
-                  "the decimal mark '\t' would be read as part of a number"},
+                  "the decimal mark '\\u0009' would be read as part of a number"},
         UsageCase{"MarkNoBreakSpace",
                   {"--decimal-mark", "\xC2\xA0", "100", "27", "2"},
                   "the decimal mark '\xC2\xA0' would be read as part of a number"},
+        UsageCase{"MarkNarrowNoBreakSpace",
+                  {"--decimal-mark", "\xE2\x80\xAF", "100", "27", "2"},
+                  "the decimal mark '\xE2\x80\xAF' would be read as part of a number"},
+        UsageCase{"MarkIdeographicSpace",
+                  {"--decimal-mark", "\xE3\x80\x80", "100", "27", "2"},
+                  "the decimal mark '\xE3\x80\x80' would be read as part of a number"},
+        UsageCase{"MarkSurrogate",
+                  {"--decimal-mark", "\xED\xA0\x80", "100", "27", "2"},
+                  "the decimal mark '\\xed\\xa0\\x80' is not one character"},
         UsageCase{"TwoOutputs",
                   {"--csv", "--json", "100", "27", "2"},
                   "choose one of --points, --csv, --json, --parts, --spice and --firmware"},
@@ -329,10 +374,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "--tolerance: '50' is not above 0 and below 50 percent"},
         UsageCase{"ToleranceInfinite",
                   {"--tolerance", "inf", "100", "23", "2"},
-                  "--tolerance: 'inf' is not above 0 and below 50 percent"},
+                  "--tolerance: 'inf' is not a number of percent"},
         UsageCase{"ToleranceNaN",
                   {"--tolerance", "nan", "100", "23", "2"},
-                  "--tolerance: 'nan' is not above 0 and below 50 percent"},
+                  "--tolerance: 'nan' is not a number of percent"},
         UsageCase{"ToleranceWord",
                   {"--tolerance", "one", "100", "23", "2"},
                   "--tolerance: 'one' is not a number of percent"},

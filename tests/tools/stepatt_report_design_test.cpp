@@ -19,6 +19,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -150,6 +151,30 @@ TEST(StepattReportTolerance, AChainTheAnalysisRefusesFailsWithItsMessage) {
     const std::vector<std::string> lines = split(r.out, '\n');
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1].substr(lines[1].size() - 4), ",,,,");
+}
+
+// A chain of one resistor (no steps, or a list with the 0 dB tap alone) has nothing to vary:
+// its one tap is the input, and the worst case and the match read 0 in every output.
+TEST(StepattReportTolerance, AOneResistorChainHasItsFigures) {
+    const std::vector<std::vector<std::string>> chains = {{"100", "0", "2"},
+                                                          {"--taps", "0", "100"}};
+    for (const std::vector<std::string>& chain : chains) {
+        std::vector<std::string> args = {"--tolerance", "1"};
+        args.insert(args.end(), chain.begin(), chain.end());
+        SCOPED_TRACE(chain[1]);
+        const ToolResult report = runTool(args);
+        EXPECT_EQ(report.exitCode, 0) << report.err;
+        EXPECT_NE(
+            report.out.find("\nWorst case: -0.00 .. +0.00 dB\nChannel match: 0.00 dB (95 %)\n"),
+            std::string::npos)
+            << report.out;
+        args.insert(args.begin(), "--csv");
+        const ToolResult csv = runTool(args);
+        EXPECT_EQ(csv.exitCode, 0) << csv.err;
+        const std::vector<std::string> lines = split(csv.out, '\n');
+        ASSERT_EQ(lines.size(), 2u) << csv.out;
+        EXPECT_EQ(lines[1].substr(lines[1].size() - 8), ",0,0,0,0") << lines[1];
+    }
 }
 
 // A design file in a folder of the test's own.
@@ -293,14 +318,26 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"NotJson", "total_kohm = 100\n", "not valid JSON at line 1"},
         BadFile{"AnotherFormat", replaced(validText(), "stepatt-design", "kicad-schematic"),
                 "format is \"kicad-schematic\""},
-        BadFile{"AFutureVersion", replaced(validText(), "\"version\": 1", "\"version\": 2"),
-                "version 2"},
+        BadFile{"AFutureVersion", replaced(validText(), "\"version\": 1", "\"version\": 3"),
+                "written by a newer stepatt: version 3"},
         BadFile{"AMissingField", replaced(validText(), "\"series\"", "\"serie\""),
                 "missing field series"},
         BadFile{"OutOfRange", replaced(validText(), "\"total_kohm\": 100", "\"total_kohm\": 0"),
                 "total_kohm is 0"},
         BadFile{"TooLarge", std::string(2 * 1024 * 1024, ' '), "more than the 1048576 bytes"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A named pipe that nobody writes into is refused at once, not waited on.
+TEST(StepattReportBadDesignFile, ANamedPipeIsNotADesignFile) {
+    const DesignFile file("x.stepatt");
+    const std::filesystem::path pipe =
+        std::filesystem::path(file.write("")).parent_path() / "pipe.stepatt";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const ToolResult r = runTool({"--design", pipe.string()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, pipe.string() + ": a named pipe (FIFO), not a design file.\n");
+    std::filesystem::remove(pipe);
+}
 
 TEST(StepattReportBadDesignFile, AFolderIsNotADesignFile) {
     const DesignFile file("x.stepatt");

@@ -2,6 +2,7 @@
 // The report tool's kinds of attenuator: what each writes, and the combinations it refuses.
 #include "tests/tools/tool_run.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -174,6 +175,24 @@ TEST(KindJson, TheLadderHoldsItsInputsPositionsPartsAndSummary) {
     EXPECT_EQ(document["parts"].size(), 23u);
     EXPECT_GT(document["summary"]["insertion_loss_db"].get<double>(), 0.0);
     EXPECT_EQ(document["summary"]["notes"].size(), 2u);
+}
+
+// A source in front of the series chain: its insertion loss after the window's summary, and in
+// the JSON, from the top tap's input impedance (the chain in parallel with the load).
+TEST(KindSource, TheSeriesChainsInsertionLoss) {
+    const ToolResult report = runTool({"--source", "600", "--load", "47k", "100", "3", "2"});
+    ASSERT_EQ(report.exitCode, 0) << report.err;
+    EXPECT_EQ(lines(report.out).back(), "Insertion loss: 0.162 dB");
+    const ToolResult json =
+        runTool({"--source", "600", "--load", "47k", "--json", "100", "3", "2"});
+    const nlohmann::json document = nlohmann::json::parse(json.out);
+    const double total = document["fact_total_ohm"].get<double>();
+    const double input = total * 47000 / (total + 47000);
+    EXPECT_NEAR(document["insertion_loss_db"].get<double>(),
+                -20 * std::log10(input / (input + 600)), 1e-12);
+    EXPECT_EQ(document["source_ohm"], 600.0);
+    EXPECT_FALSE(nlohmann::json::parse(runTool({"--json", "100", "3", "2"}).out)
+                     .contains("insertion_loss_db"));
 }
 
 TEST(KindFirmware, TheRelaysHeaderCompilesAndHoldsEveryCode) {

@@ -127,6 +127,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailureCase{"Unparsable", {"100", "27", "x"}, "'x' is not a valid floating point value."},
         FailureCase{"Empty", {"100", "27", ""}, "'' is not a valid floating point value."},
+        FailureCase{"TerminalControls",
+                    {"100", "27", "\x1b[2J\x7f"},
+                    "'\\u001b[2J\\u007f' is not a valid floating point value."},
         FailureCase{
             "LoneMinus", {"--", "100", "27", "-"}, "'-' is not a valid floating point value."},
         FailureCase{"PointWithCommaMark",
@@ -142,6 +145,23 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--csv", "--design", "/nonexistent/volume.stepatt"},
                     "/nonexistent/volume.stepatt: No such file or directory."}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Output to a full disk (/dev/full fails every write with ENOSPC), whatever its form and size:
+// the tool ends with 1 and says why in the system's words.
+class StepattReportFullDisk : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(StepattReportFullDisk, ExitsOneSayingWhy) {
+    const ToolResult r = runTool(GetParam(), {}, "/dev/full");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "stepatt-report: cannot write the report: No space left on device\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, StepattReportFullDisk,
+                         ::testing::Values(std::vector<std::string>{"100", "27", "2"},
+                                           std::vector<std::string>{"--points", "100", "27", "2"},
+                                           std::vector<std::string>{"--csv", "100", "27", "2"},
+                                           std::vector<std::string>{"--json", "100", "999", "0.1"},
+                                           std::vector<std::string>{"--help"}));
 
 class StepattReportUsage : public ::testing::TestWithParam<std::vector<std::string>> {};
 

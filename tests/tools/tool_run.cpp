@@ -32,8 +32,14 @@ std::vector<std::string> childEnvironment(const std::string& preload) {
 
 } // namespace
 
-ToolResult runTool(const std::vector<std::string>& args, const std::string& preload) {
-    return runProgram(STEPATT_REPORT_PATH, args, childEnvironment(preload));
+ToolResult runProgram(const std::string& path, const std::vector<std::string>& args,
+                      const std::string& preload, const std::string& outputPath) {
+    return test::runProgram(path, args, childEnvironment(preload), outputPath);
+}
+
+ToolResult runTool(const std::vector<std::string>& args, const std::string& preload,
+                   const std::string& outputPath) {
+    return runProgram(STEPATT_REPORT_PATH, args, preload, outputPath);
 }
 
 } // namespace stepatt::test

@@ -21,6 +21,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <fcntl.h>
+#include <filesystem>
+#include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace stepatt;
 using design::Design;
@@ -100,6 +105,8 @@ private slots:
 
     void theCommandLineChoosesTheWindows_data();
     void theCommandLineChoosesTheWindows();
+    void aFileNamedOutsideUtf8OpensAndSavesToItself();
+    void aFileThatCannotBeReadIsReportedAndTheDesignerStarts_data();
     void aFileThatCannotBeReadIsReportedAndTheDesignerStarts();
 
     // Last here: they run and end the application's event loop.
@@ -263,16 +270,68 @@ void DesignerEntryTest::theCommandLineChoosesTheWindows() {
     QCOMPARE(ModalDialogGuard::instance()->seenDialogs(), QStringList());
 }
 
+// `stepatt $'bad\xff\xfe.stepatt'`: the name as the system gives it, not as UTF-8 would read
+// it, so the file opens, saves back to itself and shows its bytes escaped.
+void DesignerEntryTest::aFileNamedOutsideUtf8OpensAndSavesToItself() {
+    QTemporaryDir folder;
+    const QByteArray bytes = QFile::encodeName(folder.path()) + "/bad\xff\xfe.stepatt";
+    const std::string text = design::designToText(savedDesign());
+    const int file = ::open(bytes.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    QVERIFY(file >= 0);
+    QCOMPARE(::write(file, text.data(), text.size()), ssize_t(text.size()));
+    ::close(file);
+    QByteArray program("stepatt");
+    QByteArray argument = bytes;
+    char* argv[] = {program.data(), argument.data(), nullptr};
+
+    const CommandLine commandLine = parseCommandLine(argumentList(2, argv));
+    StartWindows windows = createStartWindows(commandLine);
+    showStartWindows(windows, commandLine);
+    QCOMPARE(ModalDialogGuard::instance()->seenDialogs(), QStringList());
+    DesignerWindow& designer = *windows.designer;
+    QCOMPARE(*designer.form()->design(), savedDesign());
+    QVERIFY2(designer.windowTitle().startsWith("bad\\xff\\xfe.stepatt"),
+             qPrintable(designer.windowTitle()));
+
+    Design changed = savedDesign();
+    changed.totalKohm = 33;
+    designer.form()->setDesign(changed);
+    QVERIFY(designer.saveTo(designer.filePath()));
+    // Qt's own listing would show the name with U+FFFD in it, and not find that file.
+    const auto names =
+        std::filesystem::directory_iterator(bytes.left(bytes.lastIndexOf('/')).toStdString());
+    QCOMPARE(std::distance(std::filesystem::begin(names), std::filesystem::end(names)), 1);
+    QFile saved;
+    const int readBack = ::open(bytes.constData(), O_RDONLY);
+    QVERIFY(saved.open(readBack, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+    QCOMPARE(saved.readAll().toStdString(), design::designToText(changed));
+}
+
+void DesignerEntryTest::aFileThatCannotBeReadIsReportedAndTheDesignerStarts_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("missing") << "missing.stepatt"
+                             << "No such file or directory";
+    // Nobody writes into it: it is refused at once, not waited on.
+    QTest::newRow("named pipe") << "pipe.stepatt"
+                                << "a named pipe (FIFO), not a design file";
+}
+
 void DesignerEntryTest::aFileThatCannotBeReadIsReportedAndTheDesignerStarts() {
-    const QString missing = m_dir.filePath("missing.stepatt");
+    QFETCH(QString, name);
+    QFETCH(QString, says);
+    const QString missing = m_dir.filePath(name);
+    if (name.startsWith("pipe")) {
+        QFile::remove(missing);
+        QCOMPARE(mkfifo(QFile::encodeName(missing).constData(), 0600), 0);
+    }
     const CommandLine commandLine = parseCommandLine({"stepatt", missing});
     StartWindows windows = createStartWindows(commandLine);
     ModalDialogGuard::instance()->expectModalDialogs(1);
     showStartWindows(windows, commandLine);
 
     const QStringList seen = ModalDialogGuard::instance()->seenDialogs();
-    QCOMPARE(seen.size(), 1);
-    QVERIFY2(seen.first().startsWith("Open Design: " + missing), qPrintable(seen.first()));
+    QCOMPARE(seen, QStringList{"Open Design: " + missing + ": " + says});
     QVERIFY(!windows.form);
     QVERIFY(windows.designer->isVisible());
     QCOMPARE(windows.designer->filePath(), QString());

@@ -3,10 +3,15 @@
 
 #include "calc/design/field_text.h"
 #include "calc/design/value_text.h"
+#include "ui/designer/palette_colours.h"
+
+#include <QGuiApplication>
+#include <algorithm>
 
 namespace stepatt {
 
-BillOfMaterialsModel::BillOfMaterialsModel(QObject* parent) : QAbstractTableModel(parent) {}
+BillOfMaterialsModel::BillOfMaterialsModel(QObject* parent)
+    : QAbstractTableModel(parent), m_palette(QGuiApplication::palette()) {}
 
 void BillOfMaterialsModel::setBill(const design::BillOfMaterials& bill) {
     const bool reshaped = bill.lines.size() != m_bill.lines.size();
@@ -21,10 +26,27 @@ void BillOfMaterialsModel::setBill(const design::BillOfMaterials& bill) {
     }
 }
 
+bool BillOfMaterialsModel::setAnalysis(const design::DesignAnalysis& analysis) {
+    design::BillOfMaterials bill = design::billOfMaterials(analysis);
+    if (bill == m_bill) {
+        return false;
+    }
+    setBill(bill);
+    return true;
+}
+
 void BillOfMaterialsModel::setLocale(const QLocale& locale) {
     m_locale = locale;
     if (rowCount() > 0) {
         emit dataChanged(index(0, 0), index(rowCount() - 1, kColumnCount - 1));
+    }
+}
+
+void BillOfMaterialsModel::setPalette(const QPalette& palette) {
+    m_palette = palette;
+    if (rowCount() > 0) {
+        emit dataChanged(index(0, 0), index(rowCount() - 1, kColumnCount - 1),
+                         {Qt::ForegroundRole});
     }
 }
 
@@ -36,10 +58,43 @@ QString BillOfMaterialsModel::caption() const {
                   .arg(QString::fromStdString(design::decimalText(*m_bill.tolerancePercent, mark)))
             : tr("no tolerance given");
     // A chain has two resistors at least, so the counts are always plural.
-    return tr("%1, %2: %3 resistors per channel, %4 for two channels")
-        .arg(QString::fromStdString(m_bill.series), tolerance)
-        .arg(m_bill.partsPerChannel)
-        .arg(m_bill.partsPerChannel * design::kChannels);
+    QString caption = tr("%1, %2: %3 resistors per channel, %4 for two channels")
+                          .arg(QString::fromStdString(m_bill.series), tolerance)
+                          .arg(m_bill.partsPerChannel)
+                          .arg(m_bill.partsPerChannel * design::kChannels);
+    const auto unbuyable = std::ranges::count_if(
+        m_bill.lines, [](const design::BomLine& line) { return line.fault.has_value(); });
+    if (unbuyable > 0) {
+        caption += tr("; %n of the values cannot be bought", "", int(unbuyable));
+    }
+    return caption;
+}
+
+QString BillOfMaterialsModel::switchCaption() const {
+    return m_bill.switchNeed ? switchText(*m_bill.switchNeed) : QString();
+}
+
+QString BillOfMaterialsModel::switchText(const design::SwitchNeed& need) {
+    // No translation is loaded: the English plurals are chosen here.
+    const auto counted = [](int count, const QString& one, const QString& many) {
+        return count == 1 ? one : many.arg(count);
+    };
+    QString text;
+    if (need.relays > 0) {
+        text = counted(need.relays, tr("Switch: 1 relay."), tr("Switch: %1 relays."));
+    } else {
+        const int poles = need.polesPerChannel;
+        text = tr("Switch: %1 positions, %2, %3 for two channels.")
+                   .arg(need.positions)
+                   .arg(counted(poles, tr("1 pole per channel"), tr("%1 poles per channel")))
+                   .arg(poles * design::kChannels);
+    }
+    for (const std::string& sentence : {need.note, need.rule}) {
+        if (!sentence.empty()) {
+            text += QLatin1Char(' ') + QString::fromStdString(sentence);
+        }
+    }
+    return text;
 }
 
 int BillOfMaterialsModel::rowCount(const QModelIndex& parent) const {
@@ -65,7 +120,7 @@ QVariant BillOfMaterialsModel::data(const QModelIndex& index, int role) const {
         case AllChannels:
             return line.allChannels;
         case Note:
-            return line.standard ? QString() : tr("not a standard value");
+            return QString::fromStdString(design::billNote(line));
         default:
             return {};
         }
@@ -81,6 +136,10 @@ QVariant BillOfMaterialsModel::data(const QModelIndex& index, int role) const {
         default:
             return data(index, Qt::DisplayRole);
         }
+    }
+    if (role == Qt::ForegroundRole && !line.standard &&
+        (index.column() == Value || index.column() == Note)) {
+        return problemTextColour(m_palette);
     }
     if (role == Qt::TextAlignmentRole && index.column() != Note) {
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);

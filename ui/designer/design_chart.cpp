@@ -2,6 +2,7 @@
 #include "ui/designer/design_chart.h"
 
 #include "ui/designer/palette_colours.h"
+#include "ui/designer/whole_number_ticker.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -16,6 +17,9 @@ constexpr double kKiloOhm = 1000;
 constexpr double kValueMargin = 0.08; // of the data's span, above and below
 constexpr double kLeastDbSpan = 0.02; // so that a flat deviation still shows a scale
 constexpr int kBandAlpha = 60;
+constexpr int kLegendColumnSpacing = 16;
+constexpr double kLeastStretch = 0.001; // a layout element kept at its least size
+constexpr int kLegendMargin = 4;
 constexpr double kScatterSize = 6;
 // Closer than this on screen, the circles would merge into a thick line: only the line shows.
 constexpr double kLeastScatterSpacingPx = 2 * kScatterSize;
@@ -64,13 +68,11 @@ DesignChart::DesignChart(QWidget* parent) : QCustomPlot(parent) {
     setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
     axisRect()->setRangeDragAxes({xAxis, yAxis, yAxis2});
     axisRect()->setRangeZoomAxes({xAxis, yAxis, yAxis2});
-    xAxis->setLabel(tr("Position (1 at the ground end)"));
     yAxis->setLabel(tr("Deviation (dB)"));
-    yAxis2->setLabel(tr("Output impedance (kΩ)"));
     yAxis2->setVisible(true);
+    xAxis->setTicker(QSharedPointer<QCPAxisTicker>(new WholeNumberTicker));
     xAxis->ticker()->setTickStepStrategy(QCPAxisTicker::tssReadability);
-    legend->setVisible(true);
-    axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignLeft);
+    placeLegendAbove();
     // The bands' edges are drawn by their own pens, which hide a fill's stepped edge; filling
     // a long band with antialiasing would take most of a replot.
     setNotAntialiasedElements(QCP::aeFills);
@@ -85,6 +87,26 @@ DesignChart::DesignChart(QWidget* parent) : QCustomPlot(parent) {
             userMovedView();
         }
     });
+}
+
+// In a row of its own above the plot, where it covers no data whatever the design; centred,
+// as wide as its entries.
+void DesignChart::placeLegendAbove() {
+    legend->setVisible(true);
+    axisRect()->insetLayout()->take(legend);
+    auto* row = new QCPLayoutGrid;
+    plotLayout()->insertRow(0);
+    plotLayout()->addElement(0, 0, row);
+    plotLayout()->setRowStretchFactor(0, kLeastStretch);
+    plotLayout()->setRowSpacing(0);
+    row->addElement(0, 0, new QCPLayoutElement(this));
+    row->addElement(0, 1, legend);
+    row->addElement(0, 2, new QCPLayoutElement(this));
+    row->setColumnStretchFactor(1, kLeastStretch);
+    row->setColumnSpacing(0);
+    legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+    legend->setColumnSpacing(kLegendColumnSpacing);
+    legend->setMargins(QMargins(kLegendMargin, kLegendMargin, kLegendMargin, 0));
 }
 
 void DesignChart::createGraphs() {
@@ -102,8 +124,24 @@ void DesignChart::createGraphs() {
 
     m_deviation = addGraph(xAxis, yAxis);
     m_deviation->setName(tr("Deviation"));
-    m_output = addGraph(xAxis, yAxis2);
-    m_output->setName(tr("Output impedance"));
+    m_right = addGraph(xAxis, yAxis2);
+    labelAxes({}, false);
+}
+
+// What the axes show: the positions (counted as the table counts them), the deviation, and
+// the output impedance or the step size.
+void DesignChart::labelAxes(const design::DesignAnalysis& analysis, bool steps) {
+    const bool resistors =
+        std::ranges::find(analysis.figures, design::Figure::Desired) != analysis.figures.end();
+    if (analysis.positionName == "code") {
+        xAxis->setLabel(tr("Code"));
+    } else if (resistors || analysis.figures.empty()) {
+        xAxis->setLabel(tr("Position (1 at the ground end)"));
+    } else {
+        xAxis->setLabel(tr("Position (1 at the most attenuation)"));
+    }
+    yAxis2->setLabel(steps ? tr("Step size (dB)") : tr("Output impedance (kΩ)"));
+    m_right->setName(steps ? tr("Step size") : tr("Output impedance"));
 }
 
 void DesignChart::applyPalette() {
@@ -113,8 +151,8 @@ void DesignChart::applyPalette() {
     for (QCPAxis* axis : {xAxis, yAxis, yAxis2}) {
         styleAxis(axis, colours);
     }
-    legend->setBrush(colours.brush(QPalette::Base));
-    legend->setBorderPen(QPen(colours.color(QPalette::Mid)));
+    legend->setBrush(Qt::NoBrush);
+    legend->setBorderPen(Qt::NoPen);
     legend->setTextColor(colours.color(QPalette::Text));
 
     const auto band = [](QCPGraph* low, QCPGraph* high, QColor colour) {
@@ -131,19 +169,27 @@ void DesignChart::applyPalette() {
     m_scatter = QCPScatterStyle(QCPScatterStyle::ssCircle, graph.deviation,
                                 colours.color(QPalette::Base), kScatterSize);
     m_deviation->setScatterStyle(m_scatter);
-    m_output->setPen(QPen(graph.output, 1.5));
+    m_right->setPen(QPen(graph.output, 1.5));
     replot(rpQueuedReplot);
 }
 
 void DesignChart::setAnalysis(const design::DesignAnalysis& analysis) {
     const auto count = static_cast<qsizetype>(analysis.rows.size());
-    QVector<double> x(count), deviation(count), output(count);
-    QVector<double> worstLow, worstHigh, matchLow, matchHigh;
+    const bool steps =
+        std::ranges::find(analysis.figures, design::Figure::Step) != analysis.figures.end();
+    QVector<double> x(count), deviation(count);
+    QVector<double> rightX, right, worstLow, worstHigh, matchLow, matchHigh;
     for (qsizetype i = 0; i < count; ++i) {
         const design::PositionRow& row = analysis.rows[static_cast<std::size_t>(i)];
         x[i] = row.position;
         deviation[i] = static_cast<double>(row.deviationDb);
-        output[i] = static_cast<double>(row.outputOhm) / kKiloOhm;
+        if (!steps) {
+            rightX << x[i];
+            right << static_cast<double>(row.outputOhm) / kKiloOhm;
+        } else if (row.stepDb) {
+            rightX << x[i];
+            right << -static_cast<double>(*row.stepDb);
+        }
         if (row.worstLowDb && row.worstHighDb) {
             worstLow << static_cast<double>(*row.worstLowDb - row.targetDb);
             worstHigh << static_cast<double>(*row.worstHighDb - row.targetDb);
@@ -154,9 +200,10 @@ void DesignChart::setAnalysis(const design::DesignAnalysis& analysis) {
             matchHigh << deviation[i] + half;
         }
     }
+    labelAxes(analysis, steps);
     // Every series is sorted by position already.
     m_deviation->setData(x, deviation, true);
-    m_output->setData(x, output, true);
+    m_right->setData(rightX, right, true);
     const bool worstCase = worstLow.size() == count;
     m_worstLow->setData(worstCase ? x : QVector<double>(), worstLow, true);
     m_worstHigh->setData(worstCase ? x : QVector<double>(), worstHigh, true);
@@ -194,9 +241,9 @@ void DesignChart::fitAxes() {
     bool ok = false;
     const QCPRange positions = m_deviation->getKeyRange(ok);
     xAxis->setRange(ok ? QCPRange(positions.lower - 0.5, positions.upper + 0.5) : QCPRange(0, 1));
-    const QCPRange output = m_output->getValueRange(ok);
-    yAxis2->setRange(ok && output.upper > 0 ? QCPRange(0, output.upper * (1 + kValueMargin))
-                                            : QCPRange(0, 1));
+    const QCPRange right = m_right->getValueRange(ok);
+    yAxis2->setRange(ok && right.upper > 0 ? QCPRange(0, right.upper * (1 + kValueMargin))
+                                           : QCPRange(0, 1));
 }
 
 void DesignChart::showScattersWhereTheyFit() {

@@ -7,11 +7,13 @@
 
 namespace stepatt {
 
-// The designer's chart: the deviation of every tap from its target against the position,
-// with the worst-case band and the channel-match band around it, and the output impedance on
-// the right-hand axis. The wheel zooms, dragging pans, a double click or resetView() fits the
-// axes to the data again; until then new data keeps the view the user chose. Each position's
-// circle shows where the positions are far enough apart on screen to tell them apart.
+// The designer's chart: the deviation of every position from its target against the position,
+// with the worst-case band and the channel-match band around it, and on the right-hand axis the
+// output impedance, or for a table of codes (a relay's) the size of the step from the code
+// before; the legend above the plot, whole positions on the axis below. The wheel zooms, dragging
+// pans, a double click or resetView() fits the axes to the data again; until then new data keeps
+// the view the user chose. Each position's circle shows where the positions are far enough apart on
+// screen to tell them apart.
 class DesignChart : public QCustomPlot {
     Q_OBJECT
 public:
@@ -27,25 +29,28 @@ public:
     QCPGraph* worstHighGraph() const { return m_worstHigh; }
     QCPGraph* matchLowGraph() const { return m_matchLow; }
     QCPGraph* matchHighGraph() const { return m_matchHigh; }
-    QCPGraph* outputGraph() const { return m_output; }
+    // The output impedance, or the step size over the codes.
+    QCPGraph* rightGraph() const { return m_right; }
 
 protected:
     void changeEvent(QEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    void placeLegendAbove();
     void createGraphs();
     void applyPalette();
     void fitAxes();
     void userMovedView();
     void showScattersWhereTheyFit();
+    void labelAxes(const design::DesignAnalysis& analysis, bool steps);
 
     QCPGraph* m_worstLow = nullptr;
     QCPGraph* m_worstHigh = nullptr;
     QCPGraph* m_matchLow = nullptr;
     QCPGraph* m_matchHigh = nullptr;
     QCPGraph* m_deviation = nullptr;
-    QCPGraph* m_output = nullptr;
+    QCPGraph* m_right = nullptr;
     QCPScatterStyle m_scatter;
     bool m_followsData = true;
 };

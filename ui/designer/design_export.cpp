@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/designer/design_export.h"
 
+#include "calc/design/bill_of_materials.h"
 #include "calc/design/network_texts.h"
 #include "ui/designer/design_files.h"
 
@@ -15,10 +16,17 @@ QString tr(const char* text) {
 
 } // namespace
 
-QString exportRefusal(const design::DesignAnalysis& analysis) {
+QString billExportRefusal(const design::DesignAnalysis& analysis) {
     if (!analysis.complete()) {
         return tr("The chain could not be computed to its end: %1")
             .arg(QString::fromStdString(analysis.failure()));
+    }
+    return {};
+}
+
+QString exportRefusal(const design::DesignAnalysis& analysis) {
+    if (QString refusal = billExportRefusal(analysis); !refusal.isEmpty()) {
+        return refusal;
     }
     if (analysis.awaitsMatching()) {
         return tr("The Monte Carlo is still computing; export once its figures are in.");
@@ -34,6 +42,11 @@ QString exportDesignFile(const QString& path, const design::DesignAnalysis& anal
                                  ? texts.csv(inputs, analysis.worked)
                                  : texts.json(inputs, analysis.worked, std::nullopt);
     return saveTextFile(path, QByteArray::fromStdString(text));
+}
+
+QString exportBillFile(const QString& path, const design::DesignAnalysis& analysis) {
+    const std::string csv = design::billCsv(design::billOfMaterials(analysis));
+    return saveTextFile(path, QByteArray::fromStdString(csv));
 }
 
 } // namespace stepatt

@@ -13,10 +13,17 @@ enum class ExportFormat { Csv, Json };
 // Monte Carlo's figures are not in), or an empty text when it can be.
 QString exportRefusal(const design::DesignAnalysis& analysis);
 
-// Writes the analysis to `path` with the report tool's CSV or JSON writer, through QSaveFile:
-// the file is the old one or the whole new one. Returns an empty text on success, else what
+// Why the bill of materials of the analysis is not exported (the chain stopped early), or an
+// empty text when it can be.
+QString billExportRefusal(const design::DesignAnalysis& analysis);
+
+// Writes the analysis to `path` with the report tool's CSV or JSON writer, as saveTextFile()
+// does: the file is the old one or the whole new one. Returns an empty text on success, else what
 // failed.
 QString exportDesignFile(const QString& path, const design::DesignAnalysis& analysis,
                          ExportFormat format);
+
+// Writes the analysis's bill of materials to `path` as CSV (billCsv), the same way.
+QString exportBillFile(const QString& path, const design::DesignAnalysis& analysis);
 
 } // namespace stepatt

@@ -2,16 +2,17 @@
 #include "ui/designer/design_files.h"
 
 #include "calc/design/design_file.h"
+#include "ui/designer/file_replacement.h"
+#include "ui/file_names.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSaveFile>
 #include <filesystem>
 
 namespace stepatt {
 
 OpenedDesign openDesignFile(const QString& path) {
-    const std::filesystem::path file(QFile::encodeName(path).toStdString());
+    const std::filesystem::path file(fileNameBytes(path).toStdString());
     design::DesignOrError result = design::readDesignFile(file);
     if (auto* error = std::get_if<design::DesignFileError>(&result)) {
         return QString::fromStdString(error->message);
@@ -24,23 +25,14 @@ QString saveDesignFile(const QString& path, const design::Design& design) {
 }
 
 QString saveTextFile(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    const auto failure = [&path](const QString& reason) {
-        return QCoreApplication::translate("stepatt::DesignFiles", "%1 could not be written: %2")
-            .arg(path, reason);
-    };
-    if (!file.open(QIODevice::WriteOnly)) {
-        return failure(file.errorString());
+    const std::string reason = replaceFileContent(
+        fileNameBytes(path).toStdString(),
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (reason.empty()) {
+        return {};
     }
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return failure(reason);
-    }
-    if (!file.commit()) {
-        return failure(file.errorString());
-    }
-    return {};
+    return QCoreApplication::translate("stepatt::DesignFiles", "%1 could not be written: %2")
+        .arg(shownText(path), QString::fromStdString(reason));
 }
 
 } // namespace stepatt

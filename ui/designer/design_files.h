@@ -14,8 +14,10 @@ using OpenedDesign = std::variant<design::Design, QString>;
 // Reads the design file at `path` with the design file's reader; nothing is half read.
 OpenedDesign openDesignFile(const QString& path);
 
-// Writes `design` to `path` through QSaveFile, so that the file is either the old one or the
-// whole new one, never a damaged mix. Returns an empty text on success, else what failed.
+// Writes `design` to `path` with replaceFileContent(), so that the file is either the old one
+// or the whole new one, never a damaged mix, on a full disk too. Returns an empty text on
+// success, else the path and why it failed ("... could not be written: No space left on
+// device").
 QString saveDesignFile(const QString& path, const design::Design& design);
 
 // Writes `bytes` to `path` the same way; for exports.

@@ -2,25 +2,31 @@
 #pragma once
 
 #include "calc/design/design.h"
+#include "ui/designer/design_fields.h"
 #include "ui/designer/field_problem.h"
+#include "ui/designer/form_field.h"
 
 #include <QWidget>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 class QComboBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
-class QStackedWidget;
 
 namespace stepatt {
 
 class SteppedField;
 
-// The designer's inputs: total, law (equal steps or a list of taps), series, load, tolerance
-// and trials. Every edit is checked at once against the design's limits; a field whose value
-// is not valid is marked, with the reason beside it, and no design is given out until every
-// field is valid again. The decimal mark is the locale's ("." is taken too).
+// The designer's inputs, laid out from the table of the design's fields (designFields): each
+// with its label, whose mnemonic focuses it, and the reason below it when its value is not
+// valid. Every edit is checked at once against the design's limits; a field whose value is not
+// valid is marked, and no design is given out until every field the design uses is valid again.
+// A field the design does not use is hidden or disabled, its value kept where it is valid; what
+// no field shows is kept from the design given.
+// The decimal mark is the locale's ("." is taken too).
 class DesignForm : public QWidget {
     Q_OBJECT
 public:
@@ -35,22 +41,30 @@ public:
     // The reasons shown beside the fields, top to bottom.
     QStringList problems() const;
 
-    SteppedField* totalField() const { return m_total; }
-    QComboBox* lawKindBox() const { return m_lawKind; }
-    SteppedField* positionsField() const { return m_positions; }
-    SteppedField* dbPerStepField() const { return m_dbPerStep; }
-    QLineEdit* tapsField() const { return m_taps; }
-    QComboBox* seriesBox() const { return m_series; }
-    QLineEdit* loadField() const { return m_load; }
-    QComboBox* toleranceBox() const { return m_tolerance; }
-    SteppedField* trialsField() const { return m_trials; }
+    // The input of the field the design names `key` (design::field::); null for none.
+    QWidget* input(std::string_view key) const;
+    // Every field's input, top to bottom, the order Tab visits those shown and enabled.
+    QList<QWidget*> inputs() const;
 
-    static constexpr int kUniformLaw = 0; // the law kind box's entries
-    static constexpr int kTapsLaw = 1;
+    SteppedField* totalField() const;
+    QComboBox* lawKindBox() const;
+    SteppedField* positionsField() const;
+    SteppedField* dbPerStepField() const;
+    QLineEdit* tapsField() const;
+    QComboBox* seriesBox() const;
+    QLineEdit* loadField() const;
+    QComboBox* toleranceBox() const;
+    SteppedField* trialsField() const;
+
+    static constexpr int kUniformLaw = kEqualStepsEntry; // the law kind box's entries
+    static constexpr int kTapsLaw = kListOfTapsEntry;
 
 signals:
-    // The fields hold a valid design that differs from the one given out before.
-    void designChanged(const stepatt::design::Design& design);
+    // The fields hold a valid design that differs from the one given out before: made by the
+    // user's change of `field` (its label), or by setDesign() (`field` empty).
+    void designChanged(const stepatt::design::Design& design, const QString& field);
+    // The user has finished a change: left a field typed into, or made a choice.
+    void editStepEnded();
     // Some field became invalid, or all became valid again.
     void validityChanged(bool valid);
     // The user changed a field, valid or not.
@@ -58,41 +72,35 @@ signals:
 
 protected:
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void createFields();
-    void arrangeFields();
-    void connectFields();
-    void lawKindChosen(int kind);
-    void fieldEdited();
-    void check();
-    std::optional<design::Design> readFields();
-    void showProblem(const std::string& field, const std::string& message);
+    struct Row {
+        FormField field;
+        QLabel* label;
+        QWidget* column;
+        FieldProblem problem;
+    };
 
+    void addRow(QFormLayout* layout, FormField field);
+    void watch(std::size_t row);
+    void fieldEdited(std::size_t row);
+    void check(const QString& field);
+    std::optional<design::Design> readFields();
+    static void keepIfValid(const FormField& field, design::Design& design,
+                            const FieldContext& context);
+    void showProblem(std::string_view key, const QString& reason);
+    // The row of the field the design names `key`; m_rows.size() for none.
+    std::size_t rowOf(std::string_view key) const;
+    std::string nameOf(const design::FieldRef& field, bool opening) const;
     std::string mark() const;
 
-    SteppedField* m_total = nullptr;
-    QComboBox* m_lawKind = nullptr;
-    QStackedWidget* m_lawPages = nullptr;
-    SteppedField* m_positions = nullptr;
-    SteppedField* m_dbPerStep = nullptr;
-    QLineEdit* m_taps = nullptr;
-    QComboBox* m_series = nullptr;
-    QLineEdit* m_load = nullptr;
-    QComboBox* m_tolerance = nullptr;
-    SteppedField* m_trials = nullptr;
-
-    // In the order of the fields on the form.
-    std::vector<FieldProblem> m_problems;
-    FieldProblem* m_totalProblem = nullptr;
-    FieldProblem* m_positionsProblem = nullptr;
-    FieldProblem* m_dbPerStepProblem = nullptr;
-    FieldProblem* m_tapsProblem = nullptr;
-    FieldProblem* m_loadProblem = nullptr;
-    FieldProblem* m_toleranceProblem = nullptr;
-    FieldProblem* m_trialsProblem = nullptr;
-
-    std::uint64_t m_seed = 1; // not a field: kept from the design given
+    QFormLayout* m_layout = nullptr;
+    std::vector<Row> m_rows;
+    design::FieldNamer m_namer;
+    // The design last given: what no field of the form shows (the seed, the other kinds' inputs)
+    // is kept from it.
+    design::Design m_given;
     std::optional<design::Design> m_design;
     bool m_settingDesign = false;
 };

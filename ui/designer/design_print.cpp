@@ -2,6 +2,7 @@
 #include "ui/designer/design_print.h"
 
 #include "ui/designer/design_files.h"
+#include "ui/file_names.h"
 #include "ui/print/chart_picture.h"
 
 #include <QAbstractItemModel>
@@ -159,9 +160,10 @@ void addChart(std::vector<Block>& blocks, QCustomPlot* chart, const PageGeometry
                       }});
 }
 
-// A table's texts and where its columns go.
+// A table's texts and where its columns go. A header may have several lines ("Target\ndB").
 struct TableCells {
-    QStringList header;
+    std::vector<QStringList> header; // the lines of each column's header
+    int headerLines = 1;
     std::vector<QStringList> rows;
     std::vector<Qt::Alignment> alignment;
     std::vector<qreal> left;
@@ -174,7 +176,9 @@ struct TableCells {
 TableCells readTable(const QAbstractItemModel& model, const QList<int>& columns) {
     TableCells table;
     for (const int column : columns) {
-        table.header << model.headerData(column, Qt::Horizontal).toString();
+        table.header.push_back(
+            model.headerData(column, Qt::Horizontal).toString().split(QLatin1Char('\n')));
+        table.headerLines = std::max(table.headerLines, int(table.header.back().size()));
         const QVariant alignment =
             model.rowCount() > 0 ? model.index(0, column).data(Qt::TextAlignmentRole) : QVariant();
         table.alignment.push_back(alignment.isValid()
@@ -194,11 +198,14 @@ TableCells readTable(const QAbstractItemModel& model, const QList<int>& columns)
 void measureColumns(TableCells& table, qreal gap, QPaintDevice* device) {
     const QFontMetricsF cellMetrics(table.font, device);
     const QFontMetricsF headerMetrics(table.headerFont, device);
-    const auto columns = static_cast<std::size_t>(table.header.size());
+    const std::size_t columns = table.header.size();
     table.width.assign(columns, 0);
     table.left.assign(columns, 0);
     for (std::size_t c = 0; c < columns; ++c) {
-        qreal widest = headerMetrics.horizontalAdvance(table.header[qsizetype(c)]);
+        qreal widest = 0;
+        for (const QString& line : table.header[c]) {
+            widest = std::max(widest, headerMetrics.horizontalAdvance(line));
+        }
         for (const QStringList& row : table.rows) {
             widest = std::max(widest, cellMetrics.horizontalAdvance(row[qsizetype(c)]));
         }
@@ -235,6 +242,19 @@ void paintCells(QPainter& painter, const TableCells& table, const QStringList& c
     }
 }
 
+// The header's lines of every column, at the top of `rect`, one row height each.
+void paintHeader(QPainter& painter, const TableCells& table, const QRectF& rect, qreal gap) {
+    for (int line = 0; line < table.headerLines; ++line) {
+        QStringList cells;
+        for (const QStringList& header : table.header) {
+            cells << header.value(line);
+        }
+        const QRectF lineRect(rect.left(), rect.top() + line * table.rowHeight, rect.width(),
+                              table.rowHeight);
+        paintCells(painter, table, cells, lineRect, gap);
+    }
+}
+
 void addTable(std::vector<Block>& blocks, const QAbstractItemModel& model,
               const QList<int>& columns, const QFont& font, const PageGeometry& page,
               QPaintDevice* device) {
@@ -247,11 +267,10 @@ void addTable(std::vector<Block>& blocks, const QAbstractItemModel& model,
     const qreal rule = kRuleMm * page.mm;
 
     const int header = static_cast<int>(blocks.size());
-    blocks.push_back({table->rowHeight + rule,
+    blocks.push_back({table->rowHeight * table->headerLines + rule,
                       [table, gap, rule](QPainter& painter, const QRectF& rect) {
                           painter.setFont(table->headerFont);
-                          paintCells(painter, *table, table->header, rect.adjusted(0, 0, 0, -rule),
-                                     gap);
+                          paintHeader(painter, *table, rect.adjusted(0, 0, 0, -rule), gap);
                           const qreal y = rect.bottom() - rule / 2;
                           painter.setPen(QPen(Qt::black, rule));
                           painter.drawLine(QPointF(rect.left(), y), QPointF(rect.right(), y));
@@ -267,16 +286,34 @@ void addTable(std::vector<Block>& blocks, const QAbstractItemModel& model,
     }
 }
 
+QString titleOf(const DesignPrintout& printout) {
+    return printout.title.isEmpty() ? tr("Stepped attenuator design") : printout.title;
+}
+
+QList<int> allColumns(const QAbstractItemModel& model) {
+    QList<int> columns;
+    for (int column = 0; column < model.columnCount(); ++column) {
+        columns << column;
+    }
+    return columns;
+}
+
 std::vector<Block> documentBlocks(const DesignPrintout& printout, const PrintFonts& fonts,
                                   const PageGeometry& page, QPaintDevice* device) {
     std::vector<Block> blocks;
     const qreal section = kSectionGapMm * page.mm;
-    blocks.push_back(textLine(tr("Stepped attenuator design"), fonts.title, device));
+    blocks.push_back(textLine(titleOf(printout), fonts.title, device));
     blocks.push_back(gap(section / 2));
     addParagraph(blocks, tr("Inputs: %1").arg(printout.inputs), fonts.text, page.width, device);
     addParagraph(blocks, printout.summary, fonts.text, page.width, device);
     blocks.push_back(gap(section));
     addChart(blocks, printout.chart, page);
+    if (printout.sections && printout.sections->rowCount() > 0) {
+        blocks.push_back(gap(section));
+        blocks.push_back(textLine(printout.sectionsHeading, fonts.heading, device, true));
+        addTable(blocks, *printout.sections, allColumns(*printout.sections), fonts.table, page,
+                 device);
+    }
     if (printout.table) {
         blocks.push_back(gap(section));
         addTable(blocks, *printout.table, printout.tableColumns, fonts.table, page, device);
@@ -285,11 +322,10 @@ std::vector<Block> documentBlocks(const DesignPrintout& printout, const PrintFon
         blocks.push_back(gap(section));
         blocks.push_back(textLine(tr("Bill of materials"), fonts.heading, device, true));
         addParagraph(blocks, printout.billCaption, fonts.text, page.width, device);
-        QList<int> columns;
-        for (int column = 0; column < printout.bill->columnCount(); ++column) {
-            columns << column;
+        if (!printout.switchCaption.isEmpty()) {
+            addParagraph(blocks, printout.switchCaption, fonts.text, page.width, device);
         }
-        addTable(blocks, *printout.bill, columns, fonts.table, page, device);
+        addTable(blocks, *printout.bill, allColumns(*printout.bill), fonts.table, page, device);
     }
     return blocks;
 }
@@ -358,7 +394,33 @@ bool paintDesign(QPagedPaintDevice& device, const DesignPrintout& printout, int 
     return painter.end();
 }
 
+// The table text's size on pages of `pageLayout`, fitted as addTable fits it.
+qreal fittedTableSize(const QAbstractItemModel& model, const QList<int>& columns,
+                      const QPageLayout& pageLayout) {
+    QBuffer bytes;
+    bytes.open(QIODevice::WriteOnly);
+    QPdfWriter device(&bytes);
+    device.setResolution(kPdfResolution);
+    device.setPageLayout(pageLayout);
+    const PrintFonts fonts;
+    TableCells table = readTable(model, columns);
+    const qreal mm = device.logicalDpiX() / kMillimetresPerInch;
+    fitColumns(table, fonts.table, device.width(), kCellGapMm * mm, &device);
+    return table.font.pointSizeF();
+}
+
 } // namespace
+
+QPageLayout::Orientation orientationFor(const DesignPrintout& printout,
+                                        const QPageLayout& pageLayout) {
+    QPageLayout portrait = pageLayout;
+    portrait.setOrientation(QPageLayout::Portrait);
+    if (!printout.table ||
+        fittedTableSize(*printout.table, printout.tableColumns, portrait) >= kLeastTablePointSize) {
+        return QPageLayout::Portrait;
+    }
+    return QPageLayout::Landscape;
+}
 
 bool printDesignTo(QPrinter& printer, const DesignPrintout& printout) {
     const bool range = printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0;
@@ -374,11 +436,13 @@ QString writeDesignPdf(const QString& path, const DesignPrintout& printout,
     {
         QPdfWriter writer(&bytes);
         writer.setResolution(kPdfResolution);
-        writer.setPageLayout(pageLayout);
-        writer.setTitle(tr("Stepped attenuator design"));
+        QPageLayout layout = pageLayout;
+        layout.setOrientation(orientationFor(printout, pageLayout));
+        writer.setPageLayout(layout);
+        writer.setTitle(titleOf(printout));
         writer.setCreator(QStringLiteral("stepatt"));
         if (!paintDesign(writer, printout, 1, 0)) {
-            return tr("%1 could not be written: the PDF could not be made").arg(path);
+            return tr("%1 could not be written: the PDF could not be made").arg(shownText(path));
         }
     }
     return saveTextFile(path, bytes.data());

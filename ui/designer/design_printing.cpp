@@ -3,44 +3,50 @@
 
 #include "ui/designer/bill_of_materials_model.h"
 #include "ui/designer/design_chart.h"
+#include "ui/designer/design_document.h"
 #include "ui/designer/design_table_model.h"
 #include "ui/designer/design_texts.h"
-#include "ui/designer/designer_window.h"
+#include "ui/designer/section_table_model.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QHeaderView>
-#include <QLabel>
 #include <QMessageBox>
 #include <QPrintDialog>
-#include <QStatusBar>
-#include <QTableView>
+#include <QStyle>
+#include <QWidget>
 
 namespace stepatt {
 
 namespace {
 
-constexpr int kStatusMessageMs = 5000;
+// The chart's size as the printout lays it out, in screen pixels: about the window's.
+constexpr QSize kChartSize(900, 420);
 
-// The columns as the view shows them, left to right.
-QList<int> shownColumns(const QHeaderView& header) {
+QList<int> allColumns(const QAbstractItemModel& model) {
     QList<int> columns;
-    for (int visual = 0; visual < header.count(); ++visual) {
-        const int logical = header.logicalIndex(visual);
-        if (!header.isSectionHidden(logical)) {
-            columns << logical;
-        }
+    for (int column = 0; column < model.columnCount(); ++column) {
+        columns << column;
     }
     return columns;
 }
 
 } // namespace
 
-DesignPrinting::DesignPrinting(DesignerWindow* window)
-    : QObject(window), m_window(window), m_printer(QPrinter::HighResolution) {
+DesignPrinting::DesignPrinting(const DesignDocument& document, QWidget* window)
+    : QObject(window), m_document(document), m_window(window), m_printer(QPrinter::HighResolution),
+      m_table(new DesignTableModel(this)), m_sections(new SectionTableModel(this)),
+      m_bill(new BillOfMaterialsModel(this)), m_chart(std::make_unique<DesignChart>()) {
     m_printer.setDocName(tr("Stepped attenuator design"));
     m_printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+    // Paper is white whatever the desktop's colours.
+    const QPalette paper = QApplication::style()->standardPalette();
+    m_table->setPalette(paper);
+    m_sections->setPalette(paper);
+    m_bill->setPalette(paper);
+    m_chart->setPalette(paper);
+    m_chart->resize(kChartSize);
     m_printAction = new QAction(tr("&Print…"), this);
     m_printAction->setShortcut(QKeySequence::Print);
     connect(m_printAction, &QAction::triggered, this, [this] { print(); });
@@ -48,19 +54,39 @@ DesignPrinting::DesignPrinting(DesignerWindow* window)
     connect(m_exportPdfAction, &QAction::triggered, this, &DesignPrinting::exportPdfWithDialog);
 }
 
+DesignPrinting::~DesignPrinting() = default;
+
 DesignPrintout DesignPrinting::printout() const {
+    const design::DesignAnalysis& analysis = m_document.analysis();
+    const QLocale locale = m_window->locale();
+    m_table->setLocale(locale);
+    m_table->setAnalysis(analysis, m_document.matchingProblem());
+    m_sections->setLocale(locale);
+    m_sections->setAnalysis(analysis);
+    m_bill->setLocale(locale);
+    m_bill->setAnalysis(analysis);
+    m_chart->setAnalysis(analysis);
+    m_chart->resetView();
+    m_chart->replot();
+
     DesignPrintout printout;
-    printout.inputs = inputsText(m_window->analysis().design, m_window->locale());
-    printout.summary = m_window->summaryLabel()->text();
-    printout.chart = m_window->chart();
-    printout.table = m_window->tableModel();
-    printout.tableColumns = shownColumns(*m_window->tableView()->horizontalHeader());
-    printout.billCaption = m_window->billModel()->caption();
-    printout.bill = m_window->billModel();
+    printout.inputs = inputsText(analysis.design, locale);
+    printout.summary = summaryText(analysis, m_document.matchingProblem(), locale);
+    printout.chart = m_chart.get();
+    printout.sectionsHeading =
+        tr("Sections, from the input end; the termination Rt across the output");
+    printout.sections = m_sections;
+    printout.table = m_table;
+    printout.tableColumns = allColumns(*m_table);
+    printout.billCaption = m_bill->caption();
+    printout.switchCaption = m_bill->switchCaption();
+    printout.bill = m_bill;
     return printout;
 }
 
 bool DesignPrinting::print() {
+    const DesignPrintout content = printout();
+    m_printer.setPageOrientation(orientationFor(content, m_printer.pageLayout()));
     QPrintDialog dialog(&m_printer, m_window);
     dialog.setWindowTitle(tr("Print Design"));
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
@@ -85,7 +111,7 @@ bool DesignPrinting::exportPdfTo(const QString& path) {
         QMessageBox::warning(m_window, tr("Export PDF"), problem);
         return false;
     }
-    m_window->statusBar()->showMessage(tr("Exported to %1").arg(path), kStatusMessageMs);
+    emit pdfExported(path);
     return true;
 }
 
@@ -94,7 +120,7 @@ void DesignPrinting::exportPdfWithDialog() {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(tr("PDF documents (*.pdf)"));
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
-    const QString designFile = m_window->filePath();
+    const QString designFile = m_document.filePath();
     if (!designFile.isEmpty()) {
         const QFileInfo info(designFile);
         dialog.selectFile(info.absoluteDir().filePath(info.completeBaseName() + ".pdf"));

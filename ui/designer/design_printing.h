@@ -5,28 +5,37 @@
 
 #include <QObject>
 #include <QPrinter>
+#include <memory>
 
 class QAction;
 class QPrintDialog;
+class QWidget;
 
 namespace stepatt {
 
-class DesignerWindow;
+class BillOfMaterialsModel;
+class DesignChart;
+class DesignDocument;
+class DesignTableModel;
+class SectionTableModel;
 
-// The designer's Print… and Export PDF… actions: the design as the window shows it, through
-// Qt's print dialog or into a PDF file. The printer keeps the user's choices (printer, paper)
-// from one print to the next while the window lives; a PDF takes the printer's paper.
+// The designer's Print… and Export PDF… actions: the document's analysis through Qt's print
+// dialog or into a PDF file, made from the analysis alone (its own table, bill and chart, fitted
+// to the data), never from what the window shows. The printer keeps the user's choices (printer,
+// paper) from one print to the next while the window lives; a PDF takes the printer's paper.
 class DesignPrinting : public QObject {
     Q_OBJECT
 public:
-    explicit DesignPrinting(DesignerWindow* window);
+    // `window` is the dialogs' parent, whose locale the texts take.
+    DesignPrinting(const DesignDocument& document, QWidget* window);
+    ~DesignPrinting() override;
 
     QAction* printAction() const { return m_printAction; }
     QAction* exportPdfAction() const { return m_exportPdfAction; }
     QPrinter& printer() { return m_printer; }
 
-    // The window's inputs, summary, chart, table (in position order, the columns the view
-    // shows) and bill of materials.
+    // The inputs, summary, chart, a relay's sections, the table (in position order, every
+    // column) and bill of materials of the document's analysis.
     DesignPrintout printout() const;
 
     // Opens the print dialog and, when the user accepts it, prints; a printer that cannot be
@@ -39,12 +48,18 @@ public:
 signals:
     // Emitted just before the print dialog runs, so that it can be answered from outside.
     void printDialogAboutToOpen(QPrintDialog* dialog);
+    void pdfExported(const QString& path);
 
 private:
     void exportPdfWithDialog();
 
-    DesignerWindow* m_window;
+    const DesignDocument& m_document;
+    QWidget* m_window;
     QPrinter m_printer;
+    DesignTableModel* m_table = nullptr;
+    SectionTableModel* m_sections = nullptr;
+    BillOfMaterialsModel* m_bill = nullptr;
+    std::unique_ptr<DesignChart> m_chart; // never shown
     QAction* m_printAction = nullptr;
     QAction* m_exportPdfAction = nullptr;
 };

@@ -1,59 +1,59 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/designer/design_table_model.h"
 
-#include "calc/design/value_text.h"
 #include "ui/designer/palette_colours.h"
+#include "ui/designer/position_columns.h"
 
 #include <QBrush>
 #include <QGuiApplication>
-#include <cmath>
+#include <algorithm>
 
 namespace stepatt {
 
-namespace {
-
-constexpr int kValueDigits = 4; // of desired values and impedances
-constexpr int kPercentDecimals = 2;
-constexpr int kDbDecimals = 3;
-const QString kPending = QStringLiteral("…");
-const QString kNoValue = QStringLiteral("—"); // of a chain that could not be finished
-
-} // namespace
-
 DesignTableModel::DesignTableModel(QObject* parent)
-    : QAbstractTableModel(parent), m_palette(QGuiApplication::palette()) {
-    setLocale(QLocale());
-}
+    : QAbstractTableModel(parent), m_palette(QGuiApplication::palette()) {}
 
-void DesignTableModel::setAnalysis(const design::DesignAnalysis& analysis) {
+void DesignTableModel::setAnalysis(const design::DesignAnalysis& analysis,
+                                   const QString& matchingProblem) {
+    m_matchingProblem = matchingProblem;
     const bool reshaped = analysis.rows.size() != m_analysis.rows.size() ||
-                          analysis.design.tolerancePercent.has_value() !=
-                              m_analysis.design.tolerancePercent.has_value();
+                          analysis.figures != m_analysis.figures ||
+                          analysis.positionName != m_analysis.positionName;
     if (reshaped) {
         beginResetModel();
     }
     m_analysis = analysis;
     if (reshaped) {
         endResetModel();
-    } else if (!m_analysis.rows.empty()) {
-        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    } else {
+        refreshAll();
+    }
+}
+
+int DesignTableModel::columnOf(design::Figure figure) const {
+    const auto found = std::ranges::find(m_analysis.figures, figure);
+    return found == m_analysis.figures.end() ? -1
+                                             : static_cast<int>(found - m_analysis.figures.begin());
+}
+
+design::Figure DesignTableModel::figureOf(int column) const {
+    return m_analysis.figures.at(static_cast<std::size_t>(column));
+}
+
+void DesignTableModel::refreshAll(const QList<int>& roles) {
+    if (rowCount() > 0 && columnCount() > 0) {
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), roles);
     }
 }
 
 void DesignTableModel::setLocale(const QLocale& locale) {
-    m_locale = locale;
-    m_locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    if (rowCount() > 0) {
-        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
-    }
+    m_text = CellText(locale);
+    refreshAll();
 }
 
 void DesignTableModel::setPalette(const QPalette& palette) {
     m_palette = palette;
-    if (rowCount() > 0) {
-        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),
-                         {Qt::BackgroundRole, Qt::ForegroundRole});
-    }
+    refreshAll({Qt::BackgroundRole, Qt::ForegroundRole});
 }
 
 int DesignTableModel::rowCount(const QModelIndex& parent) const {
@@ -61,10 +61,7 @@ int DesignTableModel::rowCount(const QModelIndex& parent) const {
 }
 
 int DesignTableModel::columnCount(const QModelIndex& parent) const {
-    if (parent.isValid()) {
-        return 0;
-    }
-    return m_analysis.design.tolerancePercent ? kColumnsWithTolerance : kColumnsWithoutTolerance;
+    return parent.isValid() ? 0 : static_cast<int>(m_analysis.figures.size());
 }
 
 QVariant DesignTableModel::data(const QModelIndex& index, int role) const {
@@ -72,160 +69,62 @@ QVariant DesignTableModel::data(const QModelIndex& index, int role) const {
         return {};
     }
     const design::PositionRow& row = m_analysis.rows[static_cast<std::size_t>(index.row())];
+    const PositionColumn& column = positionColumn(figureOf(index.column()));
     switch (role) {
     case Qt::DisplayRole:
-        return text(row, index.column());
+        return column.text({row, m_text, !m_matchingProblem.isEmpty()});
     case kSortRole:
-        return number(row, index.column());
+        return column.sortValue(row);
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     case Qt::BackgroundRole:
     case Qt::ForegroundRole:
-        return colours(row, index.column(), role);
+        return colours(column, row, role);
     case Qt::ToolTipRole:
-        if ((index.column() == Spread || index.column() == Match) && !row.matching) {
-            return tr("The Monte Carlo is running");
+        return toolTip(column, row);
+    default:
+        return {};
+    }
+}
+
+QVariant DesignTableModel::toolTip(const PositionColumn& column,
+                                   const design::PositionRow& row) const {
+    if (column.fromMonteCarlo && !row.matching) {
+        return m_matchingProblem.isEmpty()
+                   ? tr("The Monte Carlo is running")
+                   : tr("The Monte Carlo could not run: %1").arg(m_matchingProblem);
+    }
+    if (column.problem) {
+        if (const QString problem = column.problem(row); !problem.isEmpty()) {
+            return problem;
         }
-        return {};
-    default:
-        return {};
     }
+    return {};
 }
 
-QString DesignTableModel::decibels(long double value) const {
-    if (!std::isfinite(value)) {
-        return kNoValue;
+QVariant DesignTableModel::colours(const PositionColumn& column, const design::PositionRow& row,
+                                   int role) const {
+    if (column.problem && !column.problem(row).isEmpty()) {
+        return role == Qt::BackgroundRole ? QVariant(QBrush(problemFieldBase(m_palette)))
+                                          : QVariant(problemTextColour(m_palette));
     }
-    const QString text = m_locale.toString(static_cast<double>(value), 'f', kDbDecimals);
-    // A value that rounds to zero reads as zero: "-0.000" would tell of a gain that is not there.
-    const QString zero = m_locale.toString(0.0, 'f', kDbDecimals);
-    return text == m_locale.negativeSign() + zero ? zero : text;
-}
-
-QString DesignTableModel::text(const design::PositionRow& row, int column) const {
-    const std::string mark = m_locale.decimalPoint().toStdString();
-    const auto resistance = [&mark](long double ohms) {
-        if (!std::isfinite(ohms)) {
-            return kNoValue;
-        }
-        return QString::fromStdString(design::resistanceText(ohms, kValueDigits, mark));
-    };
-    switch (column) {
-    case Position:
-        return QString::number(row.position);
-    case Desired:
-        return resistance(row.desiredOhm);
-    case Standard:
-        return QString::fromStdString(design::builderText(row.standardOhm, mark));
-    case Error:
-        return m_locale.toString(static_cast<double>(row.errorPercent), 'f', kPercentDecimals);
-    case Target:
-        return decibels(row.targetDb);
-    case Actual:
-        return decibels(row.actualDb);
-    case Deviation:
-        return decibels(row.deviationDb);
-    case Output:
-        return resistance(row.outputOhm);
-    case Input:
-        return resistance(row.inputOhm);
-    case WorstLow:
-        return row.worstLowDb ? decibels(*row.worstLowDb) : QString();
-    case WorstHigh:
-        return row.worstHighDb ? decibels(*row.worstHighDb) : QString();
-    case Spread:
-        return row.matching ? decibels(row.matching->spreadP95Db) : kPending;
-    case Match:
-        return row.matching ? decibels(row.matching->matchP95Db) : kPending;
-    default:
+    const std::optional<double> size = column.size ? column.size(row) : std::nullopt;
+    if (!size) {
         return {};
     }
-}
-
-QVariant DesignTableModel::number(const design::PositionRow& row, int column) const {
-    const auto value = [](long double v) { return QVariant(static_cast<double>(v)); };
-    const auto optional = [&value](const std::optional<long double>& v) {
-        return v ? value(*v) : QVariant();
-    };
-    switch (column) {
-    case Position:
-        return row.position;
-    case Desired:
-        return value(row.desiredOhm);
-    case Standard:
-        return value(row.standardOhm);
-    case Error:
-        return value(row.errorPercent);
-    case Target:
-        return value(row.targetDb);
-    case Actual:
-        return value(row.actualDb);
-    case Deviation:
-        return value(row.deviationDb);
-    case Output:
-        return value(row.outputOhm);
-    case Input:
-        return value(row.inputOhm);
-    case WorstLow:
-        return optional(row.worstLowDb);
-    case WorstHigh:
-        return optional(row.worstHighDb);
-    case Spread:
-        return row.matching ? value(row.matching->spreadP95Db) : QVariant();
-    case Match:
-        return row.matching ? value(row.matching->matchP95Db) : QVariant();
-    default:
-        return {};
-    }
-}
-
-QVariant DesignTableModel::colours(const design::PositionRow& row, int column, int role) const {
-    double fraction = 0;
-    if (column == Deviation) {
-        fraction = std::fabs(static_cast<double>(row.deviationDb)) / kDeviationFullScaleDb;
-    } else if (column == Match && row.matching) {
-        fraction = std::fabs(static_cast<double>(row.matching->matchP95Db)) / kMatchFullScaleDb;
-    } else {
-        return {};
-    }
-    const CellColours cell = sizeColours(fraction, m_palette);
+    const CellColours cell = sizeColours(*size, m_palette);
     return role == Qt::BackgroundRole ? QVariant(QBrush(cell.background)) : QVariant(cell.text);
 }
 
 QVariant DesignTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= columnCount()) {
         return QAbstractTableModel::headerData(section, orientation, role);
     }
-    switch (section) {
-    case Position:
-        return tr("Position");
-    case Desired:
-        return tr("Desired");
-    case Standard:
-        return tr("Standard");
-    case Error:
-        return tr("Error %");
-    case Target:
-        return tr("Target dB");
-    case Actual:
-        return tr("Actual dB");
-    case Deviation:
-        return tr("Deviation dB");
-    case Output:
-        return tr("Output Z");
-    case Input:
-        return tr("Input Z");
-    case WorstLow:
-        return tr("Worst low dB");
-    case WorstHigh:
-        return tr("Worst high dB");
-    case Spread:
-        return tr("Spread dB (95 %)");
-    case Match:
-        return tr("Match dB (95 %)");
-    default:
-        return {};
-    }
+    // Two lines where a unit follows the name, so that the columns stay as narrow as their
+    // figures.
+    return positionColumn(figureOf(section))
+        .header(QString::fromStdString(m_analysis.positionName));
 }
 
 } // namespace stepatt

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "calc/design/design_analysis.h"
+#include "ui/designer/cell_text.h"
 
 #include <QAbstractTableModel>
 #include <QLocale>
@@ -9,42 +10,35 @@
 
 namespace stepatt {
 
-// The designer's table: one row per position, from 1 at the ground end. Resistances read as a
-// parts list writes them, in the locale's decimal mark; the sort role gives every column's
-// value as a number. With a tolerance four columns follow: the worst case low and high, the
-// spread and the match, the last two once the Monte Carlo has come in. The deviation and match
-// columns show their size as colour as well (full at kDeviationFullScaleDb and
-// kMatchFullScaleDb), in colours taken from the palette given.
+struct PositionColumn;
+
+// The designer's table: one row per position (per code of a relay), from 1 at the most
+// attenuation, one column per figure the analysis lists (design::Figure, made by
+// positionColumn()). Resistances read as a parts list writes them, in the locale's decimal mark;
+// the sort role gives every column's value as a number. With a tolerance the worst case low and
+// high, the spread and the match come last, the last two once the Monte Carlo has come in. The
+// deviation and match columns show their size as colour as well (full at kDeviationFullScaleDb
+// and kMatchFullScaleDb), in colours taken from the palette given. A part no shop sells, and a
+// level that does not fall, are marked in the palette's problem colours, with why in the
+// tooltip.
 class DesignTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column {
-        Position,
-        Desired,
-        Standard,
-        Error,
-        Target,
-        Actual,
-        Deviation,
-        Output,
-        Input,
-        WorstLow,
-        WorstHigh,
-        Spread,
-        Match,
-    };
-    static constexpr int kColumnsWithoutTolerance = Input + 1;
-    static constexpr int kColumnsWithTolerance = Match + 1;
     static constexpr int kSortRole = Qt::UserRole;
-    static constexpr double kDeviationFullScaleDb = 0.5;
-    static constexpr double kMatchFullScaleDb = 0.2;
+    static constexpr QStringView kUnbuyableMark = CellText::kProblemMark;
 
     explicit DesignTableModel(QObject* parent = nullptr);
 
-    // Shows `analysis`. Rows and columns are only reset when their number changes, so the
-    // view keeps its scroll position and selection while the user edits.
-    void setAnalysis(const design::DesignAnalysis& analysis);
+    // Shows `analysis`, whose Monte Carlo could not run when `matchingProblem` says why. Rows
+    // and columns are only reset when they change, so the view keeps its scroll position and
+    // selection while the user edits.
+    void setAnalysis(const design::DesignAnalysis& analysis,
+                     const QString& matchingProblem = QString());
     const design::DesignAnalysis& analysis() const { return m_analysis; }
+
+    // The column of `figure`; -1 when the table does not show it.
+    int columnOf(design::Figure figure) const;
+    design::Figure figureOf(int column) const;
 
     void setLocale(const QLocale& locale);
     void setPalette(const QPalette& palette);
@@ -56,13 +50,13 @@ public:
                         int role = Qt::DisplayRole) const override;
 
 private:
-    QString text(const design::PositionRow& row, int column) const;
-    QVariant number(const design::PositionRow& row, int column) const;
-    QVariant colours(const design::PositionRow& row, int column, int role) const;
-    QString decibels(long double value) const;
+    QVariant colours(const PositionColumn& column, const design::PositionRow& row, int role) const;
+    QVariant toolTip(const PositionColumn& column, const design::PositionRow& row) const;
+    void refreshAll(const QList<int>& roles = {});
 
     design::DesignAnalysis m_analysis;
-    QLocale m_locale;
+    QString m_matchingProblem;
+    CellText m_text;
     QPalette m_palette;
 };
 

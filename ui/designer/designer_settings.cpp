@@ -2,6 +2,7 @@
 #include "ui/designer/designer_settings.h"
 
 #include "calc/design/design_file.h"
+#include "ui/file_names.h"
 
 namespace stepatt {
 
@@ -30,6 +31,25 @@ QString textOf(const design::Design& design) {
     return QString::fromStdString(design::designToText(design));
 }
 
+// A path as the settings keep it: as text, or as its bytes where it has bytes outside UTF-8,
+// which the settings file's text would turn into U+FFFD.
+QVariant storedPath(const QString& path) {
+    return hasBytesOutsideUtf8(path) ? QVariant(fileNameBytes(path)) : QVariant(path);
+}
+
+QString pathOf(const QVariant& stored) {
+    return stored.typeId() == QMetaType::QByteArray ? fileNameFromBytes(stored.toByteArray())
+                                                    : stored.toString();
+}
+
+void storeRecentFiles(QSettings& settings, const QStringList& files) {
+    QVariantList stored;
+    for (const QString& file : files) {
+        stored << storedPath(file);
+    }
+    settings.setValue(kRecentFiles, stored);
+}
+
 } // namespace
 
 DesignerSettings::DesignerSettings()
@@ -37,7 +57,11 @@ DesignerSettings::DesignerSettings()
                  QStringLiteral("designer")) {}
 
 QStringList DesignerSettings::recentFiles() const {
-    return m_settings.value(kRecentFiles).toStringList();
+    QStringList files;
+    for (const QVariant& stored : m_settings.value(kRecentFiles).toList()) {
+        files << pathOf(stored);
+    }
+    return files;
 }
 
 void DesignerSettings::addRecentFile(const QString& path) {
@@ -47,13 +71,13 @@ void DesignerSettings::addRecentFile(const QString& path) {
     while (files.size() > kMaxRecentFiles) {
         files.removeLast();
     }
-    m_settings.setValue(kRecentFiles, files);
+    storeRecentFiles(m_settings, files);
 }
 
 void DesignerSettings::removeRecentFile(const QString& path) {
     QStringList files = recentFiles();
     files.removeAll(path);
-    m_settings.setValue(kRecentFiles, files);
+    storeRecentFiles(m_settings, files);
 }
 
 void DesignerSettings::clearRecentFiles() {
@@ -62,7 +86,7 @@ void DesignerSettings::clearRecentFiles() {
 
 void DesignerSettings::storeSession(const Session& session) {
     m_settings.setValue(kDesign, textOf(session.design));
-    m_settings.setValue(kFilePath, session.filePath);
+    m_settings.setValue(kFilePath, storedPath(session.filePath));
     m_settings.setValue(kSavedDesign, textOf(session.savedDesign));
 }
 
@@ -71,7 +95,7 @@ std::optional<DesignerSettings::Session> DesignerSettings::restoreSession() cons
     if (!current) {
         return std::nullopt;
     }
-    Session session{*current, m_settings.value(kFilePath).toString(), *current};
+    Session session{*current, pathOf(m_settings.value(kFilePath)), *current};
     if (const auto saved = designOf(m_settings.value(kSavedDesign))) {
         session.savedDesign = *saved;
     }

@@ -1,17 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/designer/designer_window.h"
 
-#include "calc/design/bill_of_materials.h"
+#include "ui/designer/assignment_panel.h"
 #include "ui/designer/bill_of_materials_model.h"
+#include "ui/designer/compact_header_view.h"
 #include "ui/designer/design_chart.h"
-#include "ui/designer/design_files.h"
+#include "ui/designer/design_document.h"
 #include "ui/designer/design_form.h"
 #include "ui/designer/design_printing.h"
 #include "ui/designer/design_table_model.h"
 #include "ui/designer/design_texts.h"
+#include "ui/designer/match_chart.h"
+#include "ui/designer/matching_view.h"
+#include "ui/designer/measured_parts_panel.h"
 #include "ui/designer/plain_text_delegate.h"
+#include "ui/designer/section_table_model.h"
 #include "ui/designer/table_text.h"
-#include "ui/designer/tolerance_runner.h"
+#include "ui/file_names.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,8 +35,12 @@
 #include <QScrollArea>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 namespace stepatt {
@@ -42,17 +51,25 @@ const QString kFileFilter = QStringLiteral("Stepped attenuator designs (*.stepat
 const QString kFileSuffix = QStringLiteral("stepatt");
 constexpr int kStatusMessageMs = 5000;
 constexpr int kSizingRows = 40;
+// Fits a laptop's 1366 × 768 screen with the window's frame and a desktop panel.
+constexpr QSize kDefaultSize(1340, 700);
+constexpr int kChartMinimumHeight = 180;
+constexpr int kResultsShare = 1000; // of the chart's and the tables' heights, in fifths
 
 QTableView* createTableView(QWidget* parent) {
     auto* view = new QTableView(parent);
+    view->setHorizontalHeader(new CompactHeaderView(view));
     view->setItemDelegate(new PlainTextDelegate(view));
     view->setSortingEnabled(true);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setAlternatingRowColors(false); // the size colours stand on the plain base
+    // Tab leaves the table for the next field; the arrow keys move within it.
+    view->setTabKeyNavigation(false);
     view->verticalHeader()->setVisible(false);
     view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
     view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     view->horizontalHeader()->setStretchLastSection(true);
+    view->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     // Sizing a column to its contents looks at this many rows, not at all 1000 of a long chain.
     view->horizontalHeader()->setResizeContentsPrecision(kSizingRows);
     return view;
@@ -62,69 +79,65 @@ QTableView* createTableView(QWidget* parent) {
 
 DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("designer"));
-    m_runner = new ToleranceRunner(this);
-    connect(m_runner, &ToleranceRunner::finished, this, &DesignerWindow::matchingArrived);
-    connect(m_runner, &ToleranceRunner::failed, this, &DesignerWindow::matchingFailed);
+    m_document = new DesignDocument(this);
     createWidgets();
     createActions();
     createMenus();
-    connect(m_form, &DesignForm::designChanged, this, &DesignerWindow::designChanged);
-    connect(m_form, &DesignForm::validityChanged, this, [this](bool valid) {
-        if (!valid) {
-            statusBar()->showMessage(tr("Not computed: a field holds an invalid value, so the "
-                                        "last valid design stays on screen"));
-        } else {
-            statusBar()->clearMessage();
-        }
-        updateTitle();
-    });
-    connect(m_form, &DesignForm::edited, this, &DesignerWindow::updateTitle);
+    connectDocument();
+    setTabOrders();
     restoreSession();
 }
 
 DesignerWindow::~DesignerWindow() = default;
 
 void DesignerWindow::createWidgets() {
+    auto* main = new QSplitter(Qt::Horizontal);
+    main->addWidget(createLeftColumn());
+    main->addWidget(createResults());
+    main->setStretchFactor(1, 1);
+    main->setCollapsible(0, false);
+    setCentralWidget(main);
+    resize(kDefaultSize);
+}
+
+// The inputs, and below them the summary of what they give.
+QWidget* DesignerWindow::createLeftColumn() {
     m_form = new DesignForm;
-    m_billModel = new BillOfMaterialsModel(this);
-    m_bill = createTableView(nullptr);
-    m_bill->setObjectName(QStringLiteral("billOfMaterials"));
-    auto* billSort = new QSortFilterProxyModel(this);
-    billSort->setSourceModel(m_billModel);
-    billSort->setSortRole(BillOfMaterialsModel::kSortRole);
-    m_bill->setModel(billSort);
-    m_bill->sortByColumn(BillOfMaterialsModel::Value, Qt::AscendingOrder);
-    m_billCaption = new QLabel;
-    m_billCaption->setWordWrap(true);
-
-    auto* billBox = new QGroupBox(tr("Bill of materials"));
-    auto* billLayout = new QVBoxLayout(billBox);
-    billLayout->addWidget(m_billCaption);
-    billLayout->addWidget(m_bill, 1);
-
     auto* inputsBox = new QGroupBox(tr("Design"));
     auto* inputsLayout = new QVBoxLayout(inputsBox);
     inputsLayout->addWidget(m_form);
+
+    m_summary = new QLabel;
+    m_summary->setObjectName(QStringLiteral("summary"));
+    m_summary->setWordWrap(true);
+    m_summary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* summaryBox = new QGroupBox(tr("Summary"));
+    auto* summaryLayout = new QVBoxLayout(summaryBox);
+    summaryLayout->addWidget(m_summary);
 
     auto* left = new QWidget;
     auto* leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
     leftLayout->addWidget(inputsBox);
-    leftLayout->addWidget(billBox, 1);
-    auto* leftScroll = new QScrollArea;
-    leftScroll->setWidget(left);
-    leftScroll->setWidgetResizable(true);
-    leftScroll->setFrameShape(QFrame::NoFrame);
-    leftScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    leftScroll->setMinimumWidth(left->sizeHint().width() + 20);
+    leftLayout->addWidget(summaryBox);
+    leftLayout->addStretch(1);
+    auto* scroll = new QScrollArea;
+    scroll->setWidget(left);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setMinimumWidth(left->sizeHint().width() + 20);
+    return scroll;
+}
 
-    m_summary = new QLabel;
-    m_summary->setObjectName(QStringLiteral("summary"));
-    m_summary->setWordWrap(true);
-    m_summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
+// The chart above; below it the positions and the bill of materials, a tab each.
+QWidget* DesignerWindow::createResults() {
     m_chart = new DesignChart;
     m_chart->setObjectName(QStringLiteral("chart"));
-    m_chart->setMinimumHeight(180);
+    m_chart->setMinimumHeight(kChartMinimumHeight);
+
     m_tableModel = new DesignTableModel(this);
     m_sortedTable = new QSortFilterProxyModel(this);
     m_sortedTable->setSourceModel(m_tableModel);
@@ -132,26 +145,79 @@ void DesignerWindow::createWidgets() {
     m_table = createTableView(nullptr);
     m_table->setObjectName(QStringLiteral("positions"));
     m_table->setModel(m_sortedTable);
-    m_table->sortByColumn(DesignTableModel::Position, Qt::AscendingOrder);
+    m_table->sortByColumn(0, Qt::AscendingOrder); // the position, every table's first column
+
+    m_sectionModel = new SectionTableModel(this);
+    auto* sectionSort = new QSortFilterProxyModel(this);
+    sectionSort->setSourceModel(m_sectionModel);
+    sectionSort->setSortRole(SectionTableModel::kSortRole);
+    m_sections = createTableView(nullptr);
+    m_sections->setObjectName(QStringLiteral("sections"));
+    m_sections->setModel(sectionSort);
+    m_sections->sortByColumn(SectionTableModel::Section, Qt::AscendingOrder);
+
+    m_billModel = new BillOfMaterialsModel(this);
+    auto* billSort = new QSortFilterProxyModel(this);
+    billSort->setSourceModel(m_billModel);
+    billSort->setSortRole(BillOfMaterialsModel::kSortRole);
+    m_bill = createTableView(nullptr);
+    m_bill->setObjectName(QStringLiteral("billOfMaterials"));
+    m_bill->setModel(billSort);
+    m_bill->sortByColumn(BillOfMaterialsModel::Value, Qt::AscendingOrder);
+    m_billCaption = new QLabel;
+    m_billCaption->setWordWrap(true);
+    auto* billPage = new QWidget;
+    auto* billLayout = new QVBoxLayout(billPage);
+    billLayout->addWidget(m_billCaption);
+    billLayout->addWidget(m_bill, 1);
+
+    m_tabs = new QTabWidget;
+    m_tabs->setObjectName(QStringLiteral("results"));
+    m_tabs->setDocumentMode(true);
+    // Its tab bar takes the focus, at its own place in the chain: the tab widget, as the bar's
+    // proxy, would take it a second time after the tables.
+    m_tabs->setFocusProxy(nullptr);
+    m_tabs->setFocusPolicy(Qt::NoFocus);
+    m_tabs->tabBar()->setFocusPolicy(Qt::TabFocus);
+    m_tabs->addTab(m_table, tr("Positions"));
+    m_tabs->addTab(m_sections, tr("Sections"));
+    m_tabs->addTab(billPage, tr("Bill of materials"));
+    m_tabs->setTabVisible(m_tabs->indexOf(m_sections), false);
+
+    m_charts = new QStackedWidget;
+    m_charts->addWidget(m_chart);
+    addMatchingTabs();
 
     auto* results = new QSplitter(Qt::Vertical);
-    results->addWidget(m_chart);
-    results->addWidget(m_table);
+    results->addWidget(m_charts);
+    results->addWidget(m_tabs);
     results->setStretchFactor(0, 2);
     results->setStretchFactor(1, 3);
-    auto* right = new QWidget;
-    auto* rightLayout = new QVBoxLayout(right);
-    rightLayout->setContentsMargins(0, 0, 0, 0);
-    rightLayout->addWidget(m_summary);
-    rightLayout->addWidget(results, 1);
+    // Two fifths of the height for the chart from the start: the table would take all it can.
+    results->setSizes({2 * kResultsShare, 3 * kResultsShare});
+    results->setCollapsible(0, false);
+    results->setCollapsible(1, false);
+    return results;
+}
 
-    auto* main = new QSplitter(Qt::Horizontal);
-    main->addWidget(leftScroll);
-    main->addWidget(right);
-    main->setStretchFactor(1, 1);
-    main->setCollapsible(0, false);
-    setCentralWidget(main);
-    resize(1180, 760);
+// The measured parts and their assignment, a tab each, with the chart of the mismatch above
+// them while either is open.
+void DesignerWindow::addMatchingTabs() {
+    m_matching = new MatchingView(*m_document, this);
+    QWidget* parts = m_matching->partsPanel();
+    QWidget* assignment = m_matching->assignmentPanel();
+    m_tabs->addTab(parts, tr("Measured parts"));
+    m_tabs->addTab(assignment, tr("Assignment"));
+    m_charts->addWidget(m_matching->chart());
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this, parts, assignment] {
+        const QWidget* page = m_tabs->currentWidget();
+        const bool matching = page == parts || page == assignment;
+        m_charts->setCurrentWidget(matching ? static_cast<QWidget*>(m_matching->chart())
+                                            : static_cast<QWidget*>(m_chart));
+    });
+    connect(m_matching, &MatchingView::assignmentMade, this,
+            [this, assignment] { m_tabs->setCurrentWidget(assignment); });
+    connect(m_matching, &MatchingView::statusMessage, this, &DesignerWindow::showStatus);
 }
 
 void DesignerWindow::createActions() {
@@ -171,162 +237,219 @@ void DesignerWindow::createActions() {
     m_exportJsonAction = new QAction(tr("Export &JSON…"), this);
     connect(m_exportJsonAction, &QAction::triggered, this,
             [this] { exportWithDialog(ExportFormat::Json); });
+    m_exportBillAction = new QAction(tr("Export &Bill of Materials…"), this);
+    connect(m_exportBillAction, &QAction::triggered, this, &DesignerWindow::exportBillWithDialog);
+    m_undoAction = m_document->undoStack()->createUndoAction(this, tr("&Undo"));
+    m_undoAction->setShortcuts(QKeySequence::Undo);
+    m_redoAction = m_document->undoStack()->createRedoAction(this, tr("&Redo"));
+    m_redoAction->setShortcuts(QKeySequence::Redo);
     m_copyAction = action(tr("&Copy Table"), QKeySequence::Copy, &DesignerWindow::copyTable);
     m_closeAction = action(tr("&Close"), QKeySequence::Close, &QWidget::close);
     m_resetChartAction = new QAction(tr("&Reset Chart View"), this);
     connect(m_resetChartAction, &QAction::triggered, m_chart, &DesignChart::resetView);
-    m_printing = new DesignPrinting(this);
+    m_printing = new DesignPrinting(*m_document, this);
+    connect(m_printing, &DesignPrinting::pdfExported, this,
+            [this](const QString& path) { showStatus(tr("Exported to %1").arg(shownText(path))); });
 }
 
 void DesignerWindow::createMenus() {
     QMenu* file = menuBar()->addMenu(tr("&File"));
+    file->setToolTipsVisible(true);
     file->addAction(m_newAction);
     file->addAction(m_openAction);
     m_recentMenu = file->addMenu(tr("Open &Recent"));
+    m_recentMenu->setObjectName(QStringLiteral("recentFiles"));
     connect(m_recentMenu, &QMenu::aboutToShow, this, &DesignerWindow::fillRecentMenu);
     file->addAction(m_saveAction);
     file->addAction(m_saveAsAction);
     file->addSeparator();
     file->addAction(m_exportCsvAction);
     file->addAction(m_exportJsonAction);
+    file->addAction(m_exportBillAction);
     file->addAction(m_printing->exportPdfAction());
     file->addSeparator();
     file->addAction(m_printing->printAction());
     file->addSeparator();
+    file->addAction(m_matching->loadAction());
+    file->addAction(m_matching->exportSheetAction());
+    file->addAction(m_matching->printSheetAction());
+    file->addSeparator();
     file->addAction(m_closeAction);
     QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+    edit->addAction(m_undoAction);
+    edit->addAction(m_redoAction);
+    edit->addSeparator();
     edit->addAction(m_copyAction);
+    edit->addSeparator();
+    edit->addAction(m_matching->pasteAction());
+    edit->addAction(m_matching->assignAction());
     QMenu* view = menuBar()->addMenu(tr("&View"));
     view->addAction(m_resetChartAction);
     fillRecentMenu();
 }
 
+void DesignerWindow::connectDocument() {
+    connect(m_form, &DesignForm::designChanged, this, &DesignerWindow::formChanged);
+    connect(m_form, &DesignForm::editStepEnded, m_document, &DesignDocument::closeEditStep);
+    connect(m_form, &DesignForm::validityChanged, this, [this](bool valid) {
+        if (!valid) {
+            statusBar()->showMessage(tr("Not computed: a field holds an invalid value, so the "
+                                        "last valid design stays on screen"));
+        } else {
+            statusBar()->clearMessage();
+        }
+        updateExportActions();
+        updateTitle();
+    });
+    connect(m_form, &DesignForm::edited, this, &DesignerWindow::updateTitle);
+    // An undo, a redo or a design opened: the fields show it.
+    connect(m_document, &DesignDocument::designChanged, this, [this](const design::Design& shown) {
+        if (!m_form->design() || !(*m_form->design() == shown)) {
+            m_form->setDesign(shown);
+        }
+    });
+    connect(m_document, &DesignDocument::analysisChanged, this, &DesignerWindow::showAnalysis);
+    connect(m_document, &DesignDocument::modifiedChanged, this, &DesignerWindow::updateTitle);
+    connect(m_document, &DesignDocument::filePathChanged, this, &DesignerWindow::updateTitle);
+}
+
+// The fields top to bottom, then the tab bar and the table it shows.
+void DesignerWindow::setTabOrders() {
+    QWidget::setTabOrder(m_form->inputs().last(), m_tabs->tabBar());
+    QWidget::setTabOrder(m_tabs->tabBar(), m_table);
+    QWidget::setTabOrder(m_table, m_sections);
+    QWidget::setTabOrder(m_sections, m_bill);
+}
+
 void DesignerWindow::restoreSession() {
     restoreGeometry(m_settings.windowGeometry());
     if (const auto session = m_settings.restoreSession()) {
-        m_filePath = session->filePath;
-        m_savedDesign = session->savedDesign;
-        m_form->setDesign(session->design);
+        m_document->load(session->design, session->savedDesign, session->filePath);
     } else {
-        m_savedDesign = design::Design{};
-        m_form->setDesign(m_savedDesign);
-    }
-    // The form gave its design out while it was being built, before this window listened.
-    if (m_form->design()) {
-        designChanged(*m_form->design());
+        m_document->load(design::Design{}, design::Design{}, QString());
     }
     updateTitle();
 }
 
 void DesignerWindow::storeSession(bool discardChanges) {
     m_settings.storeWindowGeometry(saveGeometry());
-    const std::optional<design::Design>& shown = m_form->design();
-    const design::Design current = discardChanges || !shown ? m_savedDesign : *shown;
-    m_settings.storeSession({current, m_filePath, m_savedDesign});
+    const bool shown = m_form->design().has_value();
+    const design::Design& current =
+        discardChanges || !shown ? m_document->savedDesign() : m_document->design();
+    m_settings.storeSession({current, m_document->filePath(), m_document->savedDesign()});
 }
 
-void DesignerWindow::designChanged(const design::Design& design) {
-    m_analysis = design::analyseDesign(design);
-    m_matchingProblem.clear();
-    ++m_generation;
-    m_runner->cancel();
-    showAnalysis();
-    // Started once the table and the chart have been drawn (their updates were posted first),
-    // so that the Monte Carlo on every core does not slow the first sight of the new design.
-    if (m_analysis.awaitsMatching()) {
-        QMetaObject::invokeMethod(
-            this, [this, generation = m_generation] { startMatching(generation); },
-            Qt::QueuedConnection);
+// A valid design in the fields: the user's change of `field`, or the form given a design.
+void DesignerWindow::formChanged(const design::Design& design, const QString& field) {
+    if (field.isEmpty()) {
+        m_document->edit(design, tr("Design"));
+        m_document->closeEditStep();
+        return;
     }
+    m_document->edit(design, field);
 }
 
-void DesignerWindow::startMatching(std::uint64_t generation) {
-    if (generation != m_generation) {
-        return; // a newer design is on screen, with its own run to come
-    }
-    m_runner->start(generation, m_analysis.standardOhm(), m_analysis.design.loadOhm,
-                    *design::toleranceSettings(m_analysis.design));
-}
-
-void DesignerWindow::showAnalysis() {
-    const int columns = m_tableModel->columnCount();
-    const int rows = m_tableModel->rowCount();
-    m_tableModel->setAnalysis(m_analysis);
-    if (columns != m_tableModel->columnCount() || rows != m_tableModel->rowCount()) {
-        m_table->resizeColumnsToContents();
-    }
-    m_chart->setAnalysis(m_analysis);
-    const design::Design& design = m_analysis.design;
-    design::BillOfMaterials bill =
-        design::billOfMaterials(m_analysis.standardOhm(), design.series, design.tolerancePercent);
-    // The Monte Carlo's figures, and most edits of the load, leave the parts as they were.
-    if (!(bill == m_billModel->bill())) {
-        m_billModel->setBill(bill);
-        m_billCaption->setText(m_billModel->caption());
+void DesignerWindow::showAnalysis(bool complete) {
+    const design::DesignAnalysis& analysis = m_document->analysis();
+    showTables(analysis);
+    m_chart->setAnalysis(analysis);
+    if (m_billModel->setAnalysis(analysis)) {
+        const QString switchCaption = m_billModel->switchCaption();
+        m_billCaption->setText(switchCaption.isEmpty()
+                                   ? m_billModel->caption()
+                                   : m_billModel->caption() + QLatin1Char('\n') + switchCaption);
         m_bill->resizeColumnsToContents();
     }
-    QString summary = summaryText(m_analysis, locale());
-    if (!m_matchingProblem.isEmpty()) {
-        summary +=
-            QLatin1Char(' ') + tr("(The Monte Carlo could not run: %1)").arg(m_matchingProblem);
-    }
-    m_summary->setText(summary);
+    m_summary->setText(summaryText(analysis, m_document->matchingProblem(), locale()));
+    updateExportActions();
     updateTitle();
-    emit analysisShown(!m_analysis.awaitsMatching());
+    emit analysisShown(complete);
 }
 
-void DesignerWindow::matchingArrived(quint64 generation, const std::vector<TapTolerance>& taps) {
-    if (generation != m_generation) {
-        return;
+// The positions, or a relay's codes and sections. Columns are sized to their contents when
+// they change, and when a part that cannot be bought has its mark, which its column must make
+// room for.
+void DesignerWindow::showTables(const design::DesignAnalysis& analysis) {
+    const design::DesignAnalysis& shown = m_tableModel->analysis();
+    const bool reshaped = shown.figures != analysis.figures ||
+                          shown.rows.size() != analysis.rows.size() ||
+                          shown.summary.unbuyable.empty() != analysis.summary.unbuyable.empty();
+    const bool sectionsBefore = m_sectionModel->rowCount() > 0;
+    m_tableModel->setAnalysis(analysis, m_document->matchingProblem());
+    m_sectionModel->setAnalysis(analysis);
+    if (reshaped) {
+        m_table->resizeColumnsToContents();
     }
-    design::addMatching(m_analysis, taps);
-    showAnalysis();
-}
-
-void DesignerWindow::matchingFailed(quint64 generation, const QString& message) {
-    if (generation != m_generation) {
-        return;
+    const bool sections = m_sectionModel->rowCount() > 0;
+    if (sections && (reshaped || !sectionsBefore)) {
+        m_sections->resizeColumnsToContents();
     }
-    m_matchingProblem = message;
-    showAnalysis();
+    m_tabs->setTabVisible(m_tabs->indexOf(m_sections), sections);
+    m_tabs->setTabText(m_tabs->indexOf(m_table),
+                       analysis.positionName == "code" ? tr("Codes") : tr("Positions"));
 }
 
 bool DesignerWindow::isModified() const {
-    const std::optional<design::Design>& shown = m_form->design();
-    return !shown || !(*shown == m_savedDesign);
+    return !m_form->design() || m_document->isModified();
+}
+
+const QString& DesignerWindow::filePath() const {
+    return m_document->filePath();
+}
+
+const design::DesignAnalysis& DesignerWindow::analysis() const {
+    return m_document->analysis();
+}
+
+ToleranceRunner* DesignerWindow::toleranceRunner() const {
+    return m_document->toleranceRunner();
 }
 
 void DesignerWindow::updateTitle() {
-    const QString name = m_filePath.isEmpty() ? tr("Untitled") : QFileInfo(m_filePath).fileName();
+    const QString& path = m_document->filePath();
+    const QString name = path.isEmpty() ? tr("Untitled") : shownText(QFileInfo(path).fileName());
     setWindowTitle(tr("%1[*] — Stepped Attenuator Designer").arg(name));
-    setWindowFilePath(m_filePath);
+    setWindowFilePath(path);
     setWindowModified(isModified());
+}
+
+// Why the analysis on screen is not exported now; empty when it can be.
+QString DesignerWindow::exportRefusal() const {
+    if (!m_form->design()) {
+        return tr("The design is not exported: %1").arg(m_form->problems().join(QLatin1Char(' ')));
+    }
+    return m_document->exportRefusal();
+}
+
+// The exports say why they cannot be made before any file is asked for.
+void DesignerWindow::updateExportActions() {
+    const QString refusal = exportRefusal();
+    for (QAction* exporting : {m_exportCsvAction, m_exportJsonAction}) {
+        exporting->setEnabled(refusal.isEmpty());
+        exporting->setStatusTip(refusal);
+        exporting->setToolTip(refusal.isEmpty() ? exporting->text().remove(QLatin1Char('&'))
+                                                : refusal);
+    }
+    const QString billRefusal =
+        m_form->design() ? billExportRefusal(m_document->analysis()) : refusal;
+    m_exportBillAction->setEnabled(billRefusal.isEmpty());
+    m_exportBillAction->setStatusTip(billRefusal);
 }
 
 void DesignerWindow::newDesign() {
     if (!maySafelyClose()) {
         return;
     }
-    setDesignFromFile(design::Design{}, QString());
-}
-
-void DesignerWindow::setDesignFromFile(const design::Design& design, const QString& path) {
-    m_filePath = path;
-    m_savedDesign = design;
-    m_form->setDesign(design);
-    updateTitle();
+    m_document->load(design::Design{}, design::Design{}, QString());
 }
 
 bool DesignerWindow::openFile(const QString& path) {
-    OpenedDesign opened = openDesignFile(path);
-    if (const auto* problem = std::get_if<QString>(&opened)) {
-        reportProblem(tr("Open Design"), *problem);
+    if (const QString problem = m_document->open(path); !problem.isEmpty()) {
+        reportProblem(tr("Open Design"), problem);
         return false;
     }
-    const QString absolute = QFileInfo(path).absoluteFilePath();
-    setDesignFromFile(std::get<design::Design>(opened), absolute);
-    m_settings.addRecentFile(absolute);
-    statusBar()->showMessage(tr("Opened %1").arg(absolute), kStatusMessageMs);
+    m_settings.addRecentFile(m_document->filePath());
+    showStatus(tr("Opened %1").arg(shownText(m_document->filePath())));
     return true;
 }
 
@@ -334,7 +457,8 @@ void DesignerWindow::openWithDialog() {
     if (!maySafelyClose()) {
         return;
     }
-    const QString start = m_filePath.isEmpty() ? QString() : QFileInfo(m_filePath).absolutePath();
+    const QString& current = m_document->filePath();
+    const QString start = current.isEmpty() ? QString() : QFileInfo(current).absolutePath();
     const QString path = QFileDialog::getOpenFileName(this, tr("Open Design"), start, kFileFilter);
     if (!path.isEmpty()) {
         openFile(path);
@@ -342,31 +466,28 @@ void DesignerWindow::openWithDialog() {
 }
 
 bool DesignerWindow::saveTo(const QString& path) {
-    const std::optional<design::Design>& shown = m_form->design();
-    if (!shown) {
+    if (!m_form->design()) {
         reportProblem(
             tr("Save Design"),
             tr("The design is not saved: %1").arg(m_form->problems().join(QLatin1Char(' '))));
         return false;
     }
-    if (const QString problem = saveDesignFile(path, *shown); !problem.isEmpty()) {
+    if (const QString problem = m_document->saveTo(path); !problem.isEmpty()) {
         reportProblem(tr("Save Design"), problem);
         return false;
     }
-    m_filePath = QFileInfo(path).absoluteFilePath();
-    m_savedDesign = *shown;
-    m_settings.addRecentFile(m_filePath);
+    m_settings.addRecentFile(m_document->filePath());
     storeSession(false);
     updateTitle();
-    statusBar()->showMessage(tr("Saved to %1").arg(m_filePath), kStatusMessageMs);
+    showStatus(tr("Saved to %1").arg(shownText(m_document->filePath())));
     return true;
 }
 
 bool DesignerWindow::save() {
-    if (m_filePath.isEmpty()) {
+    if (m_document->filePath().isEmpty()) {
         return saveAsWithDialog();
     }
-    return saveTo(m_filePath);
+    return saveTo(m_document->filePath());
 }
 
 bool DesignerWindow::saveAsWithDialog() {
@@ -374,8 +495,8 @@ bool DesignerWindow::saveAsWithDialog() {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(kFileFilter);
     dialog.setDefaultSuffix(kFileSuffix);
-    if (!m_filePath.isEmpty()) {
-        dialog.selectFile(m_filePath);
+    if (!m_document->filePath().isEmpty()) {
+        dialog.selectFile(m_document->filePath());
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return false;
@@ -384,38 +505,68 @@ bool DesignerWindow::saveAsWithDialog() {
 }
 
 bool DesignerWindow::exportTo(const QString& path, ExportFormat format) {
-    QString problem;
-    if (!m_form->design()) {
-        problem =
-            tr("The design is not exported: %1").arg(m_form->problems().join(QLatin1Char(' ')));
-    } else if (!m_matchingProblem.isEmpty()) {
-        problem = tr("The Monte Carlo could not run: %1").arg(m_matchingProblem);
-    } else {
-        problem = exportRefusal(m_analysis);
-    }
+    QString problem = exportRefusal();
     if (problem.isEmpty()) {
-        problem = exportDesignFile(path, m_analysis, format);
+        problem = m_document->exportTo(path, format);
     }
     if (!problem.isEmpty()) {
         reportProblem(tr("Export"), problem);
         return false;
     }
-    statusBar()->showMessage(tr("Exported to %1").arg(path), kStatusMessageMs);
+    showStatus(tr("Exported to %1").arg(shownText(path)));
     return true;
 }
 
-void DesignerWindow::exportWithDialog(ExportFormat format) {
-    const bool csv = format == ExportFormat::Csv;
-    QFileDialog dialog(this, csv ? tr("Export CSV") : tr("Export JSON"));
+bool DesignerWindow::exportBillTo(const QString& path) {
+    QString problem = m_form->design() ? QString() : exportRefusal();
+    if (problem.isEmpty()) {
+        problem = m_document->exportBillTo(path);
+    }
+    if (!problem.isEmpty()) {
+        reportProblem(tr("Export Bill of Materials"), problem);
+        return false;
+    }
+    showStatus(tr("Exported to %1").arg(shownText(path)));
+    return true;
+}
+
+// The file to export to, beside the design's file and named after it; empty when the user
+// cancels.
+QString DesignerWindow::askExportPath(const QString& title, const QString& filter,
+                                      const QString& suffix) {
+    QFileDialog dialog(this, title);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(csv ? tr("CSV files (*.csv)") : tr("JSON files (*.json)"));
-    dialog.setDefaultSuffix(csv ? QStringLiteral("csv") : QStringLiteral("json"));
-    if (!m_filePath.isEmpty()) {
-        const QFileInfo design(m_filePath);
+    dialog.setNameFilter(filter);
+    dialog.setDefaultSuffix(suffix);
+    if (const QString& designFile = m_document->filePath(); !designFile.isEmpty()) {
+        const QFileInfo design(designFile);
         dialog.selectFile(design.dir().filePath(design.completeBaseName()));
     }
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
-        exportTo(dialog.selectedFiles().first(), format);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return dialog.selectedFiles().first();
+}
+
+void DesignerWindow::exportWithDialog(ExportFormat format) {
+    if (const QString refusal = exportRefusal(); !refusal.isEmpty()) {
+        reportProblem(tr("Export"), refusal);
+        return;
+    }
+    const bool csv = format == ExportFormat::Csv;
+    const QString path = askExportPath(csv ? tr("Export CSV") : tr("Export JSON"),
+                                       csv ? tr("CSV files (*.csv)") : tr("JSON files (*.json)"),
+                                       csv ? QStringLiteral("csv") : QStringLiteral("json"));
+    if (!path.isEmpty()) {
+        exportTo(path, format);
+    }
+}
+
+void DesignerWindow::exportBillWithDialog() {
+    const QString path = askExportPath(tr("Export Bill of Materials"), tr("CSV files (*.csv)"),
+                                       QStringLiteral("csv"));
+    if (!path.isEmpty()) {
+        exportBillTo(path);
     }
 }
 
@@ -423,17 +574,18 @@ bool DesignerWindow::maySafelyClose() {
     if (!isModified()) {
         return true;
     }
+    const QString& path = m_document->filePath();
     const QMessageBox::StandardButton answer = QMessageBox::warning(
         this, tr("Unsaved Changes"),
         tr("The design %1 has changes that are not saved. Save them?")
-            .arg(m_filePath.isEmpty() ? tr("Untitled") : QFileInfo(m_filePath).fileName()),
+            .arg(path.isEmpty() ? tr("Untitled") : shownText(QFileInfo(path).fileName())),
         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
     if (answer == QMessageBox::Save) {
         return save();
     }
     if (answer == QMessageBox::Discard) {
         storeSession(true);
-        m_form->setDesign(m_savedDesign);
+        m_document->load(m_document->savedDesign(), m_document->savedDesign(), path);
         return true;
     }
     return false;
@@ -452,20 +604,21 @@ void DesignerWindow::closeEvent(QCloseEvent* event) {
 }
 
 QString DesignerWindow::tableText() const {
-    return stepatt::tableText(*m_table->model());
+    const QTableView* shown = m_tabs->currentWidget() == m_sections ? m_sections : m_table;
+    return stepatt::tableText(*shown->model());
 }
 
 void DesignerWindow::copyTable() {
     QApplication::clipboard()->setText(tableText());
-    statusBar()->showMessage(tr("The table is on the clipboard"), kStatusMessageMs);
+    showStatus(tr("The table is on the clipboard"));
 }
 
 void DesignerWindow::fillRecentMenu() {
     m_recentMenu->clear();
     const QStringList files = m_settings.recentFiles();
     for (const QString& path : files) {
-        QAction* entry = m_recentMenu->addAction(QFileInfo(path).fileName());
-        entry->setToolTip(path);
+        QAction* entry = m_recentMenu->addAction(shownText(QFileInfo(path).fileName()));
+        entry->setToolTip(shownText(path));
         entry->setData(path);
         connect(entry, &QAction::triggered, this, [this, path] {
             if (!maySafelyClose()) {
@@ -489,10 +642,16 @@ void DesignerWindow::reportProblem(const QString& title, const QString& message)
     QMessageBox::warning(this, title, message);
 }
 
+void DesignerWindow::showStatus(const QString& message) {
+    statusBar()->showMessage(message, kStatusMessageMs);
+}
+
 void DesignerWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::PaletteChange && m_tableModel) {
         m_tableModel->setPalette(palette());
+        m_sectionModel->setPalette(palette());
+        m_billModel->setPalette(palette());
     }
 }
 

@@ -6,30 +6,33 @@
 #include "ui/designer/designer_settings.h"
 
 #include <QMainWindow>
-#include <cstdint>
-#include <memory>
 
 class QAction;
 class QLabel;
 class QMenu;
 class QSortFilterProxyModel;
-class QSplitter;
+class QStackedWidget;
+class QTabWidget;
 class QTableView;
 
 namespace stepatt {
 
 class BillOfMaterialsModel;
 class DesignChart;
+class DesignDocument;
 class DesignForm;
 class DesignPrinting;
 class DesignTableModel;
+class MatchingView;
+class SectionTableModel;
 class ToleranceRunner;
 
-// The designer: one attenuator design in one window. The inputs on the left, recomputed at
-// every valid change; the summary, the chart and the table of positions on the right, with the
-// bill of materials below the inputs. The deterministic columns are computed at once, on this
-// thread; the Monte Carlo runs on a worker and its figures come in when it is done. A design
-// is saved to and opened from a .stepatt file; the last one comes back at the next start.
+// The designer: one attenuator design in one window, a view of its DesignDocument. The inputs
+// and the summary on the left, recomputed at every valid change; the chart and, in tabs below
+// it, the table of positions (of codes, for a relay), a relay's sections and the bill of
+// materials on the right. Every change of the
+// design is undone and redone through the document's history. A design is saved to and opened
+// from a .stepatt file; the last one comes back at the next start.
 class DesignerWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -47,28 +50,38 @@ public:
     // Exports the analysis on screen to `path` (Export without its dialog), with the report
     // tool's columns and names; a failure is reported in a message box and leaves no file.
     bool exportTo(const QString& path, ExportFormat format);
+    // Exports the bill of materials as CSV (Export Bill of Materials… without its dialog).
+    bool exportBillTo(const QString& path);
     // Asks about unsaved changes, when there are any: true when the window may close.
     bool maySafelyClose();
 
+    // The design differs from its file's, or a field holds a value not yet valid.
     bool isModified() const;
-    const QString& filePath() const { return m_filePath; }
-    const design::DesignAnalysis& analysis() const { return m_analysis; }
+    const QString& filePath() const;
+    const design::DesignAnalysis& analysis() const;
+    DesignDocument* document() const { return m_document; }
     // The table as tab-separated text, in the order the view shows it, as Copy puts it on the
-    // clipboard.
+    // clipboard: a relay's sections when their tab is open, else the positions.
     QString tableText() const;
 
     DesignForm* form() const { return m_form; }
     QTableView* tableView() const { return m_table; }
+    QTableView* billView() const { return m_bill; }
+    // A relay's sections; its tab shows only for a design that has sections.
+    QTableView* sectionsView() const { return m_sections; }
+    QTabWidget* resultTabs() const { return m_tabs; }
     DesignTableModel* tableModel() const { return m_tableModel; }
     BillOfMaterialsModel* billModel() const { return m_billModel; }
+    SectionTableModel* sectionModel() const { return m_sectionModel; }
     DesignChart* chart() const { return m_chart; }
-    QLabel* summaryLabel() const { return m_summary; }
-    ToleranceRunner* toleranceRunner() const { return m_runner; }
+    ToleranceRunner* toleranceRunner() const;
     DesignPrinting* printing() const { return m_printing; }
+    // The measured parts' and the assignment's tabs, their chart and actions.
+    MatchingView* matching() const { return m_matching; }
 
 signals:
-    // The table and the chart show a new analysis; `complete` when the Monte Carlo's figures
-    // are in, or the design has no tolerance.
+    // The table and the chart show a new analysis; `complete` when nothing more is to come for
+    // it (the Monte Carlo's figures are in, could not be had, or the design has no tolerance).
     void analysisShown(bool complete);
 
 protected:
@@ -77,41 +90,53 @@ protected:
 
 private:
     void createWidgets();
+    QWidget* createLeftColumn();
+    QWidget* createResults();
+    void addMatchingTabs();
     void createActions();
     void createMenus();
+    void connectDocument();
+    void setTabOrders();
     void restoreSession();
     void storeSession(bool discardChanges);
 
-    void designChanged(const design::Design& design);
-    void showAnalysis();
-    void startMatching(std::uint64_t generation);
-    void matchingArrived(quint64 generation, const std::vector<TapTolerance>& taps);
-    void matchingFailed(quint64 generation, const QString& message);
+    void formChanged(const design::Design& design, const QString& field);
+    void showAnalysis(bool complete);
+    void showTables(const design::DesignAnalysis& analysis);
     void updateTitle();
+    void updateExportActions();
+    QString exportRefusal() const;
 
     void newDesign();
     void openWithDialog();
     bool save();
     bool saveAsWithDialog();
     void exportWithDialog(ExportFormat format);
+    void exportBillWithDialog();
+    QString askExportPath(const QString& title, const QString& filter, const QString& suffix);
     void copyTable();
     void fillRecentMenu();
-    void setDesignFromFile(const design::Design& design, const QString& path);
     void reportProblem(const QString& title, const QString& message);
+    void showStatus(const QString& message);
 
     DesignerSettings m_settings;
+    DesignDocument* m_document = nullptr;
     DesignForm* m_form = nullptr;
     QLabel* m_summary = nullptr;
     DesignChart* m_chart = nullptr;
+    QTabWidget* m_tabs = nullptr;
     QTableView* m_table = nullptr;
     DesignTableModel* m_tableModel = nullptr;
     QSortFilterProxyModel* m_sortedTable = nullptr;
+    QTableView* m_sections = nullptr;
+    SectionTableModel* m_sectionModel = nullptr;
     QTableView* m_bill = nullptr;
     BillOfMaterialsModel* m_billModel = nullptr;
     QLabel* m_billCaption = nullptr;
     QMenu* m_recentMenu = nullptr;
-    ToleranceRunner* m_runner = nullptr;
     DesignPrinting* m_printing = nullptr;
+    MatchingView* m_matching = nullptr;
+    QStackedWidget* m_charts = nullptr; // the design's chart, or the matching's with its tabs
 
     QAction* m_newAction = nullptr;
     QAction* m_openAction = nullptr;
@@ -119,15 +144,13 @@ private:
     QAction* m_saveAsAction = nullptr;
     QAction* m_exportCsvAction = nullptr;
     QAction* m_exportJsonAction = nullptr;
+    QAction* m_exportBillAction = nullptr;
+    QAction* m_undoAction = nullptr;
+    QAction* m_redoAction = nullptr;
     QAction* m_copyAction = nullptr;
     QAction* m_resetChartAction = nullptr;
     QAction* m_closeAction = nullptr;
 
-    design::DesignAnalysis m_analysis;
-    design::Design m_savedDesign;
-    QString m_filePath;
-    std::uint64_t m_generation = 0;
-    QString m_matchingProblem;
     bool m_endsProgram = false;
 };
 

@@ -10,7 +10,8 @@ QString tableText(const QAbstractItemModel& model) {
     QStringList lines;
     QStringList cells;
     for (int column = 0; column < model.columnCount(); ++column) {
-        cells << model.headerData(column, Qt::Horizontal).toString();
+        // A header of two lines is one cell.
+        cells << model.headerData(column, Qt::Horizontal).toString().simplified();
     }
     lines << cells.join(QLatin1Char('\t'));
     for (int row = 0; row < model.rowCount(); ++row) {

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "calc/network/network.h"
 #include "calc/tolerance_analysis.h"
 
 #include <QObject>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <stop_token>
 #include <thread>
@@ -14,49 +15,50 @@
 
 namespace stepatt {
 
-// Runs the tolerance analysis (its Monte Carlo on every core) on a thread of its own, one run
+// Runs the Monte Carlo of a network (on every core) on a thread of its own, one run
 // at a time: a newer start() cancels the run still going, whose result is never delivered.
 // Results arrive on the owner's thread, tagged with the generation they were started with.
 class ToleranceRunner : public QObject {
     Q_OBJECT
 public:
+    // What a run computes: the network's own Monte Carlo unless a test gives another.
+    using Analysis = std::function<ToleranceAnalysis(
+        const network::Network& network, const network::Surroundings& surroundings,
+        const ToleranceSettings& settings, int threads, std::stop_token stop)>;
+
     explicit ToleranceRunner(QObject* parent = nullptr);
-    // Cancels the run still going and waits for the thread, which the cancellation ends within
-    // one block of trials.
+    explicit ToleranceRunner(Analysis analysis, QObject* parent = nullptr);
+    // Stops the run still going and returns at once, without waiting for it: the run ends on
+    // its own thread, which finishStoppedRuns() joins when the application ends.
     ~ToleranceRunner() override;
 
-    void start(std::uint64_t generation, std::vector<long double> chainOhm,
-               std::optional<long double> loadOhm, const ToleranceSettings& settings);
+    // The network is shared with the run, which may outlive the design it was started for.
+    void start(std::uint64_t generation, std::shared_ptr<const network::Network> network,
+               const network::Surroundings& surroundings, const ToleranceSettings& settings);
     // No result of any run started so far is delivered.
     void cancel();
     // 0: one per core.
     void setThreads(int threads) { m_threads = threads; }
+
+    // Waits for the threads of runners destroyed so far; called as the application ends.
+    static void finishStoppedRuns();
+    // The threads of destroyed runners that have not ended yet.
+    static int stoppedRunsStillGoing();
 
 signals:
     void finished(quint64 generation, const std::vector<stepatt::TapTolerance>& taps);
     void failed(quint64 generation, const QString& message);
 
 private:
-    struct Request {
-        std::uint64_t generation = 0;
-        std::vector<long double> chainOhm;
-        std::optional<long double> loadOhm;
-        ToleranceSettings settings;
-        int threads = 0;
-    };
+    struct Worker;
 
-    void work(std::stop_token stop);
-    void run(const Request& request, std::stop_token stop);
     void deliver(std::uint64_t generation, std::vector<TapTolerance> taps);
     void deliverFailure(std::uint64_t generation, const QString& message);
 
-    std::mutex m_mutex;
-    std::condition_variable_any m_wake;
-    std::optional<Request> m_pending;
-    std::stop_source m_runStop;
+    std::shared_ptr<Worker> m_worker; // shared with its thread, which may outlive this runner
     std::uint64_t m_latest = 0; // the generation whose result is wanted, on the owner's thread
     int m_threads = 0;
-    std::jthread m_thread; // last, so that it starts after the members it uses exist
+    std::jthread m_thread;
 };
 
 } // namespace stepatt

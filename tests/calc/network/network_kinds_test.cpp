@@ -155,6 +155,27 @@ TEST(LadderKind, PairRoundingKeepsTheInputWithinTwoPercentAndBeatsNearestWhereIt
     EXPECT_GT(pairs.pairCount()->pairs, 6);
 }
 
+// The output impedance is what the load sees looking back into the output, the load itself left
+// out (the noise and the roll-off take the load in once, beside it): the shunt arm against the
+// series arm and the source.
+TEST(RotaryKinds, TheOutputImpedanceLeavesTheLoadOut) {
+    const Inputs shuntIn({0, 20}, 1000, 10000.0L, 600);
+    const ShuntNetwork shunt(shuntIn.inputs);
+    const long double rsh = shunt.parts()[1].standardOhm;
+    const std::vector<Level> shuntLevels = shunt.levels(shunt.standardOhm(), {10000.0L, 600});
+    EXPECT_NEAR(shuntLevels[0].outputOhm, rsh * 1600 / (rsh + 1600), kOhmAccuracy);
+    EXPECT_NEAR(shuntLevels[1].outputOhm, 1600, kOhmAccuracy); // the top: no shunt
+
+    const Inputs ladderIn({0, 6}, 10000, 47000.0L, 600);
+    const LadderNetwork ladder(ladderIn.inputs);
+    const long double rs = ladder.parts()[0].standardOhm;
+    const long double rp = ladder.parts()[1].standardOhm;
+    const long double topRp = ladder.parts()[2].standardOhm;
+    const std::vector<Level> ladderLevels = ladder.levels(ladder.standardOhm(), {47000.0L, 600});
+    EXPECT_NEAR(ladderLevels[0].outputOhm, rp * (rs + 600) / (rp + rs + 600), kOhmAccuracy);
+    EXPECT_NEAR(ladderLevels[1].outputOhm, topRp * 600 / (topRp + 600), kOhmAccuracy);
+}
+
 TEST(MuteKinds, TheMuteGivesNoOutputAndKeepsTheImpedances) {
     const Inputs shuntIn({0, 20}, 1000, 10000.0L, 0, true);
     const ShuntNetwork shunt(shuntIn.inputs);

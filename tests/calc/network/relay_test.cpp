@@ -145,6 +145,22 @@ TEST(RelaySearch, FindsTheOptimumOfSmallDesignsAndNeverDoesWorseThanNearest) {
     }
 }
 
+// The search's every evaluation starts from the load end afresh: with contacts of some ohms, a
+// start that kept the contacts of the evaluation before would drift with every combination and
+// miss the optimum.
+TEST(RelaySearch, FindsTheOptimumWithTheContactsOfEveryCombination) {
+    for (const long double contact : {0.2L, 1.0L, 5.0L}) {
+        NetworkInputs inputs = relayInputs(5, 0.5L, 10000, std::nullopt, kE96Series);
+        inputs.contactOhm = contact;
+        const RelayNetwork nearest(inputs);
+        inputs.rounding = Rounding::Search;
+        const RelayNetwork searched(inputs);
+        EXPECT_NEAR(searched.search()->chosenWorstDb,
+                    optimum(nearest, kE96Series, {std::nullopt, 0}), 1e-9L)
+            << contact;
+    }
+}
+
 // Beyond eight sections the coordinate search still never does worse than the nearest values.
 TEST(RelaySearch, TheCoordinateSearchOfTenSections) {
     NetworkInputs inputs = relayInputs(10, 0.25L, 10000, 47000.0L, kE96Series);

@@ -1,0 +1,134 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "calc/matching/measured_list.h"
+#include "calc/network/network.h"
+
+#include <compare>
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace stepatt::matching {
+
+// Which measured part goes where: part i of the network (in the order of parts()) in channel c
+// is the measured part at index measured[c x partCount + i] of the list.
+struct Assignment {
+    int channels = 0;
+    std::size_t partCount = 0;
+    std::vector<std::size_t> measured;
+
+    std::size_t at(int channel, std::size_t part) const {
+        return measured[static_cast<std::size_t>(channel) * partCount + part];
+    }
+    friend bool operator==(const Assignment&, const Assignment&) = default;
+};
+
+// How well the channels built from an assignment track each other, better when smaller: first
+// the worst mismatch, the largest difference in level between two channels over all positions,
+// then the worst deviation of a channel's level from its position's target (the reference
+// level less the law's attenuation, as the design's analysis has it).
+struct MatchScore {
+    long double worstMismatchDb = 0;
+    long double worstDeviationDb = 0;
+
+    friend auto operator<=>(const MatchScore&, const MatchScore&) = default;
+};
+
+// What one position does with the assigned parts.
+struct PositionMatch {
+    std::vector<long double> levelDb;     // by channel
+    std::vector<long double> deviationDb; // by channel: the level less the target
+    long double mismatchDb = 0;           // the highest level less the lowest; NaN: no output
+};
+
+struct MatchSettings {
+    int channels = 2; // 2 (stereo) or 4 (balanced stereo)
+    // As a fraction: a part measured further than this from its nominal value is set aside as a
+    // wrong part or a misreading; none: every part is used as measured.
+    std::optional<long double> tolerance;
+    std::string decimalMark = "."; // of the values in the messages
+};
+
+inline constexpr int kMinChannels = 2;
+inline constexpr int kMaxChannels = 4;
+
+struct Matching {
+    Assignment assignment;
+    std::vector<PositionMatch> positions; // by position
+    MatchScore score;
+    MatchScore sortedScore;                  // of the sorted pairing the search started from
+    std::vector<std::size_t> spares;         // left over, by nominal and measured value
+    std::vector<std::size_t> outOfTolerance; // set aside, in the order of the list
+    // The search stopped at its limit of work (a design of hundreds of positions) before it
+    // came to an assignment that no swap improves.
+    bool workLimitReached = false;
+};
+
+// Too few usable parts of one nominal value.
+struct Shortage {
+    long double nominalOhm = 0;
+    int needed = 0;         // for every channel
+    int usable = 0;         // measured within the tolerance
+    int outOfTolerance = 0; // measured, but set aside
+
+    friend bool operator==(const Shortage&, const Shortage&) = default;
+};
+
+// Why no assignment was made: a part whose nominal value no part of the design has (`line`
+// names it), or too few parts of some values (each in `shortages`), or settings or a network
+// that cannot be matched. The message says it all in one line.
+struct MatchError {
+    int line = 0;
+    std::vector<Shortage> shortages;
+    std::string message;
+};
+
+using MatchingOrError = std::variant<Matching, MatchError>;
+
+// The measured parts assigned to every part of every channel of a complete network, each part
+// one of its standard value (a nominal value within a relative 1e-9 of it): for the smallest
+// worst mismatch between the channels at any position, ties broken by the smaller worst
+// deviation from the targets, every level evaluated by the network with the measured values in
+// its surroundings. The search starts from the sorted pairing (sortedPairing()) and swaps parts
+// of the same value between positions and channels, and for spares, while the score improves.
+// A swap that would help the worst position often costs another one too much, so it then
+// shakes the best assignment by a few swaps drawn at random and improves it again, for a share
+// of work that its first descent sets, and ends at the best assignment it met. The draws have a
+// fixed seed: the same list always gives the same assignment. Refused, with nothing assigned,
+// for a nominal value the design has none of, too few parts, or settings it cannot take.
+MatchingOrError matchParts(const network::Network& network,
+                           const network::Surroundings& surroundings,
+                           std::span<const MeasuredPart> measured, const MatchSettings& settings);
+
+// The builder's assignment by hand: the parts of each value sorted by their measured value, of
+// them the run nearest the nominal value that gives every channel one, and each group of
+// neighbours in that run to the channels of one part.
+MatchingOrError sortedPairing(const network::Network& network,
+                              const network::Surroundings& surroundings,
+                              std::span<const MeasuredPart> measured,
+                              const MatchSettings& settings);
+
+// How one measured part stands against the design, before anything is assigned: of a value the
+// design has (within the tolerance or further from it), or of one it has none of.
+enum class PartStanding { Usable, OutOfTolerance, NotInDesign };
+
+// The standing of every part of the list, in its order, as matchParts() would sort it.
+std::vector<PartStanding> partStandings(const network::Network& network,
+                                        std::span<const MeasuredPart> measured,
+                                        const std::optional<long double>& tolerance);
+
+// An assignment made before (as a design file keeps it) worked out again for the network and
+// the list: its levels, score, spares and parts set aside, and the sorted pairing's score, as
+// matchParts() gives them. Refused as matchParts() refuses the list, and for an assignment that
+// does not fit it: of other channels or parts, a part of the list used twice, out of range, set
+// aside, or of another value than the part of the network it is assigned to.
+MatchingOrError evaluateAssignment(const network::Network& network,
+                                   const network::Surroundings& surroundings,
+                                   std::span<const MeasuredPart> measured,
+                                   const Assignment& assignment, const MatchSettings& settings);
+
+} // namespace stepatt::matching

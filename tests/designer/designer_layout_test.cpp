@@ -1,0 +1,253 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tests/designer/matching_helpers.h"
+#include "tests/support/offscreen_main.h"
+#include "tests/support/settings_folder.h"
+#include "ui/designer/assignment_panel.h"
+#include "ui/designer/design_chart.h"
+#include "ui/designer/design_document.h"
+#include "ui/designer/design_printing.h"
+#include "ui/designer/design_table_model.h"
+#include "ui/designer/designer_window.h"
+#include "ui/designer/matching_view.h"
+#include "ui/designer/measured_parts_panel.h"
+#include "ui/designer/measured_parts_view.h"
+
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <memory>
+
+using namespace stepatt;
+using design::Design;
+
+namespace {
+
+// A laptop's screen, and what the window's frame and the desktop's panel take of it.
+constexpr QSize kLaptopScreen(1366, 768);
+constexpr QSize kFrame(10, 30);
+
+Design designOf(long double totalKohm, int positions, long double dbPerStep,
+                std::optional<long double> tolerance) {
+    Design design;
+    design.totalKohm = totalKohm;
+    design.law = design::EqualSteps{positions, dbPerStep};
+    design.series = "E96";
+    design.tolerancePercent = tolerance;
+    design.trials = 1000;
+    return design;
+}
+
+// `design` as a design of `kind` into a 47 kΩ load from a 600 Ω source through 1 nF.
+Design kindOf(const char* kind, Design design) {
+    design.kind = kind;
+    design.impedanceOhm = 10000;
+    design.loadOhm = 47000;
+    design.sourceOhm = 600;
+    design.capacitancePf = 1000;
+    return design;
+}
+
+bool intersect(const QRect& a, const QRect& b) {
+    return a.intersected(b).isValid() && !a.intersected(b).isEmpty();
+}
+
+} // namespace
+
+// The designer on a laptop's screen: the whole window on it at its default size, every column
+// of both tables in view without scrolling sideways, and a chart whose legend hides no data,
+// on screen and in the printout.
+class DesignerLayoutTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void theDefaultSizeFitsALaptopScreen();
+    void everyColumnShowsWithoutScrollingSideways_data();
+    void everyColumnShowsWithoutScrollingSideways();
+    void theLegendHidesNoData_data();
+    void theLegendHidesNoData();
+    void theMatchingTablesShowEveryColumn_data();
+    void theMatchingTablesShowEveryColumn();
+
+private:
+    void showComplete(const Design& design);
+
+    std::unique_ptr<DesignerWindow> m_window;
+    QTemporaryDir m_dir;
+};
+
+void DesignerLayoutTest::initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_dir.isValid());
+    test::keepSettingsIn(m_dir.filePath(QStringLiteral("settings")));
+}
+
+void DesignerLayoutTest::init() {
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, "stepatt", "designer").clear();
+    m_window = std::make_unique<DesignerWindow>();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void DesignerLayoutTest::cleanup() {
+    m_window->document()->load(Design{}, Design{}, QString()); // so that closing asks nothing
+    m_window.reset();
+}
+
+void DesignerLayoutTest::showComplete(const Design& design) {
+    QSignalSpy shown(m_window.get(), &DesignerWindow::analysisShown);
+    m_window->document()->load(design, design, QString());
+    QVERIFY(!shown.isEmpty());
+    if (!shown.last().first().toBool()) {
+        QVERIFY(shown.wait(20000));
+    }
+    QVERIFY(shown.last().first().toBool());
+}
+
+void DesignerLayoutTest::theDefaultSizeFitsALaptopScreen() {
+    const QSize withFrame = m_window->size() + kFrame;
+    QVERIFY2(withFrame.width() <= kLaptopScreen.width() &&
+                 withFrame.height() <= kLaptopScreen.height(),
+             qPrintable(QStringLiteral("%1 x %2").arg(withFrame.width()).arg(withFrame.height())));
+    // Nothing in it asks for more.
+    const QSize least = m_window->minimumSizeHint() + kFrame;
+    QVERIFY(least.width() <= kLaptopScreen.width() && least.height() <= kLaptopScreen.height());
+}
+
+void DesignerLayoutTest::everyColumnShowsWithoutScrollingSideways_data() {
+    QTest::addColumn<Design>("design");
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("no tolerance") << designOf(100, 24, 2, std::nullopt) << "C";
+    QTest::newRow("a tolerance") << designOf(10, 24, 2, 1) << "C";
+    QTest::newRow("999 positions, a tolerance") << designOf(100, 999, 0.1L, 1) << "C";
+    Design wide = designOf(10000, 48, 1, 0.25L);
+    wide.loadOhm = 1e9L;
+    QTest::newRow("10 MΩ into 1 GΩ") << wide << "C";
+    QTest::newRow("a comma locale") << designOf(10, 24, 2, 1) << "de_DE";
+    // Every figure of the other kinds: a tolerance, a capacitance and a source.
+    Design ladder = kindOf("ladder", designOf(10, 48, 1, 1));
+    QTest::newRow("a ladder, every figure") << ladder << "C";
+    Design shunt = kindOf("shunt", designOf(10, 24, 2, 0.5L));
+    shunt.mute = true;
+    QTest::newRow("a shunt with a mute, every figure") << shunt << "de_DE";
+    Design relay = kindOf("relay", designOf(10, 24, 2, 1));
+    relay.sections = 8;
+    relay.stepDb = 0.5L;
+    QTest::newRow("8 relays, every figure") << relay << "C";
+    relay.sections = 10;
+    relay.stepDb = 0.1L;
+    relay.contactOhm = 0.1L;
+    QTest::newRow("10 relays, every figure, a comma locale") << relay << "de_DE";
+}
+
+void DesignerLayoutTest::everyColumnShowsWithoutScrollingSideways() {
+    QFETCH(Design, design);
+    QFETCH(QString, locale);
+    // The models take the program's locale when they are made.
+    const QLocale before;
+    QLocale::setDefault(QLocale(locale));
+    cleanup();
+    init();
+    QLocale::setDefault(before);
+    showComplete(design);
+    QTabWidget* tabs = m_window->resultTabs();
+    for (QTableView* view :
+         {m_window->tableView(), m_window->sectionsView(), m_window->billView()}) {
+        const int tab =
+            tabs->indexOf(view) >= 0 ? tabs->indexOf(view) : tabs->indexOf(view->parentWidget());
+        if (!tabs->isTabVisible(tab)) {
+            continue;
+        }
+        tabs->setCurrentIndex(tab);
+        QCoreApplication::processEvents();
+        const int needed = view->horizontalHeader()->length();
+        QVERIFY2(needed <= view->viewport()->width(),
+                 qPrintable(QStringLiteral("%1: %2 px for a view of %3")
+                                .arg(view->objectName())
+                                .arg(needed)
+                                .arg(view->viewport()->width())));
+        for (int column = 0; column < view->model()->columnCount(); ++column) {
+            QVERIFY(!view->isColumnHidden(column));
+        }
+        if (locale == "de_DE" && view == m_window->tableView()) {
+            const int target = m_window->tableModel()->columnOf(design::Figure::Target);
+            const int last = view->model()->rowCount() - 1;
+            QVERIFY(view->model()->index(last, target).data().toString().contains(','));
+        }
+    }
+}
+
+void DesignerLayoutTest::theLegendHidesNoData_data() {
+    QTest::addColumn<Design>("design");
+    // A legend in the plot's top left corner lay on the first positions of the one, and on the
+    // worst-case and match bands of the other.
+    QTest::newRow("12.3 kΩ") << designOf(12.3L, 24, 2, std::nullopt);
+    QTest::newRow("48 positions with their bands") << designOf(100, 48, 1, 1);
+}
+
+void DesignerLayoutTest::theLegendHidesNoData() {
+    QFETCH(Design, design);
+    showComplete(design);
+    const DesignPrintout printout = m_window->printing()->printout();
+    for (QCustomPlot* chart : {static_cast<QCustomPlot*>(m_window->chart()), printout.chart}) {
+        chart->replot();
+        QVERIFY(chart->legend->visible());
+        QVERIFY(chart->legend->itemCount() >= 2);
+        QVERIFY(!intersect(chart->legend->outerRect(), chart->axisRect()->outerRect()));
+        QVERIFY(chart->viewport().contains(chart->legend->outerRect()));
+    }
+}
+
+void DesignerLayoutTest::theMatchingTablesShowEveryColumn_data() {
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<int>("labelLength");
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("two channels") << 2 << 6 << "C";
+    QTest::newRow("four channels") << 4 << 6 << "C";
+    QTest::newRow("a comma locale") << 2 << 6 << "de_DE";
+    QTest::newRow("labels of 120 characters") << 2 << 120 << "C";
+}
+
+void DesignerLayoutTest::theMatchingTablesShowEveryColumn() {
+    QFETCH(int, channels);
+    QFETCH(int, labelLength);
+    QFETCH(QString, locale);
+    const QLocale before;
+    QLocale::setDefault(QLocale(locale));
+    cleanup();
+    init();
+    QLocale::setDefault(before);
+    showComplete(test::benchDesign());
+    std::vector<matching::MeasuredPart> parts = test::batchFor(*m_window->document(), 6);
+    for (matching::MeasuredPart& part : parts) {
+        part.label = (part.label + std::string(std::size_t(labelLength), 'x'))
+                         .substr(0, std::size_t(labelLength));
+    }
+    MeasuredBatch& batch = *m_window->document()->measuredBatch();
+    batch.setChannels(channels);
+    QCOMPARE(batch.pasteText(test::listText(parts), "."), QString());
+    QVERIFY(test::assignAndWait(batch));
+    const MatchingView& matching = *m_window->matching();
+    const QList<QPair<QWidget*, QTableView*>> pages = {
+        {matching.partsPanel(), matching.partsPanel()->view()},
+        {matching.assignmentPanel(), matching.assignmentPanel()->view()}};
+    for (const auto& [page, view] : pages) {
+        m_window->resultTabs()->setCurrentWidget(page);
+        QCoreApplication::processEvents();
+        const int needed = view->horizontalHeader()->length();
+        QVERIFY2(needed <= view->viewport()->width(),
+                 qPrintable(QStringLiteral("%1: %2 px for a view of %3")
+                                .arg(view->objectName())
+                                .arg(needed)
+                                .arg(view->viewport()->width())));
+    }
+}
+
+STEPATT_QTEST_MAIN(DesignerLayoutTest)
+#include "designer_layout_test.moc"

@@ -1,0 +1,181 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The whole report tool on any argument vector (the input split at its zero bytes): the
+// arguments, then the calculation, its physics, the tolerance analysis and the output. The
+// tool ends with 0, 1 or 2, never with a signal; with 2 whenever its argument parser refuses
+// the arguments; and it says why on the standard error, in lines a terminal shows as they
+// stand, exactly when it does not end with 0. A long chain and a long Monte Carlo are cut short
+// (STEPS to kMaxSteps, the trials to kMaxTrials), so that one input stays well below a second.
+#include "fuzz_input.h"
+#include "tools/report_arguments.h"
+#include "tools/report_tool.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tbb/global_control.h>
+#include <vector>
+
+using stepatt::fuzz::fail;
+using stepatt::fuzz::printable;
+
+namespace {
+
+constexpr std::int32_t kMaxSteps = 200;
+constexpr std::int64_t kMaxTrials = 100;
+constexpr int kUsageStatus = 2;
+
+std::optional<std::int64_t> integer(std::string_view text) {
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<stepatt::report::Options> parsed(const std::vector<std::string>& args) {
+    const std::vector<std::string_view> views(args.begin(), args.end());
+    try {
+        return stepatt::report::parseArguments(views);
+    } catch (const stepatt::report::UsageError&) {
+        return std::nullopt;
+    }
+}
+
+// The arguments with the trials and the steps cut to what a fuzzing run can afford; the
+// trials first, so that the arguments they make valid get their steps cut too.
+std::vector<std::string> affordable(std::vector<std::string> args) {
+    for (std::size_t i = 0; i + 1 < args.size() && args[i] != "--"; ++i) {
+        if (args[i] == "--trials" && integer(args[i + 1]).value_or(0) > kMaxTrials) {
+            args[i + 1] = std::to_string(kMaxTrials);
+        }
+    }
+    const std::optional<stepatt::report::Options> options = parsed(args);
+    if (!options) {
+        return args;
+    }
+    if (options->tolerancePercent && !options->trials) {
+        args.insert(args.begin(), {"--trials", std::to_string(kMaxTrials)});
+    }
+    if (!options->designFile && !options->taps && options->steps > kMaxSteps && args.size() >= 2) {
+        args[args.size() - 2] = std::to_string(kMaxSteps);
+    }
+    return args;
+}
+
+// Lines of well-formed UTF-8 without a control character (C0 but the line ends, DEL, C1), the
+// last one ended: what a terminal shows as it stands.
+bool isShownAsItStands(std::string_view text) {
+    if (text.back() != '\n') {
+        return false;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const bool c1 =
+            byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+        if ((byte < 0x20 && byte != '\n') || byte == 0x7F || c1 || byte == 0xC0 || byte == 0xC1 ||
+            byte >= 0xF5) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// One stream of the tool, kept in memory.
+class Captured {
+public:
+    Captured() : m_stream(open_memstream(&m_data, &m_size)) {}
+    ~Captured() {
+        close();
+        std::free(m_data);
+    }
+    Captured(const Captured&) = delete;
+    Captured& operator=(const Captured&) = delete;
+
+    std::FILE* stream() const { return m_stream; }
+    std::string text() {
+        close();
+        return {m_data, m_size};
+    }
+
+private:
+    void close() {
+        if (m_stream) {
+            std::fclose(m_stream);
+            m_stream = nullptr;
+        }
+    }
+
+    char* m_data = nullptr;
+    std::size_t m_size = 0;
+    std::FILE* m_stream;
+};
+
+struct ToolRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+ToolRun runTool(std::vector<std::string> args) {
+    args.insert(args.begin(), "stepatt-report");
+    std::vector<char*> argv;
+    for (std::string& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    Captured out;
+    Captured err;
+    std::FILE* const savedOut = stdout;
+    std::FILE* const savedErr = stderr;
+    stdout = out.stream();
+    stderr = err.stream();
+    ToolRun run;
+    run.status = stepatt::report::reportToolMain(static_cast<int>(args.size()), argv.data());
+    stdout = savedOut;
+    stderr = savedErr;
+    run.out = out.text();
+    run.err = err.text();
+    return run;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // Two threads for the Monte Carlo, however many cores the machine has.
+    static tbb::global_control threads(tbb::global_control::max_allowed_parallelism, 2);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    std::vector<std::string> args;
+    for (std::size_t from = 0; !input.empty() && from <= input.size();) {
+        const std::size_t end = std::min(input.find('\0', from), input.size());
+        args.emplace_back(input.substr(from, end - from));
+        from = end + 1;
+    }
+    args = affordable(std::move(args));
+    const std::string where = " for " + printable(input);
+
+    const ToolRun run = runTool(args);
+    if (run.status < 0 || run.status > kUsageStatus) {
+        fail("exit status " + std::to_string(run.status) + where);
+    }
+    // The pipeline refuses some inputs the parser lets through as usage errors too.
+    if (!parsed(args) && run.status != kUsageStatus) {
+        fail("exit status " + std::to_string(run.status) + " for arguments the parser refuses" +
+             where);
+    }
+    if ((run.status == 0) != run.err.empty()) {
+        fail("exit status " + std::to_string(run.status) + " with the message " +
+             printable(run.err) + where);
+    }
+    if (!run.err.empty() && !isShownAsItStands(run.err)) {
+        fail("a message a terminal would act on: " + printable(run.err) + where);
+    }
+    return 0;
+}

@@ -1,0 +1,228 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The report tool's --measured: the sheet as text, CSV and JSON agreeing with each other and with
+// the design's own Monte Carlo, a design file's batch, four channels, a comma as the mark, and
+// the lists and arguments it refuses, with nothing written but the message.
+#include "calc/design/design_file.h"
+#include "calc/text/number_text.h"
+#include "tests/tools/tool_run.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace stepatt {
+namespace {
+
+using test::runTool;
+using test::ToolResult;
+
+// A folder of the test's own for the lists it writes.
+class MeasuredFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_folder = std::filesystem::temp_directory_path() /
+                   ("stepatt-report-measured-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(m_folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_folder); }
+
+    std::string write(const std::string& name, const std::string& text) const {
+        const std::filesystem::path path = m_folder / name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path.string();
+    }
+
+    std::filesystem::path m_folder;
+};
+
+// A 10 kΩ chain of five positions of 6 dB, E24, into 47 kΩ: 620, 680, 1.3k, 2.7k, 4.7k.
+const std::vector<std::string> kChain = {"--load", "47k", "--tolerance", "1", "--trials",
+                                         "1000",   "10",  "4",           "6"};
+
+// Three parts for each channel of every resistor, some of them a little off.
+std::string batchOf(int perPart) {
+    const std::vector<long double> values = {620, 680, 1300, 2700, 4700};
+    std::string text = "nominal,measured,label\n";
+    int label = 0;
+    for (const long double value : values) {
+        for (int k = 0; k < perPart; ++k) {
+            const long double measured = value * (1 + 0.003L * ((k * 7 + label) % 5 - 2));
+            text += FixedText(value, 0, ".") + "," + FixedText(measured, 3, ".") + ",bag " +
+                    std::to_string(++label) + "\n";
+        }
+    }
+    return text;
+}
+
+std::vector<std::string> withArgs(std::vector<std::string> head) {
+    head.insert(head.end(), kChain.begin(), kChain.end());
+    return head;
+}
+
+std::string lastLine(const std::string& text) {
+    const std::size_t end = text.find_last_of('\n', text.size() - 2);
+    return text.substr(end + 1, text.size() - end - 2);
+}
+
+std::vector<std::string> csvLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST_F(MeasuredFiles, TextCsvAndJsonTellTheSameMatching) {
+    const std::string list = write("batch.csv", batchOf(6));
+    const ToolResult text = runTool(withArgs({"--measured", list}));
+    const ToolResult csv = runTool(withArgs({"--csv", "--measured", list}));
+    const ToolResult json = runTool(withArgs({"--json", "--measured", list}));
+    const ToolResult plain = runTool(kChain);
+    for (const ToolResult* r : {&text, &csv, &json, &plain}) {
+        ASSERT_EQ(r->exitCode, 0) << r->err;
+    }
+    // The text: the design's report, then the sheet.
+    EXPECT_TRUE(text.out.starts_with(plain.out));
+    const nlohmann::json document = nlohmann::json::parse(json.out);
+    const nlohmann::json& summary = document["summary"];
+    const double worst = summary["worst_mismatch_db"];
+    const double random = summary["random_match_db"];
+    EXPECT_LT(worst, summary["sorted_worst_mismatch_db"].get<double>());
+    EXPECT_EQ(lastLine(text.out), "Matched: worst " + FixedText(worst, 3, ".") +
+                                      " dB between channels (random parts: " +
+                                      FixedText(random, 3, ".") + " dB at 95 %)");
+    // The random parts' figure is the design's own channel match.
+    EXPECT_NE(plain.out.find("Channel match: " + FixedText(random, 2, ".") + " dB (95 %)"),
+              std::string::npos);
+
+    // The CSV: five parts and five positions in each channel, the worst mismatch the JSON's.
+    const std::vector<std::string> lines = csvLines(csv.out);
+    ASSERT_EQ(lines.size(), 1 + 2u * (5 + 5));
+    EXPECT_EQ(lines[0], "position,channel,role,nominal_ohm,label,measured_ohm,level_db,mismatch_db,"
+                        "deviation_db");
+    double largest = 0;
+    int labelled = 0;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        std::vector<std::string> fields;
+        std::istringstream row(lines[i]);
+        for (std::string field; std::getline(row, field, ',');) {
+            fields.push_back(field);
+        }
+        fields.resize(9);
+        if (!fields[7].empty()) {
+            largest = std::max(largest, std::stod(fields[7]));
+        }
+        labelled += fields[4].starts_with("bag ") ? 1 : 0;
+    }
+    EXPECT_EQ(largest, worst);
+    EXPECT_EQ(labelled, 10);
+    EXPECT_EQ(document["rows"].size(), lines.size() - 1);
+    EXPECT_EQ(document["spares"].size(), 30u - 10u);
+}
+
+TEST_F(MeasuredFiles, MatchesFourChannelsAndReadsTheMarksList) {
+    std::string text = batchOf(12);
+    std::ranges::replace(text, ',', ';');
+    std::ranges::replace(text, '.', ',');
+    const std::string list = write("batch.csv", text);
+    const ToolResult r =
+        runTool(withArgs({"--json", "--channels", "4", "--decimal-mark", ",", "--measured", list}));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const nlohmann::json document = nlohmann::json::parse(r.out);
+    EXPECT_EQ(document["channels"], 4);
+    EXPECT_EQ(document["rows"].size(), 4u * (5 + 5));
+    EXPECT_EQ(document["positions"][0]["level_db"].size(), 4u);
+}
+
+TEST_F(MeasuredFiles, MatchesADesignFilesBatchWithTheFilesTolerance) {
+    design::Design chain;
+    chain.totalKohm = 10;
+    chain.law = design::EqualSteps{5, 6};
+    chain.loadOhm = 47000;
+    chain.tolerancePercent = 1;
+    chain.trials = 1000;
+    const std::string file = write("volume.stepatt", design::designToText(chain));
+    const std::string list = write("batch.csv", batchOf(6));
+    const ToolResult fromFile = runTool({"--csv", "--design", file, "--measured", list});
+    const ToolResult fromArgs = runTool(withArgs({"--csv", "--measured", list}));
+    ASSERT_EQ(fromFile.exitCode, 0) << fromFile.err;
+    EXPECT_EQ(fromFile.out, fromArgs.out);
+
+    chain.tolerancePercent.reset();
+    const std::string without = write("plain.stepatt", design::designToText(chain));
+    const ToolResult refused = runTool({"--design", without, "--measured", list});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_TRUE(refused.err.starts_with(
+        "stepatt-report: --measured needs a tolerance, and the design file has none;"))
+        << refused.err;
+    EXPECT_EQ(refused.out, "");
+}
+
+TEST_F(MeasuredFiles, RefusedListsWriteOnlyTheMessage) {
+    const std::string unknown = write("unknown.csv", batchOf(6) + "3k3,3300,bag 99\n");
+    const std::string few = write("few.csv", "620,620\n620,621\n1k3,1300\n1k3,1400\n");
+    const std::string broken = write("broken.csv", "620,620\n620,x\n");
+    const std::string fifo = (m_folder / "batch.fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string list;
+        std::string message;
+    } cases[] = {
+        {unknown, unknown + ": line 32: the design has no part of 3.3 kΩ.\n"},
+        {few, few + ": too few parts, no assignment made: 680 Ω needs 2 more (2 for 2 channels, "
+                    "0 measured within the tolerance); 1.3 kΩ needs 1 more (2 for 2 channels, 1 "
+                    "measured within the tolerance, 1 set aside); 2.7 kΩ needs 2 more (2 for 2 "
+                    "channels, 0 measured within the tolerance); 4.7 kΩ needs 2 more (2 for 2 "
+                    "channels, 0 measured within the tolerance)\n"},
+        {broken, broken + ": line 2: the measured value \"x\" is not a resistance (470, 4.7k, "
+                          "4k7, 1M)\n"},
+        {fifo, fifo + ": a FIFO, not a file.\n"},
+        {(m_folder / "none.csv").string(),
+         (m_folder / "none.csv").string() + ": No such file or directory.\n"},
+    };
+    for (const auto& c : cases) {
+        for (const char* output : {"--csv", "--json", "--tolerance"}) {
+            std::vector<std::string> args = withArgs({"--measured", c.list});
+            if (std::string(output) != "--tolerance") {
+                args.insert(args.begin(), output);
+            }
+            const ToolResult r = runTool(args);
+            EXPECT_EQ(r.exitCode, 1) << c.list;
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(r.err, c.message);
+        }
+    }
+}
+
+TEST(StepattReportMeasured, ArgumentsThatDoNotGoTogether) {
+    const struct {
+        std::vector<std::string> args;
+        std::string reason;
+    } cases[] = {
+        {{"--measured", "a.csv", "100", "23", "2"},
+         "--measured needs --tolerance: the parts' tolerance tells a wrong part from a merely far "
+         "one, and gives the random parts' match"},
+        {{"--channels", "4", "--tolerance", "1", "100", "23", "2"}, "--channels needs --measured"},
+        {{"--channels", "3", "--measured", "a.csv"}, "--channels: '3' is not 2 or 4"},
+        {{"--points", "--measured", "a.csv", "100", "23", "2"},
+         "--measured writes the report, --csv or --json"},
+        {{"--parts", "--tolerance", "1", "--measured", "a.csv", "100", "23", "2"},
+         "--measured writes the report, --csv or --json"},
+        {{"--measured"}, "--measured needs a value"},
+    };
+    for (const auto& c : cases) {
+        const ToolResult r = runTool(c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.reason;
+        EXPECT_TRUE(r.err.starts_with("stepatt-report: " + c.reason + "; usage:")) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+} // namespace
+} // namespace stepatt

@@ -1,0 +1,135 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tests/tools/tool_design.h"
+
+#include "tests/tools/tool_run.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace stepatt::test {
+namespace {
+
+// The fields of one line of the tool's tables, which quote nothing.
+std::vector<std::string> fields(const std::string& line) {
+    std::vector<std::string> out;
+    std::istringstream stream(line);
+    std::string field;
+    while (std::getline(stream, field, ',')) {
+        out.push_back(field);
+    }
+    if (!line.empty() && line.back() == ',') {
+        out.emplace_back();
+    }
+    return out;
+}
+
+// A number as the tool writes it: C notation, "inf" and "-inf" for the infinities.
+std::optional<double> number(const std::string& text) {
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::vector<std::vector<std::string>> table(const std::vector<std::string>& arguments,
+                                            const std::string& output) {
+    std::vector<std::string> args{output};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    const ToolResult result = runTool(args);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    std::vector<std::vector<std::string>> lines;
+    std::istringstream stream(result.out);
+    std::string line;
+    while (std::getline(stream, line)) {
+        lines.push_back(fields(line));
+    }
+    return lines;
+}
+
+std::vector<ToolPart> parts(const std::vector<std::string>& arguments) {
+    const auto lines = table(arguments, "--parts");
+    std::vector<ToolPart> out;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const std::vector<std::string>& line = lines[i];
+        if (line.size() != 6) {
+            ADD_FAILURE() << "a part of " << line.size() << " fields";
+            continue;
+        }
+        ToolPart part{line[0], line[1], std::nullopt, number(line[4]).value_or(0)};
+        if (!line[2].empty()) {
+            part.position = std::stoll(line[2]);
+        }
+        out.push_back(part);
+    }
+    return out;
+}
+
+std::vector<ToolRow> rows(const std::vector<std::string>& arguments) {
+    const auto lines = table(arguments, "--csv");
+    std::vector<ToolRow> out;
+    if (lines.empty()) {
+        return out;
+    }
+    const std::vector<std::string>& header = lines.front();
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const std::vector<std::string>& line = lines[i];
+        ToolRow row{std::stoll(line.at(0)), {}};
+        for (std::size_t column = 1; column < line.size() && column < header.size(); ++column) {
+            if (const std::optional<double> value = number(line[column])) {
+                row.figures[header[column]] = *value;
+            }
+        }
+        out.push_back(row);
+    }
+    return out;
+}
+
+} // namespace
+
+double ToolRow::operator[](const std::string& column) const {
+    const auto found = figures.find(column);
+    if (found == figures.end()) {
+        ADD_FAILURE() << "no " << column << " in row " << number;
+        return 0;
+    }
+    return found->second;
+}
+
+std::optional<double> ToolDesign::partOhm(const std::string& role, long long position) const {
+    for (const ToolPart& part : parts) {
+        if (part.role == role && part.position == position) {
+            return part.standardOhm;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<double> ToolDesign::partOhm(long long position) const {
+    for (const ToolPart& part : parts) {
+        if (part.position == position) {
+            return part.standardOhm;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<double> ToolDesign::sharedPartOhm(const std::string& role) const {
+    for (const ToolPart& part : parts) {
+        if (part.role == role && !part.position) {
+            return part.standardOhm;
+        }
+    }
+    return std::nullopt;
+}
+
+ToolDesign toolDesign(const std::vector<std::string>& arguments) {
+    return {parts(arguments), rows(arguments)};
+}
+
+} // namespace stepatt::test

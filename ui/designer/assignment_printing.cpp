@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/designer/assignment_printing.h"
+
+#include "ui/designer/assignment_sheet_model.h"
+#include "ui/designer/design_document.h"
+#include "ui/designer/design_texts.h"
+#include "ui/designer/match_chart.h"
+#include "ui/designer/matching_texts.h"
+#include "ui/designer/measured_batch.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QStyle>
+#include <QWidget>
+
+namespace stepatt {
+
+namespace {
+
+// The chart's size as the printout lays it out, in screen pixels.
+constexpr QSize kChartSize(900, 300);
+
+} // namespace
+
+AssignmentPrinting::AssignmentPrinting(const DesignDocument& document, QWidget* window)
+    : QObject(window), m_document(document), m_window(window), m_printer(QPrinter::HighResolution),
+      m_sheet(new AssignmentSheetModel(this)), m_chart(std::make_unique<MatchChart>()) {
+    m_printer.setDocName(tr("Assignment sheet"));
+    m_printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+    const QPalette paper = QApplication::style()->standardPalette();
+    m_sheet->setPalette(paper);
+    m_chart->setPalette(paper);
+    m_chart->resize(kChartSize);
+    m_printAction = new QAction(tr("Print Assignment S&heet…"), this);
+    connect(m_printAction, &QAction::triggered, this, [this] { print(); });
+}
+
+AssignmentPrinting::~AssignmentPrinting() = default;
+
+QString AssignmentPrinting::refusal() const {
+    const MeasuredBatch& batch = *m_document.measuredBatch();
+    if (batch.assignment() == nullptr) {
+        return tr("Nothing is assigned yet");
+    }
+    return batch.staleness();
+}
+
+DesignPrintout AssignmentPrinting::printout() const {
+    const MeasuredBatch& batch = *m_document.measuredBatch();
+    const QLocale locale = m_window->locale();
+    m_sheet->setLocale(locale);
+    m_sheet->setAssignment(batch.state().assignment);
+    DesignPrintout printout;
+    printout.title = tr("Assignment sheet");
+    const MadeAssignment* made = batch.assignment();
+    if (made == nullptr) {
+        return printout;
+    }
+    const design::DesignAnalysis& analysis = m_document.analysis();
+    const bool sameDesign = made->design == analysis.design;
+    m_chart->setMatching(made, sameDesign ? &analysis : nullptr);
+    m_chart->replot();
+    printout.inputs = inputsText(made->design, locale);
+    printout.summary =
+        tr("%1 channels. ").arg(made->channels) +
+        assignmentSummary(*made, sameDesign ? analysis.summary.worstMatchDb : std::nullopt, locale);
+    printout.chart = m_chart.get();
+    printout.table = m_sheet;
+    for (int column = 0; column < m_sheet->columnCount(); ++column) {
+        printout.tableColumns << column;
+    }
+    return printout;
+}
+
+bool AssignmentPrinting::print() {
+    if (const QString refused = refusal(); !refused.isEmpty()) {
+        QMessageBox::warning(m_window, tr("Print Assignment Sheet"), refused);
+        return false;
+    }
+    const DesignPrintout content = printout();
+    m_printer.setPageOrientation(orientationFor(content, m_printer.pageLayout()));
+    QPrintDialog dialog(&m_printer, m_window);
+    dialog.setWindowTitle(tr("Print Assignment Sheet"));
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    emit printDialogAboutToOpen(&dialog);
+    if (dialog.exec() != QDialog::Accepted) {
+        return false;
+    }
+    if (printDesignTo(m_printer, printout())) {
+        return true;
+    }
+    const QString target =
+        m_printer.outputFileName().isEmpty() ? m_printer.printerName() : m_printer.outputFileName();
+    QMessageBox::warning(m_window, tr("Print Assignment Sheet"),
+                         tr("The assignment sheet could not be printed to %1.").arg(target));
+    return false;
+}
+
+QString AssignmentPrinting::exportPdfTo(const QString& path) const {
+    if (const QString refused = refusal(); !refused.isEmpty()) {
+        return refused;
+    }
+    return writeDesignPdf(path, printout(), m_printer.pageLayout());
+}
+
+} // namespace stepatt
