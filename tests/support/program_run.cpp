@@ -33,8 +33,7 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
 } // namespace
 
 ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
-                      const std::vector<std::string>& environment,
-                      const std::string& outputPath) {
+                      const std::vector<std::string>& environment, const std::string& outputPath) {
     // The streams go to files rather than pipes, so that a program writing much never waits
     // for a reader.
     char outPath[] = "/tmp/stepatt-test-out-XXXXXX";
