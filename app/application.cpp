@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/application.h"
 
-#include "app/exception_report.h"
+#include "ui/exception_report.h"
 
 namespace stepatt {
 

@@ -3,10 +3,10 @@
 
 #include "app/application.h"
 #include "app/command_line.h"
-#include "app/exception_report.h"
 #include "app/start_windows.h"
 #include "calc/float_environment.h"
 #include "ui/Unit1.h"
+#include "ui/exception_report.h"
 #include "ui/pictograms.h"
 
 namespace stepatt {

@@ -16,6 +16,12 @@ if(STEPATT_SANITIZE)
         -fno-sanitize-recover=all
         -fno-omit-frame-pointer)
     add_compile_options(${STEPATT_SANITIZER_FLAGS})
+    # -O1, as the sanitizers' documentation advises: the instrumented code runs at a reasonable
+    # speed and compiles in far less time than at -O2, and its reports stay close to the source.
+    # -g1: the line tables, which is what a report's stack traces are read from; without the
+    # descriptions of local variables, which take a third of the compile time. Both come after
+    # the build type's options and so replace them.
+    add_compile_options(-O1 -g1)
     add_link_options(-fsanitize=address,undefined)
     # Lets tests scale down work that the instrumentation makes slow.
     add_compile_definitions(STEPATT_SANITIZED=1)

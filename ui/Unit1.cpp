@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/Unit1.h"
 
-#include "app/exception_report.h"
 #include "calc/text/decimal_mark.h"
 #include "calc/text/number_text.h"
 #include "ui/chart/result_chart.h"
 #include "ui/designer/designer_window.h"
 #include "ui/docking/dockable_panel.h"
 #include "ui/edge_stack_layout.h"
+#include "ui/exception_report.h"
 #include "ui/paged_scroll_bar.h"
 #include "ui/pictograms.h"
 #include "ui/print/report_heading.h"

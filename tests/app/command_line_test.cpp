@@ -1,16 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/command_line.h"
+#include "tests/support/program_run.h"
 #include "ui/file_names.h"
 
-#include <cstdio>
-#include <fcntl.h>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace stepatt {
@@ -112,67 +106,20 @@ TEST(CommandLineHelp, NamesTheProgramAndItsOptions) {
     EXPECT_FALSE(help.contains(QStringLiteral("platform"))) << "the toolkit's options stay hidden";
 }
 
-struct ProgramRun {
-    int exitStatus = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string slurp(const char* path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using test::ProgramRun;
 
 // Runs `program` with `arguments` and no display at all (no DISPLAY, no WAYLAND_DISPLAY, no
-// QT_QPA_PLATFORM), in an environment of PATH and `environment` alone.
-ProgramRun runProgram(std::string program, std::vector<std::string> arguments,
+// QT_QPA_PLATFORM), in an environment of PATH and `environment` alone, its output to
+// `outputPath` when one is given.
+ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
                       std::vector<std::string> environment = {},
                       const std::string& outputPath = {}) {
-    char outPath[] = "/tmp/stepatt-cli-out-XXXXXX";
-    char errPath[] = "/tmp/stepatt-cli-err-XXXXXX";
-    const int outFd = mkstemp(outPath);
-    const int errFd = mkstemp(errPath);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (outputPath.empty()) {
-        posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
-    } else {
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.c_str(), O_WRONLY, 0);
-    }
-    posix_spawn_file_actions_adddup2(&actions, errFd, STDERR_FILENO);
-    std::vector<char*> argv{program.data()};
-    for (std::string& argument : arguments) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
     environment.emplace_back("PATH=/usr/bin:/bin");
-    std::vector<char*> envp;
-    for (std::string& variable : environment) {
-        envp.push_back(variable.data());
-    }
-    envp.push_back(nullptr);
-
-    ProgramRun run;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    close(outFd);
-    close(errFd);
-    run.out = slurp(outPath);
-    run.err = slurp(errPath);
-    std::remove(outPath);
-    std::remove(errPath);
-    return run;
+    return test::runProgram(program, arguments, environment, outputPath);
 }
 
-ProgramRun runWithoutDisplay(std::vector<std::string> arguments) {
-    return runProgram(STEPATT_PATH, std::move(arguments));
+ProgramRun runWithoutDisplay(const std::vector<std::string>& arguments) {
+    return runProgram(STEPATT_PATH, arguments);
 }
 
 // A library loaded before main leaves a 53-bit significand and rounding toward zero; the
@@ -181,20 +128,20 @@ TEST(ProgramStart, SetsItsFloatingPointEnvironmentFirst) {
     const ProgramRun run = runProgram(
         STEPATT_FLOAT_PROBE_PATH, {"-platform", "offscreen"},
         {"LD_PRELOAD=" STEPATT_PRELOAD_FOREIGN_FLOAT, "ASAN_OPTIONS=verify_asan_link_order=0"});
-    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "x87 037f sse 1f80\n");
 }
 
 TEST(ProgramCommandLine, VersionPrintsAndEnds) {
     const ProgramRun run = runWithoutDisplay({"--version"});
-    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, STEPATT_VERSION_TEXT "\n");
     EXPECT_EQ(run.err, "");
 }
 
 TEST(ProgramCommandLine, HelpPrintsAndEnds) {
     const ProgramRun run = runWithoutDisplay({"--help"});
-    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, commandLineHelp().toStdString());
     EXPECT_EQ(run.err, "");
 }
@@ -203,14 +150,14 @@ TEST(ProgramCommandLine, HelpPrintsAndEnds) {
 TEST(ProgramCommandLine, AnAnswerThatCannotBeWrittenFails) {
     for (const char* option : {"--version", "--help"}) {
         const ProgramRun run = runProgram(STEPATT_PATH, {option}, {}, "/dev/full");
-        EXPECT_EQ(run.exitStatus, 1) << option;
+        EXPECT_EQ(run.exitCode, 1) << option;
         EXPECT_EQ(run.err, "stepatt: cannot write the answer: No space left on device\n") << option;
     }
 }
 
 TEST(ProgramCommandLine, UnknownOptionIsAUsageError) {
     const ProgramRun run = runWithoutDisplay({"--frobnicate"});
-    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "stepatt: Unknown option 'frobnicate'.\n"
                        "Try 'stepatt --help' for more information.\n");
@@ -219,7 +166,7 @@ TEST(ProgramCommandLine, UnknownOptionIsAUsageError) {
 // What a terminal would act on, in an argument it names, is written escaped.
 TEST(ProgramCommandLine, ARefusalShowsControlCharactersEscaped) {
     const ProgramRun run = runWithoutDisplay({"\x1b]0;X\x07\xff.txt"});
-    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.err, "stepatt: Unexpected argument '\\u001b]0;X\\u0007\\xff.txt'. A design "
                        "file's name ends in .stepatt.\nTry 'stepatt --help' for more "
                        "information.\n");
@@ -227,7 +174,7 @@ TEST(ProgramCommandLine, ARefusalShowsControlCharactersEscaped) {
 
 TEST(ProgramCommandLine, StrayArgumentIsAUsageError) {
     const ProgramRun run = runWithoutDisplay({"report.txt"});
-    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.err.find("Unexpected argument 'report.txt'."), std::string::npos) << run.err;
 }
 

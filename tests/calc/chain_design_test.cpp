@@ -4,7 +4,7 @@
 #include "calc/chain_physics.h"
 #include "calc/input_error.h"
 #include "calc/recalculation.h"
-#include "tests/fuzz/checks/recording_receiver.h"
+#include "tests/support/checks/recording_receiver.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

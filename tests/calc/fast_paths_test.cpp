@@ -5,8 +5,8 @@
 #include "calc/series_rounding.h"
 #include "calc/text/float_parse.h"
 #include "calc/text/number_text.h"
-#include "tests/fuzz/checks/recording_receiver.h"
-#include "tests/fuzz/checks/reference_core.h"
+#include "tests/support/checks/recording_receiver.h"
+#include "tests/support/checks/reference_core.h"
 
 #include <cfenv>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "calc/float_environment.h"
 #include "calc/float_faults.h"
 #include "calc/recalculation.h"
-#include "tests/fuzz/checks/recording_receiver.h"
+#include "tests/support/checks/recording_receiver.h"
 
 #include <cfenv>
 #include <cstdint>

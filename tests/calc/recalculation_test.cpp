@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/float_faults.h"
 #include "calc/recalculation.h"
-#include "tests/fuzz/checks/recording_receiver.h"
+#include "tests/support/checks/recording_receiver.h"
 
 #include <cfenv>
 #include <cmath>

@@ -2,7 +2,7 @@
 #include "calc/design/design_check.h"
 #include "calc/design/design_file.h"
 #include "calc/series_table.h"
-#include "same_bits.h"
+#include "tests/support/same_bits.h"
 
 #include <algorithm>
 #include <array>
@@ -23,11 +23,34 @@
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
+#include <variant>
 
 namespace stepatt::design {
 namespace {
 
-using testing::sameBits;
+using test::sameBits;
+
+// Equal field for field, every extended value to the last bit.
+bool sameBits(const Design& a, const Design& b) {
+    if (!(a == b) || !sameBits(a.totalKohm, b.totalKohm) || !sameBits(a.loadOhm, b.loadOhm) ||
+        !sameBits(a.tolerancePercent, b.tolerancePercent) ||
+        !sameBits(a.impedanceOhm, b.impedanceOhm) || !sameBits(a.sourceOhm, b.sourceOhm) ||
+        !sameBits(a.capacitancePf, b.capacitancePf) || !sameBits(a.stepDb, b.stepDb) ||
+        !sameBits(a.contactOhm, b.contactOhm)) {
+        return false;
+    }
+    if (const auto* uniform = std::get_if<EqualSteps>(&a.law)) {
+        return sameBits(uniform->dbPerStep, std::get<EqualSteps>(b.law).dbPerStep);
+    }
+    const auto& tapsA = std::get<TapList>(a.law).tapDb;
+    const auto& tapsB = std::get<TapList>(b.law).tapDb;
+    for (std::size_t i = 0; i < tapsA.size(); ++i) {
+        if (!sameBits(tapsA[i], tapsB[i])) {
+            return false;
+        }
+    }
+    return true;
+}
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
     text.replace(text.find(from), from.size(), to);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/design/extended_text.h"
-#include "same_bits.h"
+#include "tests/support/same_bits.h"
 
 #include <cmath>
 #include <cstdint>
@@ -13,7 +13,7 @@
 namespace stepatt::design {
 namespace {
 
-using testing::sameBits;
+using test::sameBits;
 
 TEST(ExtendedText, DecimalTextsReadAsTheNearestExtendedAndWriteBackAsTyped) {
     // The literal is the compiler's nearest extended to the same digits.

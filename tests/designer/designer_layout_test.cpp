@@ -3,12 +3,14 @@
 #include "tests/support/offscreen_main.h"
 #include "tests/support/settings_folder.h"
 #include "ui/designer/assignment_panel.h"
+#include "ui/designer/assignment_sheet_model.h"
 #include "ui/designer/design_chart.h"
 #include "ui/designer/design_document.h"
 #include "ui/designer/design_printing.h"
 #include "ui/designer/design_table_model.h"
 #include "ui/designer/designer_window.h"
 #include "ui/designer/matching_view.h"
+#include "ui/designer/measured_parts_model.h"
 #include "ui/designer/measured_parts_panel.h"
 #include "ui/designer/measured_parts_view.h"
 
@@ -74,6 +76,7 @@ private slots:
     void theLegendHidesNoData();
     void theMatchingTablesShowEveryColumn_data();
     void theMatchingTablesShowEveryColumn();
+    void cutLabelsShowWholeOnceThereIsRoom();
 
 private:
     void showComplete(const Design& design);
@@ -246,6 +249,43 @@ void DesignerLayoutTest::theMatchingTablesShowEveryColumn() {
                                 .arg(view->objectName())
                                 .arg(needed)
                                 .arg(view->viewport()->width())));
+    }
+}
+
+// Labels cut short in a narrow window show whole again once the window is widened.
+void DesignerLayoutTest::cutLabelsShowWholeOnceThereIsRoom() {
+    showComplete(test::benchDesign());
+    const QSize wide = m_window->size();
+    m_window->resize(wide.width() / 2, wide.height());
+    const MatchingView& matching = *m_window->matching();
+    m_window->resultTabs()->setCurrentWidget(matching.partsPanel());
+    QCoreApplication::processEvents();
+    std::vector<matching::MeasuredPart> parts = test::batchFor(*m_window->document(), 6);
+    for (matching::MeasuredPart& part : parts) {
+        part.label += " of the second strip";
+    }
+    MeasuredBatch& batch = *m_window->document()->measuredBatch();
+    QCOMPARE(batch.pasteText(test::listText(parts), "."), QString());
+    QVERIFY(test::assignAndWait(batch));
+    const QList<QPair<QWidget*, int>> pages = {
+        {matching.partsPanel(), int(MeasuredPartsModel::Label)},
+        {matching.assignmentPanel(), int(AssignmentSheetModel::Label)}};
+    const auto cutShort = [&](const QPair<QWidget*, int>& page) {
+        m_window->resultTabs()->setCurrentWidget(page.first);
+        QCoreApplication::processEvents();
+        const QTableView& view = page.first == matching.partsPanel()
+                                     ? *matching.partsPanel()->view()
+                                     : *matching.assignmentPanel()->view();
+        const QAbstractItemView& items = view;
+        return view.horizontalHeader()->sectionSize(page.second) <
+               items.sizeHintForColumn(page.second);
+    };
+    for (const auto& page : pages) {
+        QVERIFY2(cutShort(page), "the narrow window cuts the labels short");
+    }
+    m_window->resize(wide);
+    for (const auto& page : pages) {
+        QVERIFY2(!cutShort(page), "the wide window shows them whole");
     }
 }
 

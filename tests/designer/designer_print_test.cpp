@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tests/print/pdf_text.h"
 #include "tests/print/print_dialog_answer.h"
 #include "tests/support/offscreen_main.h"
+#include "tests/support/pdf_text.h"
 #include "tests/support/settings_folder.h"
 #include "ui/designer/bill_of_materials_model.h"
 #include "ui/designer/design_document.h"

@@ -4,9 +4,9 @@
 // as the report tool writes it and printed for the bench, a stale assignment neither exported
 // nor printed, and the window's undo taking matching steps back.
 #include "tests/designer/matching_helpers.h"
-#include "tests/print/pdf_text.h"
 #include "tests/print/print_dialog_answer.h"
 #include "tests/support/offscreen_main.h"
+#include "tests/support/pdf_text.h"
 #include "tests/support/settings_folder.h"
 #include "ui/designer/assignment_panel.h"
 #include "ui/designer/assignment_printing.h"

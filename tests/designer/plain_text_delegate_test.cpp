@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tests/print/pdf_text.h"
 #include "tests/support/offscreen_main.h"
+#include "tests/support/pdf_text.h"
 #include "ui/designer/plain_text_delegate.h"
 
 #include <QPainter>

@@ -5,9 +5,9 @@
 // form, reads back to the value, and the conversion leaves the floating-point state as it found it.
 #include "calc/text/number_text.h"
 #include "fuzz_input.h"
-#include "tests/fuzz/checks/float_state.h"
-#include "tests/fuzz/checks/number_shape.h"
-#include "tests/fuzz/checks/report_shape.h"
+#include "tests/support/checks/float_state.h"
+#include "tests/support/checks/number_shape.h"
+#include "tests/support/checks/report_shape.h"
 
 #include <array>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include "calc/text/float_parse.h"
 #include "calc/text/float_text_memo.h"
 #include "fuzz_input.h"
-#include "tests/fuzz/checks/float_state.h"
+#include "tests/support/checks/float_state.h"
 
 #include <cmath>
 #include <optional>

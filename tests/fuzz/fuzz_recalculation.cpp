@@ -15,9 +15,9 @@
 #include "calc/input_error.h"
 #include "calc/series_table.h"
 #include "fuzz_input.h"
-#include "tests/fuzz/checks/float_state.h"
-#include "tests/fuzz/checks/reference_core.h"
-#include "tests/fuzz/checks/run_check.h"
+#include "tests/support/checks/float_state.h"
+#include "tests/support/checks/reference_core.h"
+#include "tests/support/checks/run_check.h"
 
 #include <cmath>
 #include <cstring>

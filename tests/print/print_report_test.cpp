@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/recalculation.h"
-#include "tests/fuzz/checks/recording_receiver.h"
-#include "tests/print/pdf_text.h"
 #include "tests/print/print_dialog_answer.h"
+#include "tests/support/checks/recording_receiver.h"
 #include "tests/support/offscreen_main.h"
+#include "tests/support/pdf_text.h"
 #include "ui/print/print_report.h"
 #include "ui/print/report_heading.h"
 #include "ui/print/report_printer.h"

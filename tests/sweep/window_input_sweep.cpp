@@ -4,9 +4,9 @@
 // floating-point state clean.
 #include "calc/text/float_parse.h"
 #include "calc/text/number_text.h"
-#include "tests/fuzz/checks/float_state.h"
-#include "tests/fuzz/checks/number_shape.h"
-#include "tests/fuzz/checks/run_check.h"
+#include "tests/support/checks/float_state.h"
+#include "tests/support/checks/number_shape.h"
+#include "tests/support/checks/run_check.h"
 
 #include <algorithm>
 #include <atomic>

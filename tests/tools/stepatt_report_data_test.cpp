@@ -3,7 +3,7 @@
 // their bad values, and its floating-point environment under libraries that change it.
 #include "calc/chain_physics.h"
 #include "calc/recalculation.h"
-#include "tests/fuzz/checks/recording_receiver.h"
+#include "tests/support/checks/recording_receiver.h"
 #include "tests/tools/tool_run.h"
 
 #include <csv.h>

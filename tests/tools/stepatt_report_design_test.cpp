@@ -7,7 +7,7 @@
 #include "calc/recalculation.h"
 #include "calc/text/number_text.h"
 #include "calc/tolerance_analysis.h"
-#include "tests/fuzz/checks/recording_receiver.h"
+#include "tests/support/checks/recording_receiver.h"
 #include "tests/tools/tool_run.h"
 
 #include <algorithm>

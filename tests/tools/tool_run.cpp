@@ -1,26 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/tools/tool_run.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <fstream>
-#include <spawn.h>
-#include <sstream>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace stepatt::test {
 
 namespace {
-
-std::string slurp(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 // The environment of the test, with the preload added. AddressSanitizer wants to come first
 // among the loaded libraries; a preload of our own is let through.
@@ -44,53 +30,11 @@ std::vector<std::string> childEnvironment(const std::string& preload) {
     return variables;
 }
 
-std::vector<char*> pointers(std::vector<std::string>& texts) {
-    std::vector<char*> list;
-    for (std::string& text : texts) {
-        list.push_back(text.data());
-    }
-    list.push_back(nullptr);
-    return list;
-}
-
 } // namespace
 
 ToolResult runProgram(const std::string& path, const std::vector<std::string>& args,
                       const std::string& preload, const std::string& outputPath) {
-    char outPath[] = "/tmp/stepatt-run-out-XXXXXX";
-    char errPath[] = "/tmp/stepatt-run-err-XXXXXX";
-    const int outFd = mkstemp(outPath);
-    const int errFd = mkstemp(errPath);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (outputPath.empty()) {
-        posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
-    } else {
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.c_str(), O_WRONLY, 0);
-    }
-    posix_spawn_file_actions_adddup2(&actions, errFd, STDERR_FILENO);
-
-    std::vector<std::string> argvTexts = {path};
-    argvTexts.insert(argvTexts.end(), args.begin(), args.end());
-    std::vector<std::string> envTexts = childEnvironment(preload);
-    std::vector<char*> argv = pointers(argvTexts);
-    std::vector<char*> envp = pointers(envTexts);
-
-    ToolResult result;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    close(outFd);
-    close(errFd);
-    result.out = slurp(outPath);
-    result.err = slurp(errPath);
-    std::remove(outPath);
-    std::remove(errPath);
-    return result;
+    return test::runProgram(path, args, childEnvironment(preload), outputPath);
 }
 
 ToolResult runTool(const std::vector<std::string>& args, const std::string& preload,

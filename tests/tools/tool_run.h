@@ -1,16 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "tests/support/program_run.h"
+
 #include <string>
 #include <vector>
 
 namespace stepatt::test {
 
-struct ToolResult {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+// What a run of stepatt-report left.
+using ToolResult = ProgramRun;
 
 // Runs the program at `path` with `args`, and with `preload` (a shared library) loaded into it
 // first when given; both streams are collected whole, or the standard output goes to

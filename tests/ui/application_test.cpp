@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/application.h"
-#include "app/exception_report.h"
 #include "tests/support/modal_dialog_guard.h"
 #include "ui/Unit1.h"
+#include "ui/exception_report.h"
 
 #include <QEvent>
 #include <QSignalSpy>

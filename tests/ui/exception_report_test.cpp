@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/exception_report.h"
 #include "calc/float_faults.h"
 #include "calc/text/decimal_mark.h"
 #include "tests/support/decimal_mark_scope.h"
 #include "tests/support/offscreen_main.h"
 #include "tests/ui/window_test_support.h"
+#include "ui/exception_report.h"
 #include "ui/paged_scroll_bar.h"
 #include "ui/spin_edit.h"
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The print button of the main window: the dialog it opens, what a printout holds, and that
 // neither cancelling nor printing touches the inputs, the report or the chart.
-#include "tests/print/pdf_text.h"
 #include "tests/print/print_dialog_answer.h"
 #include "tests/support/modal_dialog_guard.h"
 #include "tests/support/offscreen_main.h"
+#include "tests/support/pdf_text.h"
 #include "tests/ui/window_test_support.h"
 #include "ui/chart/result_chart.h"
 #include "ui/docking/dockable_panel.h"

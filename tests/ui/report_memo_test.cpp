@@ -3,7 +3,7 @@
 // the same text and picture, the caret at the start with nothing selected, and the view at the
 // last line.
 #include "calc/recalculation.h"
-#include "tests/fuzz/checks/recording_receiver.h"
+#include "tests/support/checks/recording_receiver.h"
 #include "tests/support/offscreen_main.h"
 #include "ui/report_memo.h"
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/exception_report.h"
 #include "ui/Unit1.h"
+#include "ui/exception_report.h"
 
 #include <QScrollBar>
 #include <QSignalSpy>

@@ -102,6 +102,15 @@ void AssignmentPanel::showEvent(QShowEvent* event) {
     fitColumns();
 }
 
+// Labels cut short to fit a narrower view show whole again once the view has the room.
+void AssignmentPanel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (isCutShort(*m_view, AssignmentSheetModel::Label)) {
+        m_unfitted = true;
+        fitColumns();
+    }
+}
+
 void AssignmentPanel::applyPalette() {
     m_model->setPalette(palette());
     QPalette stale = m_stale->palette();

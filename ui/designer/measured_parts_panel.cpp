@@ -124,6 +124,15 @@ void MeasuredPartsPanel::showEvent(QShowEvent* event) {
     fitColumns();
 }
 
+// Labels cut short to fit a narrower view show whole again once the view has the room.
+void MeasuredPartsPanel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (isCutShort(*m_view, MeasuredPartsModel::Label)) {
+        m_unfitted = true;
+        fitColumns();
+    }
+}
+
 void MeasuredPartsPanel::showBatch() {
     fitColumns();
     const int channels = m_channels->findData(m_batch.channels());

@@ -38,4 +38,10 @@ void fitColumnsWithin(QTableView& view, int squeezed) {
     }
 }
 
+bool isCutShort(const QTableView& view, int column) {
+    // QTableView hides the hint that QAbstractItemView offers.
+    const QAbstractItemView& items = view;
+    return view.horizontalHeader()->sectionSize(column) < items.sizeHintForColumn(column);
+}
+
 } // namespace stepatt

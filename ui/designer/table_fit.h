@@ -10,4 +10,7 @@ namespace stepatt {
 // short), so that every column stays in view; never narrower than its header.
 void fitColumnsWithin(QTableView& view, int squeezed);
 
+// Whether the cells of `column` are cut short: it is narrower than what it holds in view.
+bool isCutShort(const QTableView& view, int column);
+
 } // namespace stepatt

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tests/fuzz/checks/number_shape.h"
+#include "tests/support/checks/number_shape.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/exception_report.h"
+#include "ui/exception_report.h"
 
 #include "calc/float_faults.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tests/fuzz/checks/float_state.h"
+#include "tests/support/checks/float_state.h"
 
 #include <cfenv>
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "calc/recalculation.h"
-#include "tests/fuzz/checks/recording_receiver.h"
+#include "tests/support/checks/recording_receiver.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tests/print/pdf_text.h"
+#include "tests/support/pdf_text.h"
 
 #include <QProcess>
-#include <QTest>
+#include <QtGlobal>
 
 namespace stepatt::test {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tests/fuzz/checks/number_shape.h"
-#include "tests/fuzz/checks/report_shape.h"
-#include "tests/fuzz/checks/run_check.h"
+#include "tests/support/checks/number_shape.h"
+#include "tests/support/checks/report_shape.h"
+#include "tests/support/checks/run_check.h"
 
 #include <gtest/gtest.h>
 

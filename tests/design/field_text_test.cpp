@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/design/field_text.h"
+#include "tests/support/same_bits.h"
 
-#include <cstring>
 #include <gtest/gtest.h>
 #include <optional>
 #include <ostream>
@@ -10,9 +10,7 @@
 namespace stepatt::design {
 namespace {
 
-bool sameBits(long double a, long double b) {
-    return std::memcmp(&a, &b, 10) == 0;
-}
+using test::sameBits;
 
 struct DecimalCase {
     std::string text;

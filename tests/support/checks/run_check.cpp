@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tests/fuzz/checks/run_check.h"
+#include "tests/support/checks/run_check.h"
 
 #include "calc/float_faults.h"
 #include "calc/report_lines.h"
 #include "calc/series_rounding.h"
 #include "calc/text/float_parse.h"
-#include "tests/fuzz/checks/number_shape.h"
-#include "tests/fuzz/checks/report_shape.h"
+#include "tests/support/checks/number_shape.h"
+#include "tests/support/checks/report_shape.h"
 
 #include <algorithm>
 #include <array>
@@ -14,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace stepatt::checks {
@@ -51,8 +52,16 @@ std::vector<std::string> memberDigits(std::span<const long double> table, long d
     return members;
 }
 
+// The members' digits are worked out once per series and thread: a sweep asks for them at
+// every resistor line of millions of runs.
 bool isSeriesMember(const std::string& digits, const SeriesTable& series) {
-    std::vector<std::string> members = memberDigits(series.decade, 100);
+    using Decade = std::pair<const long double*, std::size_t>;
+    thread_local std::map<Decade, std::vector<std::string>> known;
+    auto [entry, added] = known.try_emplace(Decade{series.decade.data(), series.decade.size()});
+    if (added) {
+        entry->second = memberDigits(series.decade, 100);
+    }
+    const std::vector<std::string>& members = entry->second;
     return std::find(members.begin(), members.end(), digits) != members.end();
 }
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tests/fuzz/checks/recording_receiver.h"
+#include "tests/support/checks/recording_receiver.h"
 
 #include "calc/float_faults.h"
 

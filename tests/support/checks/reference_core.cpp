@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tests/fuzz/checks/reference_core.h"
+#include "tests/support/checks/reference_core.h"
 
 #include "calc/extended_math.h"
 #include "calc/float_environment.h"
