@@ -230,6 +230,17 @@ INSTANTIATE_TEST_SUITE_P(
                    "number is written in digits alone"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// An assignment needs a design that is designed to its end and has a tolerance.
+TEST(MatchingFile, RefusesAnAssignmentTheDesignCannotTake) {
+    MatchedDesign saved = matchedDesign();
+    saved.design.tolerancePercent.reset();
+    EXPECT_EQ(std::get<design::DesignFileError>(matchedDesignFromText(matchedDesignToText(saved)))
+                  .message,
+              "matching.assignment: the design has no tolerance, which an assignment is made with");
+    saved.matching.assignment.reset();
+    EXPECT_EQ(readBack(matchedDesignToText(saved)), saved);
+}
+
 TEST(MatchingFile, OnDiskMessagesStartWithThePath) {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("matching_file_test_" + std::to_string(getpid()));
