@@ -7,6 +7,7 @@
 #include "ui/designer/match_chart.h"
 #include "ui/designer/matching_texts.h"
 #include "ui/designer/measured_batch.h"
+#include "ui/designer/print_dialog_run.h"
 
 #include <QAction>
 #include <QApplication>
@@ -79,24 +80,11 @@ bool AssignmentPrinting::print() {
         QMessageBox::warning(m_window, tr("Print Assignment Sheet"), refused);
         return false;
     }
-    const DesignPrintout content = printout();
-    m_printer.setPageOrientation(orientationFor(content, m_printer.pageLayout()));
-    QPrintDialog dialog(&m_printer, m_window);
-    dialog.setWindowTitle(tr("Print Assignment Sheet"));
-    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-    emit printDialogAboutToOpen(&dialog);
-    if (dialog.exec() != QDialog::Accepted) {
-        return false;
-    }
-    if (printDesignTo(m_printer, printout())) {
-        return true;
-    }
-    const QString target =
-        m_printer.outputFileName().isEmpty() ? m_printer.printerName() : m_printer.outputFileName();
-    QMessageBox::warning(m_window, tr("Print Assignment Sheet"),
-                         tr("The assignment sheet could not be printed to %1.").arg(target));
-    return false;
+    return printThroughDialog(
+        m_printer, m_window,
+        {tr("Print Assignment Sheet"), tr("The assignment sheet could not be printed to %1."),
+         [this] { return printout(); },
+         [this](QPrintDialog* dialog) { emit printDialogAboutToOpen(dialog); }});
 }
 
 QString AssignmentPrinting::exportPdfTo(const QString& path) const {

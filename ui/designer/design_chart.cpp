@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/designer/design_chart.h"
 
+#include "ui/designer/legend_above.h"
 #include "ui/designer/palette_colours.h"
 #include "ui/designer/whole_number_ticker.h"
 
@@ -17,9 +18,6 @@ constexpr double kKiloOhm = 1000;
 constexpr double kValueMargin = 0.08; // of the data's span, above and below
 constexpr double kLeastDbSpan = 0.02; // so that a flat deviation still shows a scale
 constexpr int kBandAlpha = 60;
-constexpr int kLegendColumnSpacing = 16;
-constexpr double kLeastStretch = 0.001; // a layout element kept at its least size
-constexpr int kLegendMargin = 4;
 constexpr double kScatterSize = 6;
 // Closer than this on screen, the circles would merge into a thick line: only the line shows.
 constexpr double kLeastScatterSpacingPx = 2 * kScatterSize;
@@ -72,7 +70,7 @@ DesignChart::DesignChart(QWidget* parent) : QCustomPlot(parent) {
     yAxis2->setVisible(true);
     xAxis->setTicker(QSharedPointer<QCPAxisTicker>(new WholeNumberTicker));
     xAxis->ticker()->setTickStepStrategy(QCPAxisTicker::tssReadability);
-    placeLegendAbove();
+    placeLegendAbove(*this);
     // The bands' edges are drawn by their own pens, which hide a fill's stepped edge; filling
     // a long band with antialiasing would take most of a replot.
     setNotAntialiasedElements(QCP::aeFills);
@@ -87,26 +85,6 @@ DesignChart::DesignChart(QWidget* parent) : QCustomPlot(parent) {
             userMovedView();
         }
     });
-}
-
-// In a row of its own above the plot, where it covers no data whatever the design; centred,
-// as wide as its entries.
-void DesignChart::placeLegendAbove() {
-    legend->setVisible(true);
-    axisRect()->insetLayout()->take(legend);
-    auto* row = new QCPLayoutGrid;
-    plotLayout()->insertRow(0);
-    plotLayout()->addElement(0, 0, row);
-    plotLayout()->setRowStretchFactor(0, kLeastStretch);
-    plotLayout()->setRowSpacing(0);
-    row->addElement(0, 0, new QCPLayoutElement(this));
-    row->addElement(0, 1, legend);
-    row->addElement(0, 2, new QCPLayoutElement(this));
-    row->setColumnStretchFactor(1, kLeastStretch);
-    row->setColumnSpacing(0);
-    legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
-    legend->setColumnSpacing(kLegendColumnSpacing);
-    legend->setMargins(QMargins(kLegendMargin, kLegendMargin, kLegendMargin, 0));
 }
 
 void DesignChart::createGraphs() {

@@ -37,7 +37,6 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    void placeLegendAbove();
     void createGraphs();
     void applyPalette();
     void fitAxes();

@@ -6,6 +6,7 @@
 #include "ui/designer/design_document.h"
 #include "ui/designer/design_table_model.h"
 #include "ui/designer/design_texts.h"
+#include "ui/designer/print_dialog_run.h"
 #include "ui/designer/section_table_model.h"
 
 #include <QAction>
@@ -85,24 +86,11 @@ DesignPrintout DesignPrinting::printout() const {
 }
 
 bool DesignPrinting::print() {
-    const DesignPrintout content = printout();
-    m_printer.setPageOrientation(orientationFor(content, m_printer.pageLayout()));
-    QPrintDialog dialog(&m_printer, m_window);
-    dialog.setWindowTitle(tr("Print Design"));
-    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-    emit printDialogAboutToOpen(&dialog);
-    if (dialog.exec() != QDialog::Accepted) {
-        return false;
-    }
-    if (printDesignTo(m_printer, printout())) {
-        return true;
-    }
-    const QString target =
-        m_printer.outputFileName().isEmpty() ? m_printer.printerName() : m_printer.outputFileName();
-    QMessageBox::warning(m_window, tr("Print Design"),
-                         tr("The design could not be printed to %1.").arg(target));
-    return false;
+    return printThroughDialog(
+        m_printer, m_window,
+        {tr("Print Design"), tr("The design could not be printed to %1."),
+         [this] { return printout(); },
+         [this](QPrintDialog* dialog) { emit printDialogAboutToOpen(dialog); }});
 }
 
 bool DesignPrinting::exportPdfTo(const QString& path) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/designer/match_chart.h"
 
+#include "ui/designer/legend_above.h"
 #include "ui/designer/matching_state.h"
 #include "ui/designer/palette_colours.h"
 
@@ -17,9 +18,6 @@ namespace {
 constexpr double kValueMargin = 0.08;
 constexpr double kLeastDbSpan = 0.01;
 constexpr double kBarWidth = 0.7; // of a position
-constexpr int kLegendColumnSpacing = 16;
-constexpr double kLeastStretch = 0.001;
-constexpr int kLegendMargin = 4;
 constexpr double kScatterSize = 5;
 
 } // namespace
@@ -29,7 +27,7 @@ MatchChart::MatchChart(QWidget* parent) : QCustomPlot(parent) {
     xAxis->setLabel(tr("Position (1 at the most attenuation)"));
     yAxis->setLabel(tr("Mismatch between channels (dB)"));
     xAxis->ticker()->setTickStepStrategy(QCPAxisTicker::tssReadability);
-    placeLegendAbove();
+    placeLegendAbove(*this);
     m_matched = new QCPBars(xAxis, yAxis);
     m_matched->setName(tr("Matched parts, as assigned"));
     m_matched->setWidth(kBarWidth);
@@ -37,25 +35,6 @@ MatchChart::MatchChart(QWidget* parent) : QCustomPlot(parent) {
     m_random->setName(tr("Random parts (95 %)"));
     applyPalette();
     fitAxes();
-}
-
-// In a row of its own above the plot, centred, where it covers no bar.
-void MatchChart::placeLegendAbove() {
-    legend->setVisible(true);
-    axisRect()->insetLayout()->take(legend);
-    auto* row = new QCPLayoutGrid;
-    plotLayout()->insertRow(0);
-    plotLayout()->addElement(0, 0, row);
-    plotLayout()->setRowStretchFactor(0, kLeastStretch);
-    plotLayout()->setRowSpacing(0);
-    row->addElement(0, 0, new QCPLayoutElement(this));
-    row->addElement(0, 1, legend);
-    row->addElement(0, 2, new QCPLayoutElement(this));
-    row->setColumnStretchFactor(1, kLeastStretch);
-    row->setColumnSpacing(0);
-    legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
-    legend->setColumnSpacing(kLegendColumnSpacing);
-    legend->setMargins(QMargins(kLegendMargin, kLegendMargin, kLegendMargin, 0));
 }
 
 void MatchChart::applyPalette() {

@@ -30,7 +30,6 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    void placeLegendAbove();
     void applyPalette();
     void fitAxes();
 
