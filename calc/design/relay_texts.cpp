@@ -2,6 +2,7 @@
 #include "calc/design/relay_texts.h"
 
 #include "calc/design/export_numbers.h"
+#include "calc/design/optional_columns.h"
 #include "calc/design/relay_codes.h"
 #include "calc/network/relay.h"
 #include "calc/text/number_text.h"
@@ -20,23 +21,9 @@ const RelayNetwork& relayOf(const ChainDesign& design) {
     return static_cast<const RelayNetwork&>(*design.network);
 }
 
-const TapTolerance* toleranceOf(const ChainDesign& design, std::size_t code) {
-    const std::vector<TapTolerance>& taps = design.analysis.tolerance;
-    return code < taps.size() ? &taps[code] : nullptr;
-}
-
 std::string csvHeader(const ExportInputs& inputs, const ChainDesign& design) {
     std::string text(kRelayCsvColumns);
-    if (inputs.noise) {
-        text += ",noise_uv";
-    }
-    if (inputs.capacitancePf) {
-        text += ",rolloff_hz";
-    }
-    if (design.tolerance) {
-        text += ',';
-        text += kToleranceCsvColumns;
-    }
+    text += optionalCsvHeader(inputs, design);
     return text + '\n';
 }
 
@@ -52,20 +39,7 @@ std::string csvRow(const ExportInputs& inputs, const ChainDesign& design, const 
     text += ',' + csvNumber(steps.stepDb[code]);
     text += code == 0 ? "," : (steps.monotonic[code] ? ",yes" : ",no");
     text += ',' + csvNumber(figures.level.inputOhm) + ',' + csvNumber(figures.level.outputOhm);
-    if (inputs.noise) {
-        text += ',' + csvNumber(figures.noiseUv);
-    }
-    if (inputs.capacitancePf) {
-        text += ',' + csvNumber(figures.rolloffHz);
-    }
-    if (design.tolerance) {
-        if (const TapTolerance* tap = toleranceOf(design, code)) {
-            text += ',' + csvNumber(tap->worstLowDb) + ',' + csvNumber(tap->worstHighDb) + ',' +
-                    csvNumber(tap->spreadP95Db) + ',' + csvNumber(tap->matchP95Db);
-        } else {
-            text += ",,,,";
-        }
-    }
+    text += optionalCsvFigures(inputs, design, code);
     return text + '\n';
 }
 

@@ -2,6 +2,7 @@
 #include "calc/design/rotary_texts.h"
 
 #include "calc/design/export_numbers.h"
+#include "calc/design/optional_columns.h"
 #include "calc/text/number_text.h"
 
 #include <cmath>
@@ -11,11 +12,6 @@ namespace stepatt::design {
 namespace {
 
 using Json = ExportJson;
-
-const TapTolerance* toleranceOf(const ChainDesign& design, std::size_t position) {
-    const std::vector<TapTolerance>& taps = design.analysis.tolerance;
-    return position < taps.size() ? &taps[position] : nullptr;
-}
 
 const UnbuyablePart* unbuyableOf(const ChainDesign& design, std::size_t position) {
     const long long number = design.network->positionNumber(position);
@@ -34,16 +30,7 @@ std::string figure(long double value) {
 
 std::string header(const ExportInputs& inputs, const ChainDesign& design) {
     std::string text(kRotaryCsvColumns);
-    if (inputs.noise) {
-        text += ",noise_uv";
-    }
-    if (inputs.capacitancePf) {
-        text += ",rolloff_hz";
-    }
-    if (design.tolerance) {
-        text += ',';
-        text += kToleranceCsvColumns;
-    }
+    text += optionalCsvHeader(inputs, design);
     if (!design.unbuyable.empty()) {
         text += ",note";
     }
@@ -60,20 +47,7 @@ std::string row(const ExportInputs& inputs, const ChainDesign& design, std::size
     }
     text += ',' + csvNumber(network.armOhm(position, network::Arm::Series));
     text += ',' + csvNumber(network.armOhm(position, network::Arm::Shunt));
-    if (inputs.noise) {
-        text += ',' + csvNumber(figures.noiseUv);
-    }
-    if (inputs.capacitancePf) {
-        text += ',' + csvNumber(figures.rolloffHz);
-    }
-    if (design.tolerance) {
-        if (const TapTolerance* tap = toleranceOf(design, position)) {
-            text += ',' + csvNumber(tap->worstLowDb) + ',' + csvNumber(tap->worstHighDb) + ',' +
-                    csvNumber(tap->spreadP95Db) + ',' + csvNumber(tap->matchP95Db);
-        } else {
-            text += ",,,,";
-        }
-    }
+    text += optionalCsvFigures(inputs, design, position);
     if (!design.unbuyable.empty()) {
         const UnbuyablePart* part = unbuyableOf(design, position);
         text += ',';

@@ -4,9 +4,9 @@
 #include "calc/chain_physics.h"
 #include "calc/recalculation.h"
 #include "tests/support/checks/recording_receiver.h"
+#include "tests/support/csv_records.h"
 #include "tests/tools/tool_run.h"
 
-#include <csv.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <ostream>
@@ -19,29 +19,8 @@ namespace {
 using test::runTool;
 using test::ToolResult;
 
-using CsvRow = std::vector<std::string>;
-
-// The records of a CSV text, by libcsv with its strict reading.
-std::vector<CsvRow> readCsv(const std::string& text) {
-    struct Reader {
-        std::vector<CsvRow> rows;
-        CsvRow row;
-    } reader;
-    csv_parser parser;
-    EXPECT_EQ(csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI | CSV_APPEND_NULL), 0);
-    const auto field = [](void* data, std::size_t size, void* context) {
-        static_cast<Reader*>(context)->row.emplace_back(static_cast<const char*>(data), size);
-    };
-    const auto record = [](int, void* context) {
-        auto* r = static_cast<Reader*>(context);
-        r->rows.push_back(std::move(r->row));
-        r->row.clear();
-    };
-    EXPECT_EQ(csv_parse(&parser, text.data(), text.size(), field, record, &reader), text.size());
-    EXPECT_EQ(csv_fini(&parser, field, record, &reader), 0);
-    csv_free(&parser);
-    return reader.rows;
-}
+using test::CsvRow;
+using test::readCsv;
 
 // The core's own run of the same inputs, with the physics of its finished chain.
 struct CoreRun {

@@ -4,39 +4,18 @@
 #include "calc/matching/match_sheet.h"
 #include "calc/text/number_text.h"
 #include "tests/calc/matching/matching_fixtures.h"
+#include "tests/support/csv_records.h"
 
-#include <csv.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 namespace stepatt::matching {
 namespace {
 
+using stepatt::test::CsvRow;
 using test::measuredBatch;
+using stepatt::test::readCsv;
 using test::TestDesign;
-using CsvRow = std::vector<std::string>;
-
-// The records of a CSV text, by libcsv with its strict reading.
-std::vector<CsvRow> readCsv(const std::string& text) {
-    struct Reader {
-        std::vector<CsvRow> rows;
-        CsvRow row;
-    } reader;
-    csv_parser parser;
-    EXPECT_EQ(csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI | CSV_APPEND_NULL), 0);
-    const auto field = [](void* data, std::size_t size, void* context) {
-        static_cast<Reader*>(context)->row.emplace_back(static_cast<const char*>(data), size);
-    };
-    const auto record = [](int, void* context) {
-        auto* r = static_cast<Reader*>(context);
-        r->rows.push_back(std::move(r->row));
-        r->row.clear();
-    };
-    EXPECT_EQ(csv_parse(&parser, text.data(), text.size(), field, record, &reader), text.size());
-    EXPECT_EQ(csv_fini(&parser, field, record, &reader), 0);
-    csv_free(&parser);
-    return reader.rows;
-}
 
 // A shunt attenuator of three positions matched from a batch whose labels need quoting.
 struct ShuntSheet {
