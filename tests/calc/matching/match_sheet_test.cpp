@@ -13,8 +13,8 @@ namespace stepatt::matching {
 namespace {
 
 using stepatt::test::CsvRow;
-using test::measuredBatch;
 using stepatt::test::readCsv;
+using test::measuredBatch;
 using test::TestDesign;
 
 // A shunt attenuator of three positions matched from a batch whose labels need quoting.
