@@ -3,6 +3,7 @@
 #include "calc/design/design_file.h"
 #include "calc/series_table.h"
 #include "tests/support/same_bits.h"
+#include "tests/support/scratch_folder.h"
 
 #include <algorithm>
 #include <array>
@@ -710,20 +711,12 @@ TEST(DesignFile, ValidFilesReadAsWritten) {
 
 class DesignFileOnDisk : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("stepatt-design-test-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(m_folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
-
-    std::filesystem::path write(const std::string& name, const std::string& text) {
-        const std::filesystem::path path = m_folder / name;
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
+    std::filesystem::path write(const std::string& name, const std::string& text) const {
+        return m_scratch.write(name, text);
     }
 
-    std::filesystem::path m_folder;
+    stepatt::test::ScratchFolder m_scratch{"stepatt-design-test-"};
+    const std::filesystem::path& m_folder = m_scratch.path();
 };
 
 TEST_F(DesignFileOnDisk, ReadsASavedDesign) {

@@ -7,6 +7,7 @@
 #include "calc/matching/matching.h"
 #include "calc/matching/matching_file.h"
 #include "calc/text/number_text.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/tools/tool_run.h"
 
 #include <algorithm>
@@ -27,20 +28,12 @@ using test::ToolResult;
 // A folder of the test's own for the lists it writes.
 class MeasuredFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("stepatt-report-measured-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(m_folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
-
     std::string write(const std::string& name, const std::string& text) const {
-        const std::filesystem::path path = m_folder / name;
-        std::ofstream(path, std::ios::binary) << text;
-        return path.string();
+        return m_scratch.write(name, text).string();
     }
 
-    std::filesystem::path m_folder;
+    stepatt::test::ScratchFolder m_scratch{"stepatt-report-measured-"};
+    const std::filesystem::path& m_folder = m_scratch.path();
 };
 
 // A 10 kΩ chain of five positions of 6 dB, E24, into 47 kΩ: 620, 680, 1.3k, 2.7k, 4.7k.

@@ -2,6 +2,7 @@
 // The list of measured parts: what it reads from a file, a paste or a typed line, and every
 // broken text and file it refuses, with the line named.
 #include "calc/matching/measured_list.h"
+#include "tests/support/scratch_folder.h"
 
 #include <chrono>
 #include <fcntl.h>
@@ -198,21 +199,13 @@ TEST(LocalMeasuredText, ReadsInTheLocalMarkOrElseInThePoint) {
 
 class MeasuredFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("stepatt-measured-test-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(m_folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
-
-    std::filesystem::path write(const std::string& name, const std::string& text) {
-        const std::filesystem::path path = m_folder / name;
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
+    std::filesystem::path write(const std::string& name, const std::string& text) const {
+        return m_scratch.write(name, text);
     }
     std::string at(const std::string& name) const { return (m_folder / name).string() + ": "; }
 
-    std::filesystem::path m_folder;
+    stepatt::test::ScratchFolder m_scratch{"stepatt-measured-test-"};
+    const std::filesystem::path& m_folder = m_scratch.path();
 };
 
 TEST_F(MeasuredFile, ReadsAList) {
