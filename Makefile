@@ -2,6 +2,8 @@
 # The two set-up commands: `make run` and `make test`.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# A new build folder is made for Ninja; one that exists keeps the generator it was made with.
+export CMAKE_GENERATOR ?= Ninja
 
 .PHONY: all deps configure build run test clean
 

@@ -26,3 +26,15 @@ if(STEPATT_SANITIZE)
     # Lets tests scale down work that the instrumentation makes slow.
     add_compile_definitions(STEPATT_SANITIZED=1)
 endif()
+
+# stepatt_add_preload_library(NAME source...): a library that tests preload into programs,
+# theirs and others (pdftotext, the shell). It is built without the sanitizers, which clang
+# links into executables only: an instrumented library would not load into a program without
+# their runtime.
+function(stepatt_add_preload_library name)
+    add_library(${name} MODULE ${ARGN})
+    if(STEPATT_SANITIZE)
+        target_compile_options(${name} PRIVATE -fno-sanitize=all)
+        target_link_options(${name} PRIVATE -fno-sanitize=all)
+    endif()
+endfunction()
