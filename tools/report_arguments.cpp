@@ -300,23 +300,10 @@ bool readValueOption(Options& options, std::string_view arg, std::string_view va
     return true;
 }
 
-bool takesValue(std::string_view arg) {
-    for (const std::string_view option :
-         {"--series",  "--load",        "--taps",         "--design",   "--tolerance",
-          "--trials",  "--seed",        "--decimal-mark", "--kind",     "--impedance",
-          "--source",  "--capacitance", "--rounding",     "--spice",    "--sections",
-          "--step-db", "--contact",     "--firmware",     "--measured", "--channels"}) {
-        if (arg == option) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // Reads the option `arg`, taking its value from args[i + 1] when it has one.
 void readOption(Options& options, std::string_view arg, const std::vector<std::string_view>& args,
                 std::size_t& i) {
-    if (takesValue(arg)) {
+    if (optionTakesValue(arg)) {
         if (++i == args.size()) {
             throw UsageError{std::string(arg) + " needs a value"};
         }
@@ -461,6 +448,19 @@ void checkKindOptions(const Options& options) {
 }
 
 } // namespace
+
+bool optionTakesValue(std::string_view arg) {
+    for (const std::string_view option :
+         {"--series",  "--load",        "--taps",         "--design",   "--tolerance",
+          "--trials",  "--seed",        "--decimal-mark", "--kind",     "--impedance",
+          "--source",  "--capacitance", "--rounding",     "--spice",    "--sections",
+          "--step-db", "--contact",     "--firmware",     "--measured", "--channels"}) {
+        if (arg == option) {
+            return true;
+        }
+    }
+    return false;
+}
 
 std::optional<ToleranceSettings> Options::toleranceSettings() const {
     if (!tolerancePercent) {

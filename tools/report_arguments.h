@@ -62,4 +62,8 @@ struct UsageError {
 // Reads the arguments after the program's name; throws UsageError.
 Options parseArguments(const std::vector<std::string_view>& args);
 
+// Whether option `arg` takes the next argument as its value, whatever that is ("--design --"
+// reads a file named "--", as getopt does).
+bool optionTakesValue(std::string_view arg);
+
 } // namespace stepatt::report

@@ -51,9 +51,18 @@ bool namesSomething(const std::string& reason, const std::vector<std::string_vie
     return false;
 }
 
+// Whether `option` is among the words before the "--" that ends the options; a word right after
+// an option that takes a value is that value, "--" included.
 bool asked(const std::vector<std::string_view>& args, std::string_view option) {
-    const auto end = std::find(args.begin(), args.end(), std::string_view("--"));
-    return std::find(args.begin(), end, option) != end;
+    for (std::size_t i = 0; i < args.size() && args[i] != "--"; ++i) {
+        if (args[i] == option) {
+            return true;
+        }
+        if (stepatt::report::optionTakesValue(args[i])) {
+            ++i;
+        }
+    }
+    return false;
 }
 
 void checkOptions(const Options& o, const std::vector<std::string_view>& args,

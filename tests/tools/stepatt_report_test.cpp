@@ -191,6 +191,15 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"--decimal-mark", "\xC3", "100", "27", "2"},
                       std::vector<std::string>{"100", "27", "2", "--e96"}));
 
+// An option's value is the next argument whatever it is, "--" too (a file named "--"); the
+// options go on after it.
+TEST(StepattReport, TwoDashesAsAnOptionsValueDoNotEndTheOptions) {
+    const ToolResult r = runTool({"--design", "--", "-h"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.rfind("usage: stepatt-report", 0), 0u);
+}
+
 TEST(StepattReport, IntegerLimitsAreAccepted) {
     const ToolResult r = runTool({"--", "-2147483648", "-1", "2"});
     EXPECT_EQ(r.exitCode, 0);
