@@ -40,6 +40,17 @@ protected:
 const std::vector<std::string> kChain = {"--load", "47k", "--tolerance", "1", "--trials",
                                          "1000",   "10",  "4",           "6"};
 
+// The chain of kChain as a design file holds it.
+design::Design chainDesign() {
+    design::Design chain;
+    chain.totalKohm = 10;
+    chain.law = design::EqualSteps{5, 6};
+    chain.loadOhm = 47000;
+    chain.tolerancePercent = 1;
+    chain.trials = 1000;
+    return chain;
+}
+
 // Three parts for each channel of every resistor, some of them a little off.
 std::string batchOf(int perPart) {
     const std::vector<long double> values = {620, 680, 1300, 2700, 4700};
@@ -137,12 +148,7 @@ TEST_F(MeasuredFiles, MatchesFourChannelsAndReadsTheMarksList) {
 }
 
 TEST_F(MeasuredFiles, MatchesADesignFilesBatchWithTheFilesTolerance) {
-    design::Design chain;
-    chain.totalKohm = 10;
-    chain.law = design::EqualSteps{5, 6};
-    chain.loadOhm = 47000;
-    chain.tolerancePercent = 1;
-    chain.trials = 1000;
+    design::Design chain = chainDesign();
     const std::string file = write("volume.stepatt", design::designToText(chain));
     const std::string list = write("batch.csv", batchOf(6));
     const ToolResult fromFile = runTool({"--csv", "--design", file, "--measured", list});
@@ -158,17 +164,6 @@ TEST_F(MeasuredFiles, MatchesADesignFilesBatchWithTheFilesTolerance) {
         "stepatt-report: --measured needs a tolerance, and the design file has none;"))
         << refused.err;
     EXPECT_EQ(refused.out, "");
-}
-
-// The chain of kChain as a design file holds it.
-design::Design chainDesign() {
-    design::Design chain;
-    chain.totalKohm = 10;
-    chain.law = design::EqualSteps{5, 6};
-    chain.loadOhm = 47000;
-    chain.tolerancePercent = 1;
-    chain.trials = 1000;
-    return chain;
 }
 
 // The parts alone, a line each, numbered as a design file numbers its parts.
