@@ -6,6 +6,7 @@
 #include "calc/design/json_tree.h"
 #include "calc/design/quoted_text.h"
 #include "calc/network/network_inputs.h"
+#include "calc/text/control_characters.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -343,11 +344,8 @@ long double ohmField(const ExtendedJson& part, const std::string& field) {
 // A label as a list of parts holds it: no control character but the tab.
 const std::string& labelField(const ExtendedJson& part, const std::string& field) {
     const std::string& label = stringField(part, field);
-    for (const char c : label) {
-        const auto code = static_cast<unsigned char>(c);
-        if ((code < 0x20 && c != '\t') || code == 0x7F) {
-            refuse(field + " holds a control character, which a label does not");
-        }
+    if (controlCharacterIn(label, "\t")) {
+        refuse(field + " holds a control character, which a label does not");
     }
     return label;
 }

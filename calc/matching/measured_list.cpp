@@ -4,6 +4,7 @@
 #include "calc/design/field_text.h"
 #include "calc/design/quoted_text.h"
 #include "calc/matching/file_text.h"
+#include "calc/text/control_characters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,13 +31,7 @@ bool isBlank(std::string_view text) {
 
 // Any control character but the tab and the line ends: what no list of parts holds.
 std::optional<unsigned char> controlCharacter(std::string_view text) {
-    for (const char c : text) {
-        const auto code = static_cast<unsigned char>(c);
-        if ((code < 0x20 && c != '\t' && c != '\r' && c != '\n') || code == 0x7F) {
-            return code;
-        }
-    }
-    return std::nullopt;
+    return controlCharacterIn(text, "\t\r\n");
 }
 
 std::string hexByte(unsigned char code) {
