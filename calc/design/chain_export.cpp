@@ -107,16 +107,7 @@ Json jsonUnbuyable(const ChainExport& chain) {
 
 std::string csvHeader(const ChainExport& chain) {
     std::string text(kCsvColumns);
-    if (chain.noise) {
-        text += ",noise_uv";
-    }
-    if (chain.capacitancePf) {
-        text += ",rolloff_hz";
-    }
-    if (chain.tolerance) {
-        text += ',';
-        text += kToleranceCsvColumns;
-    }
+    text += optionalCsvColumns(chain, chain.tolerance.has_value());
     if (!chain.unbuyable.empty()) {
         text += ",note";
     }
@@ -135,20 +126,8 @@ std::string csvRow(const ChainExport& chain, const ChainRow& row) {
     } else {
         text += ",,,";
     }
-    if (chain.noise) {
-        text += ',' + csvNumber(noiseOf(chain, row));
-    }
-    if (chain.capacitancePf) {
-        text += ',' + csvNumber(rolloffOf(chain, row));
-    }
-    if (chain.tolerance) {
-        if (const TapTolerance* tap = toleranceOf(chain, row)) {
-            text += ',' + csvNumber(tap->worstLowDb) + ',' + csvNumber(tap->worstHighDb) + ',' +
-                    csvNumber(tap->spreadP95Db) + ',' + csvNumber(tap->matchP95Db);
-        } else {
-            text += ",,,,";
-        }
-    }
+    text += optionalCsvFields(chain, noiseOf(chain, row), rolloffOf(chain, row),
+                              chain.tolerance.has_value(), toleranceOf(chain, row));
     if (!chain.unbuyable.empty()) {
         const design::UnbuyablePart* part = unbuyableOf(chain, row);
         text += ',';
@@ -158,6 +137,42 @@ std::string csvRow(const ChainExport& chain, const ChainRow& row) {
 }
 
 } // namespace
+
+std::string optionalCsvColumns(const ExportInputs& inputs, bool tolerance) {
+    std::string text;
+    if (inputs.noise) {
+        text += ",noise_uv";
+    }
+    if (inputs.capacitancePf) {
+        text += ",rolloff_hz";
+    }
+    if (tolerance) {
+        text += ',';
+        text += kToleranceCsvColumns;
+    }
+    return text;
+}
+
+std::string optionalCsvFields(const ExportInputs& inputs, const std::optional<long double>& noiseUv,
+                              const std::optional<long double>& rolloffHz, bool tolerance,
+                              const TapTolerance* tap) {
+    std::string text;
+    if (inputs.noise) {
+        text += ',' + csvNumber(noiseUv);
+    }
+    if (inputs.capacitancePf) {
+        text += ',' + csvNumber(rolloffHz);
+    }
+    if (tolerance) {
+        if (tap != nullptr) {
+            text += ',' + csvNumber(tap->worstLowDb) + ',' + csvNumber(tap->worstHighDb) + ',' +
+                    csvNumber(tap->spreadP95Db) + ',' + csvNumber(tap->matchP95Db);
+        } else {
+            text += ",,,,";
+        }
+    }
+    return text;
+}
 
 std::string chainCsv(const ChainExport& chain) {
     std::string text = csvHeader(chain);

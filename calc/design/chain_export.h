@@ -79,6 +79,15 @@ struct ChainExport : ExportInputs {
 // says why on its row (and is empty on the others).
 std::string chainCsv(const ChainExport& chain);
 
+// The optional columns of a network's CSV table after its own, each with a leading comma:
+// noise_uv with the noise, rolloff_hz with a capacitance, kToleranceCsvColumns with a tolerance.
+std::string optionalCsvColumns(const ExportInputs& inputs, bool tolerance);
+// A row's fields of those columns, in the same order: a figure not there is an empty field, as
+// are the tolerance's four while `tap` is null.
+std::string optionalCsvFields(const ExportInputs& inputs, const std::optional<long double>& noiseUv,
+                              const std::optional<long double>& rolloffHz, bool tolerance,
+                              const TapTolerance* tap);
+
 // One document: the inputs, "rows" with the CSV's names, "max_error_percent" and
 // "fact_total_ohm", and "error" for a failed run; infinities and NaN are null. With a
 // tolerance, "tolerance_percent", "trials" and "seed" follow the inputs. When a part cannot be
