@@ -5,11 +5,11 @@
 // the arguments; and it says why on the standard error, in lines a terminal shows as they
 // stand, exactly when it does not end with 0. A long chain and a long Monte Carlo are cut short
 // (STEPS to kMaxSteps, the trials to kMaxTrials), so that one input stays well below a second.
+#include "calc/text/plain_number.h"
 #include "fuzz_input.h"
 #include "tools/report_arguments.h"
 #include "tools/report_tool.h"
 
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -27,15 +27,6 @@ constexpr std::int32_t kMaxSteps = 200;
 constexpr std::int64_t kMaxTrials = 100;
 constexpr int kUsageStatus = 2;
 
-std::optional<std::int64_t> integer(std::string_view text) {
-    std::int64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 std::optional<stepatt::report::Options> parsed(const std::vector<std::string>& args) {
     const std::vector<std::string_view> views(args.begin(), args.end());
     try {
@@ -46,11 +37,16 @@ std::optional<stepatt::report::Options> parsed(const std::vector<std::string>& a
 }
 
 // The arguments with the trials and the steps cut to what a fuzzing run can afford; the
-// trials first, so that the arguments they make valid get their steps cut too.
+// trials first, so that the arguments they make valid get their steps cut too. The trials are
+// found and read as the tool reads them ("+71040" is a count), values of other options skipped.
 std::vector<std::string> affordable(std::vector<std::string> args) {
     for (std::size_t i = 0; i + 1 < args.size() && args[i] != "--"; ++i) {
-        if (args[i] == "--trials" && integer(args[i + 1]).value_or(0) > kMaxTrials) {
+        if (args[i] == "--trials" &&
+            stepatt::readWholeNumber<std::int64_t>(args[i + 1]).value_or(0) > kMaxTrials) {
             args[i + 1] = std::to_string(kMaxTrials);
+        }
+        if (stepatt::report::optionTakesValue(args[i])) {
+            ++i;
         }
     }
     const std::optional<stepatt::report::Options> options = parsed(args);
