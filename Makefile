@@ -1,5 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The two set-up commands: `make run` and `make test`.
+# The targets of the README's two set-up commands, `make run` and `make test` (after
+# scripts/install-deps, which installs make itself when it is missing).
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # A new build folder is made for Ninja; one that exists keeps the generator it was made with.
