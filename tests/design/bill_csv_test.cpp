@@ -29,8 +29,12 @@ TEST(BillCsv, LeavesTheToleranceEmptyWithoutOne) {
 TEST(BillCsv, NotesWhatNoShopSells) {
     const std::vector<long double> chain{0.5L, -2000, 100000};
     const std::string csv = billCsv(billOfMaterials(chain, "E24", 1.0L));
-    EXPECT_NE(csv.find("\nresistor,-2 kΩ,-2000,1,2,2,E24,1,not a standard value\n"), std::string::npos) << csv;
-    EXPECT_NE(csv.find("\nresistor,0.5 Ω,0.5,1,2,2,E24,1,not a standard value\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\nresistor,-2 kΩ,-2000,1,2,2,E24,1,not a standard value\n"),
+              std::string::npos)
+        << csv;
+    EXPECT_NE(csv.find("\nresistor,0.5 Ω,0.5,1,2,2,E24,1,not a standard value\n"),
+              std::string::npos)
+        << csv;
     EXPECT_NE(csv.find("\nresistor,100 kΩ,100000,1,2,2,E24,1,\n"), std::string::npos) << csv;
 }
 
