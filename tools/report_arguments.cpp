@@ -471,24 +471,39 @@ std::optional<ToleranceSettings> Options::toleranceSettings() const {
                              seed.value_or(defaults.seed)};
 }
 
+std::vector<std::size_t> operandIndices(const std::vector<std::string_view>& args) {
+    std::vector<std::size_t> operands;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--") {
+            for (++i; i < args.size(); ++i) {
+                operands.push_back(i);
+            }
+        } else if (!isOption(args[i])) {
+            operands.push_back(i);
+        } else if (optionTakesValue(args[i])) {
+            ++i;
+        }
+    }
+    return operands;
+}
+
 Options parseArguments(const std::vector<std::string_view>& args) {
     Options options;
-    std::size_t i = 0;
-    for (; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        if (arg == "--") {
-            ++i;
-            break;
+    const std::vector<std::size_t> operandAt = operandIndices(args);
+    for (std::size_t i = 0; i < args.size() && args[i] != "--"; ++i) {
+        if (std::ranges::binary_search(operandAt, i)) {
+            continue;
         }
-        if (!isOption(arg)) {
-            break;
-        }
-        readOption(options, arg, args, i);
+        readOption(options, args[i], args, i);
         if (options.help || options.version) {
             return options;
         }
     }
-    const std::size_t positional = args.size() - i;
+    std::vector<std::string_view> operands;
+    for (const std::size_t at : operandAt) {
+        operands.push_back(args[at]);
+    }
+    const std::size_t positional = operands.size();
     checkMeasuredOptions(options);
     if (options.designFile) {
         checkDesignOptions(options, positional);
@@ -510,11 +525,11 @@ Options parseArguments(const std::vector<std::string_view>& args) {
         throw UsageError{positional < wanted ? "missing arguments" : "too many arguments"};
     }
     if (total) {
-        options.total = integerArgument("TOTAL", args[i++]);
+        options.total = integerArgument("TOTAL", operands.front());
     }
     if (law && !options.taps) {
-        options.steps = integerArgument("STEPS", args[i]);
-        options.dbText = std::string(args[i + 1]);
+        options.steps = integerArgument("STEPS", operands[positional - 2]);
+        options.dbText = std::string(operands.back());
     }
     if (total && options.loadOhm && options.total <= 0) {
         throw UsageError{"a load needs a positive TOTAL, not " + std::to_string(options.total)};

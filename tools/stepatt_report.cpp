@@ -102,6 +102,9 @@ alone, and are sized by --impedance.
   --version        the program's version
   --               ends the options, for a DB_TEXT such as "-"
 
+Options may come before, between and after the operands; a word that reads as a negative
+number ("-5", "-0.5") is an operand, and so is every word after "--".
+
 Exit status: 0 done, 1 the calculation failed, the design file or the measured list could
 not be read or the parts not matched (the message on standard error), 2 wrong arguments (also
 a load the kind cannot drive, or --measured with a design file without a tolerance).)";

@@ -340,7 +340,10 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"PointsAndCsv",
                   {"--points", "--csv", "100", "27", "2"},
                   "choose one of --points, --csv, --json, --parts, --spice and --firmware"},
-        UsageCase{"NotANumberAfterTotal", {"100", "-x", "2"}, "STEPS '-x' is not a 32-bit integer"},
+        // Options come anywhere: a word that starts with '-' and is no number is one.
+        UsageCase{"DashWordAfterTotal", {"100", "-x", "2"}, "unknown option '-x'"},
+        UsageCase{
+            "NotANumberAfterTotal", {"100", "--", "-x", "2"}, "STEPS '-x' is not a 32-bit integer"},
         UsageCase{"DashAsTotal", {"-", "27", "2"}, "unknown option '-'"},
         UsageCase{"ToleranceZero",
                   {"--tolerance", "0", "100", "23", "2"},
