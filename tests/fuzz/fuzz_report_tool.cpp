@@ -3,9 +3,9 @@
 // arguments, then the calculation, its physics, the tolerance analysis and the output. The
 // tool ends with 0, 1 or 2, never with a signal; with 2 whenever its argument parser refuses
 // the arguments; and it says why on the standard error, in lines a terminal shows as they
-// stand, exactly when it does not end with 0, and then with nothing on the standard output. A long
-// chain and a long Monte Carlo are cut short (STEPS to kMaxSteps, the trials to kMaxTrials), so
-// that one input stays well below a second.
+// stand, exactly when it does not end with 0, and then with nothing on the standard output
+// but the JSON that carries the message. A long chain and a long Monte Carlo are cut short
+// (STEPS to kMaxSteps, the trials to kMaxTrials), so that one input stays well below a second.
 #include "calc/text/plain_number.h"
 #include "fuzz_input.h"
 #include "tools/report_arguments.h"
@@ -174,7 +174,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fail("exit status " + std::to_string(run.status) + " with the message " +
              printable(run.err) + where);
     }
-    if (run.status != 0 && !run.out.empty()) {
+    // A failure leaves nothing on the standard output but the JSON, whose error holds it.
+    const std::optional<stepatt::report::Options> options = parsed(args);
+    const bool json = options && options->output == stepatt::report::Output::Json;
+    if (run.status != 0 && !run.out.empty() && !json) {
         fail("exit status " + std::to_string(run.status) + " after a partial output" + where);
     }
     if (!run.err.empty() && !isShownAsItStands(run.err)) {
