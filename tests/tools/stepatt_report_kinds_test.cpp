@@ -281,6 +281,25 @@ INSTANTIATE_TEST_SUITE_P(
                   "dB"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The relay's parts belong to sections, not to its codes: its messages name sections, with a
+// tolerance too.
+TEST(KindRelay, PartsThatCannotBeBoughtAreNamedBySection) {
+    for (const bool tolerance : {false, true}) {
+        std::vector<std::string> args = {"--kind",     "relay", "--impedance", "10k",
+                                         "--sections", "10",    "--step-db",   "20"};
+        if (tolerance) {
+            args.insert(args.end(), {"--tolerance", "1", "--trials", "100"});
+        }
+        const ToolResult r = runTool(args);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const std::string last = lines(r.out).back();
+        EXPECT_EQ(last.rfind("Sections 4 (0.0001 Ω, below 1 Ω), 5 (", 0), 0u) << last;
+        EXPECT_NE(last.find("the impedance is too small for these steps"), std::string::npos);
+        EXPECT_EQ(r.out.find("Position"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("Resistor"), std::string::npos) << r.out;
+    }
+}
+
 TEST(KindJson, TheLadderHoldsItsInputsPositionsPartsAndSummary) {
     const ToolResult r = runTool({"--kind", "ladder", "--impedance", "10k", "--load", "47k",
                                   "--source", "600", "--rounding", "pair", "--json", "11", "2"});
