@@ -87,7 +87,7 @@ TEST(StepattReportCsv, TheSameRowsAsTheReportWhateverTheMark) {
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(text.out.rfind(" 100000.00;  E24:  100000.00,   0.00%;     0.0dB\n\n", 0), 0u);
     EXPECT_EQ(rows[1][0], "5");
-    EXPECT_EQ(rows[1][2], "1e+05"); // the shortest C notation, not the decimal mark
+    EXPECT_EQ(rows[1][2], "100000"); // C notation, not the decimal mark
 }
 
 TEST(StepattReportCsv, AFailedRunKeepsItsRowsWithoutTheFinishedChain) {
