@@ -2,6 +2,7 @@
 // stepatt-report: the report of a stepped attenuator on standard output, for scripts and checks.
 #include "calc/design/design_chain.h"
 #include "calc/design/design_file.h"
+#include "calc/design/export_numbers.h"
 #include "calc/design/network_texts.h"
 #include "calc/design/quoted_text.h"
 #include "calc/float_environment.h"
@@ -161,9 +162,8 @@ public:
     void appendRow(const stepatt::ChainRow&) override {}
     void appendLine(std::string_view) override {}
     void appendPoint(stepatt::ChartSeries series, double x, double y) override {
-        char line[64];
-        std::snprintf(line, sizeof line, "%d,%.17g,%.17g\n", seriesNumber(series), x, y);
-        m_text += line;
+        m_text += std::to_string(seriesNumber(series)) + ',' + stepatt::shortestDoubleText(x) +
+                  ',' + stepatt::shortestDoubleText(y) + '\n';
     }
     const std::string& text() const { return m_text; }
 
