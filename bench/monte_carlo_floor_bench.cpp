@@ -77,15 +77,24 @@ public:
 private:
     static constexpr std::size_t kLanes = 16;
 
+    // The generator's 64-bit multiplications run faster one by one than in vector lanes.
+#if defined(__GNUC__) && !defined(__clang__)
+    __attribute__((optimize("no-tree-vectorize")))
+#endif
+    void
+    drawTrial(std::uint64_t trial, std::size_t lane) {
+        std::uint64_t state = kSeed + (trial * m_resistors + 1) * kSplitMixGamma;
+        for (std::size_t i = 0; i < m_resistors; ++i) {
+            const std::uint64_t bits = splitMix64Mix(state);
+            state += kSplitMixGamma;
+            m_lower[0][i * kLanes + lane] = unitInterval32(static_cast<std::uint32_t>(bits >> 32));
+            m_lower[1][i * kLanes + lane] = unitInterval32(static_cast<std::uint32_t>(bits));
+        }
+    }
+
     void drawBlock(std::uint64_t first, std::size_t count) {
         for (std::size_t b = 0; b < count; ++b) {
-            std::uint64_t state = kSeed + ((first + b) * m_resistors + 1) * kSplitMixGamma;
-            for (std::size_t i = 0; i < m_resistors; ++i) {
-                const std::uint64_t bits = splitMix64Mix(state);
-                state += kSplitMixGamma;
-                m_lower[0][i * kLanes + b] = unitInterval32(static_cast<std::uint32_t>(bits >> 32));
-                m_lower[1][i * kLanes + b] = unitInterval32(static_cast<std::uint32_t>(bits));
-            }
+            drawTrial(first + b, b);
         }
         for (std::vector<double>& lower : m_lower) {
             std::array<double, kLanes> previous{};

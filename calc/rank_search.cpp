@@ -10,6 +10,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace stepatt {
 
@@ -210,6 +211,63 @@ void RankSearch::takeIn(std::size_t e) {
     }
 }
 
+namespace {
+
+// Bins a window's values are counted into when it narrows.
+constexpr int kNarrowingBins = 256;
+// Below this many values a window narrows by selecting its ranks.
+constexpr std::size_t kFewValues = 256;
+
+// Two of the values, the first no larger than the one of rank `lowRank` (1 the smallest), the
+// second no smaller than the one of rank `highRank`, and close to them: the values are counted
+// into bins of equal width between the smallest and the largest, and the two are the smallest of
+// the bin that holds the low rank and the largest of the bin that holds the high one. A few
+// passes over the values, where selecting a rank exactly goes over them many times. The values
+// may be reordered.
+std::pair<double, double> enclosingValues(std::vector<double>& values, std::size_t lowRank,
+                                          std::size_t highRank) {
+    const auto [smallest, largest] = std::minmax_element(values.begin(), values.end());
+    const double bottom = *smallest;
+    const double scale = kNarrowingBins / (*largest - bottom);
+    if (values.size() < kFewValues || !std::isfinite(scale)) {
+        const auto low = values.begin() + static_cast<std::ptrdiff_t>(lowRank - 1);
+        std::nth_element(values.begin(), low, values.end());
+        const double lowValue = *low; // before the next selection moves it
+        const auto high = values.begin() + static_cast<std::ptrdiff_t>(highRank - 1);
+        std::nth_element(low, high, values.end());
+        return {lowValue, *high};
+    }
+    // Monotone in the value, as every step is.
+    const auto binOf = [bottom, scale](double value) {
+        return std::min(static_cast<int>((value - bottom) * scale), kNarrowingBins - 1);
+    };
+    std::array<std::uint32_t, kNarrowingBins> counts{};
+    for (const double v : values) {
+        ++counts[static_cast<std::size_t>(binOf(v))];
+    }
+    const auto binHolding = [&counts](std::size_t rank) {
+        std::size_t below = 0;
+        int bin = 0;
+        while (below + counts[static_cast<std::size_t>(bin)] < rank) {
+            below += counts[static_cast<std::size_t>(bin)];
+            ++bin;
+        }
+        return bin;
+    };
+    const int lowBin = binHolding(lowRank);
+    const int highBin = binHolding(highRank);
+    double low = *largest;
+    double high = bottom;
+    for (const double v : values) {
+        const int bin = binOf(v);
+        low = bin == lowBin && v < low ? v : low;
+        high = bin == highBin && v > high ? v : high;
+    }
+    return {low, high};
+}
+
+} // namespace
+
 // After `done` units of the first pass: the rank's count of values below it among those seen is
 // hypergeometric (n of N values drawn, a share p = rank / N below it), so the window keeps the
 // values seen of ranks within kRoundReach standard deviations of n p, the values below counted.
@@ -235,19 +293,13 @@ void RankSearch::narrow(Entry& entry, std::uint64_t done) const {
         return;
     }
     const double infinity = std::numeric_limits<double>::infinity();
+    const auto [lowValue, highValue] =
+        enclosingValues(kept, narrowLow ? static_cast<std::size_t>(lowRank - below) : 1,
+                        narrowHigh ? static_cast<std::size_t>(highRank - below) : kept.size());
     double low = entry.stage == Stage::Window ? fromOrdinal(entry.windowFirst) : -infinity;
     double high = entry.stage == Stage::Window ? fromOrdinal(entry.windowLast) : infinity;
-    auto from = kept.begin();
-    if (narrowLow) {
-        from += static_cast<std::ptrdiff_t>(lowRank - below - 1);
-        std::nth_element(kept.begin(), from, kept.end());
-        low = *from;
-    }
-    if (narrowHigh) {
-        const auto at = kept.begin() + static_cast<std::ptrdiff_t>(highRank - below - 1);
-        std::nth_element(from, at, kept.end());
-        high = *at;
-    }
+    low = narrowLow ? lowValue : low;
+    high = narrowHigh ? highValue : high;
     std::size_t out = 0;
     std::uint64_t under = 0;
     for (const double v : kept) {
