@@ -485,48 +485,4 @@ void RankTally::addToWindow(std::size_t entry, const RankSearch::Entry& plan,
     m_below[entry] += below;
 }
 
-namespace {
-
-// The pilot's window reaches this many standard deviations of its rank either side.
-constexpr double kGuessReach = 5.0;
-
-struct PilotRanks {
-    std::uint64_t low;
-    std::uint64_t high;
-};
-
-PilotRanks pilotRanks(std::uint64_t rank, std::uint64_t count, std::uint64_t pilotCount) {
-    const double p = static_cast<double>(rank) / static_cast<double>(count);
-    const double centre = p * static_cast<double>(pilotCount);
-    const double reach =
-        kGuessReach * std::sqrt(static_cast<double>(pilotCount) * p * (1.0 - p)) + 1.0;
-    const double low = std::max(1.0, std::floor(centre - reach));
-    const double high = std::min(static_cast<double>(pilotCount), std::ceil(centre + reach));
-    return {static_cast<std::uint64_t>(low), static_cast<std::uint64_t>(high)};
-}
-
-} // namespace
-
-void guessFromSample(RankSearch& search, std::size_t entry, const RankQuery& query,
-                     std::vector<double>& sample) {
-    const std::uint64_t pilotCount = sample.size();
-    if (pilotCount == 0) {
-        return;
-    }
-    const PilotRanks ranks = pilotRanks(query.rank, query.count, pilotCount);
-    const double share =
-        static_cast<double>(ranks.high - ranks.low + 1) / static_cast<double>(pilotCount);
-    if (share * static_cast<double>(query.count) > static_cast<double>(search.keepLimit())) {
-        return; // too many values to keep: counting passes instead
-    }
-    const double infinity = std::numeric_limits<double>::infinity();
-    const auto low = sample.begin() + static_cast<std::ptrdiff_t>(ranks.low - 1);
-    const auto high = sample.begin() + static_cast<std::ptrdiff_t>(ranks.high - 1);
-    std::nth_element(sample.begin(), low, sample.end());
-    const double lowValue = *low; // before the next selection moves it
-    std::nth_element(low, high, sample.end());
-    search.guess(entry, ranks.low == 1 ? -infinity : lowValue,
-                 ranks.high == pilotCount ? infinity : *high);
-}
-
 } // namespace stepatt

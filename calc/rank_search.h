@@ -163,12 +163,4 @@ private:
     std::vector<std::vector<double>> m_kept; // per entry
 };
 
-// From a pilot sample of an entry's values (the first trials' values, in any order): guesses
-// the window that holds the entry's rank but for a chance of about one in a million (the
-// pilot's count of values below the percentile is binomial, and its spread sets the reach), so
-// that the first full pass mostly finds it; no guess where the window would hold more values
-// than a pass may keep. `sample` is reordered.
-void guessFromSample(RankSearch& search, std::size_t entry, const RankQuery& query,
-                     std::vector<double>& sample);
-
 } // namespace stepatt
