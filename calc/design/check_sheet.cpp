@@ -2,7 +2,6 @@
 #include "calc/design/check_sheet.h"
 
 #include "calc/design/export_numbers.h"
-#include "calc/design/extended_text.h"
 #include "calc/float_environment.h"
 #include "calc/network/ohmmeter.h"
 
@@ -77,7 +76,7 @@ CheckReading partReading(const network::Network& network, const network::PartLug
 }
 
 std::string csvOhm(const std::optional<long double>& ohm) {
-    return ohm ? shortestDoubleText(*ohm) : std::string("open");
+    return ohm ? csvNumber(*ohm) : std::string("open");
 }
 
 } // namespace

@@ -47,8 +47,8 @@ struct CheckSheet {
 CheckSheet checkSheet(const network::Network& network, std::optional<long double> tolerancePercent);
 
 // As CSV: position,between,expected_ohm,low_ohm,high_ohm, "\n" ended; the position empty for a
-// part's own reading, an open circuit's three ohms "open"; numbers narrowed to double, each
-// the shortest text that reads back.
+// part's own reading, an open circuit's three ohms "open"; numbers as the writers write
+// them (csvNumber: the shortest text of the nearest double).
 std::string checkSheetCsv(const CheckSheet& sheet);
 
 // As JSON: {"tolerance_percent", "tolerance_given", "readings": [{"position", "setting",

@@ -51,11 +51,13 @@ bool hasJsonNumberSyntax(std::string_view text) {
     return at == text.size();
 }
 
-template <typename Value> std::string shortestTextOf(Value value) {
+} // namespace
+
+std::string shortestText(long double value) {
     // Plain digits where they stay short; the exponent form elsewhere (tiny values would
     // need thousands of zeros).
-    const Value magnitude = std::fabs(value);
-    const bool plain = magnitude == 0 || (magnitude >= Value(1e-6L) && magnitude < Value(1e21L));
+    const long double magnitude = std::fabs(value);
+    const bool plain = magnitude == 0 || (magnitude >= 1e-6L && magnitude < 1e21L);
     char buffer[64];
     const auto written =
         plain ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed)
@@ -64,16 +66,6 @@ template <typename Value> std::string shortestTextOf(Value value) {
         return std::to_string(value); // unreachable: 64 characters hold every shortest text
     }
     return std::string(buffer, written.ptr);
-}
-
-} // namespace
-
-std::string shortestText(long double value) {
-    return shortestTextOf(value);
-}
-
-std::string shortestDoubleText(long double value) {
-    return shortestTextOf(static_cast<double>(value));
 }
 
 std::optional<long double> parseJsonNumber(std::string_view text) {

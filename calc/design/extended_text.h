@@ -12,10 +12,6 @@ namespace stepatt::design {
 // far outside them ("1e-09"). "-0" keeps the sign of zero; infinities and NaN read "inf",
 // "-inf" and "nan".
 std::string shortestText(long double value);
-// The same of the value narrowed to double: the shortest text that reads back as that double,
-// for a file whose numbers are doubles ("10000" for a part of 10 kΩ that extended holds a
-// hair above it).
-std::string shortestDoubleText(long double value);
 
 // The extended value nearest to a number in JSON's syntax ("-12.5e3"), read exactly from its
 // digits whatever the C locale; a tiny one may round to a subnormal value or to zero. Nothing
