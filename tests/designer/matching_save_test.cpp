@@ -175,7 +175,9 @@ void MatchingSaveTest::theSessionKeepsTheMatching() {
     DesignerSettings settings;
     settings.storeSession({document.design(), QString(), design::Design{}, record, {}});
 
-    const std::optional<DesignerSettings::Session> session = DesignerSettings().restoreSession();
+    const DesignerSettings::RestoredSession restoredSession = DesignerSettings().restoreSession();
+    QCOMPARE(restoredSession.problem, QString());
+    const std::optional<DesignerSettings::Session>& session = restoredSession.session;
     QVERIFY(session.has_value());
     QCOMPARE(session->matching, record);
     QVERIFY(session->savedMatching.empty());
