@@ -78,7 +78,7 @@ inline constexpr std::size_t kMaxSavedParts = 100'000;
 // The largest design file read: the largest design with the most parts, each with the longest
 // values and the longest label a measured list gives it (kMaxLabelBytes), fits, so that what
 // the designer makes within its limits saves and opens again.
-inline constexpr std::size_t kMaxDesignFileBytes = 32 << 20;
+inline constexpr std::size_t kMaxDesignFileBytes = 64 << 20;
 
 struct DesignFileError {
     std::string message; // what is wrong and where, as one line

@@ -26,7 +26,7 @@ inline constexpr std::size_t kMaxMeasuredParts = 100'000;
 inline constexpr std::size_t kMaxMeasuredFileBytes = 4 << 20;
 // The longest label, in bytes: a bag's or a strip's name, short enough that a design file holds
 // the most parts with the longest labels (design_file.h).
-inline constexpr std::size_t kMaxLabelBytes = 64;
+inline constexpr std::size_t kMaxLabelBytes = 128;
 
 // Why `label` is too long for a part ("the label is 70 bytes, more than the 64 a label may
 // have"); empty when it is not.

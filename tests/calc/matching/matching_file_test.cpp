@@ -309,7 +309,7 @@ TEST(MatchingFile, WhatWouldNotOpenAgainIsNotSaved) {
     const std::string size = std::to_string(matchedDesignToText(tooLarge).size());
     EXPECT_EQ(std::get<design::DesignFileError>(large).message,
               "the file would be " + size +
-                  " bytes, more than the 33554432 bytes a design file "
+                  " bytes, more than the 67108864 bytes a design file "
                   "may have");
 
     MatchedDesign misfit = matchedDesign();
