@@ -4,6 +4,7 @@
 #include "calc/matching/measured_list.h"
 #include "calc/network/network.h"
 
+#include <array>
 #include <compare>
 #include <cstddef>
 #include <optional>
@@ -104,9 +105,27 @@ MatchingOrError matchParts(const network::Network& network,
                            const network::Surroundings& surroundings,
                            std::span<const MeasuredPart> measured, const MatchSettings& settings);
 
-// The builder's assignment by hand: the parts of each value sorted by their measured value, of
-// them the run nearest the nominal value that gives every channel one, and each group of
-// neighbours in that run to the channels of one part.
+// The assignments a builder makes by hand, which the search starts from:
+// - Sorted: the parts of each value sorted by their measured value, of them the run nearest the
+//   nominal value that gives every channel one, and each group of neighbours in that run to the
+//   channels of one part;
+// - ClosestNeighbours: each part of a value in turn (in the order of parts()) gets the closest
+//   neighbours that remain, one for every channel: the run of the sorted parts with the least
+//   spread between its ends;
+// - Sensitive: the closest neighbours too, but the parts of a value taken from the one whose
+//   difference between channels moves some position's level the most, so that where a value
+//   serves several positions the tightest runs go where they count.
+// Within a run the channels take its parts in ascending order.
+enum class StartingPairing { Sorted, ClosestNeighbours, Sensitive };
+inline constexpr std::array kStartingPairings{
+    StartingPairing::Sorted, StartingPairing::ClosestNeighbours, StartingPairing::Sensitive};
+
+MatchingOrError startingPairing(const network::Network& network,
+                                const network::Surroundings& surroundings,
+                                std::span<const MeasuredPart> measured,
+                                const MatchSettings& settings, StartingPairing pairing);
+
+// The sorted pairing (startingPairing() with StartingPairing::Sorted).
 MatchingOrError sortedPairing(const network::Network& network,
                               const network::Surroundings& surroundings,
                               std::span<const MeasuredPart> measured,
