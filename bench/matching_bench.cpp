@@ -99,10 +99,9 @@ void matchBatches(benchmark::State& state, const char* kind) {
         long double least = 1e300L;
         long double sum = 0;
         for (std::size_t b = 0; b < batches.size(); ++b) {
-            const long double ratio =
-                worstOf(matching::startingPairing(*network, surroundings, batches[b], settings,
-                                                  pairing)) /
-                matchedDb[b];
+            const long double ratio = worstOf(matching::startingPairing(
+                                          *network, surroundings, batches[b], settings, pairing)) /
+                                      matchedDb[b];
             least = std::min(least, ratio);
             sum += ratio;
         }

@@ -16,10 +16,9 @@ namespace {
 // the rounding of their decade arithmetic.
 constexpr long double kSameValue = 1e-9L;
 constexpr int kValueDigits = 6;
-// The search's work (MatchSearch::work()): the first descent, then an iterated local search
-// for kExploreFloor plus kExploreShare times the descent's work, all within kMaxWork.
-constexpr std::size_t kExploreFloor = 150'000;
-constexpr std::size_t kExploreShare = 2;
+// The search's work (MatchSearch::work()): kWorkPerSlotPosition for every slot and live
+// position, within kMaxWork; the same for every batch of one size, whatever the batch.
+constexpr std::size_t kWorkPerSlotPosition = 4000;
 constexpr std::size_t kMaxWork = 40'000'000;
 constexpr std::uint64_t kExploreSeed = 1;
 
@@ -423,6 +422,28 @@ std::variant<Start, MatchError> startOf(const network::Network& network,
     return Start{std::move(plan), std::move(candidates), std::move(matching)};
 }
 
+// The slots of an assignment of the start's plan as the search numbers its candidates.
+std::vector<std::size_t> candidatesOf(const Start& start, const Assignment& assignment) {
+    const std::size_t partCount = start.plan.problem.groupOf.size();
+    std::vector<std::size_t> candidates;
+    for (std::size_t slot = 0; slot < assignment.measured.size(); ++slot) {
+        const std::vector<std::size_t>& group =
+            start.plan.groups[start.plan.problem.groupOf[slot % partCount]].candidates;
+        candidates.push_back(static_cast<std::size_t>(
+            std::ranges::find(group, assignment.measured[slot]) - group.begin()));
+    }
+    return candidates;
+}
+
+std::size_t workLimitOf(const SearchProblem& problem) {
+    std::size_t live = 0;
+    for (const long double target : problem.targetDb) {
+        live += std::isfinite(target) ? 1 : 0;
+    }
+    const std::size_t slots = problem.groupOf.size() * static_cast<std::size_t>(problem.channels);
+    return std::min(kMaxWork, kWorkPerSlotPosition * slots * std::max<std::size_t>(live, 1));
+}
+
 Matching finished(const Start& start, const std::vector<std::size_t>& candidates,
                   std::span<const MeasuredPart> measured) {
     Matching matching = start.matching;
@@ -487,12 +508,21 @@ MatchingOrError matchParts(const network::Network& network,
         return std::move(*error);
     }
     const Start& start = std::get<Start>(started);
-    MatchSearch search(start.plan.problem, start.candidates);
-    const bool descended = search.descend(kMaxWork);
-    const std::size_t descent = search.work();
-    search.explore(std::min(kMaxWork, descent + kExploreFloor + kExploreShare * descent),
-                   kExploreSeed);
+    std::vector<Matching> starts;
+    for (const StartingPairing pairing : kStartingPairings) {
+        starts.push_back(finished(start, pairingStart(start.plan, pairing), measured));
+    }
+    const Matching& best = *std::ranges::min_element(starts, {}, &Matching::score);
+    MatchSearch search(start.plan.problem, candidatesOf(start, best.assignment));
+    const std::size_t workLimit = workLimitOf(start.plan.problem);
+    const bool descended = search.descend(workLimit);
+    search.explore(workLimit, kExploreSeed);
     Matching matching = finished(start, search.assignment(), measured);
+    // The search compares gains in double; where that differs from the levels in the last bits,
+    // the start stays.
+    if (best.score < matching.score) {
+        matching = best;
+    }
     matching.workLimitReached = !descended;
     return matching;
 }
