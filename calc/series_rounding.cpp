@@ -98,4 +98,18 @@ SeriesNeighbours seriesNeighbours(long double x, const SeriesTable& series) {
     return {table[above - 1] * scale, table[above] * scale};
 }
 
+std::vector<long double> buyableValues(const SeriesTable& series) {
+    constexpr int kLastDecade = 7; // 10 MΩ, the decade's first entry
+    const std::span<const long double> table = series.decade;
+    std::vector<long double> values;
+    for (int decade = 0; decade < kLastDecade; ++decade) {
+        // The closing 10.0 is the next decade's first entry.
+        for (std::size_t i = 0; i + 1 < table.size(); ++i) {
+            values.push_back(table[i] * decadeScales[decade]);
+        }
+    }
+    values.push_back(table[0] * decadeScales[kLastDecade]);
+    return values;
+}
+
 } // namespace stepatt

@@ -3,6 +3,8 @@
 
 #include "calc/series_table.h"
 
+#include <vector>
+
 namespace stepatt {
 
 // Nearest preferred value of `series` to x (ohms): the entry of the decade nearest to the
@@ -18,5 +20,9 @@ struct SeriesNeighbours {
     long double above;
 };
 SeriesNeighbours seriesNeighbours(long double x, const SeriesTable& series);
+
+// The values of `series` that can be bought, 1 Ω to 10 MΩ, ascending, each as RoundToSeries
+// gives it.
+std::vector<long double> buyableValues(const SeriesTable& series);
 
 } // namespace stepatt

@@ -2,6 +2,7 @@
 // stepatt-report: the report of a stepped attenuator on standard output, for scripts and checks.
 #include "calc/design/design_chain.h"
 #include "calc/design/design_file.h"
+#include "calc/design/export_numbers.h"
 #include "calc/design/network_texts.h"
 #include "calc/design/quoted_text.h"
 #include "calc/float_environment.h"
@@ -152,7 +153,8 @@ public:
     void appendRow(const stepatt::ChainRow&) override {}
     void appendLine(std::string_view) override {}
     void appendPoint(stepatt::ChartSeries series, double x, double y) override {
-        std::printf("%d,%.17g,%.17g\n", seriesNumber(series), x, y);
+        std::printf("%d,%s,%s\n", seriesNumber(series), stepatt::shortestDoubleText(x).c_str(),
+                    stepatt::shortestDoubleText(y).c_str());
     }
 };
 

@@ -41,7 +41,7 @@ RecalcInputs e12LoadedInputs() {
     return inputs;
 }
 
-// A field written with %.17g reads back to the value narrowed to double.
+// A field reads back to the value narrowed to double.
 double field(const std::string& text) {
     std::size_t end = 0;
     const double value = std::stod(text, &end);

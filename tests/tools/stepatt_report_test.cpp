@@ -3,7 +3,7 @@
 #include "tests/support/checks/recording_receiver.h"
 #include "tests/tools/tool_run.h"
 
-#include <cstdio>
+#include <charconv>
 #include <gtest/gtest.h>
 #include <iomanip>
 #include <ostream>
@@ -33,12 +33,17 @@ checks::RecordingReceiver coreRun(WindowInputs inputs, std::string_view mark = "
     return receiver;
 }
 
+// The shortest text that reads back as the number.
+std::string shortest(double number) {
+    char text[32];
+    return std::string(text, std::to_chars(text, text + sizeof text, number).ptr);
+}
+
 std::string pointsCsv(const std::vector<checks::ChartPoint>& points) {
     std::string text;
-    char line[96];
     for (const checks::ChartPoint& p : points) {
-        std::snprintf(line, sizeof line, "%d,%.17g,%.17g\n", static_cast<int>(p.series), p.x, p.y);
-        text += line;
+        text += std::to_string(static_cast<int>(p.series)) + ',' + shortest(p.x) + ',' +
+                shortest(p.y) + '\n';
     }
     return text;
 }
