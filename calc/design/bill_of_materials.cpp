@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/design/bill_of_materials.h"
 
-#include "calc/design/extended_text.h"
+#include "calc/design/csv_text.h"
+#include "calc/design/export_numbers.h"
 #include "calc/design/value_text.h"
 #include "calc/network/relay.h"
 
@@ -78,12 +79,11 @@ std::string billCsv(const BillOfMaterials& bill) {
     const std::string channels = std::to_string(kChannels);
     std::string csv =
         "value,value_ohm,per_channel,for_" + channels + "_channels,series,tolerance_percent,note\n";
-    const std::string tolerance =
-        bill.tolerancePercent ? shortestText(*bill.tolerancePercent) : std::string();
+    const std::string tolerance = csvNumber(bill.tolerancePercent);
     for (const BomLine& line : bill.lines) {
-        csv += builderText(line.valueOhm, ".") + "," + builderOhmsText(line.valueOhm) + "," +
-               std::to_string(line.perChannel) + "," + std::to_string(line.allChannels) + "," +
-               bill.series + "," + tolerance + "," + billNote(line) + "\n";
+        csv += csvText(builderText(line.valueOhm, ".")) + "," + builderOhmsText(line.valueOhm) +
+               "," + std::to_string(line.perChannel) + "," + std::to_string(line.allChannels) +
+               "," + csvText(bill.series) + "," + tolerance + "," + csvText(billNote(line)) + "\n";
     }
     return csv;
 }

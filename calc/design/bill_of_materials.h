@@ -68,8 +68,8 @@ std::string billNote(const BomLine& line);
 //   value,value_ohm,per_channel,for_2_channels,series,tolerance_percent,note
 //   4.7 kΩ,4700,2,4,E24,1,
 // value as a parts list writes it, value_ohm its three digits in ohms, the tolerance empty
-// when none is given, the note billNote for a part no shop sells. No field
-// holds a comma or a quote, so none is quoted.
+// when none is given, the note billNote for a part no shop sells. The texts are csvText's: the
+// value of a part that cannot be bought ("-1.38 kΩ") after an apostrophe.
 std::string billCsv(const BillOfMaterials& bill);
 
 } // namespace stepatt::design

@@ -5,6 +5,7 @@
 #include "calc/design/quoted_text.h"
 #include "calc/matching/file_text.h"
 #include "calc/text/control_characters.h"
+#include "calc/text/utf8_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -175,7 +176,7 @@ MeasuredPartOrError parseMeasuredLine(std::string_view text, char separator,
         *values[i].second = std::get<long double>(ohms);
     }
     if (fields->size() == kMaxFields) {
-        part.label = fields->at(2);
+        part.label = withReplacementCharacters(fields->at(2));
     }
     return part;
 }
