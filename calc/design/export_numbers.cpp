@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <string_view>
 #include <system_error>
 
 namespace stepatt {
@@ -51,6 +52,36 @@ void appendJson(std::string& text, const ExportJson& value, int depth) {
     text += '\n' + indent.substr(2) + (isObject ? '}' : ']');
 }
 
+// The shortest digits of a scientific text ("-1.25e+02") without the exponent ("-125"): a reader
+// expects 100000 and 0.0001 in a table, as JavaScript writes them. std::to_chars's own fixed
+// notation writes every digit of a large double exactly, not the shortest ones.
+std::string positionalText(const char* first, const char* last) {
+    const std::string_view scientific(first, static_cast<std::size_t>(last - first));
+    const std::size_t mark = scientific.find('e');
+    const bool negative = scientific.front() == '-';
+    std::string digits;
+    for (const char c : scientific.substr(0, mark)) {
+        if (c >= '0' && c <= '9') {
+            digits += c;
+        }
+    }
+    int exponent = 0;
+    const std::string_view exponentText = scientific.substr(mark + 1);
+    std::from_chars(exponentText.data() + (exponentText.front() == '+' ? 1 : 0),
+                    exponentText.data() + exponentText.size(), exponent);
+    std::string text = negative ? "-" : "";
+    const int pointAfter = exponent + 1; // digits before the decimal point
+    if (pointAfter <= 0) {
+        text += "0." + std::string(static_cast<std::size_t>(-pointAfter), '0') + digits;
+    } else if (static_cast<std::size_t>(pointAfter) >= digits.size()) {
+        text += digits + std::string(static_cast<std::size_t>(pointAfter) - digits.size(), '0');
+    } else {
+        const auto split = static_cast<std::size_t>(pointAfter);
+        text += digits.substr(0, split) + "." + digits.substr(split);
+    }
+    return text;
+}
+
 } // namespace
 
 double exportedDouble(long double value) {
@@ -69,8 +100,14 @@ double exportedDouble(long double value) {
 
 std::string shortestDoubleText(double value) {
     char text[kNumberTextSize];
-    const auto written = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, written.ptr);
+    const double magnitude = std::fabs(value);
+    if (!std::isfinite(value) || value == 0 || magnitude < 1e-7 || magnitude >= 1e21) {
+        const auto format = std::isfinite(value) && value != 0 ? std::chars_format::scientific
+                                                               : std::chars_format::general;
+        return std::string(text, std::to_chars(text, text + sizeof text, value, format).ptr);
+    }
+    return positionalText(
+        text, std::to_chars(text, text + sizeof text, value, std::chars_format::scientific).ptr);
 }
 
 std::string csvNumber(long double value) {

@@ -15,8 +15,9 @@ using ExportJson = nlohmann::ordered_json;
 // ("325.9649158", read as extended) is written as they typed it rather than rounded twice.
 double exportedDouble(long double value);
 
-// The shortest text that reads back as exactly `value` (std::to_chars), with "." as the mark:
-// "49.9", "1e+05", "-0"; "inf", "-inf" and "nan" for the others.
+// The shortest digits that read back as exactly `value` (std::to_chars), with "." as the mark,
+// positional from 1e-7 up to 1e21 and with an exponent beyond: "49.9", "100000", "1e-08", "-0";
+// "inf", "-inf" and "nan" for the others.
 std::string shortestDoubleText(double value);
 
 // A number for CSV: the shortest text of the value's exported double.

@@ -29,20 +29,29 @@ double readBack(const std::string& text) {
     return value;
 }
 
-// The length of the shortest of printf's texts, %.*e or %.*f, that reads back as `value`.
-std::size_t shortestPrintfLength(double value) {
-    std::size_t shortest = std::numeric_limits<std::size_t>::max();
-    for (const char* format : {"%.*e", "%.*f"}) {
-        for (int precision = 0; precision <= 60; ++precision) {
-            char text[400];
-            std::snprintf(text, sizeof text, format, precision, value);
-            if (std::strtod(text, nullptr) == value) {
-                shortest = std::min(shortest, std::strlen(text));
-                break;
-            }
+// The significant digits of a number's text: "0.00120" and "1.2e-03" both have "12".
+std::string significantDigits(const std::string& text) {
+    std::string digits;
+    for (const char c : text.substr(0, text.find('e'))) {
+        if (c >= '0' && c <= '9') {
+            digits += c;
         }
     }
-    return shortest;
+    digits.erase(0, digits.find_first_not_of('0'));
+    digits.erase(digits.find_last_not_of('0') + 1);
+    return digits;
+}
+
+// The fewest significant digits of printf's %.*e that read back as `value`.
+std::string fewestPrintfDigits(double value) {
+    for (int precision = 0; precision <= 60; ++precision) {
+        char text[400];
+        std::snprintf(text, sizeof text, "%.*e", precision, value);
+        if (std::strtod(text, nullptr) == value) {
+            return significantDigits(text);
+        }
+    }
+    return {};
 }
 
 // Extended values of every magnitude a design can meet, and some beyond: random digits at
@@ -76,7 +85,10 @@ TEST(ExportNumbers, EveryNumberReadsBackAsItsNearestDoubleInTheShortestText) {
              {std::nextafter(exported, -INFINITY), std::nextafter(exported, INFINITY)}) {
             ASSERT_LE(error, std::fabs(static_cast<long double>(neighbour) - value)) << text;
         }
-        ASSERT_LE(text.size(), shortestPrintfLength(exported)) << text;
+        ASSERT_EQ(significantDigits(text), fewestPrintfDigits(exported)) << text;
+        const double magnitude = std::fabs(exported);
+        ASSERT_EQ(text.find('e') == std::string::npos, magnitude >= 1e-7 && magnitude < 1e21)
+            << text;
     }
 }
 
@@ -87,7 +99,7 @@ TEST(ExportNumbers, AUsersValueIsWrittenAsTheyGaveIt) {
         {"49.9", "49.9"},
         {"0.1", "0.1"},
         {"4700", "4700"},
-        {"100000", "1e+05"}, // the shorter text of the same number
+        {"100000", "100000"}, // positional, as given, not 1e+05
         {"1e-3", "0.001"},
         {"-0.5", "-0.5"},
         {"325.9649158", "325.9649158"}, // halfway in extended: 325.96491579999997 once narrowed
@@ -141,9 +153,12 @@ TEST(ExportJsonText, EveryNumberReadsBackBitForBit) {
 TEST(ExportJsonText, NumbersInTheShortestText) {
     const std::vector<std::pair<double, std::string>> cases = {
         {355.84181967340197, "355.841819673402"},
-        {2.5177795440463832e16, "25177795440463832"}, // shorter than with an exponent
+        {2.5177795440463832e16, "25177795440463830"}, // 16 digits read back: no exponent
         {49.9, "49.9"},
-        {100000.0, "1e+05"},
+        {100000.0, "100000"},
+        {1e21, "1e+21"}, // beyond positional
+        {1e-7, "0.0000001"},
+        {1.5e-8, "1.5e-08"},
         {1.0, "1"},
         {0.5, "0.5"},
     };
