@@ -143,6 +143,14 @@ char fieldSeparator(std::string_view line, std::string_view decimalMark) {
     return ',';
 }
 
+std::string labelLengthProblem(std::string_view label) {
+    if (label.size() <= kMaxLabelBytes) {
+        return {};
+    }
+    return "the label is " + std::to_string(label.size()) + " bytes, more than the " +
+           std::to_string(kMaxLabelBytes) + " a label may have";
+}
+
 MeasuredPartOrError parseMeasuredLine(std::string_view text, char separator,
                                       std::string_view decimalMark, int line) {
     if (const std::optional<unsigned char> code = controlCharacter(text)) {
@@ -176,7 +184,12 @@ MeasuredPartOrError parseMeasuredLine(std::string_view text, char separator,
         *values[i].second = std::get<long double>(ohms);
     }
     if (fields->size() == kMaxFields) {
-        part.label = withReplacementCharacters(fields->at(2));
+        // The length of the label as it is kept and written.
+        std::string label = withReplacementCharacters(fields->at(2));
+        if (std::string problem = labelLengthProblem(label); !problem.empty()) {
+            return lineError(line, problem);
+        }
+        part.label = std::move(label);
     }
     return part;
 }

@@ -28,8 +28,8 @@ private slots:
     void cleanup();
 
     void enterTakesThePartAndGoesToTheNextLine();
-    void aTypedValueThatIsNoResistanceIsRefused_data();
-    void aTypedValueThatIsNoResistanceIsRefused();
+    void aTypedCellThatNoPartCanHoldIsRefused_data();
+    void aTypedCellThatNoPartCanHoldIsRefused();
     void anEditLeftAsItIsChangesNothing();
     void aValueBeingTypedStaysWhenFiguresComeIn();
     void deleteRemovesTheSelectedLinesInOneStep();
@@ -105,7 +105,7 @@ void MeasuredPartsTableTest::enterTakesThePartAndGoesToTheNextLine() {
     QCOMPARE(model().rowCount(), 3);
 }
 
-void MeasuredPartsTableTest::aTypedValueThatIsNoResistanceIsRefused_data() {
+void MeasuredPartsTableTest::aTypedCellThatNoPartCanHoldIsRefused_data() {
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("problem");
@@ -122,9 +122,12 @@ void MeasuredPartsTableTest::aTypedValueThatIsNoResistanceIsRefused_data() {
     QTest::newRow("a terminal's escape in the label")
         << int(MeasuredPartsModel::Label) << "\x1b[2J"
         << "Line 1: the label holds a control character";
+    QTest::newRow("a label too long")
+        << int(MeasuredPartsModel::Label) << QString(129, 'x')
+        << "Line 1: the label is 129 bytes, more than the 128 a label may have";
 }
 
-void MeasuredPartsTableTest::aTypedValueThatIsNoResistanceIsRefused() {
+void MeasuredPartsTableTest::aTypedCellThatNoPartCanHoldIsRefused() {
     QFETCH(int, column);
     QFETCH(QString, text);
     QFETCH(QString, problem);
