@@ -2,6 +2,7 @@
 #include "tools/report_arguments.h"
 
 #include "calc/chain_law.h"
+#include "calc/design/design_limits.h"
 #include "calc/network/relay.h"
 #include "calc/resistance_text.h"
 #include "calc/text/plain_number.h"
@@ -101,6 +102,16 @@ long double tolerancePercent(std::string_view text) {
     if (!(*value > 0 && *value < kMaxTolerancePercent)) {
         throw UsageError{"--tolerance: '" + std::string(text) +
                          "' is not above 0 and below 50 percent"};
+    }
+    return *value;
+}
+
+long double twoPartAbovePercent(std::string_view text) {
+    const std::optional<long double> value = readDecimal(text);
+    const design::NumberRange& range = design::kDesignLimits.twoPartAbovePercent;
+    if (!value || !(*value >= range.lowest && *value <= range.highest)) {
+        throw UsageError{"--two-part-above: '" + std::string(text) +
+                         "' is not a number of percent from 0 to 10"};
     }
     return *value;
 }
@@ -270,6 +281,9 @@ bool readValueOption(Options& options, std::string_view arg, std::string_view va
         options.capacitancePf = picofarads(value);
     } else if (arg == "--rounding") {
         options.rounding = roundingOption(value);
+    } else if (arg == "--two-part-above") {
+        options.twoPartAbovePercent = twoPartAbovePercent(value);
+        options.twoPart = true;
     } else if (arg == "--spice") {
         options.spicePosition = spicePosition(value);
         chooseOutput(options, Output::Spice);
@@ -320,6 +334,8 @@ void readOption(Options& options, std::string_view arg, const std::vector<std::s
         chooseOutput(options, Output::Parts);
     } else if (arg == "--mute") {
         options.mute = true;
+    } else if (arg == "--two-part") {
+        options.twoPart = true;
     } else if (arg == "--noise") {
         options.noise = true;
     } else if (arg == "--help" || arg == "-h") {
@@ -359,7 +375,8 @@ std::optional<std::string_view> inputBesidesDesign(const Options& options) {
           std::pair{options.rounding.has_value(), "--rounding"}, std::pair{options.mute, "--mute"},
           std::pair{options.sections.has_value(), "--sections"},
           std::pair{options.stepDb.has_value(), "--step-db"},
-          std::pair{options.contactOhm.has_value(), "--contact"}}) {
+          std::pair{options.contactOhm.has_value(), "--contact"},
+          std::pair{options.twoPart, "--two-part"}}) {
         if (given) {
             return name;
         }
@@ -410,6 +427,9 @@ void checkToleranceOptions(const Options& options) {
     if (options.tolerancePercent && options.output == Output::Points) {
         throw UsageError{"--points shows no tolerance analysis; leave out --tolerance"};
     }
+    if (options.twoPart && options.output == Output::Points) {
+        throw UsageError{"--points are the chart of single values; leave out --two-part"};
+    }
 }
 
 // An option of a field the kind does not take, a field it needs and was not given, a rounding
@@ -451,10 +471,11 @@ void checkKindOptions(const Options& options) {
 
 bool optionTakesValue(std::string_view arg) {
     for (const std::string_view option :
-         {"--series",  "--load",        "--taps",         "--design",   "--tolerance",
-          "--trials",  "--seed",        "--decimal-mark", "--kind",     "--impedance",
-          "--source",  "--capacitance", "--rounding",     "--spice",    "--sections",
-          "--step-db", "--contact",     "--firmware",     "--measured", "--channels"}) {
+         {"--series",        "--load",        "--taps",         "--design",   "--tolerance",
+          "--trials",        "--seed",        "--decimal-mark", "--kind",     "--impedance",
+          "--source",        "--capacitance", "--rounding",     "--spice",    "--sections",
+          "--step-db",       "--contact",     "--firmware",     "--measured", "--channels",
+          "--two-part-above"}) {
         if (arg == option) {
             return true;
         }
@@ -469,6 +490,16 @@ std::optional<ToleranceSettings> Options::toleranceSettings() const {
     const ToleranceSettings defaults;
     return ToleranceSettings{toleranceFraction(*tolerancePercent), trials.value_or(defaults.trials),
                              seed.value_or(defaults.seed)};
+}
+
+std::optional<TwoPartRule> Options::twoPartRule() const {
+    if (!twoPart) {
+        return std::nullopt;
+    }
+    const TwoPartRule defaults;
+    return TwoPartRule{twoPartAbovePercent.value_or(defaults.abovePercent),
+                       tolerancePercent ? toleranceFraction(*tolerancePercent)
+                                        : defaults.minimumShare};
 }
 
 Options parseArguments(const std::vector<std::string_view>& args) {

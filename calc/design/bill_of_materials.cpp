@@ -48,8 +48,12 @@ BillOfMaterials billOfMaterials(std::span<const long double> standardOhm, std::s
 }
 
 BillOfMaterials billOfMaterials(const DesignAnalysis& analysis) {
-    BillOfMaterials bill = billOfMaterials(analysis.standardOhm(), analysis.design.series,
-                                           analysis.design.tolerancePercent);
+    // A two-part value's parts are lines of their own.
+    const std::vector<long double> physical = analysis.worked.network
+                                                  ? analysis.worked.network->physicalOhm()
+                                                  : std::vector<long double>();
+    BillOfMaterials bill =
+        billOfMaterials(physical, analysis.design.series, analysis.design.tolerancePercent);
     std::map<std::string, BomLine*> lineOfText;
     for (BomLine& line : bill.lines) {
         lineOfText.emplace(builderText(line.valueOhm, "."), &line);

@@ -45,6 +45,15 @@ std::vector<long double> Network::standardOhm() const {
     return values;
 }
 
+std::vector<long double> Network::physicalOhm() const {
+    std::vector<long double> values;
+    for (const Part& part : m_parts) {
+        const std::vector<long double> physical = network::physicalOhm(part);
+        values.insert(values.end(), physical.begin(), physical.end());
+    }
+    return values;
+}
+
 std::vector<Level> Network::levels(std::span<const long double> partOhm,
                                    const Surroundings& surroundings) const {
     std::vector<Level> levels;

@@ -317,7 +317,7 @@ void DesignerWindowTest::brokenFilesAreRefusedAndTheDesignStays_data() {
         << QByteArray(valid).replace("stepatt-design", "kicad-schematic")
         << "format is \"kicad-schematic\"";
     QTest::newRow("a future version")
-        << QByteArray(valid).replace("\"version\": 1", "\"version\": 4") << "version 4";
+        << QByteArray(valid).replace("\"version\": 1", "\"version\": 5") << "version 5";
     const QByteArray ladder =
         QByteArray::fromStdString(design::designToText(exportedDesign("ladder")));
     QTest::newRow("a kind unknown")
