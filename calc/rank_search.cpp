@@ -10,6 +10,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace stepatt {
 
@@ -52,13 +53,23 @@ std::optional<std::uint64_t> binEdge(std::uint64_t start, std::uint64_t k, unsig
     return start + (k << shift);
 }
 
+// The units of the first round of a pass in rounds, and how much each round adds to the units
+// done before it: a window set from n units admits about 1 / sqrt(n) of the values that follow,
+// and a window that is narrowed often keeps fewer of them, at the cost of a round.
+constexpr std::uint64_t kFirstRoundUnits = 64;
+constexpr std::uint64_t kRoundGrowthDivisor = 2; // a round adds half the units done
+// How many standard deviations of the count below the rank a window reaches either side: a
+// rank outside the window is a chance of about one in two million at each narrowing.
+constexpr double kRoundReach = 5.0;
+
 } // namespace
 
-RankSearch::RankSearch(std::span<const RankQuery> queries, std::size_t keptValuesBudget)
+RankSearch::RankSearch(std::span<const RankQuery> queries, std::size_t keptValuesBudget,
+                       std::uint64_t units)
     : m_entries(queries.size()),
       m_keepLimit(queries.empty() ? 0
                                   : std::max<std::size_t>(keptValuesBudget / queries.size(), 1)),
-      m_unfinished(queries.size()) {
+      m_units(units), m_unfinished(queries.size()) {
     for (std::size_t i = 0; i < queries.size(); ++i) {
         const RankQuery& query = queries[i];
         if (query.count == 0 || query.count > std::numeric_limits<std::uint32_t>::max() ||
@@ -72,13 +83,34 @@ RankSearch::RankSearch(std::span<const RankQuery> queries, std::size_t keptValue
         entry.first = 0;
         entry.last = std::numeric_limits<std::uint64_t>::max();
         planNextPass(entry);
+        if (entry.stage == Stage::Count && streams(query)) {
+            entry.stage = Stage::Keep; // the rounds narrow what it keeps
+        }
         if (entry.stage == Stage::Count && query.typicalLow < query.typicalHigh) {
             // The first pass spreads its linear bins over the typical range only.
             const std::uint64_t start = ordinal(query.typicalLow);
             entry.binStart = start;
             entry.binShift = shiftFor(ordinal(query.typicalHigh) - start);
         }
+        m_counting = m_counting || entry.stage == Stage::Count;
     }
+    m_counts.assign(m_counting ? m_entries.size() * kBins : 0, 0);
+}
+
+// Whether a pass in rounds can keep the entry's values from its start, the first round all of
+// them and then those of its window: at most the first round's values, or the values of a window
+// reaching kRoundReach standard deviations either side, which are most (sqrt(count p (1 - p)) / 2)
+// at half the pass, and half as many again by the end of the round.
+bool RankSearch::streams(const RankQuery& query) const {
+    if (m_units == 0) {
+        return false;
+    }
+    const double count = static_cast<double>(query.count);
+    const double firstRound = count / static_cast<double>(m_units) *
+                              static_cast<double>(std::min(m_units, kFirstRoundUnits));
+    const double p = static_cast<double>(query.rank) / count;
+    const double window = 1.5 * kRoundReach * std::sqrt(count * p * (1.0 - p)) + 2.0;
+    return std::max(firstRound, window) <= static_cast<double>(m_keepLimit);
 }
 
 void RankSearch::planNextPass(Entry& entry) const {
@@ -109,53 +141,191 @@ void RankSearch::absorb(RankTally&& tally) {
     m_tallies.push_back(std::move(tally));
 }
 
-// The pass's tallies are merged entry by entry, on the threads that close the entries.
-void RankSearch::closePass(const ForEachIndex& forEach) {
-    const auto closeEntry = [this](std::size_t e) {
-        Entry& entry = m_entries[e];
-        if (entry.stage == Stage::Count) {
-            std::array<std::uint32_t, kBins> counts{};
-            for (const RankTally& tally : m_tallies) {
-                for (std::size_t b = 0; b < kBins; ++b) {
-                    counts[b] += tally.m_counts[e * kBins + b];
-                }
-            }
-            closeCount(entry, counts);
-            return;
-        }
-        if (entry.stage == Stage::Found) {
-            return;
-        }
-        std::uint64_t below = 0;
-        std::size_t keptCount = 0;
-        for (const RankTally& tally : m_tallies) {
-            below += tally.m_below[e];
-            keptCount += tally.m_kept[e].size();
-        }
-        std::vector<double> kept;
-        kept.reserve(keptCount);
-        for (RankTally& tally : m_tallies) {
-            kept.insert(kept.end(), tally.m_kept[e].begin(), tally.m_kept[e].end());
-            std::vector<double>().swap(tally.m_kept[e]);
-        }
-        if (entry.stage == Stage::Keep) {
-            closeKeep(entry, kept);
-        } else {
-            closeWindow(entry, below, kept);
-        }
-    };
+std::uint64_t RankSearch::roundEnd(std::uint64_t done) const {
+    const bool keeping = std::any_of(m_entries.begin(), m_entries.end(), [](const Entry& entry) {
+        return entry.stage == Stage::Keep || entry.stage == Stage::Window;
+    });
+    if (m_passes != 0 || !keeping) {
+        return m_units;
+    }
+    const std::uint64_t step = std::max(done / kRoundGrowthDivisor, kFirstRoundUnits);
+    return std::min(m_units, done + step);
+}
+
+void RankSearch::forEachEntry(const ForEachIndex& forEach,
+                              const std::function<void(std::size_t)>& body) {
     if (forEach) {
-        forEach(m_entries.size(), closeEntry);
+        forEach(m_entries.size(), body);
     } else {
         for (std::size_t e = 0; e < m_entries.size(); ++e) {
-            closeEntry(e);
+            body(e);
         }
     }
+}
+
+// The round's tallies are merged entry by entry, on the threads that close the entries.
+void RankSearch::closeRound(std::uint64_t done, const ForEachIndex& forEach) {
+    forEachEntry(forEach, [this, done](std::size_t e) {
+        takeIn(e);
+        narrow(m_entries[e], done);
+    });
+    m_tallies.clear();
+}
+
+void RankSearch::closePass(const ForEachIndex& forEach) {
+    forEachEntry(forEach, [this](std::size_t e) { closeEntry(e); });
     m_unfinished = static_cast<std::size_t>(
         std::count_if(m_entries.begin(), m_entries.end(),
                       [](const Entry& entry) { return entry.stage != Stage::Found; }));
     m_tallies.clear();
     ++m_passes;
+    m_counting = std::any_of(m_entries.begin(), m_entries.end(),
+                             [](const Entry& entry) { return entry.stage == Stage::Count; });
+    m_counts.assign(m_counting ? m_entries.size() * kBins : 0, 0);
+}
+
+// One entry's share of the tallies absorbed since the last round, added to the pass's.
+void RankSearch::takeIn(std::size_t e) {
+    Entry& entry = m_entries[e];
+    if (entry.stage == Stage::Count) {
+        std::uint32_t* counts = m_counts.data() + e * kBins;
+        for (const RankTally& tally : m_tallies) {
+            for (std::size_t b = 0; b < kBins; ++b) {
+                counts[b] += tally.m_counts[e * kBins + b];
+            }
+        }
+        return;
+    }
+    if (entry.stage == Stage::Found) {
+        return;
+    }
+    std::size_t keptCount = entry.kept.size();
+    for (const RankTally& tally : m_tallies) {
+        entry.below += tally.m_below[e];
+        keptCount += tally.m_kept[e].size();
+    }
+    entry.kept.reserve(keptCount);
+    for (RankTally& tally : m_tallies) {
+        entry.kept.insert(entry.kept.end(), tally.m_kept[e].begin(), tally.m_kept[e].end());
+        std::vector<double>().swap(tally.m_kept[e]);
+    }
+}
+
+namespace {
+
+// Bins a window's values are counted into when it narrows.
+constexpr int kNarrowingBins = 256;
+// Below this many values a window narrows by selecting its ranks.
+constexpr std::size_t kFewValues = 256;
+
+// Two of the values, the first no larger than the one of rank `lowRank` (1 the smallest), the
+// second no smaller than the one of rank `highRank`, and close to them: the values are counted
+// into bins of equal width between the smallest and the largest, and the two are the smallest of
+// the bin that holds the low rank and the largest of the bin that holds the high one. A few
+// passes over the values, where selecting a rank exactly goes over them many times. The values
+// may be reordered.
+std::pair<double, double> enclosingValues(std::vector<double>& values, std::size_t lowRank,
+                                          std::size_t highRank) {
+    const auto [smallest, largest] = std::minmax_element(values.begin(), values.end());
+    const double bottom = *smallest;
+    const double scale = kNarrowingBins / (*largest - bottom);
+    if (values.size() < kFewValues || !std::isfinite(scale)) {
+        const auto low = values.begin() + static_cast<std::ptrdiff_t>(lowRank - 1);
+        std::nth_element(values.begin(), low, values.end());
+        const double lowValue = *low; // before the next selection moves it
+        const auto high = values.begin() + static_cast<std::ptrdiff_t>(highRank - 1);
+        std::nth_element(low, high, values.end());
+        return {lowValue, *high};
+    }
+    // Monotone in the value, as every step is.
+    const auto binOf = [bottom, scale](double value) {
+        return std::min(static_cast<int>((value - bottom) * scale), kNarrowingBins - 1);
+    };
+    std::array<std::uint32_t, kNarrowingBins> counts{};
+    for (const double v : values) {
+        ++counts[static_cast<std::size_t>(binOf(v))];
+    }
+    const auto binHolding = [&counts](std::size_t rank) {
+        std::size_t below = 0;
+        int bin = 0;
+        while (below + counts[static_cast<std::size_t>(bin)] < rank) {
+            below += counts[static_cast<std::size_t>(bin)];
+            ++bin;
+        }
+        return bin;
+    };
+    const int lowBin = binHolding(lowRank);
+    const int highBin = binHolding(highRank);
+    double low = *largest;
+    double high = bottom;
+    for (const double v : values) {
+        const int bin = binOf(v);
+        low = bin == lowBin && v < low ? v : low;
+        high = bin == highBin && v > high ? v : high;
+    }
+    return {low, high};
+}
+
+} // namespace
+
+// After `done` units of the first pass: the rank's count of values below it among those seen is
+// hypergeometric (n of N values drawn, a share p = rank / N below it), so the window keeps the
+// values seen of ranks within kRoundReach standard deviations of n p, the values below counted.
+void RankSearch::narrow(Entry& entry, std::uint64_t done) const {
+    const bool keeping = entry.stage == Stage::Window || entry.stage == Stage::Keep;
+    if (!keeping || m_passes != 0 || entry.inInterval < 2) {
+        return;
+    }
+    const auto all = static_cast<long double>(entry.inInterval);
+    const auto seen = static_cast<double>(all * done / static_cast<long double>(m_units));
+    const double p = static_cast<double>(entry.rank) / static_cast<double>(all);
+    const double spread = std::sqrt(seen * p * (1.0 - p) * (static_cast<double>(all) - seen) /
+                                    (static_cast<double>(all) - 1.0));
+    const double reach = kRoundReach * spread + 1.0;
+    const double lowRank = std::floor(seen * p - reach);
+    const double highRank = std::ceil(seen * p + reach);
+    std::vector<double>& kept = entry.kept;
+    const auto below = static_cast<double>(entry.below);
+    const auto inside = static_cast<double>(kept.size());
+    const bool narrowLow = lowRank > below && lowRank <= below + inside;
+    const bool narrowHigh = highRank > below && highRank < below + inside;
+    if (!narrowLow && !narrowHigh) {
+        return;
+    }
+    const double infinity = std::numeric_limits<double>::infinity();
+    const auto [lowValue, highValue] =
+        enclosingValues(kept, narrowLow ? static_cast<std::size_t>(lowRank - below) : 1,
+                        narrowHigh ? static_cast<std::size_t>(highRank - below) : kept.size());
+    double low = entry.stage == Stage::Window ? fromOrdinal(entry.windowFirst) : -infinity;
+    double high = entry.stage == Stage::Window ? fromOrdinal(entry.windowLast) : infinity;
+    low = narrowLow ? lowValue : low;
+    high = narrowHigh ? highValue : high;
+    std::size_t out = 0;
+    std::uint64_t under = 0;
+    for (const double v : kept) {
+        under += v < low ? 1 : 0;
+        kept[out] = v;
+        out += static_cast<std::size_t>(v >= low) & static_cast<std::size_t>(v <= high);
+    }
+    kept.resize(out);
+    entry.below += under;
+    entry.stage = Stage::Window;
+    entry.windowFirst = ordinal(low);
+    entry.windowLast = ordinal(high);
+}
+
+void RankSearch::closeEntry(std::size_t e) {
+    takeIn(e);
+    Entry& entry = m_entries[e];
+    if (entry.stage == Stage::Count) {
+        closeCount(entry, std::span(m_counts).subspan(e * kBins, kBins));
+    } else if (entry.stage == Stage::Keep) {
+        closeKeep(entry, entry.kept);
+    } else if (entry.stage == Stage::Window) {
+        closeWindow(entry, entry.below, entry.kept);
+    }
+    std::vector<double>().swap(entry.kept);
+    entry.below = 0;
 }
 
 void RankSearch::closeCount(Entry& entry, std::span<const std::uint32_t> counts) {
@@ -232,7 +402,7 @@ void RankSearch::pick(Entry& entry, std::vector<double>& kept, std::uint64_t ran
 }
 
 RankTally::RankTally(const RankSearch& search)
-    : m_search(&search), m_counts(search.m_entries.size() * kBins, 0),
+    : m_search(&search), m_counts(search.m_counting ? search.m_entries.size() * kBins : 0, 0),
       m_below(search.m_entries.size(), 0), m_kept(search.m_entries.size()) {}
 
 void RankTally::add(std::size_t entry, std::span<const double> values) {
@@ -313,50 +483,6 @@ void RankTally::addToWindow(std::size_t entry, const RankSearch::Entry& plan,
     }
     kept.insert(kept.end(), buffer, buffer + buffered);
     m_below[entry] += below;
-}
-
-namespace {
-
-// The pilot's window reaches this many standard deviations of its rank either side.
-constexpr double kGuessReach = 5.0;
-
-struct PilotRanks {
-    std::uint64_t low;
-    std::uint64_t high;
-};
-
-PilotRanks pilotRanks(std::uint64_t rank, std::uint64_t count, std::uint64_t pilotCount) {
-    const double p = static_cast<double>(rank) / static_cast<double>(count);
-    const double centre = p * static_cast<double>(pilotCount);
-    const double reach =
-        kGuessReach * std::sqrt(static_cast<double>(pilotCount) * p * (1.0 - p)) + 1.0;
-    const double low = std::max(1.0, std::floor(centre - reach));
-    const double high = std::min(static_cast<double>(pilotCount), std::ceil(centre + reach));
-    return {static_cast<std::uint64_t>(low), static_cast<std::uint64_t>(high)};
-}
-
-} // namespace
-
-void guessFromSample(RankSearch& search, std::size_t entry, const RankQuery& query,
-                     std::vector<double>& sample) {
-    const std::uint64_t pilotCount = sample.size();
-    if (pilotCount == 0) {
-        return;
-    }
-    const PilotRanks ranks = pilotRanks(query.rank, query.count, pilotCount);
-    const double share =
-        static_cast<double>(ranks.high - ranks.low + 1) / static_cast<double>(pilotCount);
-    if (share * static_cast<double>(query.count) > static_cast<double>(search.keepLimit())) {
-        return; // too many values to keep: counting passes instead
-    }
-    const double infinity = std::numeric_limits<double>::infinity();
-    const auto low = sample.begin() + static_cast<std::ptrdiff_t>(ranks.low - 1);
-    const auto high = sample.begin() + static_cast<std::ptrdiff_t>(ranks.high - 1);
-    std::nth_element(sample.begin(), low, sample.end());
-    const double lowValue = *low; // before the next selection moves it
-    std::nth_element(low, high, sample.end());
-    search.guess(entry, ranks.low == 1 ? -infinity : lowValue,
-                 ranks.high == pilotCount ? infinity : *high);
 }
 
 } // namespace stepatt

@@ -34,6 +34,24 @@ class RankTally;
 //       search.closePass();
 //   }
 //
+// A pass may also come in rounds (RankSearch with `units`): each round delivers the values of
+// some units of the pass's work, a unit giving every entry count / units values, and between
+// two rounds closeRound() narrows the window of each entry that keeps its values to where its
+// rank may still lie, from the values seen so far, so that what is kept grows as the square root
+// of the values and not as the values:
+//
+//   for (std::uint64_t done = 0; done < units;) {
+//       const std::uint64_t end = search.roundEnd(done);
+//       ... the values of units [done, end) into tallies, absorbed ...
+//       done = end;
+//       done < units ? search.closeRound(done) : search.closePass();
+//   }
+//
+// The narrowing assumes that the units are alike and independent (the trials of a Monte Carlo):
+// the values below the rank among the first units then vary as a hypergeometric count, and the
+// window reaches far beyond its spread. Values in any order are still found exactly: when the
+// rank is outside the window at the end of the pass, the next passes find it.
+//
 // Bins are laid over the values' order as doubles (their bit patterns, read as ordinals), not
 // over their magnitude: a pass narrows any interval by a factor of over a hundred, so no entry
 // takes more than ten passes, whatever its values. Within one binary order of magnitude the
@@ -43,8 +61,10 @@ class RankSearch {
 public:
     static constexpr std::size_t kBins = 256;
 
-    // `keptValuesBudget`: how many values a pass may keep over all entries.
-    RankSearch(std::span<const RankQuery> queries, std::size_t keptValuesBudget);
+    // `keptValuesBudget`: how many values a pass may keep over all entries. `units`: the units
+    // of work of a pass, which may come in rounds; 0 for passes in one piece.
+    RankSearch(std::span<const RankQuery> queries, std::size_t keptValuesBudget,
+               std::uint64_t units = 0);
 
     bool finished() const { return m_unfinished == 0; }
     std::size_t passes() const { return m_passes; }
@@ -64,6 +84,13 @@ public:
     // Runs body(i) for every i in [0, count), in any order, on any threads.
     using ForEachIndex =
         std::function<void(std::size_t count, const std::function<void(std::size_t)>& body)>;
+
+    // Where the round that starts after `done` units of this pass ends: the pass's end when it
+    // comes in one piece.
+    std::uint64_t roundEnd(std::uint64_t done) const;
+    // Ends a round after `done` units of the pass, before its end: takes in the tallies and
+    // narrows the windows.
+    void closeRound(std::uint64_t done, const ForEachIndex& forEach = {});
     // Ends a pass, the entries one by one or, with `forEach`, as it runs them. Throws
     // std::logic_error when a pass did not deliver the same values again.
     void closePass(const ForEachIndex& forEach = {});
@@ -92,19 +119,31 @@ private:
         std::uint64_t windowFirst = 0;
         std::uint64_t windowLast = 0;
         double found = 0.0;
+        // What the rounds of this pass have taken in so far: the values kept, and those below
+        // the window.
+        std::vector<double> kept;
+        std::uint64_t below = 0;
     };
 
     void planNextPass(Entry& entry) const;
+    bool streams(const RankQuery& query) const;
+    void takeIn(std::size_t e);
+    void narrow(Entry& entry, std::uint64_t done) const;
+    void closeEntry(std::size_t e);
     void closeCount(Entry& entry, std::span<const std::uint32_t> counts);
     void closeKeep(Entry& entry, std::vector<double>& kept);
     void closeWindow(Entry& entry, std::uint64_t below, std::vector<double>& kept);
     void pick(Entry& entry, std::vector<double>& kept, std::uint64_t rank);
+    void forEachEntry(const ForEachIndex& forEach, const std::function<void(std::size_t)>& body);
 
     std::vector<Entry> m_entries;
     std::size_t m_keepLimit = 0; // per entry
+    std::uint64_t m_units = 0;
     std::size_t m_unfinished = 0;
     std::size_t m_passes = 0;
-    std::vector<RankTally> m_tallies; // this pass so far
+    bool m_counting = false;             // some entry counts into bins this pass
+    std::vector<std::uint32_t> m_counts; // kBins per entry, the rounds' so far
+    std::vector<RankTally> m_tallies;    // this round so far
 };
 
 // One share of a pass: the values it was given, counted or kept as the pass plans.
@@ -119,17 +158,9 @@ private:
                      std::span<const double> values);
 
     const RankSearch* m_search;
-    std::vector<std::uint32_t> m_counts;     // kBins per entry
+    std::vector<std::uint32_t> m_counts;     // kBins per entry, when some entry counts
     std::vector<std::uint64_t> m_below;      // per entry, values below a window
     std::vector<std::vector<double>> m_kept; // per entry
 };
-
-// From a pilot sample of an entry's values (the first trials' values, in any order): guesses
-// the window that holds the entry's rank but for a chance of about one in a million (the
-// pilot's count of values below the percentile is binomial, and its spread sets the reach), so
-// that the first full pass mostly finds it; no guess where the window would hold more values
-// than a pass may keep. `sample` is reordered.
-void guessFromSample(RankSearch& search, std::size_t entry, const RankQuery& query,
-                     std::vector<double>& sample);
 
 } // namespace stepatt

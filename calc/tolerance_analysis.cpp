@@ -31,11 +31,6 @@ constexpr std::size_t kBlocksPerTask = 8;
 // Values the percentile search may keep in one pass over the trials (128 MB): enough for one
 // pass over 100 000 trials of a chain of 1000 resistors.
 constexpr std::size_t kKeptValuesBudget = std::size_t{1} << 24;
-// Trials of the pilot pass that places each percentile's window for the first full pass, and
-// the window's reach in standard deviations of the pilot's rank.
-constexpr std::uint64_t kPilotTrials = 2048;
-// The pilot runs when the trials are at least this many times its own.
-constexpr std::uint64_t kPilotShare = 8;
 
 std::string valueText(long double value) {
     char text[64];
@@ -120,11 +115,12 @@ std::vector<RankQuery> percentileQueries(const std::vector<TapTolerance>& taps,
     return queries;
 }
 
-// What one pass evaluates: trials [0, trials) of the chain.
+// What one round of a pass evaluates: trials [first, end) of the chain.
 struct PassPlan {
     const ChainModel& model;
     std::uint64_t seed;
-    std::uint64_t trials;
+    std::uint64_t first;
+    std::uint64_t end;
 };
 
 // Entries of the percentile search: two for every tap below the top one.
@@ -135,29 +131,7 @@ std::size_t matchEntry(std::size_t tap) {
     return 2 * tap + 1;
 }
 
-// Every value of a pass, kept: the pilot's sample.
-class PilotSample {
-public:
-    explicit PilotSample(std::size_t entries) : m_values(entries) {}
-    void add(std::size_t entry, std::span<const double> values) {
-        m_values[entry].insert(m_values[entry].end(), values.begin(), values.end());
-    }
-    // One entry's values from all the parts of a pass, in one vector.
-    static std::vector<double> gather(std::vector<PilotSample>& parts, std::size_t entry) {
-        std::vector<double> values;
-        for (PilotSample& part : parts) {
-            values.insert(values.end(), part.m_values[entry].begin(), part.m_values[entry].end());
-            std::vector<double>().swap(part.m_values[entry]);
-        }
-        return values;
-    }
-
-private:
-    std::vector<std::vector<double>> m_values;
-};
-
-// Evaluates blocks of trials into a sink (a tally of the search, or the pilot's sample); one
-// per thread.
+// Evaluates blocks of trials into a sink, a tally of the search; one per thread.
 template <typename Sink> class TrialEvaluator {
 public:
     TrialEvaluator(const PassPlan& plan, Sink sink)
@@ -293,22 +267,22 @@ private:
     double m_match[kBlockTrials] = {};
 };
 
-std::size_t blockCount(std::uint64_t trials) {
-    return static_cast<std::size_t>((trials + kBlockTrials - 1) / kBlockTrials);
+std::size_t blockCount(const PassPlan& plan) {
+    return static_cast<std::size_t>((plan.end - plan.first + kBlockTrials - 1) / kBlockTrials);
 }
 
-// Blocks [firstBlock, endBlock), the stop looked at before each: a block of a long chain is
-// still well below a millisecond of work. False when stopped.
+// Blocks [firstBlock, endBlock) of the plan's trials, the stop looked at before each: a block of
+// a long chain is still well below a millisecond of work. False when stopped.
 template <typename Sink>
 bool evaluateBlocks(TrialEvaluator<Sink>& evaluator, std::size_t firstBlock, std::size_t endBlock,
-                    std::uint64_t trials, const std::stop_token& stop) {
+                    const PassPlan& plan, const std::stop_token& stop) {
     for (std::size_t block = firstBlock; block < endBlock; ++block) {
         if (stop.stop_requested()) {
             return false;
         }
-        const std::uint64_t first = block * kBlockTrials;
-        evaluator.evaluate(
-            first, static_cast<std::size_t>(std::min<std::uint64_t>(kBlockTrials, trials - first)));
+        const std::uint64_t first = plan.first + block * kBlockTrials;
+        evaluator.evaluate(first, static_cast<std::size_t>(
+                                      std::min<std::uint64_t>(kBlockTrials, plan.end - first)));
     }
     return true;
 }
@@ -335,16 +309,16 @@ bool forEachIndex(Threads threads, std::size_t count, const std::stop_token& sto
     return !stop.stop_requested();
 }
 
-// One pass over the plan's trials into sinks made by `makeSink`, each handed to `absorb` at
+// One round over the plan's trials into sinks made by `makeSink`, each handed to `absorb` at
 // the end; false when stopped.
 template <typename MakeSink, typename Absorb>
 bool runPass(Threads threads, const PassPlan& plan, const std::stop_token& stop,
              const MakeSink& makeSink, const Absorb& absorb) {
     using Sink = decltype(makeSink());
-    const std::size_t blocks = blockCount(plan.trials);
+    const std::size_t blocks = blockCount(plan);
     if (threads == Threads::CallingThread) {
         TrialEvaluator<Sink> evaluator(plan, makeSink());
-        if (!evaluateBlocks(evaluator, 0, blocks, plan.trials, stop)) {
+        if (!evaluateBlocks(evaluator, 0, blocks, plan, stop)) {
             return false;
         }
         absorb(evaluator.takeSink());
@@ -358,8 +332,8 @@ bool runPass(Threads threads, const PassPlan& plan, const std::stop_token& stop,
                               return;
                           }
                           const FloatEnvironmentScope environment;
-                          evaluateBlocks(evaluators.local(), range.begin(), range.end(),
-                                         plan.trials, stop);
+                          evaluateBlocks(evaluators.local(), range.begin(), range.end(), plan,
+                                         stop);
                       });
     if (stop.stop_requested()) {
         return false;
@@ -368,32 +342,6 @@ bool runPass(Threads threads, const PassPlan& plan, const std::stop_token& stop,
         absorb(evaluator.takeSink());
     }
     return true;
-}
-
-// A pass over the first trials (kPilotTrials, fewer for a long chain) gives each entry of the
-// search a window for its percentile, so that the first full pass mostly finds it. False when
-// stopped.
-bool guessFromPilot(Threads threads, const ChainModel& model, const ToleranceSettings& settings,
-                    std::span<const RankQuery> queries, RankSearch& search,
-                    const std::stop_token& stop) {
-    const auto trials = static_cast<std::uint64_t>(settings.trials);
-    // The pilot keeps its values, three for every tap and trial, within the budget.
-    const std::uint64_t pilotTrials =
-        std::min<std::uint64_t>(kPilotTrials, kKeptValuesBudget / (2 * queries.size()));
-    if (trials < kPilotShare * pilotTrials) {
-        return true; // the pilot would be too much of the work
-    }
-    std::vector<PilotSample> parts;
-    if (!runPass(
-            threads, {model, settings.seed, pilotTrials}, stop,
-            [&] { return PilotSample(queries.size()); },
-            [&](PilotSample&& part) { parts.push_back(std::move(part)); })) {
-        return false;
-    }
-    return forEachIndex(threads, queries.size(), stop, [&](std::size_t entry) {
-        std::vector<double> values = PilotSample::gather(parts, entry);
-        guessFromSample(search, entry, queries[entry], values);
-    });
 }
 
 ToleranceAnalysis analyse(std::span<const long double> chainOhm, std::optional<long double> loadOhm,
@@ -425,23 +373,30 @@ ToleranceAnalysis analyse(std::span<const long double> chainOhm, std::optional<l
         return analysis; // one resistor: its only tap is the input, 0 dB in every trial
     }
     const ChainModel model = makeChainModel(chainOhm, loadOhm, settings.tolerance);
-    RankSearch search(queries, kKeptValuesBudget);
-    if (!guessFromPilot(threads, model, settings, queries, search, stop)) {
-        return {ToleranceOutcome::Cancelled, {}};
-    }
+    RankSearch search(queries, kKeptValuesBudget, trials);
+    // Entries left unclosed by a stop leave the search unfinished; it is given up.
+    const auto forEach = [threads, &stop](std::size_t count,
+                                          const std::function<void(std::size_t)>& body) {
+        forEachIndex(threads, count, stop, body);
+    };
     while (!search.finished()) {
-        if (!runPass(
-                threads, {model, settings.seed, trials}, stop, [&] { return search.makeTally(); },
-                [&](RankTally&& tally) { search.absorb(std::move(tally)); })) {
-            return {ToleranceOutcome::Cancelled, {}};
-        }
-        // Entries left unclosed by a stop leave the search unfinished; it is given up.
-        search.closePass(
-            [threads, &stop](std::size_t count, const std::function<void(std::size_t)>& body) {
-                forEachIndex(threads, count, stop, body);
-            });
-        if (stop.stop_requested()) {
-            return {ToleranceOutcome::Cancelled, {}};
+        for (std::uint64_t done = 0; done < trials;) {
+            const std::uint64_t end = search.roundEnd(done);
+            if (!runPass(
+                    threads, {model, settings.seed, done, end}, stop,
+                    [&] { return search.makeTally(); },
+                    [&](RankTally&& tally) { search.absorb(std::move(tally)); })) {
+                return {ToleranceOutcome::Cancelled, {}};
+            }
+            done = end;
+            if (done < trials) {
+                search.closeRound(done, forEach);
+            } else {
+                search.closePass(forEach);
+            }
+            if (stop.stop_requested()) {
+                return {ToleranceOutcome::Cancelled, {}};
+            }
         }
     }
     for (std::size_t tap = 0; tap + 1 < analysis.taps.size(); ++tap) {

@@ -70,6 +70,11 @@ struct UsageError {
 // Reads the arguments after the program's name; throws UsageError.
 Options parseArguments(const std::vector<std::string_view>& args);
 
+// Where the operands (TOTAL, STEPS, DB_TEXT, ...) stand among the arguments: options may come
+// anywhere before "--", as getopt_long permutes them; an option's value, a word that reads as a
+// negative number ("-5", "-0.5") and every word after "--" are no options.
+std::vector<std::size_t> operandIndices(const std::vector<std::string_view>& args);
+
 // Whether option `arg` takes the next argument as its value, whatever that is ("--design --"
 // reads a file named "--", as getopt does).
 bool optionTakesValue(std::string_view arg);

@@ -2,6 +2,7 @@
 // stepatt-report: the report of a stepped attenuator on standard output, for scripts and checks.
 #include "calc/design/design_chain.h"
 #include "calc/design/design_file.h"
+#include "calc/design/export_numbers.h"
 #include "calc/design/network_texts.h"
 #include "calc/design/quoted_text.h"
 #include "calc/float_environment.h"
@@ -71,7 +72,7 @@ alone, and are sized by --impedance.
   --two-part-above PCT  the threshold of --two-part, 0 to 10 percent (default 0.1)
   --mute           one more position below the deepest, with no output (shunt, ladder)
   --sections N     the relay's sections, 1 to 10: 2^N codes
-  --step-db S      the relay's finest step in dB (0.05 or more): code c is c x S dB down
+  --step-db S      the relay's finest step in dB (0.05 to 20): code c is c x S dB down
   --contact OHMS   the resistance of a closed relay contact (default 0)
   --firmware FORM  the relay's masks by code for its firmware: c (a C header) or csv
   --capacitance PF the load's capacitance (the cable and the input): the roll-off frequency
@@ -109,9 +110,18 @@ alone, and are sized by --impedance.
   --version        the program's version
   --               ends the options, for a DB_TEXT such as "-"
 
+Options may come before, between and after the operands; a word that reads as a negative
+number ("-5", "-0.5") is an operand, and so is every word after "--".
+
+Every value is taken within the limits the designer keeps (a load of 1 to 1G ohms, an
+impedance of 1 to 10M, a source up to 1M, a contact up to 100, steps of 0.05 to 20 dB, taps
+to 20000 dB); the series chain's TOTAL STEPS DB_TEXT keep the window's rules.
+
 Exit status: 0 done, 1 the calculation failed, the design file or the measured list could
-not be read or the parts not matched (the message on standard error), 2 wrong arguments (also
-a load the kind cannot drive, or --measured with a design file without a tolerance).)";
+not be read or the parts not matched (the message on standard error, nothing on standard
+output but --json's document with its error), 2 wrong arguments (also a value beyond its
+limit, a load the kind cannot drive, or --measured with a design file without a
+tolerance).)";
 
 // Why the first write to the standard output failed, or 0; a large write goes past the buffer,
 // so the flush at the end no longer sees its error.
@@ -150,7 +160,7 @@ int seriesNumber(stepatt::ChartSeries series) {
     return 2;
 }
 
-// Writes the chart's points as the recalculation gives them, for --points.
+// The chart's points as the recalculation gives them, for --points.
 class PointsReceiver : public stepatt::RecalcReceiver {
 public:
     void clearReport() override {}
@@ -159,8 +169,13 @@ public:
     void appendRow(const stepatt::ChainRow&) override {}
     void appendLine(std::string_view) override {}
     void appendPoint(stepatt::ChartSeries series, double x, double y) override {
-        std::printf("%d,%.17g,%.17g\n", seriesNumber(series), x, y);
+        m_text += std::to_string(seriesNumber(series)) + ',' + stepatt::shortestDoubleText(x) +
+                  ',' + stepatt::shortestDoubleText(y) + '\n';
     }
+    const std::string& text() const { return m_text; }
+
+private:
+    std::string m_text;
 };
 
 stepatt::network::NetworkInputs networkInputs(const Options& options) {
@@ -247,10 +262,11 @@ int usageError(const std::string& reason) {
     return kExitUsage;
 }
 
-// What the output option asks for of a designed network.
+// What the output option asks for of a designed network; the points are those of its run.
 std::optional<std::string> output(const Options& options, const stepatt::ExportInputs& inputs,
                                   const stepatt::design::ChainDesign& design,
-                                  const std::optional<std::string>& error) {
+                                  const std::optional<std::string>& error,
+                                  const PointsReceiver& points) {
     const stepatt::design::KindTexts& texts = stepatt::design::textsOf(*design.kind);
     switch (options.output) {
     case Output::Report:
@@ -274,12 +290,16 @@ std::optional<std::string> output(const Options& options, const stepatt::ExportI
     case Output::Points:
         break;
     }
-    return std::string();
+    return points.text();
 }
 
-// Writes `text`, then the message of a failure, if any; the exit status.
-int finish(const std::string& text, const std::optional<std::string>& error) {
-    writeText(text);
+// Writes `text`, or on a failure its message alone: only the JSON, which carries the message,
+// is written whole then.
+int finish(const Options& options, const std::string& text,
+           const std::optional<std::string>& error) {
+    if (!error || options.output == Output::Json) {
+        writeText(text);
+    }
     int status = 0;
     if (error) {
         std::fflush(stdout);
@@ -345,13 +365,14 @@ int reportMatching(const Options& options, const stepatt::ExportInputs& inputs,
     const stepatt::network::Network& network = *design.network;
     switch (options.output) {
     case Output::Csv:
-        return finish(matching::sheetCsv(network, parts, result), error);
+        return finish(options, matching::sheetCsv(network, parts, result), error);
     case Output::Json:
-        return finish(matching::sheetJson(network, parts, result, summary), error);
+        return finish(options, matching::sheetJson(network, parts, result, summary), error);
     default:
         break;
     }
-    return finish(stepatt::design::textsOf(*design.kind).report(inputs, design) + '\n' +
+    return finish(options,
+                  stepatt::design::textsOf(*design.kind).report(inputs, design) + '\n' +
                       matching::sheetText(network, parts, result, summary, options.decimalMark),
                   error);
 }
@@ -387,7 +408,7 @@ int run(const Options& options, const stepatt::design::ChainRequest& request,
     if (!design->complete()) {
         error = design->failure();
     }
-    const std::optional<std::string> text = output(options, inputs, *design, error);
+    const std::optional<std::string> text = output(options, inputs, *design, error, points);
     if (!text && options.output == Output::Firmware) {
         return usageError("--firmware: the " + std::string(design->kind->title()) +
                           " has no firmware table");
@@ -396,7 +417,7 @@ int run(const Options& options, const stepatt::design::ChainRequest& request,
         return usageError("--spice: there is no " + std::string(design->network->positionName()) +
                           " " + std::to_string(*options.spicePosition));
     }
-    return finish(*text, error);
+    return finish(options, *text, error);
 }
 
 // The measured list a design file holds, in its channels unless --channels gives others (its

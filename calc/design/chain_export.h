@@ -72,8 +72,8 @@ struct ChainExport : ExportInputs {
     design::UnbuyableParts unbuyable;                  // the parts no shop sells, if any
 };
 
-// The header, then a line per row: numbers in C notation, each the value narrowed to double and
-// written with %.17g; a value the run could not give is empty. noise_uv and rolloff_hz follow
+// The header, then a line per row: numbers in C notation, each the shortest text of the value's
+// double (csvNumber); a value the run could not give is empty. noise_uv and rolloff_hz follow
 // when asked for (the noise, a capacitance); with a tolerance the four columns of
 // kToleranceCsvColumns. When a part cannot be bought, a last column "note"
 // says why on its row (and is empty on the others).

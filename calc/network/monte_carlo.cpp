@@ -21,10 +21,6 @@ namespace {
 
 // Trials a thread evaluates between two looks at the stop request.
 constexpr std::size_t kBlockTrials = 64;
-// Trials of the pilot pass that places each percentile's window for the first full pass; it
-// runs when the trials are at least kPilotShare times its own.
-constexpr std::uint64_t kPilotTrials = 2048;
-constexpr std::uint64_t kPilotShare = 4;
 // Values the percentile search may keep in one pass over the trials (128 MB).
 constexpr std::size_t kKeptValuesBudget = std::size_t{1} << 24;
 
@@ -64,7 +60,7 @@ public:
           m_rightGains(kBlockTrials * m_positions) {}
 
     // Trials [first, first + count), count <= kBlockTrials, into a sink with
-    // add(entry, values): a tally of the search, or a pilot's sample.
+    // add(entry, values): a tally of the search.
     template <typename Sink> void evaluate(std::uint64_t first, std::size_t count, Sink& tally) {
         for (std::size_t b = 0; b < count; ++b) {
             draw(first + b);
@@ -186,42 +182,32 @@ std::vector<RankQuery> percentileQueries(const TrialPlan& plan) {
     return queries;
 }
 
-// Every value of a pilot's trials, kept.
-class PilotSample {
-public:
-    explicit PilotSample(std::size_t entries) : values(entries) {}
-    void add(std::size_t entry, std::span<const double> added) {
-        values[entry].insert(values[entry].end(), added.begin(), added.end());
-    }
-    std::vector<std::vector<double>> values;
-};
-
-// Trials [0, trials) in blocks on every thread of the arena, each thread into its own sink;
-// false when stopped.
+// Trials [firstTrial, endTrial) in blocks on every thread of the arena, each thread into its
+// own sink; false when stopped.
 template <typename Sink>
-bool evaluateTrials(const TrialPlan& plan, std::uint64_t trials, const std::stop_token& stop,
-                    tbb::enumerable_thread_specific<Sink>& sinks) {
+bool evaluateTrials(const TrialPlan& plan, std::uint64_t firstTrial, std::uint64_t endTrial,
+                    const std::stop_token& stop, tbb::enumerable_thread_specific<Sink>& sinks) {
     tbb::enumerable_thread_specific<TrialEvaluator> evaluators(
         [&] { return TrialEvaluator(plan); });
     std::atomic<bool> stopped = false;
-    const std::uint64_t blocks = (trials + kBlockTrials - 1) / kBlockTrials;
-    tbb::parallel_for(
-        tbb::blocked_range<std::uint64_t>(0, blocks, 1),
-        [&](const tbb::blocked_range<std::uint64_t>& range) {
-            const FloatEnvironmentScope environment;
-            TrialEvaluator& evaluator = evaluators.local();
-            Sink& sink = sinks.local();
-            for (std::uint64_t block = range.begin(); block < range.end(); ++block) {
-                if (stopped.load(std::memory_order_relaxed) || stop.stop_requested()) {
-                    stopped.store(true, std::memory_order_relaxed);
-                    return;
-                }
-                const std::uint64_t first = block * kBlockTrials;
-                const auto count =
-                    static_cast<std::size_t>(std::min<std::uint64_t>(kBlockTrials, trials - first));
-                evaluator.evaluate(first, count, sink);
-            }
-        });
+    const std::uint64_t blocks = (endTrial - firstTrial + kBlockTrials - 1) / kBlockTrials;
+    tbb::parallel_for(tbb::blocked_range<std::uint64_t>(0, blocks, 1),
+                      [&](const tbb::blocked_range<std::uint64_t>& range) {
+                          const FloatEnvironmentScope environment;
+                          TrialEvaluator& evaluator = evaluators.local();
+                          Sink& sink = sinks.local();
+                          for (std::uint64_t block = range.begin(); block < range.end(); ++block) {
+                              if (stopped.load(std::memory_order_relaxed) ||
+                                  stop.stop_requested()) {
+                                  stopped.store(true, std::memory_order_relaxed);
+                                  return;
+                              }
+                              const std::uint64_t first = firstTrial + block * kBlockTrials;
+                              const auto count = static_cast<std::size_t>(
+                                  std::min<std::uint64_t>(kBlockTrials, endTrial - first));
+                              evaluator.evaluate(first, count, sink);
+                          }
+                      });
     return !stopped.load();
 }
 
@@ -232,41 +218,22 @@ void forEachIndex(std::size_t count, const std::function<void(std::size_t)>& bod
     });
 }
 
-// A pass over the first trials places each entry's window, so that the first full pass mostly
-// finds it; false when stopped.
-bool guessFromPilot(const TrialPlan& plan, std::span<const RankQuery> queries, RankSearch& search,
-                    const std::stop_token& stop) {
-    const std::uint64_t pilotTrials =
-        std::min<std::uint64_t>(kPilotTrials, kKeptValuesBudget / (2 * queries.size() + 1));
-    if (plan.trials < kPilotShare * pilotTrials) {
-        return true; // the pilot would be too much of the work
-    }
-    const auto make = [&] { return PilotSample(queries.size()); };
-    tbb::enumerable_thread_specific<PilotSample> samples(make);
-    if (!evaluateTrials(plan, pilotTrials, stop, samples)) {
-        return false;
-    }
-    forEachIndex(queries.size(), [&](std::size_t entry) {
-        std::vector<double> values;
-        for (PilotSample& sample : samples) {
-            values.insert(values.end(), sample.values[entry].begin(), sample.values[entry].end());
-        }
-        guessFromSample(search, entry, queries[entry], values);
-    });
-    return true;
-}
-
-// One pass over every trial into the search; false when stopped.
-bool runPass(const TrialPlan& plan, RankSearch& search, const std::stop_token& stop) {
+// One round of a pass, trials [first, end), into the search, closed; false when stopped.
+bool runRound(const TrialPlan& plan, std::uint64_t first, std::uint64_t end, RankSearch& search,
+              const std::stop_token& stop) {
     const auto make = [&] { return search.makeTally(); };
     tbb::enumerable_thread_specific<RankTally> tallies(make);
-    if (!evaluateTrials(plan, plan.trials, stop, tallies)) {
+    if (!evaluateTrials(plan, first, end, stop, tallies)) {
         return false;
     }
     for (RankTally& tally : tallies) {
         search.absorb(std::move(tally));
     }
-    search.closePass(forEachIndex);
+    if (end < plan.trials) {
+        search.closeRound(end, forEachIndex);
+    } else {
+        search.closePass(forEachIndex);
+    }
     return true;
 }
 
@@ -278,13 +245,14 @@ ToleranceAnalysis analyse(const Network& network, const Surroundings& surroundin
     const std::vector<DbRange> worst = network.worstCase(surroundings, settings.tolerance);
     const TrialPlan plan = makePlan(network, surroundings, settings);
     const std::vector<RankQuery> queries = percentileQueries(plan);
-    RankSearch search(queries, kKeptValuesBudget);
-    if (!guessFromPilot(plan, queries, search, stop)) {
-        return {ToleranceOutcome::Cancelled, {}};
-    }
+    RankSearch search(queries, kKeptValuesBudget, plan.trials);
     while (!search.finished()) {
-        if (!runPass(plan, search, stop)) {
-            return {ToleranceOutcome::Cancelled, {}};
+        for (std::uint64_t done = 0; done < plan.trials;) {
+            const std::uint64_t end = search.roundEnd(done);
+            if (!runRound(plan, done, end, search, stop)) {
+                return {ToleranceOutcome::Cancelled, {}};
+            }
+            done = end;
         }
     }
     for (std::size_t p = 0; p < plan.nominal.size(); ++p) {

@@ -57,6 +57,8 @@ public:
     virtual long long positionNumber(std::size_t position) const {
         return static_cast<long long>(position) + 1;
     }
+    // What a part's Part::position counts: a position, or the relay's section.
+    virtual std::string_view partGroupName() const { return "position"; }
     // The attenuation the law asks of a position below the position it is counted from (the
     // top), in dB: 0 there, positive below.
     virtual long double lawDb(std::size_t position) const = 0;

@@ -51,6 +51,7 @@ public:
 
     std::size_t positionCount() const override { return std::size_t{1} << m_sections; }
     std::string_view positionName() const override { return "code"; }
+    std::string_view partGroupName() const override { return "section"; }
     long long positionNumber(std::size_t position) const override {
         return static_cast<long long>(position);
     }

@@ -208,6 +208,76 @@ TEST(RankSearch, GuessedWindowFindsInOnePassOrNarrows) {
     }
 }
 
+// Runs the search with passes in rounds of `units` units, each unit delivering count / units
+// values of every entry, split among two tallies.
+RankSearch searchInRounds(const std::vector<Stream>& all, std::size_t budget, std::uint64_t units) {
+    std::vector<RankQuery> queries;
+    for (const Stream& s : all) {
+        RankQuery query = s.query;
+        query.count = s.count;
+        queries.push_back(query);
+    }
+    RankSearch search(queries, budget, units);
+    std::vector<double> values;
+    while (!search.finished() && search.passes() <= 100) {
+        for (std::uint64_t done = 0; done < units;) {
+            const std::uint64_t end = search.roundEnd(done);
+            std::vector<RankTally> parts;
+            parts.push_back(search.makeTally());
+            parts.push_back(search.makeTally());
+            for (std::size_t e = 0; e < all.size(); ++e) {
+                const std::uint64_t perUnit = all[e].count / units;
+                for (std::uint64_t unit = done; unit < end; ++unit) {
+                    values.clear();
+                    for (std::uint64_t i = unit * perUnit; i < (unit + 1) * perUnit; ++i) {
+                        values.push_back(all[e].value(i));
+                    }
+                    parts[unit % 2].add(e, values);
+                }
+            }
+            for (RankTally& part : parts) {
+                search.absorb(std::move(part));
+            }
+            done = end;
+            if (done < units) {
+                search.closeRound(done);
+            } else {
+                search.closePass();
+            }
+        }
+    }
+    return search;
+}
+
+// Values in rounds: random ones found in one pass whether or not all of them fit at once, and
+// values in an order that misleads the narrowing (sorted, alternating, cycling, two extremes)
+// still found exactly.
+TEST(RankSearch, RoundsFindWhatAFullSortFinds) {
+    std::vector<Stream> all;
+    for (const Stream& s : streams()) {
+        if (s.count % 1000 == 0) {
+            all.push_back(s);
+        }
+    }
+    all.push_back({"rising", 20'000, {0, 19'000, 0.0, 1.0}, [](std::uint64_t i) {
+                       return static_cast<double>(i);
+                   }});
+    all.push_back({"falling", 20'000, {0, 1'000, 0.0, 1.0}, [](std::uint64_t i) {
+                       return -static_cast<double>(i);
+                   }});
+    for (const std::size_t budget : {std::size_t{1} << 20, std::size_t{40'000}, std::size_t{40}}) {
+        SCOPED_TRACE(::testing::Message() << "budget " << budget);
+        const RankSearch found = searchInRounds(all, budget, 1000);
+        for (std::size_t e = 0; e < all.size(); ++e) {
+            SCOPED_TRACE(all[e].name);
+            EXPECT_EQ(found.value(e), sortedRank(all[e], all[e].query.rank));
+        }
+    }
+    const std::vector<Stream> random = {streams()[0], streams()[1]};
+    EXPECT_EQ(searchInRounds(random, std::size_t{1} << 20, 1000).passes(), 1u);
+    EXPECT_EQ(searchInRounds(random, 10'000, 1000).passes(), 1u);
+}
+
 TEST(RankSearch, PassThatDeliversOtherValuesIsAnError) {
     RankSearch search(std::vector<RankQuery>{{1000, 950, 0.0, 1.0}}, 10);
     std::vector<double> values(1000, 0.5);

@@ -41,7 +41,7 @@ RecalcInputs e12LoadedInputs() {
     return inputs;
 }
 
-// A field written with %.17g reads back to the value narrowed to double.
+// A field reads back to the value narrowed to double.
 double field(const std::string& text) {
     std::size_t end = 0;
     const double value = std::stod(text, &end);
@@ -90,13 +90,12 @@ TEST(StepattReportCsv, TheSameRowsAsTheReportWhateverTheMark) {
     EXPECT_EQ(rows[1][2], "100000"); // C notation, not the decimal mark
 }
 
-TEST(StepattReportCsv, AFailedRunKeepsItsRowsWithoutTheFinishedChain) {
+// A failed run leaves no part of its CSV (here the header before the first resistor overflows).
+TEST(StepattReportCsv, AFailedRunWritesOnlyItsMessage) {
     const ToolResult r = runTool({"--csv", "100", "1", "-98541.29"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, "Floating point overflow.\n");
-    const std::vector<CsvRow> rows = readCsv(r.out);
-    ASSERT_EQ(rows.size(), 1u); // the header: the first resistor overflows
-    EXPECT_EQ(rows[0].size(), 9u);
+    EXPECT_EQ(r.out, "");
 }
 
 // A part no shop sells: a last column says so on its row, and JSON lists it with the advice
@@ -340,7 +339,10 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"PointsAndCsv",
                   {"--points", "--csv", "100", "27", "2"},
                   "choose one of --points, --csv, --json, --parts, --spice and --firmware"},
-        UsageCase{"NotANumberAfterTotal", {"100", "-x", "2"}, "STEPS '-x' is not a 32-bit integer"},
+        // Options come anywhere: a word that starts with '-' and is no number is one.
+        UsageCase{"DashWordAfterTotal", {"100", "-x", "2"}, "unknown option '-x'"},
+        UsageCase{
+            "NotANumberAfterTotal", {"100", "--", "-x", "2"}, "STEPS '-x' is not a 32-bit integer"},
         UsageCase{"DashAsTotal", {"-", "27", "2"}, "unknown option '-'"},
         UsageCase{"ToleranceZero",
                   {"--tolerance", "0", "100", "23", "2"},

@@ -148,9 +148,7 @@ TEST(StepattReportTolerance, AChainTheAnalysisRefusesFailsWithItsMessage) {
     EXPECT_EQ(r.err.rfind("Resistor 1 from the ground end must be a positive number of ohms", 0),
               0u)
         << r.err;
-    const std::vector<std::string> lines = split(r.out, '\n');
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[1].substr(lines[1].size() - 4), ",,,,");
+    EXPECT_EQ(r.out, ""); // nothing of a run that failed
 }
 
 // A chain of one resistor (no steps, or a list with the 0 dB tap alone) has nothing to vary:
