@@ -283,6 +283,7 @@ void DesignerWindow::createMenus() {
     edit->addAction(m_copyAction);
     edit->addSeparator();
     edit->addAction(m_matching->pasteAction());
+    edit->addAction(m_matching->meterAction());
     edit->addAction(m_matching->assignAction());
     QMenu* view = menuBar()->addMenu(tr("&View"));
     view->addAction(m_resetChartAction);
