@@ -27,6 +27,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <csignal>
@@ -160,6 +161,7 @@ private slots:
     void recentFilesListTheLastOpenedFirst();
     void theLastDesignComesBackAtTheNextStart();
     void aSessionWhoseFileBecameAPipeComesBackWithoutWaiting();
+    void aSessionThatCannotBeRestoredSaysWhy();
     void aNameOutsideUtf8IsKeptToTheByteInTheSettings();
     void controlCharactersOfAPathShowEscaped();
     void closingAsksAboutUnsavedChanges();
@@ -329,8 +331,8 @@ void DesignerWindowTest::brokenFilesAreRefusedAndTheDesignStays_data() {
     QTest::newRow("out of range") << QByteArray(valid).replace("\"total_kohm\": 100",
                                                                "\"total_kohm\": 0")
                                   << "total_kohm is 0";
-    QTest::newRow("10 MB of garbage")
-        << QByteArray(10 * 1024 * 1024, '\x9c') << "the file is 10485760 bytes";
+    QTest::newRow("80 MB of garbage")
+        << QByteArray(80 * 1024 * 1024, '\x9c') << "the file is 83886080 bytes";
 }
 
 void DesignerWindowTest::brokenFilesAreRefusedAndTheDesignStays() {
@@ -589,6 +591,27 @@ void DesignerWindowTest::aSessionWhoseFileBecameAPipeComesBackWithoutWaiting() {
                          " could not be written: it is a named pipe (FIFO), not a file"});
     QVERIFY(!QFileInfo(path).isFile());
     QFile::remove(path);
+}
+
+// A session that does not read as a design (here one of a later stepatt) starts Untitled, and the
+// status bar says why, whatever the start computes.
+void DesignerWindowTest::aSessionThatCannotBeRestoredSaysWhy() {
+    QVERIFY(m_window->close());
+    m_window.reset();
+    const QString later = QString::fromStdString(design::designToText(Design{}))
+                              .replace("\"version\": 1", "\"version\": 4");
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, "stepatt", "designer")
+        .setValue("session/design", later);
+
+    DesignerWindow next;
+    next.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&next));
+    QCoreApplication::processEvents();
+    QCOMPARE(next.filePath(), QString());
+    QCOMPARE(*next.form()->design(), Design{});
+    QCOMPARE(next.statusBar()->currentMessage(),
+             "The last session could not be restored: written by a newer stepatt: version 4, "
+             "this one reads 1, 2 and 3");
 }
 
 // The session and the recent files keep such a name as its bytes: the settings file's text
