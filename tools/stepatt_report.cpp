@@ -105,7 +105,9 @@ alone, and are sized by --impedance.
   --json           the inputs, the rows and the summary as one JSON document
   --parts          the parts: part,role,position,desired_ohm,standard_ohm,error_percent
   --spice POSITION a SPICE netlist of the attenuator set to that position (1 at the most
-                   attenuation), with the source, the load and the capacitance
+                   attenuation), with the source, the load and the capacitance; none of a
+                   position beyond SPICE's double numbers (a part below 1e-300 ohms, a level
+                   more than 6000 dB down) or with a part of 0 ohms or less
   --help           this text
   --version        the program's version
   --               ends the options, for a DB_TEXT such as "-"
@@ -256,6 +258,23 @@ std::optional<std::size_t> positionOf(const stepatt::network::Network& network, 
     return std::nullopt;
 }
 
+// Why --spice writes no netlist of the position it names: there is none, or SPICE cannot hold
+// it as designed.
+std::optional<std::string> spiceRefusal(const Options& options,
+                                        const stepatt::design::ChainDesign& design) {
+    const stepatt::network::Network& network = *design.network;
+    const std::optional<std::size_t> position = positionOf(network, *options.spicePosition);
+    if (!position) {
+        return "--spice: there is no " + std::string(network.positionName()) + " " +
+               std::to_string(*options.spicePosition);
+    }
+    if (const std::optional<std::string> problem =
+            stepatt::design::spiceProblem(design, *position)) {
+        return "--spice: " + *problem;
+    }
+    return std::nullopt;
+}
+
 int usageError(const std::string& reason) {
     std::fprintf(stderr, "stepatt-report: %s; %s\n", stepatt::design::escapedText(reason).c_str(),
                  kUsage);
@@ -279,10 +298,12 @@ std::optional<std::string> output(const Options& options, const stepatt::ExportI
     case Output::Parts:
         return stepatt::design::partsCsv(design);
     case Output::Spice:
-        if (const auto position = positionOf(*design.network, *options.spicePosition)) {
-            return stepatt::design::spiceNetlist(inputs, design, *position);
+        // An unfinished network has no positions: its failure is all there is to say.
+        if (!design.complete()) {
+            return std::string();
         }
-        return std::nullopt;
+        return stepatt::design::spiceNetlist(inputs, design,
+                                             *positionOf(*design.network, *options.spicePosition));
     case Output::Firmware:
         return texts.firmware(design, options.firmware == stepatt::report::FirmwareForm::CHeader
                                           ? stepatt::design::KindTexts::Firmware::CHeader
@@ -408,14 +429,15 @@ int run(const Options& options, const stepatt::design::ChainRequest& request,
     if (!design->complete()) {
         error = design->failure();
     }
+    if (options.output == Output::Spice && design->complete()) {
+        if (const std::optional<std::string> refusal = spiceRefusal(options, *design)) {
+            return usageError(*refusal);
+        }
+    }
     const std::optional<std::string> text = output(options, inputs, *design, error, points);
-    if (!text && options.output == Output::Firmware) {
+    if (!text) {
         return usageError("--firmware: the " + std::string(design->kind->title()) +
                           " has no firmware table");
-    }
-    if (!text) {
-        return usageError("--spice: there is no " + std::string(design->network->positionName()) +
-                          " " + std::to_string(*options.spicePosition));
     }
     return finish(options, *text, error);
 }
