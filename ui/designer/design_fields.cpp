@@ -207,6 +207,8 @@ FormField positionsField(QWidget* parent) {
     input->setObjectName(QStringLiteral("positions"));
     input->setStepping(1, 1, static_cast<long double>(kDesignLimits.positions.lowest),
                        static_cast<long double>(kDesignLimits.positions.highest));
+    input->setToolTip(tr("The switch's positions; a step lies between two, so there is one "
+                         "step fewer (stepatt-report takes the steps: 24 positions are 23)"));
     FormField positions{.key = field::kPositions,
                         .label = tr("&Positions"),
                         .name = tr("Positions"),
