@@ -2,11 +2,13 @@
 #include "tools/report_arguments.h"
 
 #include "calc/chain_law.h"
+#include "calc/design/bill_of_materials.h"
 #include "calc/design/design_limits.h"
 #include "calc/design/extended_text.h"
 #include "calc/float_faults.h"
 #include "calc/network/relay.h"
 #include "calc/resistance_text.h"
+#include "calc/text/control_characters.h"
 #include "calc/text/float_parse.h"
 #include "calc/text/plain_number.h"
 #include "calc/text/utf8_text.h"
@@ -72,7 +74,8 @@ bool isWhiteSpace(char32_t c) {
            c == 0x2007 || c == 0x202F;
 }
 
-// A mark that a number could not be told from: digits, signs, the exponent's letter, spaces.
+// A mark that a number could not be told from (digits, signs, the exponent's letter, spaces), or
+// that a terminal would act on (a control character).
 void checkDecimalMark(std::string_view mark) {
     const std::optional<Utf8Character> character = firstUtf8Character(mark);
     if (!character || character->bytes != mark.size()) {
@@ -82,6 +85,9 @@ void checkDecimalMark(std::string_view mark) {
     if ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == 'e' || c == 'E' || isWhiteSpace(c)) {
         throw UsageError{"the decimal mark '" + std::string(mark) +
                          "' would be read as part of a number"};
+    }
+    if (isControlCharacter(c)) {
+        throw UsageError{"the decimal mark '" + std::string(mark) + "' is a control character"};
     }
 }
 
@@ -94,7 +100,8 @@ void chooseSeries(Options& options, const SeriesTable& series) {
 
 void chooseOutput(Options& options, Output output) {
     if (options.outputChosen && options.output != output) {
-        throw UsageError{"choose one of --points, --csv, --json, --parts, --spice and --firmware"};
+        throw UsageError{"choose one of --points, --csv, --json, --parts, --spice, --firmware, "
+                         "--bill and --check-sheet"};
     }
     options.output = output;
     options.outputChosen = true;
@@ -118,6 +125,16 @@ long double tolerancePercent(std::string_view text) {
         throw UsageError{"--tolerance: '" + std::string(text) +
                          "' is not above 0 and below 50 percent"};
     }
+    return *value;
+}
+
+long double twoPartAbovePercent(std::string_view text) {
+    const std::optional<long double> value = readDecimal(text);
+    if (!value) {
+        throw UsageError{"--two-part-above: '" + std::string(text) +
+                         "' is not a number of percent"};
+    }
+    checkLimit("--two-part-above", text, *value, kDesignLimits.twoPartAbovePercent, "percent");
     return *value;
 }
 
@@ -264,6 +281,16 @@ int channelCount(std::string_view text) {
     throw UsageError{"--channels: '" + std::string(text) + "' is not 2 or 4"};
 }
 
+int partsPerPart(std::string_view text) {
+    const std::optional<int> value = readWholeNumber<int>(text);
+    if (!value || *value < 1 || *value > design::kMaxPartsPerPart) {
+        throw UsageError{"--buy-per-part: '" + std::string(text) +
+                         "' is not a whole number from 1 to " +
+                         std::to_string(design::kMaxPartsPerPart)};
+    }
+    return *value;
+}
+
 int sectionCount(std::string_view text) {
     const std::optional<int> value = readWholeNumber<int>(text);
     if (!value || !design::inRange(*value, kDesignLimits.sections)) {
@@ -303,6 +330,9 @@ bool readValueOption(Options& options, std::string_view arg, std::string_view va
     } else if (arg == "--firmware") {
         options.firmware = firmwareForm(value);
         chooseOutput(options, Output::Firmware);
+    } else if (arg == "--buy-per-part") {
+        options.partsPerPart = partsPerPart(value);
+        options.partsPerPartGiven = true;
     } else if (arg == "--kind") {
         chooseKind(options, value);
     } else if (arg == "--impedance") {
@@ -313,6 +343,9 @@ bool readValueOption(Options& options, std::string_view arg, std::string_view va
         options.capacitancePf = picofarads(value);
     } else if (arg == "--rounding") {
         options.rounding = roundingOption(value);
+    } else if (arg == "--two-part-above") {
+        options.twoPartAbovePercent = twoPartAbovePercent(value);
+        options.twoPart = true;
     } else if (arg == "--spice") {
         options.spicePosition = spicePosition(value);
         chooseOutput(options, Output::Spice);
@@ -361,8 +394,16 @@ void readOption(Options& options, std::string_view arg, const std::vector<std::s
         chooseOutput(options, Output::Json);
     } else if (arg == "--parts") {
         chooseOutput(options, Output::Parts);
+    } else if (arg == "--bill") {
+        chooseOutput(options, Output::Bill);
+    } else if (arg == "--will-match") {
+        options.willMatch = true;
+    } else if (arg == "--check-sheet") {
+        options.checkSheet = true;
     } else if (arg == "--mute") {
         options.mute = true;
+    } else if (arg == "--two-part") {
+        options.twoPart = true;
     } else if (arg == "--noise") {
         options.noise = true;
     } else if (arg == "--help" || arg == "-h") {
@@ -402,12 +443,34 @@ std::optional<std::string_view> inputBesidesDesign(const Options& options) {
           std::pair{options.rounding.has_value(), "--rounding"}, std::pair{options.mute, "--mute"},
           std::pair{options.sections.has_value(), "--sections"},
           std::pair{options.stepDb.has_value(), "--step-db"},
-          std::pair{options.contactOhm.has_value(), "--contact"}}) {
+          std::pair{options.contactOhm.has_value(), "--contact"},
+          std::pair{options.twoPart, "--two-part"}}) {
         if (given) {
             return name;
         }
     }
     return std::nullopt;
+}
+
+// --check-sheet writes CSV, or JSON with --json; --will-match and --buy-per-part say how many
+// resistors --bill buys.
+void resolveSheetOutputs(Options& options) {
+    if (options.checkSheet) {
+        if (options.outputChosen && options.output != Output::Json) {
+            throw UsageError{"--check-sheet writes CSV, or JSON with --json; leave out the other "
+                             "output options"};
+        }
+        options.checkSheetJson = options.outputChosen;
+        options.output = Output::CheckSheet;
+        options.outputChosen = true;
+    }
+    if ((options.willMatch || options.partsPerPartGiven) && options.output != Output::Bill) {
+        throw UsageError{std::string(options.willMatch ? "--will-match" : "--buy-per-part") +
+                         " says what --bill buys; it needs --bill"};
+    }
+    if (options.willMatch && !options.partsPerPartGiven) {
+        options.partsPerPart = design::kMatchingPartsPerPart;
+    }
 }
 
 // A measured list is matched to the report, the CSV or the JSON, with the tolerance that sets
@@ -452,6 +515,9 @@ void checkToleranceOptions(const Options& options) {
     }
     if (options.tolerancePercent && options.output == Output::Points) {
         throw UsageError{"--points shows no tolerance analysis; leave out --tolerance"};
+    }
+    if (options.twoPart && options.output == Output::Points) {
+        throw UsageError{"--points are the chart of single values; leave out --two-part"};
     }
 }
 
@@ -519,10 +585,11 @@ void checkStepLimits(const Options& options) {
 
 bool optionTakesValue(std::string_view arg) {
     for (const std::string_view option :
-         {"--series",  "--load",        "--taps",         "--design",   "--tolerance",
-          "--trials",  "--seed",        "--decimal-mark", "--kind",     "--impedance",
-          "--source",  "--capacitance", "--rounding",     "--spice",    "--sections",
-          "--step-db", "--contact",     "--firmware",     "--measured", "--channels"}) {
+         {"--series",       "--load",          "--taps",         "--design",   "--tolerance",
+          "--trials",       "--seed",          "--decimal-mark", "--kind",     "--impedance",
+          "--source",       "--capacitance",   "--rounding",     "--spice",    "--sections",
+          "--step-db",      "--contact",       "--firmware",     "--measured", "--channels",
+          "--buy-per-part", "--two-part-above"}) {
         if (arg == option) {
             return true;
         }
@@ -537,6 +604,16 @@ std::optional<ToleranceSettings> Options::toleranceSettings() const {
     const ToleranceSettings defaults;
     return ToleranceSettings{toleranceFraction(*tolerancePercent), trials.value_or(defaults.trials),
                              seed.value_or(defaults.seed)};
+}
+
+std::optional<TwoPartRule> Options::twoPartRule() const {
+    if (!twoPart) {
+        return std::nullopt;
+    }
+    const TwoPartRule defaults;
+    return TwoPartRule{twoPartAbovePercent.value_or(defaults.abovePercent),
+                       tolerancePercent ? toleranceFraction(*tolerancePercent)
+                                        : defaults.minimumShare};
 }
 
 std::vector<std::size_t> operandIndices(const std::vector<std::string_view>& args) {
@@ -572,6 +649,7 @@ Options parseArguments(const std::vector<std::string_view>& args) {
         operands.push_back(args[at]);
     }
     const std::size_t positional = operands.size();
+    resolveSheetOutputs(options);
     checkMeasuredOptions(options);
     if (options.designFile) {
         checkDesignOptions(options, positional);

@@ -4,6 +4,7 @@
 #include "calc/network/kind.h"
 #include "calc/series_table.h"
 #include "calc/tolerance_analysis.h"
+#include "calc/two_part_value.h"
 
 #include <cstdint>
 #include <optional>
@@ -13,7 +14,7 @@
 
 namespace stepatt::report {
 
-enum class Output { Report, Points, Csv, Json, Parts, Spice, Firmware };
+enum class Output { Report, Points, Csv, Json, Parts, Spice, Firmware, Bill, CheckSheet };
 enum class FirmwareForm { CHeader, Csv };
 
 // What the report tool's arguments ask for.
@@ -37,6 +38,10 @@ struct Options {
     std::optional<long double> sourceOhm;
     std::optional<long double> capacitancePf;
     std::optional<network::Rounding> rounding;
+    // Two-part values where a single one errs by more than the threshold (--two-part-above,
+    // which also asks for them).
+    bool twoPart = false;
+    std::optional<long double> twoPartAbovePercent;
     bool mute = false;
     bool noise = false;
     std::optional<long long> spicePosition; // the position or code --spice writes
@@ -44,6 +49,12 @@ struct Options {
     std::optional<long double> stepDb;
     std::optional<long double> contactOhm;
     FirmwareForm firmware = FirmwareForm::CHeader;
+    // --bill: the resistors bought for each one the build takes (more to match them).
+    int partsPerPart = 1;
+    bool partsPerPartGiven = false;
+    bool willMatch = false;
+    bool checkSheet = false;
+    bool checkSheetJson = false;             // --check-sheet --json
     std::optional<std::string> measuredFile; // a list of measured parts to match to the design
     std::optional<int> channels;             // the channels to match: 2 or 4
     bool help = false;
@@ -52,6 +63,9 @@ struct Options {
     // The tolerance analysis the options ask for, with the defaults for what they leave out;
     // nothing without --tolerance.
     std::optional<ToleranceSettings> toleranceSettings() const;
+    // The two-part rule the options ask for: each part carrying at least the tolerance (1 %
+    // without one); nothing without --two-part.
+    std::optional<TwoPartRule> twoPartRule() const;
 };
 
 // Arguments that make no sense: `reason` names the argument and what is wrong with it.

@@ -317,6 +317,9 @@ RelayNetwork::RelayNetwork(const NetworkInputs& inputs) {
     if (inputs.rounding == Rounding::Search) {
         searchValues(inputs);
     }
+    if (inputs.twoPart) {
+        roundToTwoParts(m_parts, *inputs.chain.series, *inputs.twoPart);
+    }
 }
 
 void RelayNetwork::designSections(const NetworkInputs& inputs) {
@@ -501,6 +504,28 @@ std::vector<CircuitElement> RelayNetwork::circuit(std::size_t position) const {
     }
     elements.push_back({m_parts[terminationPart()].name, "out", "0", terminationPart(), 0});
     return elements;
+}
+
+std::vector<std::size_t> RelayNetwork::checkedPositions() const {
+    std::vector<std::size_t> codes{0};
+    for (int section = 0; section < m_sections; ++section) {
+        codes.push_back(std::size_t{1} << section);
+    }
+    return codes;
+}
+
+std::string RelayNetwork::checkedSetting(std::size_t position) const {
+    const std::string code = " (code " + std::to_string(position) + ")";
+    if (position == 0) {
+        return "at rest" + code;
+    }
+    std::string powered;
+    for (int section = 0; section < m_sections; ++section) {
+        if ((position >> section) & 1) {
+            powered += (powered.empty() ? "" : ", ") + numberedName("K", section + 1);
+        }
+    }
+    return powered + " powered" + code;
 }
 
 std::string_view RelayNetwork::switchingRule() {
