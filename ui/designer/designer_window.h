@@ -102,6 +102,7 @@ protected:
 private:
     void createWidgets();
     QWidget* createLeftColumn();
+    QWidget* createSummary();
     QWidget* createResults();
     QWidget* createBillPage();
     void addMatchingTabs();
