@@ -110,16 +110,19 @@ void RankWindow::narrowBySelection(double lowRank, double highRank) {
 }
 
 // The values outside the window dropped, those below counted; the bins laid anew over the
-// window, or over the values where it is open.
+// window, or over the values where it is open. One pass over the values when it is closed.
 void RankWindow::countIntoBins() {
-    dropOutside();
+    const bool open = !std::isfinite(m_low) || !std::isfinite(m_high);
+    if (open) {
+        dropOutside();
+    }
     m_bins.clear();
     if (m_kept.empty()) {
         return;
     }
     double bottom = m_low;
     double top = m_high;
-    if (!std::isfinite(bottom) || !std::isfinite(top)) {
+    if (open) {
         const auto [smallest, largest] = std::minmax_element(m_kept.begin(), m_kept.end());
         bottom = std::isfinite(bottom) ? bottom : *smallest;
         top = std::isfinite(top) ? top : *largest;
@@ -127,14 +130,23 @@ void RankWindow::countIntoBins() {
     const std::size_t bins = std::clamp(m_kept.size() / kValuesPerBin, kFewestBins, kMostBins);
     const double scale = static_cast<double>(bins) / (top - bottom);
     if (!(std::isfinite(scale) && scale > 0)) {
+        dropOutside();
         return;
     }
     m_bottom = bottom;
     m_scale = scale;
     m_bins.assign(bins, 0);
+    std::size_t out = 0;
+    std::uint64_t below = 0;
     for (const double v : m_kept) {
-        ++m_bins[static_cast<std::size_t>(binOf(v))];
+        const bool inside = v >= m_low && v <= m_high;
+        below += v < m_low ? 1 : 0;
+        m_kept[out] = v;
+        out += inside ? 1 : 0;
+        m_bins[static_cast<std::size_t>(binOf(v))] += inside ? 1 : 0;
     }
+    m_kept.resize(out);
+    m_below += below;
 }
 
 void RankWindow::dropOutside() {
