@@ -57,9 +57,10 @@ std::optional<std::uint64_t> binEdge(std::uint64_t start, std::uint64_t k, unsig
 // done before it: a window set from n units admits about 1 / sqrt(n) of the values that follow,
 // and a window that is narrowed often keeps fewer of them, at the cost of a round.
 constexpr std::uint64_t kFirstRoundUnits = 64;
-// A round adds a quarter of the units done, a sixteenth when the windows' values come near the
-// budget: the values of a round come on top of those the windows keep.
-constexpr std::uint64_t kRoundGrowthDivisor = 4;
+// A round adds as many units as were done, a sixteenth of them when the windows' values come
+// near the budget: the values of a round come on top of those the windows keep. A round costs
+// a pass over what the windows keep, and a meeting of the threads.
+constexpr std::uint64_t kRoundGrowthDivisor = 1;
 constexpr std::uint64_t kCloseRoundGrowthDivisor = 16;
 // How many standard deviations of the count below the rank a window reaches either side: a
 // rank outside the window is a chance of about one in two million at each narrowing.
@@ -72,7 +73,7 @@ RankSearch::RankSearch(std::span<const RankQuery> queries, std::size_t keptValue
     : m_entries(queries.size()),
       m_keepLimit(queries.empty() ? 0
                                   : std::max<std::size_t>(keptValuesBudget / queries.size(), 1)),
-      m_units(units), m_unfinished(queries.size()) {
+      m_units(units), m_roundGrowthDivisor(kRoundGrowthDivisor), m_unfinished(queries.size()) {
     double windows = 0; // the values the windows of a pass in rounds may keep
     for (std::size_t i = 0; i < queries.size(); ++i) {
         const RankQuery& query = queries[i];
@@ -112,7 +113,8 @@ RankSearch::RankSearch(std::span<const RankQuery> queries, std::size_t keptValue
 // Whether a pass in rounds can keep the entry's values from its start, the first round all of
 // them and then those of its window: at most the first round's values, or the values of a window
 // reaching kRoundReach standard deviations either side, which are most (sqrt(count p (1 - p)) / 2)
-// at half the pass, and a quarter as many again by the end of the round.
+// at half the pass, and a quarter as many again by the end of the round (the round that adds
+// less when they are many).
 double RankSearch::windowValues(const RankQuery& query) const {
     const double count = static_cast<double>(query.count);
     const double firstRound = count / static_cast<double>(m_units) *
