@@ -2,8 +2,13 @@
 #include "tools/report_arguments.h"
 
 #include "calc/chain_law.h"
+#include "calc/design/bill_of_materials.h"
+#include "calc/design/design_limits.h"
+#include "calc/design/extended_text.h"
+#include "calc/float_faults.h"
 #include "calc/network/relay.h"
 #include "calc/resistance_text.h"
+#include "calc/text/float_parse.h"
 #include "calc/text/plain_number.h"
 #include "calc/text/utf8_text.h"
 
@@ -17,6 +22,18 @@
 
 namespace stepatt::report {
 namespace {
+
+using design::kDesignLimits;
+
+// A value outside the limits that the designer and the design file keep: "--source: '1G' is
+// not from 0 to 1000000 ohms".
+void checkLimit(std::string_view option, std::string_view text, long double value,
+                const design::NumberRange& range, std::string_view unit) {
+    if (!design::inRange(value, range)) {
+        throw UsageError{std::string(option) + ": '" + std::string(text) + "' is not " +
+                         design::rangeText(range) + " " + std::string(unit)};
+    }
+}
 
 std::int32_t integerArgument(std::string_view name, std::string_view text) {
     const auto value = readWholeNumber<std::int32_t>(text);
@@ -78,7 +95,8 @@ void chooseSeries(Options& options, const SeriesTable& series) {
 
 void chooseOutput(Options& options, Output output) {
     if (options.outputChosen && options.output != output) {
-        throw UsageError{"choose one of --points, --csv, --json, --parts, --spice and --firmware"};
+        throw UsageError{"choose one of --points, --csv, --json, --parts, --spice, --firmware, "
+                         "--bill and --check-sheet"};
     }
     options.output = output;
     options.outputChosen = true;
@@ -137,7 +155,29 @@ long double loadOhm(std::string_view text) {
         throw UsageError{"--load: the load must be a positive number of ohms, not '" +
                          std::string(text) + "'"};
     }
+    checkLimit("--load", text, load, kDesignLimits.loadOhm, "ohms");
     return load;
+}
+
+// A list of taps within the limits: as many entries as a design may have, each no deeper. The
+// series chain takes the 0 dB tap alone too, a chain of one resistor as STEPS 0 gives.
+void checkTapLimits(const std::vector<long double>& tapDb, const network::Kind& kind) {
+    design::CountRange count = kDesignLimits.taps;
+    if (&kind == &network::seriesChainKind()) {
+        count.lowest = 1;
+    }
+    if (!design::inRange(static_cast<std::int64_t>(tapDb.size()), count)) {
+        throw UsageError{"--taps: " + std::to_string(tapDb.size()) +
+                         (tapDb.size() == 1 ? " tap" : " taps") + "; the list must have " +
+                         design::rangeText(count) + " taps"};
+    }
+    for (std::size_t i = 0; i < tapDb.size(); ++i) {
+        if (!design::inRange(tapDb[i], kDesignLimits.tapDb)) {
+            throw UsageError{"--taps: tap " + std::to_string(i + 1) + " (" +
+                             design::shortestText(tapDb[i]) + " dB) is not " +
+                             design::rangeText(kDesignLimits.tapDb) + " dB"};
+        }
+    }
 }
 
 // The taps by the one reader of tap lists, each problem worded as the tool names taps.
@@ -180,13 +220,17 @@ void chooseKind(Options& options, std::string_view name) {
     options.kind = kind;
 }
 
-// A resistance of the kinds' inputs: positive, or for the source also 0.
-long double ohmsOption(std::string_view option, std::string_view text, bool zeroAllowed) {
+// A resistance of the kinds' inputs: positive, or for the source and the contact also 0; within
+// its limits.
+long double ohmsOption(std::string_view option, std::string_view text,
+                       const design::NumberRange& limits) {
     const long double ohms = resistanceArgument(option, text);
+    const bool zeroAllowed = limits.lowest == 0;
     if (!std::isfinite(ohms) || ohms < 0 || (ohms == 0 && !zeroAllowed)) {
         throw UsageError{std::string(option) + ": '" + std::string(text) + "' is not " +
                          (zeroAllowed ? "0 or a positive" : "a positive") + " number of ohms"};
     }
+    checkLimit(option, text, ohms, limits, "ohms");
     return ohms;
 }
 
@@ -196,6 +240,7 @@ long double picofarads(std::string_view text) {
         throw UsageError{"--capacitance: '" + std::string(text) +
                          "' is not a positive number of picofarads"};
     }
+    checkLimit("--capacitance", text, *value, kDesignLimits.capacitancePf, "picofarads");
     return *value;
 }
 
@@ -221,21 +266,31 @@ int channelCount(std::string_view text) {
     throw UsageError{"--channels: '" + std::string(text) + "' is not 2 or 4"};
 }
 
+int partsPerPart(std::string_view text) {
+    const std::optional<int> value = readWholeNumber<int>(text);
+    if (!value || *value < 1 || *value > design::kMaxPartsPerPart) {
+        throw UsageError{"--buy-per-part: '" + std::string(text) +
+                         "' is not a whole number from 1 to " +
+                         std::to_string(design::kMaxPartsPerPart)};
+    }
+    return *value;
+}
+
 int sectionCount(std::string_view text) {
     const std::optional<int> value = readWholeNumber<int>(text);
-    if (!value || *value < 1 || *value > network::RelayNetwork::kMaxSections) {
-        throw UsageError{"--sections: '" + std::string(text) +
-                         "' is not a whole number from 1 to " +
-                         std::to_string(network::RelayNetwork::kMaxSections)};
+    if (!value || !design::inRange(*value, kDesignLimits.sections)) {
+        throw UsageError{"--sections: '" + std::string(text) + "' is not a whole number " +
+                         design::rangeText(kDesignLimits.sections)};
     }
     return *value;
 }
 
 long double relayStepDb(std::string_view text) {
     const std::optional<long double> value = readDecimal(text);
-    if (!value || !(*value >= network::RelayNetwork::kMinStepDb)) {
-        throw UsageError{"--step-db: '" + std::string(text) + "' is not a number of dB from 0.05"};
+    if (!value) {
+        throw UsageError{"--step-db: '" + std::string(text) + "' is not a number of dB"};
     }
+    checkLimit("--step-db", text, *value, kDesignLimits.stepDb, "dB");
     return *value;
 }
 
@@ -256,16 +311,19 @@ bool readValueOption(Options& options, std::string_view arg, std::string_view va
     } else if (arg == "--step-db") {
         options.stepDb = relayStepDb(value);
     } else if (arg == "--contact") {
-        options.contactOhm = ohmsOption(arg, value, true);
+        options.contactOhm = ohmsOption(arg, value, kDesignLimits.contactOhm);
     } else if (arg == "--firmware") {
         options.firmware = firmwareForm(value);
         chooseOutput(options, Output::Firmware);
+    } else if (arg == "--buy-per-part") {
+        options.partsPerPart = partsPerPart(value);
+        options.partsPerPartGiven = true;
     } else if (arg == "--kind") {
         chooseKind(options, value);
     } else if (arg == "--impedance") {
-        options.impedanceOhm = ohmsOption(arg, value, false);
+        options.impedanceOhm = ohmsOption(arg, value, kDesignLimits.impedanceOhm);
     } else if (arg == "--source") {
-        options.sourceOhm = ohmsOption(arg, value, true);
+        options.sourceOhm = ohmsOption(arg, value, kDesignLimits.sourceOhm);
     } else if (arg == "--capacitance") {
         options.capacitancePf = picofarads(value);
     } else if (arg == "--rounding") {
@@ -318,6 +376,12 @@ void readOption(Options& options, std::string_view arg, const std::vector<std::s
         chooseOutput(options, Output::Json);
     } else if (arg == "--parts") {
         chooseOutput(options, Output::Parts);
+    } else if (arg == "--bill") {
+        chooseOutput(options, Output::Bill);
+    } else if (arg == "--will-match") {
+        options.willMatch = true;
+    } else if (arg == "--check-sheet") {
+        options.checkSheet = true;
     } else if (arg == "--mute") {
         options.mute = true;
     } else if (arg == "--noise") {
@@ -365,6 +429,27 @@ std::optional<std::string_view> inputBesidesDesign(const Options& options) {
         }
     }
     return std::nullopt;
+}
+
+// --check-sheet writes CSV, or JSON with --json; --will-match and --buy-per-part say how many
+// resistors --bill buys.
+void resolveSheetOutputs(Options& options) {
+    if (options.checkSheet) {
+        if (options.outputChosen && options.output != Output::Json) {
+            throw UsageError{"--check-sheet writes CSV, or JSON with --json; leave out the other "
+                             "output options"};
+        }
+        options.checkSheetJson = options.outputChosen;
+        options.output = Output::CheckSheet;
+        options.outputChosen = true;
+    }
+    if ((options.willMatch || options.partsPerPartGiven) && options.output != Output::Bill) {
+        throw UsageError{std::string(options.willMatch ? "--will-match" : "--buy-per-part") +
+                         " says what --bill buys; it needs --bill"};
+    }
+    if (options.willMatch && !options.partsPerPartGiven) {
+        options.partsPerPart = design::kMatchingPartsPerPart;
+    }
 }
 
 // A measured list is matched to the report, the CSV or the JSON, with the tolerance that sets
@@ -447,14 +532,40 @@ void checkKindOptions(const Options& options) {
     }
 }
 
+// The equal steps of a kind other than the series chain (whose TOTAL STEPS DB_TEXT are the
+// window's inputs, read by the window's rules) within the designer's limits: Steps + 1
+// positions, each step a whole number of the designer's divisions of a dB. A DB_TEXT that is no
+// number is left to the kind, which says so.
+void checkStepLimits(const Options& options) {
+    const design::CountRange& positions = kDesignLimits.positions;
+    const design::CountRange steps{positions.lowest - 1, positions.highest - 1};
+    if (!design::inRange(options.steps, steps)) {
+        throw UsageError{"STEPS '" + std::to_string(options.steps) + "' is not " +
+                         design::rangeText(steps)};
+    }
+    long double stepDb = 0;
+    try {
+        stepDb = ParseFloatText(options.dbText, options.decimalMark);
+    } catch (const EConvertError&) {
+        return;
+    }
+    checkLimit("DB_TEXT", options.dbText, stepDb, kDesignLimits.dbPerStep, "dB");
+    const int divisions = kDesignLimits.dbPerStepDivisions;
+    if (std::nearbyint(stepDb * divisions) / divisions != stepDb) {
+        throw UsageError{"DB_TEXT: '" + options.dbText + "' is not a whole number of steps of " +
+                         design::shortestText(1.0L / divisions) + " dB"};
+    }
+}
+
 } // namespace
 
 bool optionTakesValue(std::string_view arg) {
     for (const std::string_view option :
-         {"--series",  "--load",        "--taps",         "--design",   "--tolerance",
-          "--trials",  "--seed",        "--decimal-mark", "--kind",     "--impedance",
-          "--source",  "--capacitance", "--rounding",     "--spice",    "--sections",
-          "--step-db", "--contact",     "--firmware",     "--measured", "--channels"}) {
+         {"--series",      "--load",        "--taps",         "--design",   "--tolerance",
+          "--trials",      "--seed",        "--decimal-mark", "--kind",     "--impedance",
+          "--source",      "--capacitance", "--rounding",     "--spice",    "--sections",
+          "--step-db",     "--contact",     "--firmware",     "--measured", "--channels",
+          "--buy-per-part"}) {
         if (arg == option) {
             return true;
         }
@@ -471,24 +582,40 @@ std::optional<ToleranceSettings> Options::toleranceSettings() const {
                              seed.value_or(defaults.seed)};
 }
 
+std::vector<std::size_t> operandIndices(const std::vector<std::string_view>& args) {
+    std::vector<std::size_t> operands;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--") {
+            for (++i; i < args.size(); ++i) {
+                operands.push_back(i);
+            }
+        } else if (!isOption(args[i])) {
+            operands.push_back(i);
+        } else if (optionTakesValue(args[i])) {
+            ++i;
+        }
+    }
+    return operands;
+}
+
 Options parseArguments(const std::vector<std::string_view>& args) {
     Options options;
-    std::size_t i = 0;
-    for (; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        if (arg == "--") {
-            ++i;
-            break;
+    const std::vector<std::size_t> operandAt = operandIndices(args);
+    for (std::size_t i = 0; i < args.size() && args[i] != "--"; ++i) {
+        if (std::ranges::binary_search(operandAt, i)) {
+            continue;
         }
-        if (!isOption(arg)) {
-            break;
-        }
-        readOption(options, arg, args, i);
+        readOption(options, args[i], args, i);
         if (options.help || options.version) {
             return options;
         }
     }
-    const std::size_t positional = args.size() - i;
+    std::vector<std::string_view> operands;
+    for (const std::size_t at : operandAt) {
+        operands.push_back(args[at]);
+    }
+    const std::size_t positional = operands.size();
+    resolveSheetOutputs(options);
     checkMeasuredOptions(options);
     if (options.designFile) {
         checkDesignOptions(options, positional);
@@ -502,6 +629,9 @@ Options parseArguments(const std::vector<std::string_view>& args) {
         options.kind = &network::seriesChainKind();
     }
     checkKindOptions(options);
+    if (options.taps) {
+        checkTapLimits(*options.taps, *options.kind);
+    }
     // The series chain has a total first; the other kinds are sized by their impedance.
     const bool total = options.kind->uses(network::Field::Total);
     const bool law = options.kind->uses(network::Field::Law);
@@ -510,11 +640,14 @@ Options parseArguments(const std::vector<std::string_view>& args) {
         throw UsageError{positional < wanted ? "missing arguments" : "too many arguments"};
     }
     if (total) {
-        options.total = integerArgument("TOTAL", args[i++]);
+        options.total = integerArgument("TOTAL", operands.front());
     }
     if (law && !options.taps) {
-        options.steps = integerArgument("STEPS", args[i]);
-        options.dbText = std::string(args[i + 1]);
+        options.steps = integerArgument("STEPS", operands[positional - 2]);
+        options.dbText = std::string(operands.back());
+        if (!total) {
+            checkStepLimits(options);
+        }
     }
     if (total && options.loadOhm && options.total <= 0) {
         throw UsageError{"a load needs a positive TOTAL, not " + std::to_string(options.total)};

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // stepatt-report: the report of a stepped attenuator on standard output, for scripts and checks.
+#include "calc/design/bill_of_materials.h"
+#include "calc/design/check_sheet.h"
 #include "calc/design/design_chain.h"
 #include "calc/design/design_file.h"
 #include "calc/design/export_numbers.h"
@@ -37,7 +39,8 @@ constexpr const char* kUsage =
     "[--sections N --step-db S [--contact OHMS]] "
     "[--decimal-mark C] [--tolerance PCT [--trials N] [--seed S]] "
     "[--measured FILE [--channels 2|4]] "
-    "[--points | --csv | --json | --parts | --spice POSITION | --firmware FORM] [--help] "
+    "[--points | --csv | --json | --parts | --spice POSITION | --firmware FORM | "
+    "--bill [--will-match] [--buy-per-part N] | --check-sheet [--json]] [--help] "
     "[--version] "
     "[--] (TOTAL STEPS DB_TEXT | --taps LIST TOTAL | STEPS DB_TEXT | --taps LIST | "
     "--design FILE)";
@@ -65,7 +68,7 @@ alone, and are sized by --impedance.
                    combination of neighbouring values with the least worst error)
   --mute           one more position below the deepest, with no output (shunt, ladder)
   --sections N     the relay's sections, 1 to 10: 2^N codes
-  --step-db S      the relay's finest step in dB (0.05 or more): code c is c x S dB down
+  --step-db S      the relay's finest step in dB (0.05 to 20): code c is c x S dB down
   --contact OHMS   the resistance of a closed relay contact (default 0)
   --firmware FORM  the relay's masks by code for its firmware: c (a C header) or csv
   --capacitance PF the load's capacitance (the cable and the input): the roll-off frequency
@@ -97,15 +100,40 @@ alone, and are sized by --impedance.
                    the ladder), in C notation
   --json           the inputs, the rows and the summary as one JSON document
   --parts          the parts: part,role,position,desired_ohm,standard_ohm,error_percent
+  --bill           the order list: every resistor value with how many the two channels take
+                   and how many to buy, then the switch or the relays:
+                   item,value,value_ohm,per_channel,for_2_channels,to_buy,series,
+                   tolerance_percent,note
+  --will-match     the builder will match the resistors from a measured batch: --bill buys 3
+                   for each one the build takes
+  --buy-per-part N the resistors --bill buys for each one the build takes, 1 to 20 (default 1,
+                   or 3 with --will-match)
+  --check-sheet    what an ohmmeter must read of the soldered attenuator, nothing connected:
+                   at each position (a relay at rest and with each coil alone powered) between
+                   input and ground, output and ground, input and output, then each resistor
+                   of a series chain between its lugs, with the band of the tolerance (1 %
+                   without one): position,between,expected_ohm,low_ohm,high_ohm ("open" for
+                   no path); with --json as a JSON document
   --spice POSITION a SPICE netlist of the attenuator set to that position (1 at the most
-                   attenuation), with the source, the load and the capacitance
+                   attenuation), with the source, the load and the capacitance; none of a
+                   position beyond SPICE's double numbers (a part below 1e-300 ohms, a level
+                   more than 6000 dB down) or with a part of 0 ohms or less
   --help           this text
   --version        the program's version
   --               ends the options, for a DB_TEXT such as "-"
 
+Options may come before, between and after the operands; a word that reads as a negative
+number ("-5", "-0.5") is an operand, and so is every word after "--".
+
+Every value is taken within the limits the designer keeps (a load of 1 to 1G ohms, an
+impedance of 1 to 10M, a source up to 1M, a contact up to 100, steps of 0.05 to 20 dB, taps
+to 20000 dB); the series chain's TOTAL STEPS DB_TEXT keep the window's rules.
+
 Exit status: 0 done, 1 the calculation failed, the design file or the measured list could
-not be read or the parts not matched (the message on standard error), 2 wrong arguments (also
-a load the kind cannot drive, or --measured with a design file without a tolerance).)";
+not be read or the parts not matched (the message on standard error, nothing on standard
+output but --json's document with its error), 2 wrong arguments (also a value beyond its
+limit, a load the kind cannot drive, or --measured with a design file without a
+tolerance).)";
 
 // Why the first write to the standard output failed, or 0; a large write goes past the buffer,
 // so the flush at the end no longer sees its error.
@@ -144,7 +172,7 @@ int seriesNumber(stepatt::ChartSeries series) {
     return 2;
 }
 
-// Writes the chart's points as the recalculation gives them, for --points.
+// The chart's points as the recalculation gives them, for --points.
 class PointsReceiver : public stepatt::RecalcReceiver {
 public:
     void clearReport() override {}
@@ -153,9 +181,13 @@ public:
     void appendRow(const stepatt::ChainRow&) override {}
     void appendLine(std::string_view) override {}
     void appendPoint(stepatt::ChartSeries series, double x, double y) override {
-        std::printf("%d,%s,%s\n", seriesNumber(series), stepatt::shortestDoubleText(x).c_str(),
-                    stepatt::shortestDoubleText(y).c_str());
+        m_text += std::to_string(seriesNumber(series)) + ',' + stepatt::shortestDoubleText(x) +
+                  ',' + stepatt::shortestDoubleText(y) + '\n';
     }
+    const std::string& text() const { return m_text; }
+
+private:
+    std::string m_text;
 };
 
 stepatt::network::NetworkInputs networkInputs(const Options& options) {
@@ -235,16 +267,41 @@ std::optional<std::size_t> positionOf(const stepatt::network::Network& network, 
     return std::nullopt;
 }
 
+// Why --spice writes no netlist of the position it names: there is none, or SPICE cannot hold
+// it as designed.
+std::optional<std::string> spiceRefusal(const Options& options,
+                                        const stepatt::design::ChainDesign& design) {
+    const stepatt::network::Network& network = *design.network;
+    const std::optional<std::size_t> position = positionOf(network, *options.spicePosition);
+    if (!position) {
+        return "--spice: there is no " + std::string(network.positionName()) + " " +
+               std::to_string(*options.spicePosition);
+    }
+    if (const std::optional<std::string> problem =
+            stepatt::design::spiceProblem(design, *position)) {
+        return "--spice: " + *problem;
+    }
+    return std::nullopt;
+}
+
 int usageError(const std::string& reason) {
     std::fprintf(stderr, "stepatt-report: %s; %s\n", stepatt::design::escapedText(reason).c_str(),
                  kUsage);
     return kExitUsage;
 }
 
-// What the output option asks for of a designed network.
+std::optional<long double> tolerancePercentOf(const stepatt::ExportInputs& inputs) {
+    if (!inputs.tolerance) {
+        return std::nullopt;
+    }
+    return inputs.tolerance->percent;
+}
+
+// What the output option asks for of a designed network; the points are those of its run.
 std::optional<std::string> output(const Options& options, const stepatt::ExportInputs& inputs,
                                   const stepatt::design::ChainDesign& design,
-                                  const std::optional<std::string>& error) {
+                                  const std::optional<std::string>& error,
+                                  const PointsReceiver& points) {
     const stepatt::design::KindTexts& texts = stepatt::design::textsOf(*design.kind);
     switch (options.output) {
     case Output::Report:
@@ -256,23 +313,39 @@ std::optional<std::string> output(const Options& options, const stepatt::ExportI
     case Output::Parts:
         return stepatt::design::partsCsv(design);
     case Output::Spice:
-        if (const auto position = positionOf(*design.network, *options.spicePosition)) {
-            return stepatt::design::spiceNetlist(inputs, design, *position);
+        // An unfinished network has no positions: its failure is all there is to say.
+        if (!design.complete()) {
+            return std::string();
         }
-        return std::nullopt;
+        return stepatt::design::spiceNetlist(inputs, design,
+                                             *positionOf(*design.network, *options.spicePosition));
     case Output::Firmware:
         return texts.firmware(design, options.firmware == stepatt::report::FirmwareForm::CHeader
                                           ? stepatt::design::KindTexts::Firmware::CHeader
                                           : stepatt::design::KindTexts::Firmware::Csv);
+    case Output::Bill:
+        return stepatt::design::billCsv(
+            stepatt::design::billOfMaterialsOf(design, inputs.series, tolerancePercentOf(inputs)),
+            options.partsPerPart);
+    case Output::CheckSheet: {
+        const stepatt::design::CheckSheet sheet =
+            stepatt::design::checkSheet(*design.network, tolerancePercentOf(inputs));
+        return options.checkSheetJson ? stepatt::design::checkSheetJson(sheet)
+                                      : stepatt::design::checkSheetCsv(sheet);
+    }
     case Output::Points:
         break;
     }
-    return std::string();
+    return points.text();
 }
 
-// Writes `text`, then the message of a failure, if any; the exit status.
-int finish(const std::string& text, const std::optional<std::string>& error) {
-    writeText(text);
+// Writes `text`, or on a failure its message alone: only the JSON, which carries the message,
+// is written whole then.
+int finish(const Options& options, const std::string& text,
+           const std::optional<std::string>& error) {
+    if (!error || options.output == Output::Json) {
+        writeText(text);
+    }
     int status = 0;
     if (error) {
         std::fflush(stdout);
@@ -338,13 +411,14 @@ int reportMatching(const Options& options, const stepatt::ExportInputs& inputs,
     const stepatt::network::Network& network = *design.network;
     switch (options.output) {
     case Output::Csv:
-        return finish(matching::sheetCsv(network, parts, result), error);
+        return finish(options, matching::sheetCsv(network, parts, result), error);
     case Output::Json:
-        return finish(matching::sheetJson(network, parts, result, summary), error);
+        return finish(options, matching::sheetJson(network, parts, result, summary), error);
     default:
         break;
     }
-    return finish(stepatt::design::textsOf(*design.kind).report(inputs, design) + '\n' +
+    return finish(options,
+                  stepatt::design::textsOf(*design.kind).report(inputs, design) + '\n' +
                       matching::sheetText(network, parts, result, summary, options.decimalMark),
                   error);
 }
@@ -380,16 +454,17 @@ int run(const Options& options, const stepatt::design::ChainRequest& request,
     if (!design->complete()) {
         error = design->failure();
     }
-    const std::optional<std::string> text = output(options, inputs, *design, error);
-    if (!text && options.output == Output::Firmware) {
+    if (options.output == Output::Spice && design->complete()) {
+        if (const std::optional<std::string> refusal = spiceRefusal(options, *design)) {
+            return usageError(*refusal);
+        }
+    }
+    const std::optional<std::string> text = output(options, inputs, *design, error, points);
+    if (!text) {
         return usageError("--firmware: the " + std::string(design->kind->title()) +
                           " has no firmware table");
     }
-    if (!text) {
-        return usageError("--spice: there is no " + std::string(design->network->positionName()) +
-                          " " + std::to_string(*options.spicePosition));
-    }
-    return finish(*text, error);
+    return finish(options, *text, error);
 }
 
 // The measured list a design file holds, in its channels unless --channels gives others (its

@@ -5,6 +5,7 @@
 #include "calc/network/rotary_law.h"
 #include "calc/series_rounding.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -153,6 +154,7 @@ UnbuyableParts unbuyableParts(const network::Network& network, const SeriesTable
                               std::optional<long double> totalOhm,
                               std::optional<long double> loadOhm) {
     UnbuyableParts unbuyable;
+    unbuyable.group = network.partGroupName();
     for (const network::Part& part : network.parts()) {
         if (const std::optional<PartFault> fault = faultOf(part.standardOhm, series)) {
             unbuyable.parts.push_back({part.position, part.name, part.standardOhm, *fault});
@@ -174,9 +176,13 @@ std::string unbuyableText(const UnbuyableParts& unbuyable, std::string_view mark
     if (unbuyable.empty()) {
         return {};
     }
-    const bool one = unbuyable.parts.size() == 1;
-    return std::string(one ? "Position " : "Positions ") + positionsText(unbuyable.parts, mark) +
-           " cannot be bought: " + unbuyable.reason + "; " + unbuyable.remedy + " would help.";
+    std::string group = unbuyable.group;
+    if (!group.empty()) {
+        group[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(group[0])));
+    }
+    group += unbuyable.parts.size() == 1 ? " " : "s ";
+    return group + positionsText(unbuyable.parts, mark) + " cannot be bought: " + unbuyable.reason +
+           "; " + unbuyable.remedy + " would help.";
 }
 
 } // namespace stepatt::design

@@ -31,8 +31,9 @@ struct UnbuyablePart {
 // help; empty `parts` when every part can be bought.
 struct UnbuyableParts {
     std::vector<UnbuyablePart> parts;
-    std::string reason; // "the series E6 is too coarse for these steps"
-    std::string remedy; // "a finer series or fewer positions"
+    std::string group = "position"; // what the parts' positions count (the relay's sections)
+    std::string reason;             // "the series E6 is too coarse for these steps"
+    std::string remedy;             // "a finer series or fewer positions"
 
     bool empty() const { return parts.empty(); }
     friend bool operator==(const UnbuyableParts&, const UnbuyableParts&) = default;

@@ -16,10 +16,9 @@ namespace {
 // the rounding of their decade arithmetic.
 constexpr long double kSameValue = 1e-9L;
 constexpr int kValueDigits = 6;
-// The search's work (MatchSearch::work()): the first descent, then an iterated local search
-// for kExploreFloor plus kExploreShare times the descent's work, all within kMaxWork.
-constexpr std::size_t kExploreFloor = 150'000;
-constexpr std::size_t kExploreShare = 2;
+// The search's work (MatchSearch::work()): kWorkPerSlotPosition for every slot and live
+// position, within kMaxWork; the same for every batch of one size, whatever the batch.
+constexpr std::size_t kWorkPerSlotPosition = 4000;
 constexpr std::size_t kMaxWork = 40'000'000;
 constexpr std::uint64_t kExploreSeed = 1;
 
@@ -242,6 +241,98 @@ std::vector<std::size_t> sortedStart(const Plan& plan) {
     return start;
 }
 
+// The part of each run of `channels` candidates not yet taken (`taken`, ascending) with the least
+// spread between its ends, the first of them on a tie; marked taken, ascending.
+std::vector<std::size_t> takeClosestRun(const std::vector<long double>& ohm,
+                                        std::vector<bool>& taken, std::size_t channels) {
+    std::vector<std::size_t> free;
+    for (std::size_t i = 0; i < ohm.size(); ++i) {
+        if (!taken[i]) {
+            free.push_back(i);
+        }
+    }
+    std::size_t best = 0;
+    long double bestSpread = std::numeric_limits<long double>::infinity();
+    for (std::size_t first = 0; first + channels <= free.size(); ++first) {
+        const long double spread = ohm[free[first + channels - 1]] - ohm[free[first]];
+        if (spread < bestSpread) {
+            bestSpread = spread;
+            best = first;
+        }
+    }
+    std::vector<std::size_t> run(free.begin() + static_cast<std::ptrdiff_t>(best),
+                                 free.begin() + static_cast<std::ptrdiff_t>(best + channels));
+    for (const std::size_t i : run) {
+        taken[i] = true;
+    }
+    return run;
+}
+
+// How far a small change of each part moves the level of the position it moves most, with
+// every part at its standard value.
+std::vector<long double> sensitivitiesOf(const SearchProblem& problem) {
+    constexpr long double kProbe = 1e-4L;
+    const network::Network& network = *problem.network;
+    std::vector<long double> ohm = network.standardOhm();
+    const std::vector<Level> base = network.levels(ohm, problem.surroundings);
+    std::vector<long double> sensitivities;
+    for (std::size_t part = 0; part < ohm.size(); ++part) {
+        const long double standard = ohm[part];
+        ohm[part] = standard * (1 + kProbe);
+        const std::vector<Level> moved = network.levels(ohm, problem.surroundings);
+        ohm[part] = standard;
+        long double most = 0;
+        for (std::size_t p = 0; p < base.size(); ++p) {
+            if (std::isfinite(problem.targetDb[p])) {
+                most = std::max(most, std::fabs(moved[p].actualDb - base[p].actualDb));
+            }
+        }
+        sensitivities.push_back(most);
+    }
+    return sensitivities;
+}
+
+// The closest neighbours for the parts of each group, taken in the order `rank` (by part)
+// sorts them, smallest first.
+std::vector<std::size_t> closestStart(const Plan& plan, const std::vector<long double>& rank) {
+    const std::size_t partCount = plan.problem.groupOf.size();
+    const auto channels = static_cast<std::size_t>(plan.problem.channels);
+    std::vector<std::size_t> start(channels * partCount);
+    for (std::size_t g = 0; g < plan.groups.size(); ++g) {
+        std::vector<std::size_t> parts = plan.groups[g].parts;
+        std::ranges::stable_sort(parts, {}, [&](std::size_t part) { return rank[part]; });
+        const std::vector<long double>& ohm = plan.problem.candidateOhm[g];
+        std::vector<bool> taken(ohm.size());
+        for (const std::size_t part : parts) {
+            const std::vector<std::size_t> run = takeClosestRun(ohm, taken, channels);
+            for (std::size_t c = 0; c < channels; ++c) {
+                start[c * partCount + part] = run[c];
+            }
+        }
+    }
+    return start;
+}
+
+std::vector<std::size_t> pairingStart(const Plan& plan, StartingPairing pairing) {
+    switch (pairing) {
+    case StartingPairing::Sorted:
+        return sortedStart(plan);
+    case StartingPairing::ClosestNeighbours: {
+        std::vector<long double> order(plan.problem.groupOf.size());
+        std::iota(order.begin(), order.end(), 0.0L);
+        return closestStart(plan, order);
+    }
+    case StartingPairing::Sensitive: {
+        std::vector<long double> rank = sensitivitiesOf(plan.problem);
+        for (long double& sensitivity : rank) {
+            sensitivity = -sensitivity;
+        }
+        return closestStart(plan, rank);
+    }
+    }
+    return sortedStart(plan);
+}
+
 Assignment assignmentOf(const Plan& plan, const std::vector<std::size_t>& candidates) {
     const std::size_t partCount = plan.problem.groupOf.size();
     Assignment assignment{plan.problem.channels, partCount, {}};
@@ -331,6 +422,28 @@ std::variant<Start, MatchError> startOf(const network::Network& network,
     return Start{std::move(plan), std::move(candidates), std::move(matching)};
 }
 
+// The slots of an assignment of the start's plan as the search numbers its candidates.
+std::vector<std::size_t> candidatesOf(const Start& start, const Assignment& assignment) {
+    const std::size_t partCount = start.plan.problem.groupOf.size();
+    std::vector<std::size_t> candidates;
+    for (std::size_t slot = 0; slot < assignment.measured.size(); ++slot) {
+        const std::vector<std::size_t>& group =
+            start.plan.groups[start.plan.problem.groupOf[slot % partCount]].candidates;
+        candidates.push_back(static_cast<std::size_t>(
+            std::ranges::find(group, assignment.measured[slot]) - group.begin()));
+    }
+    return candidates;
+}
+
+std::size_t workLimitOf(const SearchProblem& problem) {
+    std::size_t live = 0;
+    for (const long double target : problem.targetDb) {
+        live += std::isfinite(target) ? 1 : 0;
+    }
+    const std::size_t slots = problem.groupOf.size() * static_cast<std::size_t>(problem.channels);
+    return std::min(kMaxWork, kWorkPerSlotPosition * slots * std::max<std::size_t>(live, 1));
+}
+
 Matching finished(const Start& start, const std::vector<std::size_t>& candidates,
                   std::span<const MeasuredPart> measured) {
     Matching matching = start.matching;
@@ -395,27 +508,43 @@ MatchingOrError matchParts(const network::Network& network,
         return std::move(*error);
     }
     const Start& start = std::get<Start>(started);
-    MatchSearch search(start.plan.problem, start.candidates);
-    const bool descended = search.descend(kMaxWork);
-    const std::size_t descent = search.work();
-    search.explore(std::min(kMaxWork, descent + kExploreFloor + kExploreShare * descent),
-                   kExploreSeed);
+    std::vector<Matching> starts;
+    for (const StartingPairing pairing : kStartingPairings) {
+        starts.push_back(finished(start, pairingStart(start.plan, pairing), measured));
+    }
+    const Matching& best = *std::ranges::min_element(starts, {}, &Matching::score);
+    MatchSearch search(start.plan.problem, candidatesOf(start, best.assignment));
+    const std::size_t workLimit = workLimitOf(start.plan.problem);
+    const bool descended = search.descend(workLimit);
+    search.explore(workLimit, kExploreSeed);
     Matching matching = finished(start, search.assignment(), measured);
+    // The search compares gains in double; where that differs from the levels in the last bits,
+    // the start stays.
+    if (best.score < matching.score) {
+        matching = best;
+    }
     matching.workLimitReached = !descended;
     return matching;
 }
 
-MatchingOrError sortedPairing(const network::Network& network,
-                              const network::Surroundings& surroundings,
-                              std::span<const MeasuredPart> measured,
-                              const MatchSettings& settings) {
+MatchingOrError startingPairing(const network::Network& network,
+                                const network::Surroundings& surroundings,
+                                std::span<const MeasuredPart> measured,
+                                const MatchSettings& settings, StartingPairing pairing) {
     const FloatEnvironmentScope environment;
     std::variant<Start, MatchError> started = startOf(network, surroundings, measured, settings);
     if (auto* error = std::get_if<MatchError>(&started)) {
         return std::move(*error);
     }
     const Start& start = std::get<Start>(started);
-    return finished(start, start.candidates, measured);
+    return finished(start, pairingStart(start.plan, pairing), measured);
+}
+
+MatchingOrError sortedPairing(const network::Network& network,
+                              const network::Surroundings& surroundings,
+                              std::span<const MeasuredPart> measured,
+                              const MatchSettings& settings) {
+    return startingPairing(network, surroundings, measured, settings, StartingPairing::Sorted);
 }
 
 std::vector<PartStanding> partStandings(const network::Network& network,

@@ -4,6 +4,7 @@
 #include "calc/matching/measured_list.h"
 #include "calc/network/network.h"
 
+#include <array>
 #include <compare>
 #include <cstddef>
 #include <optional>
@@ -60,11 +61,11 @@ struct Matching {
     Assignment assignment;
     std::vector<PositionMatch> positions; // by position
     MatchScore score;
-    MatchScore sortedScore;                  // of the sorted pairing the search started from
+    MatchScore sortedScore;                  // of the sorted pairing
     std::vector<std::size_t> spares;         // left over, by nominal and measured value
     std::vector<std::size_t> outOfTolerance; // set aside, in the order of the list
     // The search stopped at its limit of work (a design of hundreds of positions) before it
-    // came to an assignment that no swap improves.
+    // came to an assignment that no move improves.
     bool workLimitReached = false;
 };
 
@@ -93,20 +94,39 @@ using MatchingOrError = std::variant<Matching, MatchError>;
 // one of its standard value (a nominal value within a relative 1e-9 of it): for the smallest
 // worst mismatch between the channels at any position, ties broken by the smaller worst
 // deviation from the targets, every level evaluated by the network with the measured values in
-// its surroundings. The search starts from the sorted pairing (sortedPairing()) and swaps parts
-// of the same value between positions and channels, and for spares, while the score improves.
-// A swap that would help the worst position often costs another one too much, so it then
-// shakes the best assignment by a few swaps drawn at random and improves it again, for a share
-// of work that its first descent sets, and ends at the best assignment it met. The draws have a
-// fixed seed: the same list always gives the same assignment. Refused, with nothing assigned,
-// for a nominal value the design has none of, too few parts, or settings it cannot take.
+// its surroundings. The search starts from the best of the starting pairings and improves it
+// with moves within a value (two parts exchanged, three passed round, a part's parts of every
+// channel exchanged with another's, a spare put in), then shakes the best assignment by a few
+// moves drawn at random and improves it again, until a share of work that the size of the
+// design and the channels set, never the clock; it ends at the best assignment it met. The
+// draws have a fixed seed: the same list always gives the same assignment, on every machine.
+// Never worse than any starting pairing. Refused, with nothing assigned, for a nominal value the
+// design has none of, too few parts, or settings it cannot take.
 MatchingOrError matchParts(const network::Network& network,
                            const network::Surroundings& surroundings,
                            std::span<const MeasuredPart> measured, const MatchSettings& settings);
 
-// The builder's assignment by hand: the parts of each value sorted by their measured value, of
-// them the run nearest the nominal value that gives every channel one, and each group of
-// neighbours in that run to the channels of one part.
+// The assignments a builder makes by hand, which the search starts from:
+// - Sorted: the parts of each value sorted by their measured value, of them the run nearest the
+//   nominal value that gives every channel one, and each group of neighbours in that run to the
+//   channels of one part;
+// - ClosestNeighbours: each part of a value in turn (in the order of parts()) gets the closest
+//   neighbours that remain, one for every channel: the run of the sorted parts with the least
+//   spread between its ends;
+// - Sensitive: the closest neighbours too, but the parts of a value taken from the one whose
+//   difference between channels moves some position's level the most, so that where a value
+//   serves several positions the tightest runs go where they count.
+// Within a run the channels take its parts in ascending order.
+enum class StartingPairing { Sorted, ClosestNeighbours, Sensitive };
+inline constexpr std::array kStartingPairings{
+    StartingPairing::Sorted, StartingPairing::ClosestNeighbours, StartingPairing::Sensitive};
+
+MatchingOrError startingPairing(const network::Network& network,
+                                const network::Surroundings& surroundings,
+                                std::span<const MeasuredPart> measured,
+                                const MatchSettings& settings, StartingPairing pairing);
+
+// The sorted pairing (startingPairing() with StartingPairing::Sorted).
 MatchingOrError sortedPairing(const network::Network& network,
                               const network::Surroundings& surroundings,
                               std::span<const MeasuredPart> measured,

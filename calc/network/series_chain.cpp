@@ -152,6 +152,24 @@ std::vector<Level> SeriesChain::levels(std::span<const long double> partOhm,
     return levels;
 }
 
+void SeriesChain::gains(std::span<const double> partOhm, const Surroundings& surroundings,
+                        std::span<double> gains) const {
+    const double load = surroundings.loadOhm ? static_cast<double>(*surroundings.loadOhm)
+                                             : std::numeric_limits<double>::infinity();
+    const auto source = static_cast<double>(surroundings.sourceOhm);
+    double total = 0;
+    for (const double value : partOhm) {
+        total += value;
+    }
+    double below = 0;
+    for (std::size_t i = 0; i < positionCount(); ++i) {
+        below += partOhm[i];
+        const double lower = std::isinf(load) ? below : below * load / (below + load);
+        const double input = total - below + lower;
+        gains[i] = lower / (input + source);
+    }
+}
+
 void SeriesChain::uses(std::size_t position, std::span<Use> uses) const {
     for (std::size_t i = 0; i < uses.size(); ++i) {
         uses[i] = i <= position ? Use::Shunt : Use::Series;
@@ -177,6 +195,15 @@ std::vector<CircuitElement> SeriesChain::circuit(std::size_t position) const {
     }
     elements.push_back({"wiper", node(position + 1), "out", std::nullopt});
     return elements;
+}
+
+std::vector<PartLugs> SeriesChain::partLugs() const {
+    std::vector<PartLugs> lugs;
+    for (std::size_t i = 0; i < positionCount(); ++i) {
+        const auto lug = static_cast<long long>(i) + 1;
+        lugs.push_back({i, lug, lug - 1});
+    }
+    return lugs;
 }
 
 std::optional<long double> SeriesChain::armOhm(std::size_t position, Arm arm) const {

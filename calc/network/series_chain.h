@@ -34,9 +34,13 @@ public:
                    const Surroundings& surroundings) const override;
     std::vector<Level> levels(std::span<const long double> partOhm,
                               const Surroundings& surroundings) const override;
+    void gains(std::span<const double> partOhm, const Surroundings& surroundings,
+               std::span<double> gains) const override;
     void uses(std::size_t position, std::span<Use> uses) const override;
     std::optional<long double> armOhm(std::size_t position, Arm arm) const override;
     std::vector<CircuitElement> circuit(std::size_t position) const override;
+    // Every resistor: between the lug of its position and the one below (ground for the first).
+    std::vector<PartLugs> partLugs() const override;
     std::vector<DbRange> worstCase(const Surroundings& surroundings,
                                    long double tolerance) const override;
     ToleranceAnalysis monteCarlo(const Surroundings& surroundings,

@@ -3,7 +3,8 @@
 // arguments, then the calculation, its physics, the tolerance analysis and the output. The
 // tool ends with 0, 1 or 2, never with a signal; with 2 whenever its argument parser refuses
 // the arguments; and it says why on the standard error, in lines a terminal shows as they
-// stand, exactly when it does not end with 0. A long chain and a long Monte Carlo are cut short
+// stand, exactly when it does not end with 0, and then with nothing on the standard output
+// but the JSON that carries the message. A long chain and a long Monte Carlo are cut short
 // (STEPS to kMaxSteps, the trials to kMaxTrials), so that one input stays well below a second.
 #include "calc/text/plain_number.h"
 #include "fuzz_input.h"
@@ -56,8 +57,11 @@ std::vector<std::string> affordable(std::vector<std::string> args) {
     if (options->tolerancePercent && !options->trials) {
         args.insert(args.begin(), {"--trials", std::to_string(kMaxTrials)});
     }
-    if (!options->designFile && !options->taps && options->steps > kMaxSteps && args.size() >= 2) {
-        args[args.size() - 2] = std::to_string(kMaxSteps);
+    const std::vector<std::string_view> views(args.begin(), args.end());
+    const std::vector<std::size_t> operands = stepatt::report::operandIndices(views);
+    if (!options->designFile && !options->taps && options->steps > kMaxSteps &&
+        operands.size() >= 2) {
+        args[operands[operands.size() - 2]] = std::to_string(kMaxSteps);
     }
     return args;
 }
@@ -169,6 +173,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if ((run.status == 0) != run.err.empty()) {
         fail("exit status " + std::to_string(run.status) + " with the message " +
              printable(run.err) + where);
+    }
+    // A failure leaves nothing on the standard output but the JSON, whose error holds it.
+    const std::optional<stepatt::report::Options> options = parsed(args);
+    const bool json = options && options->output == stepatt::report::Output::Json;
+    if (run.status != 0 && !run.out.empty() && !json) {
+        fail("exit status " + std::to_string(run.status) + " after a partial output" + where);
     }
     if (!run.err.empty() && !isShownAsItStands(run.err)) {
         fail("a message a terminal would act on: " + printable(run.err) + where);

@@ -301,6 +301,13 @@ def report_tool_seeds():
         ["--series", "E3", "--tolerance", "5", "--trials", "100", "--json", "1", "999", "20"],
         ["--series", "E\x1b]0;X\x07", "100", "27", "2"], ["100", "27", "\x1b[2J\u009b"],
         ["--design", "/dev/zero"], ["--design", "/dev/stdin", "--csv"],
+        ["--bill", "--will-match", "--tolerance", "1", "100", "23", "2"],
+        ["--bill", "--buy-per-part", "5", "--kind", "relay", "--impedance", "10k", "--sections",
+         "3", "--step-db", "2"],
+        ["--check-sheet", "--tolerance", "1", "100", "23", "2"],
+        ["--check-sheet", "--json", "--kind", "shunt", "--impedance", "10k", "--mute", "5", "4"],
+        ["--check-sheet", "--kind", "relay", "--impedance", "10k", "--sections", "4", "--step-db",
+         "1", "--contact", "0.1"],
     ]
     return ["\0".join(arguments).encode() for arguments in lists]
 
@@ -323,6 +330,21 @@ def measured_list_seeds():
     return seeds + [b"\x00PK\x03\x04\x14\x00\x00", b"\x00" + b"4k7,4712\n" * 40]
 
 
+def meter_line_seeds():
+    """Streams of a multimeter as sigrok-cli -O analog prints them, one reading a line."""
+    ohm = "\u2126"
+    streams = [
+        f"P1: 4.702 k{ohm}\nP1: 4.702 k{ohm}\nP1: 4.703 k{ohm}\nP1: inf T{ohm}\n",
+        f"P1: 470.1 {ohm}\r\nP1: 470.2 {ohm}\r\nP1: 470.1 {ohm}\r\nP1: 470.1 {ohm}\r\n",
+        f"P1: 999.9 {ohm} AUTO\nP1: 1.000 k{ohm} AUTO\nP1: 1.000 k{ohm} AUTO\n",
+        "A0: -10.0000 V DC\nA0: 10.0000 V DC\nP1: 0.512 V DIODE\n",
+        f"P1: -0.02 {ohm}\nP1: 1.002 k{ohm} REL\nP1: nan {ohm}\nP1: 4,7 k{ohm}\n",
+        f"FRAME-BEGIN\nP1: 1.00012 M{ohm} HOLD\nFRAME-END\nP1: 99.99 m\u00b5{ohm}\n",
+        f"P1: 4.7 k\u03a9\nP1: 1{'0' * 190} {ohm}\n: 1 {ohm}\nP1:\n",
+    ]
+    return [stream.encode() for stream in streams]
+
+
 def pasted_text_seeds():
     texts = ["12\n", "12\r\n", "12\r", "12\r\n\n\r\n", "12", "\n", "", "1\n2", " 7\n",
              "\u066b5\n", "\u2028\n", "\n\n\nx"]
@@ -339,3 +361,4 @@ if __name__ == "__main__":
     write("fuzz_report_arguments", report_arguments_seeds())
     write("fuzz_report_tool", report_tool_seeds())
     write("fuzz_measured_list", measured_list_seeds())
+    write("fuzz_meter_line", meter_line_seeds())

@@ -90,13 +90,12 @@ TEST(StepattReportCsv, TheSameRowsAsTheReportWhateverTheMark) {
     EXPECT_EQ(rows[1][2], "100000"); // C notation, not the decimal mark
 }
 
-TEST(StepattReportCsv, AFailedRunKeepsItsRowsWithoutTheFinishedChain) {
+// A failed run leaves no part of its CSV (here the header before the first resistor overflows).
+TEST(StepattReportCsv, AFailedRunWritesOnlyItsMessage) {
     const ToolResult r = runTool({"--csv", "100", "1", "-98541.29"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, "Floating point overflow.\n");
-    const std::vector<CsvRow> rows = readCsv(r.out);
-    ASSERT_EQ(rows.size(), 1u); // the header: the first resistor overflows
-    EXPECT_EQ(rows[0].size(), 9u);
+    EXPECT_EQ(r.out, "");
 }
 
 // A part no shop sells: a last column says so on its row, and JSON lists it with the advice
@@ -334,13 +333,50 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"MarkSurrogate",
                   {"--decimal-mark", "\xED\xA0\x80", "100", "27", "2"},
                   "the decimal mark '\\xed\\xa0\\x80' is not one character"},
+        UsageCase{"BillAndCsv",
+                  {"--bill", "--csv", "100", "27", "2"},
+                  "choose one of --points, --csv, --json, --parts, --spice, --firmware, --bill and "
+                  "--check-sheet"},
+        UsageCase{"CheckSheetAndCsv",
+                  {"--check-sheet", "--csv", "100", "27", "2"},
+                  "--check-sheet writes CSV, or JSON with --json; leave out the other output "
+                  "options"},
+        UsageCase{"CheckSheetAndBill",
+                  {"--check-sheet", "--bill", "100", "27", "2"},
+                  "--check-sheet writes CSV, or JSON with --json; leave out the other output "
+                  "options"},
+        UsageCase{"WillMatchWithoutBill",
+                  {"--will-match", "100", "27", "2"},
+                  "--will-match says what --bill buys; it needs --bill"},
+        UsageCase{"BuyPerPartWithoutBill",
+                  {"--buy-per-part", "3", "--csv", "100", "27", "2"},
+                  "--buy-per-part says what --bill buys; it needs --bill"},
+        UsageCase{"BuyPerPartZero",
+                  {"--bill", "--buy-per-part", "0", "100", "27", "2"},
+                  "--buy-per-part: '0' is not a whole number from 1 to 20"},
+        UsageCase{"BuyPerPartTooMany",
+                  {"--bill", "--buy-per-part", "21", "100", "27", "2"},
+                  "--buy-per-part: '21' is not a whole number from 1 to 20"},
+        UsageCase{"BuyPerPartText",
+                  {"--bill", "--buy-per-part", "three", "100", "27", "2"},
+                  "--buy-per-part: 'three' is not a whole number from 1 to 20"},
+        UsageCase{
+            "BuyPerPartMissing", {"--bill", "--buy-per-part"}, "--buy-per-part needs a value"},
+        UsageCase{"BillWithMeasured",
+                  {"--bill", "--measured", "parts.csv", "--tolerance", "1", "100", "27", "2"},
+                  "--measured writes the report, --csv or --json"},
         UsageCase{"TwoOutputs",
                   {"--csv", "--json", "100", "27", "2"},
-                  "choose one of --points, --csv, --json, --parts, --spice and --firmware"},
+                  "choose one of --points, --csv, --json, --parts, --spice, --firmware, --bill and "
+                  "--check-sheet"},
         UsageCase{"PointsAndCsv",
                   {"--points", "--csv", "100", "27", "2"},
-                  "choose one of --points, --csv, --json, --parts, --spice and --firmware"},
-        UsageCase{"NotANumberAfterTotal", {"100", "-x", "2"}, "STEPS '-x' is not a 32-bit integer"},
+                  "choose one of --points, --csv, --json, --parts, --spice, --firmware, --bill and "
+                  "--check-sheet"},
+        // Options come anywhere: a word that starts with '-' and is no number is one.
+        UsageCase{"DashWordAfterTotal", {"100", "-x", "2"}, "unknown option '-x'"},
+        UsageCase{
+            "NotANumberAfterTotal", {"100", "--", "-x", "2"}, "STEPS '-x' is not a 32-bit integer"},
         UsageCase{"DashAsTotal", {"-", "27", "2"}, "unknown option '-'"},
         UsageCase{"ToleranceZero",
                   {"--tolerance", "0", "100", "23", "2"},

@@ -148,9 +148,7 @@ TEST(StepattReportTolerance, AChainTheAnalysisRefusesFailsWithItsMessage) {
     EXPECT_EQ(r.err.rfind("Resistor 1 from the ground end must be a positive number of ohms", 0),
               0u)
         << r.err;
-    const std::vector<std::string> lines = split(r.out, '\n');
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[1].substr(lines[1].size() - 4), ",,,,");
+    EXPECT_EQ(r.out, ""); // nothing of a run that failed
 }
 
 // A chain of one resistor (no steps, or a list with the 0 dB tap alone) has nothing to vary:
@@ -324,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "missing field series"},
         BadFile{"OutOfRange", replaced(validText(), "\"total_kohm\": 100", "\"total_kohm\": 0"),
                 "total_kohm is 0"},
-        BadFile{"TooLarge", std::string(2 * 1024 * 1024, ' '), "more than the 1048576 bytes"}),
+        BadFile{"TooLarge", std::string(65 * 1024 * 1024, ' '), "more than the 67108864 bytes"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A named pipe that nobody writes into is refused at once, not waited on.

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The report tool's kinds of attenuator: what each writes, and the combinations it refuses.
+#include "calc/design/design_limits.h"
+#include "calc/design/extended_text.h"
 #include "tests/tools/tool_run.h"
 
 #include <cmath>
@@ -145,7 +147,7 @@ const RefusedCase kRefusedCases[] = {
      "--sections: '11' is not a whole number from 1 to 10"},
     {"a_step_too_fine",
      {"--kind", "relay", "--impedance", "10k", "--sections", "3", "--step-db", "0.01"},
-     "--step-db: '0.01' is not a number of dB from 0.05"},
+     "--step-db: '0.01' is not from 0.05 to 20 dB"},
     {"a_negative_source", {"--source", "-5", "100", "27", "2"}, "--source: "},
     {"no_capacitance",
      {"--capacitance", "0", "100", "27", "2"},
@@ -160,6 +162,143 @@ const RefusedCase kRefusedCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, KindRefused, ::testing::ValuesIn(kRefusedCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Inputs the designer refuses, which the tool took and made figures of no number from: it
+// refuses them too, naming the option and its limit, before anything is written.
+const RefusedCase kBeyondLimitCases[] = {
+    {"relay_step_of_1e300",
+     {"--kind", "relay", "--impedance", "10k", "--sections", "4", "--step-db", "1e300"},
+     "--step-db: '1e300' is not from 0.05 to 20 dB"},
+    {"shunt_step_of_1e300",
+     {"--kind", "shunt", "--impedance", "10k", "10", "1e300"},
+     "DB_TEXT: '1e300' is not from 0.05 to 20 dB"},
+    {"ladder_tap_of_1e300",
+     {"--kind", "ladder", "--impedance", "10k", "--taps", "0,1e300"},
+     "--taps: tap 2 (1e+300 dB) is not from 0 to 20000 dB"},
+    {"series_tap_of_1e300", {"--taps", "0,1e300", "100"}, "--taps: tap 2 (1e+300 dB)"},
+    {"load_of_1e_minus_30",
+     {"--load", "1e-30", "--csv", "100", "23", "2"},
+     "--load: '1e-30' is not from 1 to 1000000000 ohms"},
+    {"load_of_1e_minus_10_as_spice",
+     {"--load", "1e-10", "--spice", "5", "100", "23", "2"},
+     "--load: '1e-10' is not from 1 to 1000000000 ohms"},
+    {"source_of_1G",
+     {"--kind", "shunt", "--impedance", "10k", "--source", "1G", "5", "2"},
+     "--source: '1G' is not from 0 to 1000000 ohms"},
+    {"shunt_step_off_the_grid",
+     {"--kind", "shunt", "--impedance", "10k", "5", "0.33"},
+     "DB_TEXT: '0.33' is not a whole number of steps of 0.05 dB"},
+    {"ladder_of_1000_steps",
+     {"--kind", "ladder", "--impedance", "10k", "1000", "0.05"},
+     "STEPS '1000' is not from 1 to 999"},
+    {"ladder_of_one_tap",
+     {"--kind", "ladder", "--impedance", "10k", "--taps", "0"},
+     "--taps: 1 tap; the list must have from 2 to 1000 taps"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Limits, KindRefused, ::testing::ValuesIn(kBeyondLimitCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Each option of a number against the designer's own table of limits: taken at its ends
+// (without a figure that is no number), refused just beyond them with the range in words.
+struct LimitCase {
+    const char* name;
+    std::vector<std::string> args; // the run, the option's value appended
+    const char* option;
+    design::NumberRange range;
+    const char* unit;
+
+    friend void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class KindLimit : public ::testing::TestWithParam<LimitCase> {};
+
+ToolResult runWith(const LimitCase& c, long double value) {
+    std::vector<std::string> args = c.args;
+    args.push_back(c.option);
+    args.push_back(design::shortestText(value));
+    return runTool(args);
+}
+
+TEST_P(KindLimit, TakenAtItsEndsRefusedBeyond) {
+    const LimitCase& c = GetParam();
+    const design::NumberRange& range = c.range;
+    for (const long double end : {range.lowest, range.highest}) {
+        const long double inside =
+            range.exclusive ? (end == range.lowest ? end + 1 : end - 1) : end;
+        const ToolResult taken = runWith(c, inside);
+        EXPECT_EQ(taken.exitCode, 0) << design::shortestText(inside) << ": " << taken.err;
+        for (const char* noNumber : {"nan", "NAN", "NaN"}) {
+            EXPECT_EQ(taken.out.find(noNumber), std::string::npos) << taken.out;
+        }
+        const long double beyond = range.exclusive       ? end
+                                   : end == range.lowest ? end - (end == 0 ? 1 : end / 2)
+                                                         : end * 2;
+        const std::string text = design::shortestText(beyond);
+        const ToolResult refused = runWith(c, beyond);
+        EXPECT_EQ(refused.exitCode, 2) << text;
+        EXPECT_EQ(refused.out, "");
+        if (beyond > 0) { // a negative value has its own message
+            EXPECT_EQ(refused.err.rfind("stepatt-report: " + std::string(c.option) + ": '" + text +
+                                            "' is not " + design::rangeText(range) + " " + c.unit,
+                                        0),
+                      0u)
+                << refused.err;
+        }
+    }
+}
+
+const design::DesignLimits& kLimits = design::kDesignLimits;
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, KindLimit,
+    ::testing::Values(
+        LimitCase{"load", {"--csv", "100", "23", "2"}, "--load", kLimits.loadOhm, "ohms"},
+        LimitCase{"impedance",
+                  {"--kind", "ladder", "--csv", "5", "2"},
+                  "--impedance",
+                  kLimits.impedanceOhm,
+                  "ohms"},
+        LimitCase{"source",
+                  {"--kind", "shunt", "--impedance", "10k", "5", "2"},
+                  "--source",
+                  kLimits.sourceOhm,
+                  "ohms"},
+        LimitCase{"capacitance",
+                  {"--csv", "100", "23", "2"},
+                  "--capacitance",
+                  kLimits.capacitancePf,
+                  "picofarads"},
+        LimitCase{"contact",
+                  {"--kind", "relay", "--impedance", "10k", "--sections", "3", "--step-db", "1"},
+                  "--contact",
+                  kLimits.contactOhm,
+                  "ohms"},
+        LimitCase{"step_db",
+                  {"--kind", "relay", "--impedance", "10k", "--sections", "3"},
+                  "--step-db",
+                  kLimits.stepDb,
+                  "dB"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The relay's parts belong to sections, not to its codes: its messages name sections, with a
+// tolerance too.
+TEST(KindRelay, PartsThatCannotBeBoughtAreNamedBySection) {
+    for (const bool tolerance : {false, true}) {
+        std::vector<std::string> args = {"--kind",     "relay", "--impedance", "10k",
+                                         "--sections", "10",    "--step-db",   "20"};
+        if (tolerance) {
+            args.insert(args.end(), {"--tolerance", "1", "--trials", "100"});
+        }
+        const ToolResult r = runTool(args);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const std::string last = lines(r.out).back();
+        EXPECT_EQ(last.rfind("Sections 4 (0.0001 Ω, below 1 Ω), 5 (", 0), 0u) << last;
+        EXPECT_NE(last.find("the impedance is too small for these steps"), std::string::npos);
+        EXPECT_EQ(r.out.find("Position"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("Resistor"), std::string::npos) << r.out;
+    }
+}
 
 TEST(KindJson, TheLadderHoldsItsInputsPositionsPartsAndSummary) {
     const ToolResult r = runTool({"--kind", "ladder", "--impedance", "10k", "--load", "47k",

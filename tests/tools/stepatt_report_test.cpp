@@ -194,7 +194,62 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"--decimal-mark", "ab", "100", "27", "2"},
                       std::vector<std::string>{"--decimal-mark", "", "100", "27", "2"},
                       std::vector<std::string>{"--decimal-mark", "\xC3", "100", "27", "2"},
-                      std::vector<std::string>{"100", "27", "2", "--e96"}));
+                      std::vector<std::string>{"100", "27", "2", "--e96", "3"},
+                      std::vector<std::string>{"100", "27", "2", "--series"}));
+
+// Options anywhere before "--", as getopt_long reads them: the same run as with the options
+// first. A word that reads as a negative number stays an operand, and so does every word after
+// "--".
+struct PermutedCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<std::string> optionsFirst;
+
+    friend void PrintTo(const PermutedCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class StepattReportOptionsAnywhere : public ::testing::TestWithParam<PermutedCase> {};
+
+TEST_P(StepattReportOptionsAnywhere, RunAsWithTheOptionsFirst) {
+    const ToolResult r = runTool(GetParam().args);
+    const ToolResult expected = runTool(GetParam().optionsFirst);
+    EXPECT_EQ(r.exitCode, expected.exitCode);
+    EXPECT_EQ(r.err, expected.err);
+    EXPECT_EQ(r.out, expected.out);
+    EXPECT_FALSE(expected.out.empty() && expected.err.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, StepattReportOptionsAnywhere,
+    ::testing::Values(
+        PermutedCase{"CsvLast", {"24", "2", "1", "--csv"}, {"--csv", "24", "2", "1"}},
+        PermutedCase{"Interleaved",
+                     {"100", "--e96", "23", "--load", "47k", "2", "--json"},
+                     {"--e96", "--load", "47k", "--json", "100", "23", "2"}},
+        PermutedCase{
+            "NegativeTotalThenOption", {"-5", "5", "2", "--csv"}, {"--csv", "-5", "5", "2"}},
+        PermutedCase{"NegativeDbThenOption",
+                     {"100", "5", "-0.5", "--points"},
+                     {"--points", "100", "5", "-0.5"}},
+        PermutedCase{"OptionAfterTheDoubleDashIsAnOperand",
+                     {"100", "27", "--", "--csv"},
+                     {"--", "100", "27", "--csv"}},
+        PermutedCase{"KindAfterItsLaw",
+                     {"23", "2", "--kind", "shunt", "--impedance", "10k", "--csv"},
+                     {"--kind", "shunt", "--impedance", "10k", "--csv", "23", "2"}},
+        PermutedCase{"TapsAfterTotal", {"10", "--taps", "0,1,2"}, {"--taps", "0,1,2", "10"}},
+        PermutedCase{"HelpAfterOperands", {"100", "27", "2", "--help"}, {"--help"}},
+        PermutedCase{"UnknownOptionAfterOperands",
+                     {"100", "27", "2", "--bogus"},
+                     {"--bogus", "100", "27", "2"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StepattReport, AnOptionAfterTheDoubleDashIsTakenAsDbText) {
+    const ToolResult r = runTool({"100", "27", "--", "--csv"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "'--csv' is not a valid floating point value.\n");
+}
 
 // An option's value is the next argument whatever it is, "--" too (a file named "--"); the
 // options go on after it.

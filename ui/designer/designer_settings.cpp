@@ -17,16 +17,8 @@ const QString kState = QStringLiteral("window/state");
 
 // Stored as the design file's text, with the matching, so that the settings keep every decimal
 // to the last bit.
-std::optional<matching::MatchedDesign> designOf(const QVariant& stored) {
-    if (!stored.isValid()) {
-        return std::nullopt;
-    }
-    matching::MatchedDesignOrError read =
-        matching::matchedDesignFromText(stored.toString().toStdString());
-    if (auto* found = std::get_if<matching::MatchedDesign>(&read)) {
-        return std::move(*found);
-    }
-    return std::nullopt;
+matching::MatchedDesignOrError designOf(const QVariant& stored) {
+    return matching::matchedDesignFromText(stored.toString().toStdString());
 }
 
 QString textOf(const design::Design& design, const matching::MatchingRecord& record) {
@@ -92,18 +84,24 @@ void DesignerSettings::storeSession(const Session& session) {
     m_settings.setValue(kSavedDesign, textOf(session.savedDesign, session.savedMatching));
 }
 
-std::optional<DesignerSettings::Session> DesignerSettings::restoreSession() const {
-    const std::optional<matching::MatchedDesign> current = designOf(m_settings.value(kDesign));
-    if (!current) {
-        return std::nullopt;
+DesignerSettings::RestoredSession DesignerSettings::restoreSession() const {
+    const QVariant stored = m_settings.value(kDesign);
+    if (!stored.isValid()) {
+        return {};
     }
-    Session session{current->design, pathOf(m_settings.value(kFilePath)), current->design,
-                    current->matching, current->matching};
-    if (const auto saved = designOf(m_settings.value(kSavedDesign))) {
-        session.savedDesign = saved->design;
-        session.savedMatching = saved->matching;
+    matching::MatchedDesignOrError read = designOf(stored);
+    if (const auto* error = std::get_if<design::DesignFileError>(&read)) {
+        return {std::nullopt, QString::fromStdString(error->message)};
     }
-    return session;
+    const auto& current = std::get<matching::MatchedDesign>(read);
+    Session session{current.design, pathOf(m_settings.value(kFilePath)), current.design,
+                    current.matching, current.matching};
+    const matching::MatchedDesignOrError saved = designOf(m_settings.value(kSavedDesign));
+    if (const auto* file = std::get_if<matching::MatchedDesign>(&saved)) {
+        session.savedDesign = file->design;
+        session.savedMatching = file->matching;
+    }
+    return {std::move(session), {}};
 }
 
 QByteArray DesignerSettings::windowGeometry() const {

@@ -36,8 +36,13 @@ public:
         matching::MatchingRecord savedMatching; // as the file holds it
     };
     void storeSession(const Session& session);
-    // Nothing when no session was stored, or when what was stored does not read as a design.
-    std::optional<Session> restoreSession() const;
+    // The session stored last, if any; when what was stored does not read as a design, no
+    // session and why not.
+    struct RestoredSession {
+        std::optional<Session> session;
+        QString problem; // the design file reader's message; empty unless a session was lost
+    };
+    RestoredSession restoreSession() const;
 
     QByteArray windowGeometry() const;
     void storeWindowGeometry(const QByteArray& geometry);

@@ -9,6 +9,7 @@
 #include "ui/designer/match_chart.h"
 #include "ui/designer/measured_batch.h"
 #include "ui/designer/measured_parts_panel.h"
+#include "ui/designer/meter_dialog.h"
 #include "ui/file_names.h"
 
 #include <QAction>
@@ -25,7 +26,7 @@ MatchingView::MatchingView(DesignDocument& document, QWidget* window)
     : QObject(window), m_document(document), m_window(window) {
     createActions();
     m_parts = new MeasuredPartsPanel(*document.measuredBatch(),
-                                     {m_loadAction, m_pasteAction, m_assignAction});
+                                     {m_loadAction, m_pasteAction, m_meterAction, m_assignAction});
     m_parts->setObjectName(QStringLiteral("measuredPartsPage"));
     m_assignment = new AssignmentPanel(document);
     m_assignment->setObjectName(QStringLiteral("assignmentPage"));
@@ -45,12 +46,27 @@ void MatchingView::createActions() {
     connect(m_loadAction, &QAction::triggered, this, &MatchingView::loadWithDialog);
     m_pasteAction = new QAction(tr("&Paste Measured Parts"), this);
     connect(m_pasteAction, &QAction::triggered, this, &MatchingView::pasteClipboard);
+    m_meterAction = new QAction(tr("Read from &Multimeter…"), this);
+    m_meterAction->setToolTip(tr("Read the measured parts from a multimeter, through sigrok"));
+    connect(m_meterAction, &QAction::triggered, this, [this] {
+        MeterDialog* dialog = meterDialog();
+        dialog->show();
+        dialog->raise();
+        dialog->activateWindow();
+    });
     m_assignAction = new QAction(tr("&Assign Measured Parts"), this);
     m_assignAction->setShortcut(Qt::CTRL | Qt::Key_M);
     connect(m_assignAction, &QAction::triggered, this,
             [this] { m_document.measuredBatch()->assign(); });
     m_exportSheetAction = new QAction(tr("Export Assi&gnment Sheet…"), this);
     connect(m_exportSheetAction, &QAction::triggered, this, &MatchingView::exportSheetWithDialog);
+}
+
+MeterDialog* MatchingView::meterDialog(const QString& program) {
+    if (m_meterDialog == nullptr) {
+        m_meterDialog = new MeterDialog(m_document, program, m_window);
+    }
+    return m_meterDialog;
 }
 
 QAction* MatchingView::printSheetAction() const {

@@ -14,10 +14,12 @@ class AssignmentPrinting;
 class DesignDocument;
 class MatchChart;
 class MeasuredPartsPanel;
+class MeterDialog;
 
 // The designer's matching of measured parts, a view of the document's MeasuredBatch: the
 // measured parts' tab, the assignment's tab, the chart of the mismatch per position, and the
-// actions with their dialogs: load a CSV file of measured parts, paste them, assign them, export
+// actions with their dialogs: load a CSV file of measured parts, paste them, read them from a
+// multimeter, assign them, export
 // the sheet as CSV (the report tool's columns) and print it. Each action is live when it can be
 // done, and its status tip says why not when it cannot: Assign names the values of which there
 // are too few parts.
@@ -35,6 +37,7 @@ public:
     QAction* loadAction() const { return m_loadAction; }
     QAction* pasteAction() const { return m_pasteAction; }
     QAction* assignAction() const { return m_assignAction; }
+    QAction* meterAction() const { return m_meterAction; }
     QAction* exportSheetAction() const { return m_exportSheetAction; }
     QAction* printSheetAction() const;
 
@@ -46,6 +49,8 @@ public:
     bool pasteText(const QString& text);
     // Export Assignment Sheet… without its dialog; a failure is reported in a message box.
     bool exportSheetTo(const QString& path);
+    // The dialog of Read from Multimeter…, made when first asked for, reading through `program`.
+    MeterDialog* meterDialog(const QString& program = QStringLiteral("sigrok-cli"));
 
 signals:
     // An assignment came in: the window shows its tab.
@@ -67,6 +72,8 @@ private:
     QAction* m_pasteAction = nullptr;
     QAction* m_assignAction = nullptr;
     QAction* m_exportSheetAction = nullptr;
+    QAction* m_meterAction = nullptr;
+    MeterDialog* m_meterDialog = nullptr;
     MeasuredPartsPanel* m_parts = nullptr;
     AssignmentPanel* m_assignment = nullptr;
     MatchChart* m_chart = nullptr;
