@@ -213,7 +213,8 @@ void chooseKind(Options& options, std::string_view name) {
         throw UsageError{"--kind: unknown kind '" + std::string(name) + "', not one of " + names};
     }
     if (options.kind && options.kind != kind) {
-        throw UsageError{"two different kinds chosen"};
+        throw UsageError{"--kind: two different kinds chosen, " +
+                         std::string(options.kind->name()) + " and " + std::string(kind->name())};
     }
     options.kind = kind;
 }
