@@ -843,26 +843,33 @@ void DesignerWindowTest::theBillOfMaterialsIsExportedAsAnOrderList() {
     const QString path = m_dir.filePath("order.csv");
     QVERIFY(m_window->exportBillTo(path));
     const QList<QByteArray> lines = readAll(path).split('\n');
-    QCOMPARE(
-        lines.first(),
-        QByteArray("value,value_ohm,per_channel,for_2_channels,series,tolerance_percent,note"));
+    QCOMPARE(lines.first(),
+             QByteArray(
+                 "item,value,value_ohm,per_channel,for_2_channels,to_buy,series,tolerance_percent,"
+                 "note"));
     QCOMPARE(lines.last(), QByteArray()); // the last line ended
-    // One line per part of the bill the window shows, in its order.
+    // One line per part of the bill the window shows, in its order, then the switch.
     const BillOfMaterialsModel& bill = *m_window->billModel();
-    QCOMPARE(lines.size(), bill.rowCount() + 2);
+    const int resistors = static_cast<int>(bill.bill().lines.size());
+    QCOMPARE(lines.size(), resistors + 3);
     int parts = 0;
-    for (int row = 0; row < bill.rowCount(); ++row) {
+    for (int row = 0; row < resistors; ++row) {
         const QList<QByteArray> cells = lines[row + 1].split(',');
-        QCOMPARE(cells.size(), 7);
-        QCOMPARE(QString::fromUtf8(cells[0]),
+        QCOMPARE(cells.size(), 9);
+        QCOMPARE(cells[0], QByteArray("resistor"));
+        QCOMPARE(QString::fromUtf8(cells[1]),
                  bill.index(row, BillOfMaterialsModel::Value).data().toString());
-        QCOMPARE(cells[2].toInt(),
+        QCOMPARE(cells[3].toInt(),
                  bill.index(row, BillOfMaterialsModel::PerChannel).data().toInt());
-        QCOMPARE(cells[3].toInt(), 2 * cells[2].toInt());
-        QCOMPARE(cells[4], QByteArray("E96"));
-        QCOMPARE(cells[5], QByteArray("0.5"));
-        parts += cells[2].toInt();
+        QCOMPARE(cells[4].toInt(), 2 * cells[3].toInt());
+        QCOMPARE(cells[5].toInt(), bill.index(row, BillOfMaterialsModel::ToBuy).data().toInt());
+        QCOMPARE(cells[6], QByteArray("E96"));
+        QCOMPARE(cells[7], QByteArray("0.5"));
+        parts += cells[3].toInt();
     }
+    QCOMPARE(parts, 24);
+    QVERIFY2(lines[resistors + 1].startsWith("switch,\"24 positions, 2 poles\",,,1,1,"),
+             lines[resistors + 1].constData());
     QCOMPARE(parts, 24);
 }
 

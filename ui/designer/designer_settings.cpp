@@ -13,6 +13,8 @@ const QString kDesign = QStringLiteral("session/design");
 const QString kFilePath = QStringLiteral("session/filePath");
 const QString kSavedDesign = QStringLiteral("session/savedDesign");
 const QString kGeometry = QStringLiteral("window/geometry");
+const QString kMeterDriver = QStringLiteral("meter/driver");
+const QString kMeterPort = QStringLiteral("meter/port");
 const QString kState = QStringLiteral("window/state");
 
 // Stored as the design file's text, with the matching, so that the settings keep every decimal
@@ -102,6 +104,15 @@ DesignerSettings::RestoredSession DesignerSettings::restoreSession() const {
         session.savedMatching = file->matching;
     }
     return {std::move(session), {}};
+}
+
+DesignerSettings::MeterConnection DesignerSettings::meterConnection() const {
+    return {m_settings.value(kMeterDriver).toString(), m_settings.value(kMeterPort).toString()};
+}
+
+void DesignerSettings::storeMeterConnection(const MeterConnection& connection) {
+    m_settings.setValue(kMeterDriver, connection.driver);
+    m_settings.setValue(kMeterPort, connection.port);
 }
 
 QByteArray DesignerSettings::windowGeometry() const {

@@ -14,8 +14,8 @@ namespace stepatt {
 
 // What the designer keeps between runs (the program's only settings; the quick calculator
 // keeps none): the recently used files, the last design with the file it belongs to and the
-// design as that file holds it, and the window's geometry. Stored as ~/.config/stepatt/
-// designer.conf.
+// design as that file holds it, the window's geometry and the multimeter read last. Stored as
+// ~/.config/stepatt/ designer.conf.
 class DesignerSettings {
 public:
     static constexpr int kMaxRecentFiles = 8;
@@ -48,6 +48,14 @@ public:
     void storeWindowGeometry(const QByteArray& geometry);
     QByteArray windowState() const;
     void storeWindowState(const QByteArray& state);
+
+    // The multimeter read last: sigrok's driver and the port.
+    struct MeterConnection {
+        QString driver;
+        QString port;
+    };
+    MeterConnection meterConnection() const;
+    void storeMeterConnection(const MeterConnection& connection);
 
 private:
     mutable QSettings m_settings;
