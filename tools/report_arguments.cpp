@@ -8,6 +8,7 @@
 #include "calc/float_faults.h"
 #include "calc/network/relay.h"
 #include "calc/resistance_text.h"
+#include "calc/text/control_characters.h"
 #include "calc/text/float_parse.h"
 #include "calc/text/plain_number.h"
 #include "calc/text/utf8_text.h"
@@ -73,7 +74,8 @@ bool isWhiteSpace(char32_t c) {
            c == 0x2007 || c == 0x202F;
 }
 
-// A mark that a number could not be told from: digits, signs, the exponent's letter, spaces.
+// A mark that a number could not be told from (digits, signs, the exponent's letter, spaces), or
+// that a terminal would act on (a control character).
 void checkDecimalMark(std::string_view mark) {
     const std::optional<Utf8Character> character = firstUtf8Character(mark);
     if (!character || character->bytes != mark.size()) {
@@ -83,6 +85,9 @@ void checkDecimalMark(std::string_view mark) {
     if ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == 'e' || c == 'E' || isWhiteSpace(c)) {
         throw UsageError{"the decimal mark '" + std::string(mark) +
                          "' would be read as part of a number"};
+    }
+    if (isControlCharacter(c)) {
+        throw UsageError{"the decimal mark '" + std::string(mark) + "' is a control character"};
     }
 }
 
@@ -120,6 +125,16 @@ long double tolerancePercent(std::string_view text) {
         throw UsageError{"--tolerance: '" + std::string(text) +
                          "' is not above 0 and below 50 percent"};
     }
+    return *value;
+}
+
+long double twoPartAbovePercent(std::string_view text) {
+    const std::optional<long double> value = readDecimal(text);
+    if (!value) {
+        throw UsageError{"--two-part-above: '" + std::string(text) +
+                         "' is not a number of percent"};
+    }
+    checkLimit("--two-part-above", text, *value, kDesignLimits.twoPartAbovePercent, "percent");
     return *value;
 }
 
@@ -329,6 +344,9 @@ bool readValueOption(Options& options, std::string_view arg, std::string_view va
         options.capacitancePf = picofarads(value);
     } else if (arg == "--rounding") {
         options.rounding = roundingOption(value);
+    } else if (arg == "--two-part-above") {
+        options.twoPartAbovePercent = twoPartAbovePercent(value);
+        options.twoPart = true;
     } else if (arg == "--spice") {
         options.spicePosition = spicePosition(value);
         chooseOutput(options, Output::Spice);
@@ -385,6 +403,8 @@ void readOption(Options& options, std::string_view arg, const std::vector<std::s
         options.checkSheet = true;
     } else if (arg == "--mute") {
         options.mute = true;
+    } else if (arg == "--two-part") {
+        options.twoPart = true;
     } else if (arg == "--noise") {
         options.noise = true;
     } else if (arg == "--sheet") {
@@ -426,7 +446,8 @@ std::optional<std::string_view> inputBesidesDesign(const Options& options) {
           std::pair{options.rounding.has_value(), "--rounding"}, std::pair{options.mute, "--mute"},
           std::pair{options.sections.has_value(), "--sections"},
           std::pair{options.stepDb.has_value(), "--step-db"},
-          std::pair{options.contactOhm.has_value(), "--contact"}}) {
+          std::pair{options.contactOhm.has_value(), "--contact"},
+          std::pair{options.twoPart, "--two-part"}}) {
         if (given) {
             return name;
         }
@@ -505,6 +526,9 @@ void checkToleranceOptions(const Options& options) {
     if (options.tolerancePercent && options.output == Output::Points) {
         throw UsageError{"--points shows no tolerance analysis; leave out --tolerance"};
     }
+    if (options.twoPart && options.output == Output::Points) {
+        throw UsageError{"--points are the chart of single values; leave out --two-part"};
+    }
 }
 
 // An option of a field the kind does not take, a field it needs and was not given, a rounding
@@ -571,11 +595,11 @@ void checkStepLimits(const Options& options) {
 
 bool optionTakesValue(std::string_view arg) {
     for (const std::string_view option :
-         {"--series",      "--load",        "--taps",         "--design",   "--tolerance",
-          "--trials",      "--seed",        "--decimal-mark", "--kind",     "--impedance",
-          "--source",      "--capacitance", "--rounding",     "--spice",    "--sections",
-          "--step-db",     "--contact",     "--firmware",     "--measured", "--channels",
-          "--buy-per-part"}) {
+         {"--series",       "--load",          "--taps",         "--design",   "--tolerance",
+          "--trials",       "--seed",          "--decimal-mark", "--kind",     "--impedance",
+          "--source",       "--capacitance",   "--rounding",     "--spice",    "--sections",
+          "--step-db",      "--contact",       "--firmware",     "--measured", "--channels",
+          "--buy-per-part", "--two-part-above"}) {
         if (arg == option) {
             return true;
         }
@@ -590,6 +614,16 @@ std::optional<ToleranceSettings> Options::toleranceSettings() const {
     const ToleranceSettings defaults;
     return ToleranceSettings{toleranceFraction(*tolerancePercent), trials.value_or(defaults.trials),
                              seed.value_or(defaults.seed)};
+}
+
+std::optional<TwoPartRule> Options::twoPartRule() const {
+    if (!twoPart) {
+        return std::nullopt;
+    }
+    const TwoPartRule defaults;
+    return TwoPartRule{twoPartAbovePercent.value_or(defaults.abovePercent),
+                       tolerancePercent ? toleranceFraction(*tolerancePercent)
+                                        : defaults.minimumShare};
 }
 
 std::vector<std::size_t> operandIndices(const std::vector<std::string_view>& args) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/design/bill_of_materials.h"
 
+#include "calc/design/csv_text.h"
 #include "calc/design/extended_text.h"
 #include "calc/design/value_text.h"
 #include "calc/network/relay.h"
@@ -56,19 +57,6 @@ OrderLine switchLine(const SwitchNeed& need) {
                 (need.makeBeforeBreak ? ", make-before-break" : "")};
 }
 
-// A CSV field as RFC 4180 has it: in double quotes, its own doubled, when it holds a comma, a
-// quote or a line end.
-std::string csvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) {
-        return text;
-    }
-    std::string quoted = "\"";
-    for (const char c : text) {
-        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    }
-    return quoted + "\"";
-}
-
 } // namespace
 
 BillOfMaterials billOfMaterials(std::span<const long double> standardOhm, std::string series,
@@ -101,8 +89,9 @@ BillOfMaterials billOfMaterials(const DesignAnalysis& analysis) {
 
 BillOfMaterials billOfMaterialsOf(const ChainDesign& design, std::string series,
                                   std::optional<long double> tolerancePercent) {
+    // A two-part value's parts are lines of their own.
     BillOfMaterials bill =
-        billOfMaterials(design.network->standardOhm(), std::move(series), tolerancePercent);
+        billOfMaterials(design.network->physicalOhm(), std::move(series), tolerancePercent);
     std::map<std::string, BomLine*> lineOfText;
     for (BomLine& line : bill.lines) {
         lineOfText.emplace(builderText(line.valueOhm, "."), &line);
@@ -146,10 +135,10 @@ std::string billCsv(const BillOfMaterials& bill, int partsPerPart) {
     std::string csv = "item,value,value_ohm,per_channel,for_" + std::to_string(kChannels) +
                       "_channels,to_buy,series,tolerance_percent,note\n";
     for (const OrderLine& line : orderLines(bill, partsPerPart)) {
-        csv += line.item + "," + csvField(line.value) + "," + line.valueOhm + "," +
+        csv += line.item + "," + csvText(line.value) + "," + line.valueOhm + "," +
                (line.perChannel ? std::to_string(*line.perChannel) : std::string()) + "," +
                std::to_string(line.allChannels) + "," + std::to_string(line.toBuy) + "," +
-               csvField(line.series) + "," + line.tolerance + "," + csvField(line.note) + "\n";
+               csvText(line.series) + "," + line.tolerance + "," + csvText(line.note) + "\n";
     }
     return csv;
 }

@@ -2,6 +2,7 @@
 #include "ui/designer/assignment_sheet_model.h"
 
 #include "calc/design/value_text.h"
+#include "ui/designer/cell_text.h"
 #include "ui/designer/matching_state.h"
 
 #include <QGuiApplication>
@@ -77,7 +78,7 @@ QString AssignmentSheetModel::partText(const matching::SheetRow& row, int column
     case Nominal:
         return QString::fromStdString(design::builderText(measured.nominalOhm, mark));
     case Label:
-        return QString::fromStdString(measured.label);
+        return CellText::label(measured.label);
     case Measured:
         return QString::fromStdString(
             design::resistanceText(measured.measuredOhm, kMeasuredDigits, mark));
