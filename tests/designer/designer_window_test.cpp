@@ -319,7 +319,7 @@ void DesignerWindowTest::brokenFilesAreRefusedAndTheDesignStays_data() {
         << QByteArray(valid).replace("stepatt-design", "kicad-schematic")
         << "format is \"kicad-schematic\"";
     QTest::newRow("a future version")
-        << QByteArray(valid).replace("\"version\": 1", "\"version\": 4") << "version 4";
+        << QByteArray(valid).replace("\"version\": 1", "\"version\": 5") << "version 5";
     const QByteArray ladder =
         QByteArray::fromStdString(design::designToText(exportedDesign("ladder")));
     QTest::newRow("a kind unknown")
@@ -599,7 +599,7 @@ void DesignerWindowTest::aSessionThatCannotBeRestoredSaysWhy() {
     QVERIFY(m_window->close());
     m_window.reset();
     const QString later = QString::fromStdString(design::designToText(Design{}))
-                              .replace("\"version\": 1", "\"version\": 4");
+                              .replace("\"version\": 1", "\"version\": 5");
     QSettings(QSettings::NativeFormat, QSettings::UserScope, "stepatt", "designer")
         .setValue("session/design", later);
 
@@ -610,8 +610,8 @@ void DesignerWindowTest::aSessionThatCannotBeRestoredSaysWhy() {
     QCOMPARE(next.filePath(), QString());
     QCOMPARE(*next.form()->design(), Design{});
     QCOMPARE(next.statusBar()->currentMessage(),
-             "The last session could not be restored: written by a newer stepatt: version 4, "
-             "this one reads 1, 2 and 3");
+             "The last session could not be restored: written by a newer stepatt: version 5, "
+             "this one reads 1, 2, 3 and 4");
 }
 
 // The session and the recent files keep such a name as its bytes: the settings file's text
