@@ -49,7 +49,8 @@ constexpr const char* kHelp =
     R"(A stepped attenuator, each resistor rounded to a standard series. The series chain (the
 default kind) takes TOTAL kilo-ohms, STEPS steps of DB_TEXT dB, as the window's report shows
 it; the shunt and the ladder take STEPS DB_TEXT (positions at 0 .. STEPS x dB) or --taps LIST
-alone, and are sized by --impedance.
+alone, and are sized by --impedance. A step lies between two positions: STEPS steps make
+STEPS + 1 positions, so the designer's 24 positions are STEPS 23.
 
   --kind KIND      series (a resistor chain with the wiper on its taps, the default), shunt
                    (one series resistor and a shunt per position), ladder (an L-pad per
