@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// stepatt-screenshot [--designer [--bill] [--design DESIGN.stepatt] [--measured LIST.csv]] [--dark]
-// FILE: starts the
+// stepatt-screenshot [--designer [--bill] [--design DESIGN.stepatt] [--measured LIST.csv]
+// [--meter PROGRAM STREAM]] [--dark] FILE: starts the
 // window as the program does, waits until it is on the screen with its chart painted, saves what
 // the screen shows of it as FILE and ends. --designer shows the designer at its default size
 // with a finished design (E96, a 47 kOhm load, 1 % resistors, the Monte Carlo in, or the design
 // file given with --design) instead, on settings of its own so that no user's last design shows,
 // and fails unless every column of both its tables shows; --bill shows the bill of materials'
 // tab; --measured loads the list of measured parts, assigns them and shows the assignment's tab
-// (and fails unless every column of the matching's tables shows too); --dark takes a dark
-// desktop theme's palette. The README's pictures are taken with it.
+// (and fails unless every column of the matching's tables shows too); --meter reads the parts of
+// the recorded STREAM from a stand-in for sigrok-cli, PROGRAM (tests/support/meter_standin), in
+// the dialog of Read from Multimeter…, and saves the measured parts' tab with the dialog beside
+// it once the stream has paused; --dark takes a dark desktop theme's palette. The README's
+// pictures are taken with it.
 
 #include "app/application.h"
 #include "ui/Unit1.h"
@@ -21,11 +24,13 @@
 #include "ui/designer/measured_batch.h"
 #include "ui/designer/measured_parts_panel.h"
 #include "ui/designer/measured_parts_view.h"
+#include "ui/designer/meter_dialog.h"
 #include "ui/pictograms.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHeaderView>
+#include <QPainter>
 #include <QPalette>
 #include <QPixmap>
 #include <QScreen>
@@ -47,6 +52,8 @@ struct Request {
     bool bill = false;
     const char* design = nullptr;
     const char* measured = nullptr;
+    const char* meterProgram = nullptr;
+    const char* meterStream = nullptr;
     bool dark = false;
     const char* file = nullptr;
 };
@@ -61,6 +68,9 @@ bool readArguments(int argc, char** argv, Request& request) {
             request.design = argv[++i];
         } else if (std::strcmp(argv[i], "--measured") == 0 && i + 1 < argc) {
             request.measured = argv[++i];
+        } else if (std::strcmp(argv[i], "--meter") == 0 && i + 2 < argc) {
+            request.meterProgram = argv[++i];
+            request.meterStream = argv[++i];
         } else if (std::strcmp(argv[i], "--dark") == 0) {
             request.dark = true;
         } else if (request.file || argv[i][0] == '-') {
@@ -70,7 +80,8 @@ bool readArguments(int argc, char** argv, Request& request) {
         }
     }
     return request.file != nullptr &&
-           (request.designer || (!request.bill && !request.design && !request.measured));
+           (request.designer ||
+            (!request.bill && !request.design && !request.measured && !request.meterProgram));
 }
 
 // Lets the event loop run for `ms`, so the window is mapped, laid out and painted.
@@ -190,6 +201,48 @@ bool save(QWidget& window, const char* file) {
     return !shot.isNull() && shot.save(QString::fromLocal8Bit(file));
 }
 
+// The parts of `stream` read in the meter's dialog of `window` until the stream pauses (no part
+// for a while, well before the dialog would call the meter silent); the dialog, or null when no
+// part came.
+stepatt::MeterDialog* readMeter(stepatt::DesignerWindow& window, const char* program,
+                                const char* stream) {
+    constexpr int kPauseMs = 700;
+    window.resultTabs()->setCurrentIndex(
+        window.resultTabs()->indexOf(window.matching()->partsPanel()));
+    stepatt::MeterDialog* dialog = window.matching()->meterDialog(QString::fromLocal8Bit(program));
+    dialog->show();
+    waitUntilShown(*dialog);
+    QEventLoop loop;
+    QTimer pause;
+    pause.setSingleShot(true);
+    QObject::connect(&pause, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(dialog, &stepatt::MeterDialog::partTaken, &pause,
+                     [&pause] { pause.start(kPauseMs); });
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    if (!dialog->startReading(QStringLiteral("standin-dmm"), QString::fromLocal8Bit(stream))) {
+        return nullptr;
+    }
+    loop.exec();
+    return window.document()->measuredBatch()->parts().empty() ? nullptr : dialog;
+}
+
+// The window with the dialog beside it, as one picture.
+bool saveBeside(QWidget& window, QWidget& dialog, const char* file) {
+    constexpr int kGap = 12;
+    const QPixmap left = window.screen()->grabWindow(window.winId());
+    const QPixmap right = dialog.screen()->grabWindow(dialog.winId());
+    if (left.isNull() || right.isNull()) {
+        return false;
+    }
+    QPixmap both(left.width() + kGap + right.width(), qMax(left.height(), right.height()));
+    both.fill(Qt::transparent);
+    QPainter painter(&both);
+    painter.drawPixmap(0, 0, left);
+    painter.drawPixmap(left.width() + kGap, 0, right);
+    painter.end();
+    return both.save(QString::fromLocal8Bit(file));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -197,8 +250,8 @@ int main(int argc, char** argv) {
     if (!readArguments(argc, argv, request)) {
         std::fprintf(
             stderr,
-            "usage: %s [--designer [--bill] [--design DESIGN.stepatt] [--measured LIST.csv]] "
-            "[--dark] FILE.png\n",
+            "usage: %s [--designer [--bill] [--design DESIGN.stepatt] [--measured LIST.csv] "
+            "[--meter PROGRAM STREAM]] [--dark] FILE.png\n",
             argv[0]);
         return 2;
     }
@@ -242,6 +295,19 @@ int main(int argc, char** argv) {
         fits = everyColumnShows(*designer, shown);
     }
     settle(300);
+    if (request.meterProgram) {
+        stepatt::MeterDialog* dialog =
+            readMeter(*designer, request.meterProgram, request.meterStream);
+        settle(300);
+        if (dialog == nullptr || !saveBeside(*window, *dialog, request.file)) {
+            std::fprintf(stderr, "%s: no part read from %s, or %s not saved\n", argv[0],
+                         request.meterStream, request.file);
+            return 1;
+        }
+        dialog->stopReading();
+        settle(300);
+        return fits ? 0 : 1;
+    }
     if (!save(*window, request.file)) {
         std::fprintf(stderr, "%s: could not save %s\n", argv[0], request.file);
         return 1;

@@ -2,6 +2,7 @@
 #include "tools/report_arguments.h"
 
 #include "calc/chain_law.h"
+#include "calc/design/bill_of_materials.h"
 #include "calc/design/design_limits.h"
 #include "calc/design/extended_text.h"
 #include "calc/float_faults.h"
@@ -94,7 +95,8 @@ void chooseSeries(Options& options, const SeriesTable& series) {
 
 void chooseOutput(Options& options, Output output) {
     if (options.outputChosen && options.output != output) {
-        throw UsageError{"choose one of --points, --csv, --json, --parts, --spice and --firmware"};
+        throw UsageError{"choose one of --points, --csv, --json, --parts, --spice, --firmware, "
+                         "--bill and --check-sheet"};
     }
     options.output = output;
     options.outputChosen = true;
@@ -264,6 +266,16 @@ int channelCount(std::string_view text) {
     throw UsageError{"--channels: '" + std::string(text) + "' is not 2 or 4"};
 }
 
+int partsPerPart(std::string_view text) {
+    const std::optional<int> value = readWholeNumber<int>(text);
+    if (!value || *value < 1 || *value > design::kMaxPartsPerPart) {
+        throw UsageError{"--buy-per-part: '" + std::string(text) +
+                         "' is not a whole number from 1 to " +
+                         std::to_string(design::kMaxPartsPerPart)};
+    }
+    return *value;
+}
+
 int sectionCount(std::string_view text) {
     const std::optional<int> value = readWholeNumber<int>(text);
     if (!value || !design::inRange(*value, kDesignLimits.sections)) {
@@ -303,6 +315,9 @@ bool readValueOption(Options& options, std::string_view arg, std::string_view va
     } else if (arg == "--firmware") {
         options.firmware = firmwareForm(value);
         chooseOutput(options, Output::Firmware);
+    } else if (arg == "--buy-per-part") {
+        options.partsPerPart = partsPerPart(value);
+        options.partsPerPartGiven = true;
     } else if (arg == "--kind") {
         chooseKind(options, value);
     } else if (arg == "--impedance") {
@@ -361,6 +376,12 @@ void readOption(Options& options, std::string_view arg, const std::vector<std::s
         chooseOutput(options, Output::Json);
     } else if (arg == "--parts") {
         chooseOutput(options, Output::Parts);
+    } else if (arg == "--bill") {
+        chooseOutput(options, Output::Bill);
+    } else if (arg == "--will-match") {
+        options.willMatch = true;
+    } else if (arg == "--check-sheet") {
+        options.checkSheet = true;
     } else if (arg == "--mute") {
         options.mute = true;
     } else if (arg == "--noise") {
@@ -408,6 +429,27 @@ std::optional<std::string_view> inputBesidesDesign(const Options& options) {
         }
     }
     return std::nullopt;
+}
+
+// --check-sheet writes CSV, or JSON with --json; --will-match and --buy-per-part say how many
+// resistors --bill buys.
+void resolveSheetOutputs(Options& options) {
+    if (options.checkSheet) {
+        if (options.outputChosen && options.output != Output::Json) {
+            throw UsageError{"--check-sheet writes CSV, or JSON with --json; leave out the other "
+                             "output options"};
+        }
+        options.checkSheetJson = options.outputChosen;
+        options.output = Output::CheckSheet;
+        options.outputChosen = true;
+    }
+    if ((options.willMatch || options.partsPerPartGiven) && options.output != Output::Bill) {
+        throw UsageError{std::string(options.willMatch ? "--will-match" : "--buy-per-part") +
+                         " says what --bill buys; it needs --bill"};
+    }
+    if (options.willMatch && !options.partsPerPartGiven) {
+        options.partsPerPart = design::kMatchingPartsPerPart;
+    }
 }
 
 // A measured list is matched to the report, the CSV or the JSON, with the tolerance that sets
@@ -519,10 +561,11 @@ void checkStepLimits(const Options& options) {
 
 bool optionTakesValue(std::string_view arg) {
     for (const std::string_view option :
-         {"--series",  "--load",        "--taps",         "--design",   "--tolerance",
-          "--trials",  "--seed",        "--decimal-mark", "--kind",     "--impedance",
-          "--source",  "--capacitance", "--rounding",     "--spice",    "--sections",
-          "--step-db", "--contact",     "--firmware",     "--measured", "--channels"}) {
+         {"--series",      "--load",        "--taps",         "--design",   "--tolerance",
+          "--trials",      "--seed",        "--decimal-mark", "--kind",     "--impedance",
+          "--source",      "--capacitance", "--rounding",     "--spice",    "--sections",
+          "--step-db",     "--contact",     "--firmware",     "--measured", "--channels",
+          "--buy-per-part"}) {
         if (arg == option) {
             return true;
         }
@@ -572,6 +615,7 @@ Options parseArguments(const std::vector<std::string_view>& args) {
         operands.push_back(args[at]);
     }
     const std::size_t positional = operands.size();
+    resolveSheetOutputs(options);
     checkMeasuredOptions(options);
     if (options.designFile) {
         checkDesignOptions(options, positional);

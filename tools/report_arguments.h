@@ -13,7 +13,7 @@
 
 namespace stepatt::report {
 
-enum class Output { Report, Points, Csv, Json, Parts, Spice, Firmware };
+enum class Output { Report, Points, Csv, Json, Parts, Spice, Firmware, Bill, CheckSheet };
 enum class FirmwareForm { CHeader, Csv };
 
 // What the report tool's arguments ask for.
@@ -44,6 +44,12 @@ struct Options {
     std::optional<long double> stepDb;
     std::optional<long double> contactOhm;
     FirmwareForm firmware = FirmwareForm::CHeader;
+    // --bill: the resistors bought for each one the build takes (more to match them).
+    int partsPerPart = 1;
+    bool partsPerPartGiven = false;
+    bool willMatch = false;
+    bool checkSheet = false;
+    bool checkSheetJson = false;             // --check-sheet --json
     std::optional<std::string> measuredFile; // a list of measured parts to match to the design
     std::optional<int> channels;             // the channels to match: 2 or 4
     bool help = false;

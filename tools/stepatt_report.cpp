@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // stepatt-report: the report of a stepped attenuator on standard output, for scripts and checks.
+#include "calc/design/bill_of_materials.h"
+#include "calc/design/check_sheet.h"
 #include "calc/design/design_chain.h"
 #include "calc/design/design_file.h"
 #include "calc/design/export_numbers.h"
@@ -37,7 +39,8 @@ constexpr const char* kUsage =
     "[--sections N --step-db S [--contact OHMS]] "
     "[--decimal-mark C] [--tolerance PCT [--trials N] [--seed S]] "
     "[--measured FILE [--channels 2|4]] "
-    "[--points | --csv | --json | --parts | --spice POSITION | --firmware FORM] [--help] "
+    "[--points | --csv | --json | --parts | --spice POSITION | --firmware FORM | "
+    "--bill [--will-match] [--buy-per-part N] | --check-sheet [--json]] [--help] "
     "[--version] "
     "[--] (TOTAL STEPS DB_TEXT | --taps LIST TOTAL | STEPS DB_TEXT | --taps LIST | "
     "--design FILE)";
@@ -97,8 +100,24 @@ alone, and are sized by --impedance.
                    the ladder), in C notation
   --json           the inputs, the rows and the summary as one JSON document
   --parts          the parts: part,role,position,desired_ohm,standard_ohm,error_percent
+  --bill           the order list: every resistor value with how many the two channels take
+                   and how many to buy, then the switch or the relays:
+                   item,value,value_ohm,per_channel,for_2_channels,to_buy,series,
+                   tolerance_percent,note
+  --will-match     the builder will match the resistors from a measured batch: --bill buys 3
+                   for each one the build takes
+  --buy-per-part N the resistors --bill buys for each one the build takes, 1 to 20 (default 1,
+                   or 3 with --will-match)
+  --check-sheet    what an ohmmeter must read of the soldered attenuator, nothing connected:
+                   at each position (a relay at rest and with each coil alone powered) between
+                   input and ground, output and ground, input and output, then each resistor
+                   of a series chain between its lugs, with the band of the tolerance (1 %
+                   without one): position,between,expected_ohm,low_ohm,high_ohm ("open" for
+                   no path); with --json as a JSON document
   --spice POSITION a SPICE netlist of the attenuator set to that position (1 at the most
-                   attenuation), with the source, the load and the capacitance
+                   attenuation), with the source, the load and the capacitance; none of a
+                   position beyond SPICE's double numbers (a part below 1e-300 ohms, a level
+                   more than 6000 dB down) or with a part of 0 ohms or less
   --help           this text
   --version        the program's version
   --               ends the options, for a DB_TEXT such as "-"
@@ -248,10 +267,34 @@ std::optional<std::size_t> positionOf(const stepatt::network::Network& network, 
     return std::nullopt;
 }
 
+// Why --spice writes no netlist of the position it names: there is none, or SPICE cannot hold
+// it as designed.
+std::optional<std::string> spiceRefusal(const Options& options,
+                                        const stepatt::design::ChainDesign& design) {
+    const stepatt::network::Network& network = *design.network;
+    const std::optional<std::size_t> position = positionOf(network, *options.spicePosition);
+    if (!position) {
+        return "--spice: there is no " + std::string(network.positionName()) + " " +
+               std::to_string(*options.spicePosition);
+    }
+    if (const std::optional<std::string> problem =
+            stepatt::design::spiceProblem(design, *position)) {
+        return "--spice: " + *problem;
+    }
+    return std::nullopt;
+}
+
 int usageError(const std::string& reason) {
     std::fprintf(stderr, "stepatt-report: %s; %s\n", stepatt::design::escapedText(reason).c_str(),
                  kUsage);
     return kExitUsage;
+}
+
+std::optional<long double> tolerancePercentOf(const stepatt::ExportInputs& inputs) {
+    if (!inputs.tolerance) {
+        return std::nullopt;
+    }
+    return inputs.tolerance->percent;
 }
 
 // What the output option asks for of a designed network; the points are those of its run.
@@ -270,14 +313,26 @@ std::optional<std::string> output(const Options& options, const stepatt::ExportI
     case Output::Parts:
         return stepatt::design::partsCsv(design);
     case Output::Spice:
-        if (const auto position = positionOf(*design.network, *options.spicePosition)) {
-            return stepatt::design::spiceNetlist(inputs, design, *position);
+        // An unfinished network has no positions: its failure is all there is to say.
+        if (!design.complete()) {
+            return std::string();
         }
-        return std::nullopt;
+        return stepatt::design::spiceNetlist(inputs, design,
+                                             *positionOf(*design.network, *options.spicePosition));
     case Output::Firmware:
         return texts.firmware(design, options.firmware == stepatt::report::FirmwareForm::CHeader
                                           ? stepatt::design::KindTexts::Firmware::CHeader
                                           : stepatt::design::KindTexts::Firmware::Csv);
+    case Output::Bill:
+        return stepatt::design::billCsv(
+            stepatt::design::billOfMaterialsOf(design, inputs.series, tolerancePercentOf(inputs)),
+            options.partsPerPart);
+    case Output::CheckSheet: {
+        const stepatt::design::CheckSheet sheet =
+            stepatt::design::checkSheet(*design.network, tolerancePercentOf(inputs));
+        return options.checkSheetJson ? stepatt::design::checkSheetJson(sheet)
+                                      : stepatt::design::checkSheetCsv(sheet);
+    }
     case Output::Points:
         break;
     }
@@ -399,14 +454,15 @@ int run(const Options& options, const stepatt::design::ChainRequest& request,
     if (!design->complete()) {
         error = design->failure();
     }
+    if (options.output == Output::Spice && design->complete()) {
+        if (const std::optional<std::string> refusal = spiceRefusal(options, *design)) {
+            return usageError(*refusal);
+        }
+    }
     const std::optional<std::string> text = output(options, inputs, *design, error, points);
-    if (!text && options.output == Output::Firmware) {
+    if (!text) {
         return usageError("--firmware: the " + std::string(design->kind->title()) +
                           " has no firmware table");
-    }
-    if (!text) {
-        return usageError("--spice: there is no " + std::string(design->network->positionName()) +
-                          " " + std::to_string(*options.spicePosition));
     }
     return finish(options, *text, error);
 }

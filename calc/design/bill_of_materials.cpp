@@ -12,18 +12,61 @@
 namespace stepatt::design {
 namespace {
 
-SwitchNeed switchNeed(const DesignAnalysis& analysis) {
-    const network::Kind& kind = *analysis.worked.kind;
+SwitchNeed switchNeed(const ChainDesign& design) {
+    const network::Kind& kind = *design.kind;
     SwitchNeed need;
-    need.positions = static_cast<int>(analysis.worked.network->positionCount());
+    need.positions = static_cast<int>(design.network->positionCount());
     need.polesPerChannel = kind.polesPerChannel();
+    need.makeBeforeBreak = kind.makeBeforeBreak();
     need.note = std::string(kind.switchNote());
     // A relay's sections are switched each by a relay of their own.
-    if (!analysis.sections.empty()) {
-        need.relays = static_cast<int>(analysis.sections.size());
+    if (const auto* relay = dynamic_cast<const network::RelayNetwork*>(design.network.get())) {
+        need.relays = relay->sections();
         need.rule = std::string(network::RelayNetwork::switchingRule());
     }
     return need;
+}
+
+std::string counted(int count, const std::string& one, const std::string& many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+OrderLine switchLine(const SwitchNeed& need) {
+    if (need.relays > 0) {
+        return {"relay",
+                counted(kChannels, "changeover", "changeovers") + ", one per channel",
+                "",
+                std::nullopt,
+                need.relays,
+                need.relays,
+                "",
+                "",
+                "one per section; coil voltage: the builder's choice"};
+    }
+    return {"switch",
+            counted(need.positions, "position", "positions") + ", " +
+                counted(need.polesPerChannel * kChannels, "pole", "poles"),
+            "",
+            std::nullopt,
+            1,
+            1,
+            "",
+            "",
+            counted(need.polesPerChannel, "pole", "poles") + " per channel" +
+                (need.makeBeforeBreak ? ", make-before-break" : "")};
+}
+
+// A CSV field as RFC 4180 has it: in double quotes, its own doubled, when it holds a comma, a
+// quote or a line end.
+std::string csvField(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) {
+        return text;
+    }
+    std::string quoted = "\"";
+    for (const char c : text) {
+        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    }
+    return quoted + "\"";
 }
 
 } // namespace
@@ -48,21 +91,31 @@ BillOfMaterials billOfMaterials(std::span<const long double> standardOhm, std::s
 }
 
 BillOfMaterials billOfMaterials(const DesignAnalysis& analysis) {
-    BillOfMaterials bill = billOfMaterials(analysis.standardOhm(), analysis.design.series,
-                                           analysis.design.tolerancePercent);
+    if (!analysis.refusal.empty() || !analysis.worked.network) {
+        return billOfMaterials(analysis.standardOhm(), analysis.design.series,
+                               analysis.design.tolerancePercent);
+    }
+    return billOfMaterialsOf(analysis.worked, analysis.design.series,
+                             analysis.design.tolerancePercent);
+}
+
+BillOfMaterials billOfMaterialsOf(const ChainDesign& design, std::string series,
+                                  std::optional<long double> tolerancePercent) {
+    BillOfMaterials bill =
+        billOfMaterials(design.network->standardOhm(), std::move(series), tolerancePercent);
     std::map<std::string, BomLine*> lineOfText;
     for (BomLine& line : bill.lines) {
         lineOfText.emplace(builderText(line.valueOhm, "."), &line);
     }
-    for (const UnbuyablePart& part : analysis.summary.unbuyable.parts) {
+    for (const UnbuyablePart& part : design.unbuyable.parts) {
         if (const auto found = lineOfText.find(builderText(part.standardOhm, "."));
             found != lineOfText.end()) {
             found->second->standard = false;
             found->second->fault = part.fault;
         }
     }
-    if (analysis.complete() && analysis.worked.network) {
-        bill.switchNeed = switchNeed(analysis);
+    if (design.complete()) {
+        bill.switchNeed = switchNeed(design);
     }
     return bill;
 }
@@ -74,16 +127,29 @@ std::string billNote(const BomLine& line) {
     return line.standard ? std::string() : std::string("not a standard value");
 }
 
-std::string billCsv(const BillOfMaterials& bill) {
-    const std::string channels = std::to_string(kChannels);
-    std::string csv =
-        "value,value_ohm,per_channel,for_" + channels + "_channels,series,tolerance_percent,note\n";
+std::vector<OrderLine> orderLines(const BillOfMaterials& bill, int partsPerPart) {
     const std::string tolerance =
         bill.tolerancePercent ? shortestText(*bill.tolerancePercent) : std::string();
+    std::vector<OrderLine> lines;
     for (const BomLine& line : bill.lines) {
-        csv += builderText(line.valueOhm, ".") + "," + builderOhmsText(line.valueOhm) + "," +
-               std::to_string(line.perChannel) + "," + std::to_string(line.allChannels) + "," +
-               bill.series + "," + tolerance + "," + billNote(line) + "\n";
+        lines.push_back({"resistor", builderText(line.valueOhm, "."),
+                         builderOhmsText(line.valueOhm), line.perChannel, line.allChannels,
+                         line.allChannels * partsPerPart, bill.series, tolerance, billNote(line)});
+    }
+    if (bill.switchNeed) {
+        lines.push_back(switchLine(*bill.switchNeed));
+    }
+    return lines;
+}
+
+std::string billCsv(const BillOfMaterials& bill, int partsPerPart) {
+    std::string csv = "item,value,value_ohm,per_channel,for_" + std::to_string(kChannels) +
+                      "_channels,to_buy,series,tolerance_percent,note\n";
+    for (const OrderLine& line : orderLines(bill, partsPerPart)) {
+        csv += line.item + "," + csvField(line.value) + "," + line.valueOhm + "," +
+               (line.perChannel ? std::to_string(*line.perChannel) : std::string()) + "," +
+               std::to_string(line.allChannels) + "," + std::to_string(line.toBuy) + "," +
+               csvField(line.series) + "," + line.tolerance + "," + csvField(line.note) + "\n";
     }
     return csv;
 }

@@ -34,6 +34,7 @@ struct BomLine {
 struct SwitchNeed {
     int positions = 0;
     int polesPerChannel = 0;
+    bool makeBeforeBreak = false; // the next contact made before the last breaks
     int relays = 0;
     std::string note;
     std::string rule; // empty for a rotary switch
@@ -51,6 +52,11 @@ struct BillOfMaterials {
     friend bool operator==(const BillOfMaterials&, const BillOfMaterials&) = default;
 };
 
+// How many parts a builder who matches them from a measured batch buys for each part the
+// channels take, unless told otherwise.
+inline constexpr int kMatchingPartsPerPart = 3;
+inline constexpr int kMaxPartsPerPart = 20;
+
 // The parts list of a chain of standard values (any order).
 BillOfMaterials billOfMaterials(std::span<const long double> standardOhm, std::string series,
                                 std::optional<long double> tolerancePercent);
@@ -58,18 +64,43 @@ BillOfMaterials billOfMaterials(std::span<const long double> standardOhm, std::s
 // The parts list of an analysed design's network (empty for one that was not finished), each
 // value that cannot be bought with its fault, and the switch it needs.
 BillOfMaterials billOfMaterials(const DesignAnalysis& analysis);
+// The same of a worked design, in `series` and with the design's tolerance.
+BillOfMaterials billOfMaterialsOf(const ChainDesign& design, std::string series,
+                                  std::optional<long double> tolerancePercent);
 
 // What a parts list notes of a line: "cannot be bought: not positive", "not a standard value",
 // or nothing for a part any shop sells.
 std::string billNote(const BomLine& line);
 
-// The parts list as CSV, the order list a builder sends to a distributor: a header line, then
-// one line per value in ascending order, "\n" ended:
-//   value,value_ohm,per_channel,for_2_channels,series,tolerance_percent,note
-//   4.7 kΩ,4700,2,4,E24,1,
+// One line of the order list: a resistor value, the switch or the relays.
+struct OrderLine {
+    std::string item;     // "resistor", "switch", "relay"
+    std::string value;    // "4.7 kΩ"; "24 positions, 2 poles"; "2 changeovers"
+    std::string valueOhm; // a resistor's three digits in ohms
+    std::optional<int> perChannel;
+    int allChannels = 0; // for kChannels channels
+    int toBuy = 0;
+    std::string series;    // a resistor's
+    std::string tolerance; // a resistor's, in percent; empty when none is given
+    std::string note;
+
+    friend bool operator==(const OrderLine&, const OrderLine&) = default;
+};
+
+// Every item the build needs: each resistor value in ascending order, to buy `partsPerPart`
+// for each one the channels take (1: exactly those; more to match them from the batch), then
+// the switch or the relays, each bought as the build takes them. The rotary switch is one,
+// ganged for the channels; the relays one per section with a changeover per channel, the
+// coil's voltage left to the builder.
+std::vector<OrderLine> orderLines(const BillOfMaterials& bill, int partsPerPart = 1);
+
+// The order list as CSV, for a distributor: a header line, then one line per item, "\n" ended:
+//   item,value,value_ohm,per_channel,for_2_channels,to_buy,series,tolerance_percent,note
+//   resistor,4.7 kΩ,4700,2,4,12,E24,1,
+//   switch,"24 positions, 2 poles",,,1,1,,,one pole per channel
 // value as a parts list writes it, value_ohm its three digits in ohms, the tolerance empty
-// when none is given, the note billNote for a part no shop sells. No field
-// holds a comma or a quote, so none is quoted.
-std::string billCsv(const BillOfMaterials& bill);
+// when none is given, the note billNote for a part no shop sells; a field that holds a comma
+// or a quote in double quotes, its quotes doubled.
+std::string billCsv(const BillOfMaterials& bill, int partsPerPart = 1);
 
 } // namespace stepatt::design

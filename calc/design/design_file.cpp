@@ -585,9 +585,17 @@ FileText readRegularFile(int descriptor) {
     if (static_cast<std::uintmax_t>(status.st_size) > kMaxDesignFileBytes) {
         return {{}, tooLarge(static_cast<std::uintmax_t>(status.st_size))};
     }
-    FileText read{std::string(kMaxDesignFileBytes + 1, '\0'), {}};
+    // As large as the file, and one byte more; grown up to the limit and one byte past it only
+    // if the file grows while it is read.
+    FileText read{std::string(static_cast<std::size_t>(status.st_size) + 1, '\0'), {}};
     std::size_t size = 0;
-    while (size < read.text.size()) {
+    for (;;) {
+        if (size == read.text.size()) {
+            if (size > kMaxDesignFileBytes) {
+                break;
+            }
+            read.text.resize(std::min(2 * size, kMaxDesignFileBytes + 1));
+        }
         const ssize_t got = ::read(descriptor, read.text.data() + size, read.text.size() - size);
         if (got < 0 && errno == EINTR) {
             continue;

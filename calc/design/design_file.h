@@ -73,9 +73,12 @@ namespace stepatt::design {
 inline constexpr std::string_view kDesignFormatName = "stepatt-design";
 inline constexpr int kFirstDesignFormatVersion = 1;
 inline constexpr int kDesignFormatVersion = 3; // the newest this stepatt reads and writes
-inline constexpr std::size_t kMaxDesignFileBytes = 1 << 20;
 // The most measured parts a file keeps, as many as a measured list may hold.
 inline constexpr std::size_t kMaxSavedParts = 100'000;
+// The largest design file read: the largest design with the most parts, each with the longest
+// values and the longest label a measured list gives it (kMaxLabelBytes), fits, so that what
+// the designer makes within its limits saves and opens again.
+inline constexpr std::size_t kMaxDesignFileBytes = 64 << 20;
 
 struct DesignFileError {
     std::string message; // what is wrong and where, as one line

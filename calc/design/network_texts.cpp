@@ -11,6 +11,7 @@
 #include "calc/text/number_text.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace stepatt::design {
 namespace {
@@ -62,6 +63,13 @@ public:
     }
 };
 
+// A value in a message, to `digits` significant digits: "1e-508", "-1377.22".
+std::string briefText(long double value, int digits = 6) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.*Lg", digits, value);
+    return text;
+}
+
 std::string positionText(int position) {
     return position == 0 ? std::string() : std::to_string(position);
 }
@@ -88,6 +96,33 @@ std::string partsCsv(const ChainDesign& design) {
                 csvNumber(part.standardOhm) + ',' + csvNumber(part.errorPercent) + '\n';
     }
     return text;
+}
+
+std::optional<std::string> spiceProblem(const ChainDesign& design, std::size_t position) {
+    const network::Network& network = *design.network;
+    const std::string where = std::string(network.positionName()) + " " +
+                              std::to_string(network.positionNumber(position));
+    const std::vector<long double> values = network.standardOhm();
+    for (const network::CircuitElement& element : network.circuit(position)) {
+        if (!element.part) {
+            continue;
+        }
+        const long double ohms = values[*element.part];
+        const std::string part = element.name + " of " + briefText(ohms) + " Ω";
+        if (!(ohms > 0)) {
+            return where + " holds " + part + ", which is no resistor";
+        }
+        if (ohms < kSpiceSmallestOhm || ohms > kSpiceLargestOhm) {
+            return where + " holds " + part + ", beyond the " + briefText(kSpiceSmallestOhm) +
+                   " to " + briefText(kSpiceLargestOhm) + " Ω that SPICE's numbers hold";
+        }
+    }
+    const long double levelDb = design.analysis.positions[position].level.actualDb;
+    if (levelDb < -kSpiceDeepestDb && std::isfinite(levelDb)) {
+        return where + " is " + briefText(-levelDb, 9) + " dB down, deeper than the " +
+               briefText(kSpiceDeepestDb) + " dB that SPICE's numbers hold";
+    }
+    return std::nullopt;
 }
 
 std::string spiceNetlist(const ExportInputs& inputs, const ChainDesign& design,
@@ -124,8 +159,12 @@ std::string spiceNetlist(const ExportInputs& inputs, const ChainDesign& design,
     if (inputs.capacitancePf) {
         text += "Cload out 0 " + csvNumber(*inputs.capacitancePf) + "p\n";
     }
-    // The operating point gives the level at every node for 1 V in; the sweep the response.
-    return text + ".op\n.ac dec 20 10 100k\n.print ac vdb(out) vp(out)\n.end\n";
+    // The operating point gives the level at every node for 1 V in; the sweep the response, in
+    // dB but where the position has no output, whose dB is no number.
+    const long double levelDb = design.analysis.positions[position].level.actualDb;
+    const bool silent = std::isinf(levelDb) && levelDb < 0;
+    return text + ".op\n.ac dec 20 10 100k\n.print ac " + (silent ? "vm(out)" : "vdb(out)") +
+           " vp(out)\n.end\n";
 }
 
 ExportInputs designInputsExport(const Design& design) {

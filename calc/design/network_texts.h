@@ -41,10 +41,22 @@ std::string partsCsv(const ChainDesign& design);
 
 // A SPICE netlist of the network set to `position` (counted from 0): a 1 V source behind the
 // source impedance, the parts and wires of that position, the load and the capacitance, with an
-// operating point and an AC sweep whose level it prints, for ngspice (also `ngspice -b`) or any
-// simulator that reads SPICE.
+// operating point and an AC sweep whose level it prints (in dB, or as the output's size for a
+// position with no output), for ngspice (also `ngspice -b`) or any simulator that reads SPICE.
+// Only for a position spiceProblem() finds nothing wrong with.
 std::string spiceNetlist(const ExportInputs& inputs, const ChainDesign& design,
                          std::size_t position);
+
+// SPICE reads and solves in double precision: a resistance far inside the double's range, and
+// a level whose output voltage for 1 V in is one too.
+inline constexpr long double kSpiceSmallestOhm = 1e-300L;
+inline constexpr long double kSpiceLargestOhm = 1e300L;
+inline constexpr long double kSpiceDeepestDb = 6000;
+
+// Why no SPICE netlist can hold the position as designed: a part that is no resistor (0 or
+// less), one beyond kSpiceSmallestOhm .. kSpiceLargestOhm, a level below -kSpiceDeepestDb;
+// "code 1023 holds Rp10 of 1e-508 Ω, beyond ...". Nothing when the netlist holds it.
+std::optional<std::string> spiceProblem(const ChainDesign& design, std::size_t position);
 
 // The inputs of a design as the writers name them.
 ExportInputs designInputsExport(const Design& design);

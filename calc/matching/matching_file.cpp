@@ -103,6 +103,20 @@ std::string matchedDesignToText(const MatchedDesign& file) {
     return design::designFileText({file.design, savedOf(file.matching)});
 }
 
+SavedTextOrError savableDesignText(const MatchedDesign& file) {
+    std::string text = matchedDesignToText(file);
+    if (text.size() > design::kMaxDesignFileBytes) {
+        return design::DesignFileError{
+            "the file would be " + std::to_string(text.size()) + " bytes, more than the " +
+            std::to_string(design::kMaxDesignFileBytes) + " bytes a design file may have"};
+    }
+    MatchedDesignOrError again = matchedDesignFromText(text);
+    if (auto* error = std::get_if<design::DesignFileError>(&again)) {
+        return std::move(*error);
+    }
+    return text;
+}
+
 MatchedDesignOrError matchedDesignFromText(std::string_view text) {
     return matchedOf(design::designFileFromText(text), {});
 }

@@ -27,6 +27,13 @@ using MatchedDesignOrError = std::variant<MatchedDesign, design::DesignFileError
 // as designToText() writes it.
 std::string matchedDesignToText(const MatchedDesign& file);
 
+// The text of the design file of `file` (matchedDesignToText()) once it is known to open again
+// as a design with its matching, or why it would not, so that nothing is saved that cannot be
+// opened: "the file would be N bytes, more than the ... a design file may have", or the reader's
+// own message.
+using SavedTextOrError = std::variant<std::string, design::DesignFileError>;
+SavedTextOrError savableDesignText(const MatchedDesign& file);
+
 // The design and the matching of a design file's text; an empty matching from a file of
 // version 1 or 2. Beyond the reader's own rules, an assignment must fit the design as it is
 // designed: as many parts in each channel as its network has, each usable (within the design's

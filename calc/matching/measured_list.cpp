@@ -142,6 +142,14 @@ char fieldSeparator(std::string_view line, std::string_view decimalMark) {
     return ',';
 }
 
+std::string labelLengthProblem(std::string_view label) {
+    if (label.size() <= kMaxLabelBytes) {
+        return {};
+    }
+    return "the label is " + std::to_string(label.size()) + " bytes, more than the " +
+           std::to_string(kMaxLabelBytes) + " a label may have";
+}
+
 MeasuredPartOrError parseMeasuredLine(std::string_view text, char separator,
                                       std::string_view decimalMark, int line) {
     if (const std::optional<unsigned char> code = controlCharacter(text)) {
@@ -175,6 +183,9 @@ MeasuredPartOrError parseMeasuredLine(std::string_view text, char separator,
         *values[i].second = std::get<long double>(ohms);
     }
     if (fields->size() == kMaxFields) {
+        if (std::string problem = labelLengthProblem(fields->at(2)); !problem.empty()) {
+            return lineError(line, problem);
+        }
         part.label = fields->at(2);
     }
     return part;

@@ -24,6 +24,13 @@ struct MeasuredPart {
 // largest design in four channels, on lines of up to forty bytes.
 inline constexpr std::size_t kMaxMeasuredParts = 100'000;
 inline constexpr std::size_t kMaxMeasuredFileBytes = 4 << 20;
+// The longest label, in bytes: a bag's or a strip's name, short enough that a design file holds
+// the most parts with the longest labels (design_file.h).
+inline constexpr std::size_t kMaxLabelBytes = 128;
+
+// Why `label` is too long for a part ("the label is 70 bytes, more than the 64 a label may
+// have"); empty when it is not.
+std::string labelLengthProblem(std::string_view label);
 
 struct MeasuredListError {
     int line = 0;        // the line that is wrong, 0 for the text as a whole
@@ -51,8 +58,8 @@ MeasuredPartOrError parseMeasuredLine(std::string_view text, char separator,
 // A whole list as a file or a paste holds it: one part a line, the separator that its first
 // line shows (fieldSeparator()); blank lines are skipped, a first line without a digit is a
 // header, a UTF-8 byte order mark is dropped. Refused with the first line that is wrong: a
-// control character (the text is not a list), a line that is not a part, more than
-// kMaxMeasuredParts parts, or no part at all.
+// control character (the text is not a list), a line that is not a part (its label longer than
+// kMaxLabelBytes too), more than kMaxMeasuredParts parts, or no part at all.
 MeasuredListOrError parseMeasuredText(std::string_view text, std::string_view decimalMark);
 
 // The list in a file (parseMeasuredText()), of at most kMaxMeasuredFileBytes; anything but a

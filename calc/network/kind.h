@@ -49,6 +49,8 @@ public:
     // How many poles of the switch each channel needs, and what the switch must do.
     virtual int polesPerChannel() const = 0;
     virtual std::string_view switchNote() const = 0;
+    // Whether the switch must make the next contact before it breaks the last.
+    virtual bool makeBeforeBreak() const { return false; }
 
     bool uses(Field field) const;
 

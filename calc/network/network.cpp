@@ -45,6 +45,18 @@ std::vector<long double> Network::standardOhm() const {
     return values;
 }
 
+std::vector<std::size_t> Network::checkedPositions() const {
+    std::vector<std::size_t> positions(positionCount());
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        positions[i] = i;
+    }
+    return positions;
+}
+
+std::string Network::checkedSetting(std::size_t position) const {
+    return std::string(positionName()) + " " + std::to_string(positionNumber(position));
+}
+
 std::vector<Level> Network::levels(std::span<const long double> partOhm,
                                    const Surroundings& surroundings) const {
     std::vector<Level> levels;

@@ -31,6 +31,17 @@ struct CircuitElement {
     std::string to;
     std::optional<std::size_t> part; // none for a contact or a wire
     long double ohm = 0;             // of a contact or a wire
+    long double spreadOhm = 0;       // how far above `ohm` a worn contact may read
+};
+
+// A part a builder can read on its own with an ohmmeter between two lugs of the switch, with
+// nothing connected: the lugs by the positions' numbers, 0 for ground.
+struct PartLugs {
+    std::size_t part = 0;
+    long long upperLug = 0;
+    long long lowerLug = 0;
+
+    friend bool operator==(const PartLugs&, const PartLugs&) = default;
 };
 
 // A designed attenuator of some kind: its parts, its positions and how one position behaves
@@ -84,6 +95,14 @@ public:
     // The resistance of the position's series or shunt arm with the standard values, as a
     // builder wires it: 0 for a wire, nothing where the arm is open (or the kind has none).
     virtual std::optional<long double> armOhm(std::size_t position, Arm arm) const = 0;
+    // The positions a builder checks with an ohmmeter once the attenuator is soldered: every
+    // position unless the kind says otherwise.
+    virtual std::vector<std::size_t> checkedPositions() const;
+    // How a builder sets the attenuator to `position` for that check: "position 3".
+    virtual std::string checkedSetting(std::size_t position) const;
+    // The parts whose own reading between two lugs is exact with nothing connected; none unless
+    // the kind has such parts whose readings at the positions do not already give them alone.
+    virtual std::vector<PartLugs> partLugs() const { return {}; }
     // What the builder must know beyond the values: how the values were rounded, what the
     // switch must do. One sentence each.
     virtual std::vector<std::string> notes() const { return {}; }

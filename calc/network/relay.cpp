@@ -503,6 +503,28 @@ std::vector<CircuitElement> RelayNetwork::circuit(std::size_t position) const {
     return elements;
 }
 
+std::vector<std::size_t> RelayNetwork::checkedPositions() const {
+    std::vector<std::size_t> codes{0};
+    for (int section = 0; section < m_sections; ++section) {
+        codes.push_back(std::size_t{1} << section);
+    }
+    return codes;
+}
+
+std::string RelayNetwork::checkedSetting(std::size_t position) const {
+    const std::string code = " (code " + std::to_string(position) + ")";
+    if (position == 0) {
+        return "at rest" + code;
+    }
+    std::string powered;
+    for (int section = 0; section < m_sections; ++section) {
+        if ((position >> section) & 1) {
+            powered += (powered.empty() ? "" : ", ") + numberedName("K", section + 1);
+        }
+    }
+    return powered + " powered" + code;
+}
+
 std::string_view RelayNetwork::switchingRule() {
     return "On a change of code, energise the relays whose sections go in before releasing those "
            "that go out: a brief dip in level rather than a burst at full level when many relays "

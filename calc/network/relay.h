@@ -64,6 +64,11 @@ public:
     void uses(std::size_t position, std::span<Use> uses) const override;
     std::optional<long double> armOhm(std::size_t position, Arm arm) const override;
     std::vector<CircuitElement> circuit(std::size_t position) const override;
+    // Code 0 (every relay at rest: its coil unpowered, its section bypassed), then each code
+    // with one section's coil alone powered.
+    std::vector<std::size_t> checkedPositions() const override;
+    // "at rest (code 0)", "K3 powered (code 4)".
+    std::string checkedSetting(std::size_t position) const override;
     std::vector<std::string> notes() const override;
 
 private:

@@ -197,6 +197,15 @@ std::vector<CircuitElement> SeriesChain::circuit(std::size_t position) const {
     return elements;
 }
 
+std::vector<PartLugs> SeriesChain::partLugs() const {
+    std::vector<PartLugs> lugs;
+    for (std::size_t i = 0; i < positionCount(); ++i) {
+        const auto lug = static_cast<long long>(i) + 1;
+        lugs.push_back({i, lug, lug - 1});
+    }
+    return lugs;
+}
+
 std::optional<long double> SeriesChain::armOhm(std::size_t position, Arm arm) const {
     const long double below = m_belowOhm.at(position);
     return arm == Arm::Shunt ? below : m_belowOhm.back() - below;

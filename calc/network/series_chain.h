@@ -39,6 +39,8 @@ public:
     void uses(std::size_t position, std::span<Use> uses) const override;
     std::optional<long double> armOhm(std::size_t position, Arm arm) const override;
     std::vector<CircuitElement> circuit(std::size_t position) const override;
+    // Every resistor: between the lug of its position and the one below (ground for the first).
+    std::vector<PartLugs> partLugs() const override;
     std::vector<DbRange> worstCase(const Surroundings& surroundings,
                                    long double tolerance) const override;
     ToleranceAnalysis monteCarlo(const Surroundings& surroundings,

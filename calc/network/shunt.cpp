@@ -121,6 +121,7 @@ public:
     std::string_view switchNote() const override {
         return "A make-before-break switch of one pole per channel, from the output to the shunts.";
     }
+    bool makeBeforeBreak() const override { return true; }
     std::unique_ptr<Network> design(const NetworkInputs& inputs,
                                     RecalcReceiver* tee) const override {
         (void)tee;

@@ -13,24 +13,29 @@ namespace {
 TEST(BillCsv, IsTheOrderListOneLinePerValue) {
     const std::vector<long double> chain{4700, 51.1L, 4699.999999999999L, 1e6L};
     const std::string csv = billCsv(billOfMaterials(chain, "E96", 0.25L));
-    EXPECT_EQ(csv, "value,value_ohm,per_channel,for_2_channels,series,tolerance_percent,note\n"
-                   "51.1 Ω,51.1,1,2,E96,0.25,\n"
-                   "4.7 kΩ,4700,2,4,E96,0.25,\n"
-                   "1 MΩ,1000000,1,2,E96,0.25,\n");
+    EXPECT_EQ(csv, "item,value,value_ohm,per_channel,for_2_channels,to_buy,series,"
+                   "tolerance_percent,note\n"
+                   "resistor,51.1 Ω,51.1,1,2,2,E96,0.25,\n"
+                   "resistor,4.7 kΩ,4700,2,4,4,E96,0.25,\n"
+                   "resistor,1 MΩ,1000000,1,2,2,E96,0.25,\n");
 }
 
 TEST(BillCsv, LeavesTheToleranceEmptyWithoutOne) {
     const std::vector<long double> chain{100, 200};
     const std::string csv = billCsv(billOfMaterials(chain, "E3", std::nullopt));
-    EXPECT_NE(csv.find("\n100 Ω,100,1,2,E3,,\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\nresistor,100 Ω,100,1,2,2,E3,,\n"), std::string::npos) << csv;
 }
 
 TEST(BillCsv, NotesWhatNoShopSells) {
     const std::vector<long double> chain{0.5L, -2000, 100000};
     const std::string csv = billCsv(billOfMaterials(chain, "E24", 1.0L));
-    EXPECT_NE(csv.find("\n-2 kΩ,-2000,1,2,E24,1,not a standard value\n"), std::string::npos) << csv;
-    EXPECT_NE(csv.find("\n0.5 Ω,0.5,1,2,E24,1,not a standard value\n"), std::string::npos) << csv;
-    EXPECT_NE(csv.find("\n100 kΩ,100000,1,2,E24,1,\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\nresistor,-2 kΩ,-2000,1,2,2,E24,1,not a standard value\n"),
+              std::string::npos)
+        << csv;
+    EXPECT_NE(csv.find("\nresistor,0.5 Ω,0.5,1,2,2,E24,1,not a standard value\n"),
+              std::string::npos)
+        << csv;
+    EXPECT_NE(csv.find("\nresistor,100 kΩ,100000,1,2,2,E24,1,\n"), std::string::npos) << csv;
 }
 
 // 100 kΩ in 12 positions of 1 dB on E6 asks for a negative part at position 2.

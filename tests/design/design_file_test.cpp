@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenFile{"empty", "", "the file is empty"},
         BrokenFile{"blank", " \r\n\t\n", "the file is empty"},
         BrokenFile{"too large", std::string(kMaxDesignFileBytes + 1, ' '),
-                   "the file is 1048577 bytes, more than the 1048576 bytes a design file may "
+                   "the file is 67108865 bytes, more than the 67108864 bytes a design file may "
                    "have"},
         BrokenFile{"truncated", file().substr(0, 60),
                    "not valid JSON at line 1, column 61: syntax error while parsing object - "
@@ -385,11 +385,11 @@ TEST(DesignFile, DeepKeysOfControlCharactersGiveAShortMessage) {
 }
 
 TEST(DesignFile, GarbageUpToTheLimitGivesAShortMessage) {
-    // The parser quotes the text it last read: a megabyte of it is cut to its end.
+    // The parser quotes the text it last read: megabytes of it are cut to their end.
     const std::string longString =
         "{\"format\": \"" + std::string(kMaxDesignFileBytes - 20, 'a') + "\x01";
     const std::string message = errorOf(designFromText(longString));
-    EXPECT_TRUE(message.starts_with("not valid JSON at line 1, column 1048569: syntax error while "
+    EXPECT_TRUE(message.starts_with("not valid JSON at line 1, column 67108857: syntax error while "
                                     "parsing value - invalid string: control character U+0001 "
                                     "(SOH) must be escaped to \\u0001; last read: \"..."))
         << message;
@@ -742,9 +742,9 @@ TEST_F(DesignFileOnDisk, ErrorsStartWithThePath) {
 }
 
 TEST_F(DesignFileOnDisk, RefusesALargeFileByItsSize) {
-    const std::filesystem::path path = write("garbage.stepatt", std::string(10 << 20, '\xA7'));
+    const std::filesystem::path path = write("garbage.stepatt", std::string(80 << 20, '\xA7'));
     EXPECT_EQ(errorOf(readDesignFile(path)),
-              path.string() + ": the file is 10485760 bytes, more than the 1048576 bytes a "
+              path.string() + ": the file is 83886080 bytes, more than the 67108864 bytes a "
                               "design file may have");
 }
 

@@ -276,13 +276,16 @@ void DesignDocumentTest::theBillOfMaterialsIsWrittenAsAnOrderList() {
     QFile written(path);
     QVERIFY(written.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = written.readAll().split('\n');
-    QCOMPARE(
-        lines.first(),
-        QByteArray("value,value_ohm,per_channel,for_2_channels,series,tolerance_percent,note"));
-    QCOMPARE(lines.size(), 4 + 2); // four different values, the header, the final newline
+    QCOMPARE(lines.first(),
+             QByteArray(
+                 "item,value,value_ohm,per_channel,for_2_channels,to_buy,series,tolerance_percent,"
+                 "note"));
+    // Four different values and the switch, the header, the final newline.
+    QCOMPARE(lines.size(), 4 + 1 + 2);
     for (const QByteArray& line : lines.mid(1, 4)) {
-        QVERIFY2(line.endsWith(",1,2,E96,1,"), line.constData());
+        QVERIFY2(line.startsWith("resistor,") && line.endsWith(",1,2,2,E96,1,"), line.constData());
     }
+    QVERIFY2(lines[5].startsWith("switch,"), lines[5].constData());
     QVERIFY(settles(document));
 }
 

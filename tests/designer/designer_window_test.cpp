@@ -27,6 +27,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <csignal>
@@ -160,6 +161,7 @@ private slots:
     void recentFilesListTheLastOpenedFirst();
     void theLastDesignComesBackAtTheNextStart();
     void aSessionWhoseFileBecameAPipeComesBackWithoutWaiting();
+    void aSessionThatCannotBeRestoredSaysWhy();
     void aNameOutsideUtf8IsKeptToTheByteInTheSettings();
     void controlCharactersOfAPathShowEscaped();
     void closingAsksAboutUnsavedChanges();
@@ -329,8 +331,8 @@ void DesignerWindowTest::brokenFilesAreRefusedAndTheDesignStays_data() {
     QTest::newRow("out of range") << QByteArray(valid).replace("\"total_kohm\": 100",
                                                                "\"total_kohm\": 0")
                                   << "total_kohm is 0";
-    QTest::newRow("10 MB of garbage")
-        << QByteArray(10 * 1024 * 1024, '\x9c') << "the file is 10485760 bytes";
+    QTest::newRow("80 MB of garbage")
+        << QByteArray(80 * 1024 * 1024, '\x9c') << "the file is 83886080 bytes";
 }
 
 void DesignerWindowTest::brokenFilesAreRefusedAndTheDesignStays() {
@@ -591,6 +593,27 @@ void DesignerWindowTest::aSessionWhoseFileBecameAPipeComesBackWithoutWaiting() {
     QFile::remove(path);
 }
 
+// A session that does not read as a design (here one of a later stepatt) starts Untitled, and the
+// status bar says why, whatever the start computes.
+void DesignerWindowTest::aSessionThatCannotBeRestoredSaysWhy() {
+    QVERIFY(m_window->close());
+    m_window.reset();
+    const QString later = QString::fromStdString(design::designToText(Design{}))
+                              .replace("\"version\": 1", "\"version\": 4");
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, "stepatt", "designer")
+        .setValue("session/design", later);
+
+    DesignerWindow next;
+    next.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&next));
+    QCoreApplication::processEvents();
+    QCOMPARE(next.filePath(), QString());
+    QCOMPARE(*next.form()->design(), Design{});
+    QCOMPARE(next.statusBar()->currentMessage(),
+             "The last session could not be restored: written by a newer stepatt: version 4, "
+             "this one reads 1, 2 and 3");
+}
+
 // The session and the recent files keep such a name as its bytes: the settings file's text
 // would turn them into U+FFFD, and the next start would name another file.
 void DesignerWindowTest::aNameOutsideUtf8IsKeptToTheByteInTheSettings() {
@@ -820,26 +843,33 @@ void DesignerWindowTest::theBillOfMaterialsIsExportedAsAnOrderList() {
     const QString path = m_dir.filePath("order.csv");
     QVERIFY(m_window->exportBillTo(path));
     const QList<QByteArray> lines = readAll(path).split('\n');
-    QCOMPARE(
-        lines.first(),
-        QByteArray("value,value_ohm,per_channel,for_2_channels,series,tolerance_percent,note"));
+    QCOMPARE(lines.first(),
+             QByteArray(
+                 "item,value,value_ohm,per_channel,for_2_channels,to_buy,series,tolerance_percent,"
+                 "note"));
     QCOMPARE(lines.last(), QByteArray()); // the last line ended
-    // One line per part of the bill the window shows, in its order.
+    // One line per part of the bill the window shows, in its order, then the switch.
     const BillOfMaterialsModel& bill = *m_window->billModel();
-    QCOMPARE(lines.size(), bill.rowCount() + 2);
+    const int resistors = static_cast<int>(bill.bill().lines.size());
+    QCOMPARE(lines.size(), resistors + 3);
     int parts = 0;
-    for (int row = 0; row < bill.rowCount(); ++row) {
+    for (int row = 0; row < resistors; ++row) {
         const QList<QByteArray> cells = lines[row + 1].split(',');
-        QCOMPARE(cells.size(), 7);
-        QCOMPARE(QString::fromUtf8(cells[0]),
+        QCOMPARE(cells.size(), 9);
+        QCOMPARE(cells[0], QByteArray("resistor"));
+        QCOMPARE(QString::fromUtf8(cells[1]),
                  bill.index(row, BillOfMaterialsModel::Value).data().toString());
-        QCOMPARE(cells[2].toInt(),
+        QCOMPARE(cells[3].toInt(),
                  bill.index(row, BillOfMaterialsModel::PerChannel).data().toInt());
-        QCOMPARE(cells[3].toInt(), 2 * cells[2].toInt());
-        QCOMPARE(cells[4], QByteArray("E96"));
-        QCOMPARE(cells[5], QByteArray("0.5"));
-        parts += cells[2].toInt();
+        QCOMPARE(cells[4].toInt(), 2 * cells[3].toInt());
+        QCOMPARE(cells[5].toInt(), bill.index(row, BillOfMaterialsModel::ToBuy).data().toInt());
+        QCOMPARE(cells[6], QByteArray("E96"));
+        QCOMPARE(cells[7], QByteArray("0.5"));
+        parts += cells[3].toInt();
     }
+    QCOMPARE(parts, 24);
+    QVERIFY2(lines[resistors + 1].startsWith("switch,\"24 positions, 2 poles\",,,1,1,"),
+             lines[resistors + 1].constData());
     QCOMPARE(parts, 24);
 }
 

@@ -97,6 +97,24 @@ TEST_F(FileReplacement, FollowsALinkToTheFileItNames) {
     EXPECT_EQ(contentOf(m_folder / "real" / "d.stepatt"), "new");
 }
 
+// A link that names no file yet: the file is made where it points, through a chain of links,
+// relative or absolute, and the links stay; where it points into no folder, nothing is made.
+TEST_F(FileReplacement, FollowsALinkToAFileNotMadeYet) {
+    fs::create_directories(m_folder / "real");
+    fs::create_symlink("real/d.stepatt", m_folder / "relative.stepatt");
+    fs::create_symlink(m_folder / "relative.stepatt", m_folder / "absolute.stepatt");
+    EXPECT_EQ(replaceFileContent(m_folder / "absolute.stepatt", "new"), "");
+    EXPECT_TRUE(fs::is_symlink(m_folder / "absolute.stepatt"));
+    EXPECT_TRUE(fs::is_symlink(m_folder / "relative.stepatt"));
+    EXPECT_EQ(contentOf(m_folder / "real" / "d.stepatt"), "new");
+    EXPECT_EQ(namesIn(m_folder / "real"), std::vector<std::string>{"d.stepatt"});
+
+    fs::create_symlink("missing/d.stepatt", m_folder / "nowhere.stepatt");
+    EXPECT_EQ(replaceFileContent(m_folder / "nowhere.stepatt", "new"), "No such file or directory");
+    EXPECT_TRUE(fs::is_symlink(m_folder / "nowhere.stepatt"));
+    EXPECT_FALSE(fs::exists(m_folder / "missing"));
+}
+
 // What is not a regular file is refused before anything is opened, so nothing waits on it.
 struct NotAFile {
     const char* name;

@@ -3,6 +3,7 @@
 // opens current with the same sheet, the document unmodified and without history; a design
 // without matching is written as before.
 #include "calc/design/design_file.h"
+#include "calc/matching/matching_file.h"
 #include "tests/designer/matching_helpers.h"
 #include "tests/support/offscreen_main.h"
 #include "tests/support/settings_folder.h"
@@ -31,6 +32,8 @@ private slots:
     void aFileWithoutMatchingOpensAndIsWrittenUnchanged_data();
     void aFileWithoutMatchingOpensAndIsWrittenUnchanged();
     void theSessionKeepsTheMatching();
+    void aLargeBatchSavesOpensAndComesBackInTheSession();
+    void aDesignWhoseFileWouldNotOpenIsNotSaved();
 
 private:
     QTemporaryDir m_dir;
@@ -175,7 +178,9 @@ void MatchingSaveTest::theSessionKeepsTheMatching() {
     DesignerSettings settings;
     settings.storeSession({document.design(), QString(), design::Design{}, record, {}});
 
-    const std::optional<DesignerSettings::Session> session = DesignerSettings().restoreSession();
+    const DesignerSettings::RestoredSession restoredSession = DesignerSettings().restoreSession();
+    QCOMPARE(restoredSession.problem, QString());
+    const std::optional<DesignerSettings::Session>& session = restoredSession.session;
     QVERIFY(session.has_value());
     QCOMPARE(session->matching, record);
     QVERIFY(session->savedMatching.empty());
@@ -185,6 +190,68 @@ void MatchingSaveTest::theSessionKeepsTheMatching() {
     QVERIFY(restored.measuredBatch()->currentAssignment() != nullptr);
     QCOMPARE(restored.measuredBatch()->record(), record);
     QVERIFY(restored.isModified());
+}
+
+// 20 000 parts, a file of megabytes: saved, opened and kept by the session as they were.
+void MatchingSaveTest::aLargeBatchSavesOpensAndComesBackInTheSession() {
+    DesignDocument document;
+    document.load(test::benchDesign(), test::benchDesign(), QString());
+    std::vector<matching::MeasuredPart> parts = test::batchFor(document, 1000);
+    parts.resize(20'000);
+    for (matching::MeasuredPart& part : parts) {
+        part.label += " " + std::string(matching::kMaxLabelBytes, 'x');
+        part.label.resize(matching::kMaxLabelBytes);
+    }
+    QCOMPARE(document.measuredBatch()->pasteText(test::listText(parts), "."), QString());
+    const matching::MatchingRecord record = document.measuredBatch()->record();
+    const QString path = m_dir.filePath(QStringLiteral("large.stepatt"));
+    QCOMPARE(document.saveTo(path), QString());
+    QVERIFY(contentOf(path).size() > 3'000'000);
+    DesignDocument opened;
+    QCOMPARE(opened.open(path), QString());
+    QCOMPARE(opened.measuredBatch()->record(), record);
+
+    DesignerSettings().storeSession({document.design(), path, document.design(), record, record});
+    const DesignerSettings::RestoredSession restored = DesignerSettings().restoreSession();
+    QCOMPARE(restored.problem, QString());
+    QVERIFY(restored.session.has_value());
+    QCOMPARE(restored.session->matching, record);
+}
+
+// A file as large as the reader takes, opened; one more part and its file would not open, so
+// the save refuses before anything is written, saying why.
+void MatchingSaveTest::aDesignWhoseFileWouldNotOpenIsNotSaved() {
+    matching::MatchedDesign largest{test::benchDesign(), {}};
+    largest.matching.parts.resize(1000, {4700, 4712.5L, std::string(), 0});
+    const std::size_t withoutLabels = matching::matchedDesignToText(largest).size();
+    const std::size_t labelBytes = (design::kMaxDesignFileBytes - withoutLabels) / 1000;
+    for (matching::MeasuredPart& part : largest.matching.parts) {
+        part.label = std::string(labelBytes, 'x');
+    }
+    const std::size_t padding =
+        design::kMaxDesignFileBytes - 60 - matching::matchedDesignToText(largest).size();
+    largest.matching.parts[0].label += std::string(padding, 'x');
+    const std::string text = matching::matchedDesignToText(largest);
+    QCOMPARE(text.size() + 60, design::kMaxDesignFileBytes);
+    const QString path = m_dir.filePath(QStringLiteral("largest.stepatt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(text.data(), qint64(text.size())), qint64(text.size()));
+    file.close();
+
+    DesignDocument document;
+    QCOMPARE(document.open(path), QString());
+    QCOMPARE(document.measuredBatch()->pasteText("4700,4712.5,bag 1001\n", "."), QString());
+    QVERIFY(document.isModified());
+    const std::size_t wouldBe =
+        matching::matchedDesignToText({document.design(), document.measuredBatch()->record()})
+            .size();
+    QCOMPARE(document.saveTo(path),
+             path + QStringLiteral(" was not saved: the file would be %1 bytes, more than the "
+                                   "67108864 bytes a design file may have")
+                        .arg(wouldBe));
+    QVERIFY(document.isModified());
+    QVERIFY(contentOf(path) == QByteArray::fromStdString(text));
 }
 
 STEPATT_QTEST_MAIN(MatchingSaveTest)

@@ -28,8 +28,8 @@ private slots:
     void cleanup();
 
     void enterTakesThePartAndGoesToTheNextLine();
-    void aTypedValueThatIsNoResistanceIsRefused_data();
-    void aTypedValueThatIsNoResistanceIsRefused();
+    void aTypedCellThatNoPartCanHoldIsRefused_data();
+    void aTypedCellThatNoPartCanHoldIsRefused();
     void anEditLeftAsItIsChangesNothing();
     void aValueBeingTypedStaysWhenFiguresComeIn();
     void deleteRemovesTheSelectedLinesInOneStep();
@@ -103,7 +103,7 @@ void MeasuredPartsTableTest::enterTakesThePartAndGoesToTheNextLine() {
     QCOMPARE(model().rowCount(), 3);
 }
 
-void MeasuredPartsTableTest::aTypedValueThatIsNoResistanceIsRefused_data() {
+void MeasuredPartsTableTest::aTypedCellThatNoPartCanHoldIsRefused_data() {
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("problem");
@@ -117,9 +117,12 @@ void MeasuredPartsTableTest::aTypedValueThatIsNoResistanceIsRefused_data() {
                               "4.7k, 4k7, 1M)";
     QTest::newRow("nothing") << int(MeasuredPartsModel::Measured) << ""
                              << "Line 1: a part needs its value; Delete removes the line";
+    QTest::newRow("a label too long")
+        << int(MeasuredPartsModel::Label) << QString(129, 'x')
+        << "Line 1: the label is 129 bytes, more than the 128 a label may have";
 }
 
-void MeasuredPartsTableTest::aTypedValueThatIsNoResistanceIsRefused() {
+void MeasuredPartsTableTest::aTypedCellThatNoPartCanHoldIsRefused() {
     QFETCH(int, column);
     QFETCH(QString, text);
     QFETCH(QString, problem);

@@ -4,6 +4,7 @@
 // driver through the real sigrok-cli, whose volts are refused.
 #include "tests/designer/matching_helpers.h"
 #include "tests/support/offscreen_main.h"
+#include "tests/support/settings_folder.h"
 #include "ui/designer/design_document.h"
 #include "ui/designer/designer_window.h"
 #include "ui/designer/matching_view.h"
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QUndoStack>
 #include <memory>
 #include <set>
@@ -73,6 +75,7 @@ class MeterDialogTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void everyStreamGivesItsParts_data();
@@ -83,6 +86,7 @@ private slots:
     void aReadingNearTwoValuesIsAskedAndOfNoneKeptApart();
     void theStillNeededCountFollowsTheList();
     void theDriversAreSigroksMultimeters();
+    void theMeterReadLastIsChosenAgain();
     void aMissingSigrokIsSaidAndNothingStarts();
     void sigroksDemoDriverIsRefusedForItsVolts();
     void theWindowOpensTheDialogBesideTheList();
@@ -91,9 +95,15 @@ private:
     MeterDialog& openDialog(const QString& program = QStringLiteral(STEPATT_METER_STANDIN));
     bool read(const char* stream, const QString& until);
 
+    QTemporaryDir m_settings;
     std::unique_ptr<DesignDocument> m_document;
     MeterDialog* m_dialog = nullptr;
 };
+
+void MeterDialogTest::initTestCase() {
+    QVERIFY(m_settings.isValid());
+    test::keepSettingsIn(m_settings.path());
+}
 
 void MeterDialogTest::init() {
     m_document = std::make_unique<DesignDocument>();
@@ -257,6 +267,7 @@ void MeterDialogTest::theStillNeededCountFollowsTheList() {
 void MeterDialogTest::theDriversAreSigroksMultimeters() {
     MeterDialog& dialog = openDialog();
     QTRY_COMPARE_WITH_TIMEOUT(dialog.driverField()->count(), 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.status().startsWith(QStringLiteral("Choose")), 10000);
     QCOMPARE(dialog.driverField()->itemData(0).toString(), QStringLiteral("standin-dmm"));
     QCOMPARE(dialog.portField()->itemText(0), QStringLiteral("/dev/ttyStandin0"));
     auto* start = dialog.findChild<QPushButton*>(QStringLiteral("meterStart"));
@@ -268,6 +279,14 @@ void MeterDialogTest::theDriversAreSigroksMultimeters() {
     QVERIFY(!start->isEnabled());
     QVERIFY(!dialog.startReading(QStringLiteral("standin-dmm"), streamPath("steady.txt")));
     QVERIFY(dialog.status().startsWith(QStringLiteral("The design has no tolerance")));
+}
+
+void MeterDialogTest::theMeterReadLastIsChosenAgain() {
+    QVERIFY(read("steady.txt", QStringLiteral("Taken")));
+    QVERIFY(stopAndWait(*m_dialog));
+    MeterDialog& again = openDialog(QStringLiteral("/nonexistent/sigrok-cli"));
+    QCOMPARE(again.driverField()->currentData().toString(), QStringLiteral("standin-dmm"));
+    QCOMPARE(again.portField()->currentText(), streamPath("steady.txt"));
 }
 
 void MeterDialogTest::aMissingSigrokIsSaidAndNothingStarts() {
@@ -286,7 +305,7 @@ void MeterDialogTest::aMissingSigrokIsSaidAndNothingStarts() {
 // refuses; the real program is started, read and stopped.
 void MeterDialogTest::sigroksDemoDriverIsRefusedForItsVolts() {
     MeterDialog& dialog = openDialog(QStringLiteral(STEPATT_SIGROK_CLI));
-    QTRY_VERIFY_WITH_TIMEOUT(dialog.driverField()->count() > 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.status().startsWith(QStringLiteral("Choose")), 30000);
     QVERIFY(dialog.driverField()->findData(QStringLiteral("uni-t-ut61e")) >= 0);
     QCOMPARE(dialog.driverField()->findData(QStringLiteral("demo")), -1);
     QSignalSpy statuses(&dialog, &MeterDialog::statusChanged);

@@ -301,6 +301,13 @@ def report_tool_seeds():
         ["--series", "E3", "--tolerance", "5", "--trials", "100", "--json", "1", "999", "20"],
         ["--series", "E\x1b]0;X\x07", "100", "27", "2"], ["100", "27", "\x1b[2J\u009b"],
         ["--design", "/dev/zero"], ["--design", "/dev/stdin", "--csv"],
+        ["--bill", "--will-match", "--tolerance", "1", "100", "23", "2"],
+        ["--bill", "--buy-per-part", "5", "--kind", "relay", "--impedance", "10k", "--sections",
+         "3", "--step-db", "2"],
+        ["--check-sheet", "--tolerance", "1", "100", "23", "2"],
+        ["--check-sheet", "--json", "--kind", "shunt", "--impedance", "10k", "--mute", "5", "4"],
+        ["--check-sheet", "--kind", "relay", "--impedance", "10k", "--sections", "4", "--step-db",
+         "1", "--contact", "0.1"],
     ]
     return ["\0".join(arguments).encode() for arguments in lists]
 

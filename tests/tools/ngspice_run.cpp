@@ -33,9 +33,13 @@ private:
 
 } // namespace
 
-std::map<std::string, double> ngspicePrints(const std::string& netlist) {
+ToolResult ngspiceBatch(const std::string& netlist) {
     const NetlistFile file(netlist);
-    const ToolResult run = runProgram(STEPATT_NGSPICE_PATH, {"-b", file.path()});
+    return runProgram(STEPATT_NGSPICE_PATH, {"-b", file.path()});
+}
+
+std::map<std::string, double> ngspicePrints(const std::string& netlist) {
+    const ToolResult run = ngspiceBatch(netlist);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     // A circuit ngspice could not solve directly (a singular matrix, gmin or source stepping)
     // would give figures of another circuit.

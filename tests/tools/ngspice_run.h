@@ -1,10 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "tests/tools/tool_run.h"
+
 #include <map>
 #include <string>
 
 namespace stepatt::test {
+
+// ngspice run in batch mode on `netlist` as it stands (`ngspice -b FILE`): its exit code and
+// streams.
+ToolResult ngspiceBatch(const std::string& netlist);
 
 // Every value ngspice prints for `netlist` run in batch mode: each "name = value" line of its
 // output, by name as ngspice prints it (in lower case). A run that does not come to its end, or

@@ -7,18 +7,22 @@
 #include "tests/tools/design_case.h"
 #include "tests/tools/kind_circuits.h"
 #include "tests/tools/ngspice_run.h"
+#include "tests/tools/ohmmeter_netlist.h"
 #include "tests/tools/referee_netlist.h"
 #include "tests/tools/tool_design.h"
 #include "tests/tools/tool_netlist.h"
 #include "tests/tools/tool_run.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <map>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,6 +41,7 @@ constexpr double kNoCurrent = 1e-15;
 constexpr double kNoiseTolerance = 1e-6; // relative
 constexpr std::size_t kDesignsPerKind = 30;
 constexpr std::size_t kNetlistDesignsPerKind = 4;
+constexpr std::size_t kCheckSheetDesignsPerKind = 12;
 constexpr std::uint32_t kSeed = 19;
 
 // A kind as the referee knows it: its circuit at each position, the designs to check it on, and
@@ -251,6 +256,127 @@ TEST_P(SpiceReferee, TheToolsOwnNetlistGivesTheToolsFigures) {
     print(referee.kind + " --spice", seen);
     std::printf("%s --spice: %zu noise figures, %zu roll-off frequencies\n", referee.kind.c_str(),
                 seen.noises, seen.rolloffs);
+}
+
+// One line of the tool's --check-sheet: a position's reading (a part's own has no position).
+struct SheetLine {
+    std::optional<long long> position;
+    std::string between;
+    std::optional<double> expectedOhm; // none: open
+    std::optional<double> lowOhm;
+    std::optional<double> highOhm;
+};
+
+std::optional<double> sheetOhm(const std::string& text) {
+    if (text == "open") {
+        return std::nullopt;
+    }
+    return std::stod(text);
+}
+
+std::vector<SheetLine> checkSheet(const std::vector<std::string>& arguments) {
+    const ToolResult run = runTool(arguments);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::istringstream lines(run.out);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line, "position,between,expected_ohm,low_ohm,high_ohm");
+    std::vector<SheetLine> sheet;
+    while (std::getline(lines, line)) {
+        std::vector<std::string> fields;
+        std::istringstream split(line);
+        for (std::string field; std::getline(split, field, ',');) {
+            fields.push_back(field);
+        }
+        if (fields.size() != 5) {
+            ADD_FAILURE() << "not five fields: " << line;
+            continue;
+        }
+        sheet.push_back({fields[0].empty() ? std::nullopt : std::optional(std::stoll(fields[0])),
+                         fields[1], sheetOhm(fields[2]), sheetOhm(fields[3]), sheetOhm(fields[4])});
+    }
+    return sheet;
+}
+
+// The design with every part at `factor` times its standard value.
+ToolDesign scaledParts(ToolDesign design, double factor) {
+    for (ToolPart& part : design.parts) {
+        part.standardOhm *= factor;
+    }
+    return design;
+}
+
+const std::map<std::string, std::pair<std::string, std::string>> kMeterLeads{
+    {"in-gnd", {"in", "0"}}, {"out-gnd", {"out", "0"}}, {"in-out", {"in", "out"}}};
+
+// Each finite reading of a design's check sheet (and its band's ends) against ngspice's, an
+// open one where the circuit has nothing to ground; a part's own reading is its value.
+void refereeCheckSheet(const KindReferee& referee, const DesignCase& design, double percent,
+                       Agreement& seen) {
+    std::vector<std::string> arguments = design.arguments();
+    const ToolDesign tool = toolDesign(arguments);
+    arguments.insert(arguments.begin(), {"--check-sheet", "--tolerance", std::to_string(percent)});
+    const std::vector<SheetLine> sheet = checkSheet(arguments);
+    const std::array<ToolDesign, 3> corners{tool, scaledParts(tool, 1 - percent / 100),
+                                            scaledParts(tool, 1 + percent / 100)};
+    OhmmeterNetlist netlist;
+    std::vector<std::pair<const std::optional<double>*, std::size_t>> compared;
+    for (const SheetLine& line : sheet) {
+        if (!line.position) {
+            ++seen.positions;
+            continue;
+        }
+        std::size_t row = 0;
+        while (row < tool.rows.size() &&
+               tool.rows[row].number + referee.spiceNumberOffset != *line.position) {
+            ++row;
+        }
+        ASSERT_LT(row, tool.rows.size()) << "no position " << *line.position;
+        const auto& [red, black] = kMeterLeads.at(line.between);
+        const std::vector<Branch> circuit = referee.circuit(tool, design, row);
+        if (!line.expectedOhm) {
+            const bool grounded = std::ranges::any_of(
+                circuit, [](const Branch& b) { return b.from == "0" || b.to == "0"; });
+            EXPECT_FALSE(grounded) << line.between << " open at " << *line.position;
+            EXPECT_FALSE(line.lowOhm || line.highOhm);
+            continue;
+        }
+        const std::array<const std::optional<double>*, 3> ohms{&line.expectedOhm, &line.lowOhm,
+                                                               &line.highOhm};
+        for (std::size_t corner = 0; corner < corners.size(); ++corner) {
+            compared.emplace_back(
+                ohms[corner],
+                netlist.add(referee.circuit(corners[corner], design, row), red, black));
+        }
+    }
+    const auto prints = ngspicePrints(netlist.text());
+    for (const auto& [ohm, index] : compared) {
+        ASSERT_TRUE(ohm->has_value());
+        const double spiceOhm = netlist.ohms(index, prints);
+        const double difference = relativeDifference(**ohm, spiceOhm);
+        EXPECT_LE(difference, kOhmTolerance)
+            << "reading " << index << ": " << **ohm << ", ngspice " << spiceOhm;
+        seen.inputOhm = std::max(seen.inputOhm, difference);
+        ++seen.positions;
+    }
+    ++seen.designs;
+}
+
+// The finite readings of random designs of every kind, with the band of three tolerances.
+TEST_P(SpiceReferee, TheCheckSheetReadsWhatNgspiceMeasures) {
+    const KindReferee& referee = GetParam();
+    Agreement seen;
+    const std::vector<DesignCase> designs =
+        drawDesigns(referee.kind, referee.choices, kCheckSheetDesignsPerKind, kSeed + 2);
+    const std::array<double, 3> percents{0.1, 1, 5};
+    for (std::size_t i = 0; i < designs.size(); ++i) {
+        SCOPED_TRACE(designs[i].text());
+        refereeCheckSheet(referee, designs[i], percents[i % percents.size()], seen);
+    }
+    EXPECT_EQ(seen.designs, kCheckSheetDesignsPerKind);
+    std::printf("%s --check-sheet: %zu designs, %zu readings; largest difference %.3g "
+                "(relative)\n",
+                referee.kind.c_str(), seen.designs, seen.positions, seen.inputOhm);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SpiceReferee, testing::ValuesIn(kindReferees()),

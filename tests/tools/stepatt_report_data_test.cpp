@@ -340,12 +340,46 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"MarkSurrogate",
                   {"--decimal-mark", "\xED\xA0\x80", "100", "27", "2"},
                   "the decimal mark '\\xed\\xa0\\x80' is not one character"},
+        UsageCase{"BillAndCsv",
+                  {"--bill", "--csv", "100", "27", "2"},
+                  "choose one of --points, --csv, --json, --parts, --spice, --firmware, --bill and "
+                  "--check-sheet"},
+        UsageCase{"CheckSheetAndCsv",
+                  {"--check-sheet", "--csv", "100", "27", "2"},
+                  "--check-sheet writes CSV, or JSON with --json; leave out the other output "
+                  "options"},
+        UsageCase{"CheckSheetAndBill",
+                  {"--check-sheet", "--bill", "100", "27", "2"},
+                  "--check-sheet writes CSV, or JSON with --json; leave out the other output "
+                  "options"},
+        UsageCase{"WillMatchWithoutBill",
+                  {"--will-match", "100", "27", "2"},
+                  "--will-match says what --bill buys; it needs --bill"},
+        UsageCase{"BuyPerPartWithoutBill",
+                  {"--buy-per-part", "3", "--csv", "100", "27", "2"},
+                  "--buy-per-part says what --bill buys; it needs --bill"},
+        UsageCase{"BuyPerPartZero",
+                  {"--bill", "--buy-per-part", "0", "100", "27", "2"},
+                  "--buy-per-part: '0' is not a whole number from 1 to 20"},
+        UsageCase{"BuyPerPartTooMany",
+                  {"--bill", "--buy-per-part", "21", "100", "27", "2"},
+                  "--buy-per-part: '21' is not a whole number from 1 to 20"},
+        UsageCase{"BuyPerPartText",
+                  {"--bill", "--buy-per-part", "three", "100", "27", "2"},
+                  "--buy-per-part: 'three' is not a whole number from 1 to 20"},
+        UsageCase{
+            "BuyPerPartMissing", {"--bill", "--buy-per-part"}, "--buy-per-part needs a value"},
+        UsageCase{"BillWithMeasured",
+                  {"--bill", "--measured", "parts.csv", "--tolerance", "1", "100", "27", "2"},
+                  "--measured writes the report, --csv or --json"},
         UsageCase{"TwoOutputs",
                   {"--csv", "--json", "100", "27", "2"},
-                  "choose one of --points, --csv, --json, --parts, --spice and --firmware"},
+                  "choose one of --points, --csv, --json, --parts, --spice, --firmware, --bill and "
+                  "--check-sheet"},
         UsageCase{"PointsAndCsv",
                   {"--points", "--csv", "100", "27", "2"},
-                  "choose one of --points, --csv, --json, --parts, --spice and --firmware"},
+                  "choose one of --points, --csv, --json, --parts, --spice, --firmware, --bill and "
+                  "--check-sheet"},
         // Options come anywhere: a word that starts with '-' and is no number is one.
         UsageCase{"DashWordAfterTotal", {"100", "-x", "2"}, "unknown option '-x'"},
         UsageCase{

@@ -322,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "missing field series"},
         BadFile{"OutOfRange", replaced(validText(), "\"total_kohm\": 100", "\"total_kohm\": 0"),
                 "total_kohm is 0"},
-        BadFile{"TooLarge", std::string(2 * 1024 * 1024, ' '), "more than the 1048576 bytes"}),
+        BadFile{"TooLarge", std::string(65 * 1024 * 1024, ' '), "more than the 67108864 bytes"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A named pipe that nobody writes into is refused at once, not waited on.

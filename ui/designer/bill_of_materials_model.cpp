@@ -7,6 +7,7 @@
 
 #include <QGuiApplication>
 #include <algorithm>
+#include <limits>
 
 namespace stepatt {
 
@@ -14,14 +15,31 @@ BillOfMaterialsModel::BillOfMaterialsModel(QObject* parent)
     : QAbstractTableModel(parent), m_palette(QGuiApplication::palette()) {}
 
 void BillOfMaterialsModel::setBill(const design::BillOfMaterials& bill) {
-    const bool reshaped = bill.lines.size() != m_bill.lines.size();
+    const std::size_t rows = design::orderLines(bill, m_partsPerPart).size();
+    const bool reshaped = rows != m_lines.size();
     if (reshaped) {
         beginResetModel();
     }
     m_bill = bill;
+    m_lines = design::orderLines(m_bill, m_partsPerPart);
     if (reshaped) {
         endResetModel();
-    } else if (!m_bill.lines.empty()) {
+    } else {
+        refreshLines();
+    }
+}
+
+void BillOfMaterialsModel::setPartsPerPart(int partsPerPart) {
+    if (partsPerPart == m_partsPerPart) {
+        return;
+    }
+    m_partsPerPart = partsPerPart;
+    m_lines = design::orderLines(m_bill, m_partsPerPart);
+    refreshLines();
+}
+
+void BillOfMaterialsModel::refreshLines() {
+    if (rowCount() > 0) {
         emit dataChanged(index(0, 0), index(rowCount() - 1, kColumnCount - 1));
     }
 }
@@ -98,7 +116,7 @@ QString BillOfMaterialsModel::switchText(const design::SwitchNeed& need) {
 }
 
 int BillOfMaterialsModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_bill.lines.size());
+    return parent.isValid() ? 0 : static_cast<int>(m_lines.size());
 }
 
 int BillOfMaterialsModel::columnCount(const QModelIndex& parent) const {
@@ -109,18 +127,26 @@ QVariant BillOfMaterialsModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) {
         return {};
     }
-    const design::BomLine& line = m_bill.lines[static_cast<std::size_t>(index.row())];
+    const auto row = static_cast<std::size_t>(index.row());
+    const design::OrderLine& line = m_lines[row];
+    // The resistors come first, a line of the bill each; the switch or the relays after them.
+    const design::BomLine* resistor = row < m_bill.lines.size() ? &m_bill.lines[row] : nullptr;
     if (role == Qt::DisplayRole) {
         switch (index.column()) {
+        case Item:
+            return QString::fromStdString(line.item);
         case Value:
-            return QString::fromStdString(
-                design::builderText(line.valueOhm, m_locale.decimalPoint().toStdString()));
+            return resistor ? QString::fromStdString(design::builderText(
+                                  resistor->valueOhm, m_locale.decimalPoint().toStdString()))
+                            : QString::fromStdString(line.value);
         case PerChannel:
-            return line.perChannel;
+            return line.perChannel ? QVariant(*line.perChannel) : QVariant();
         case AllChannels:
             return line.allChannels;
+        case ToBuy:
+            return line.toBuy;
         case Note:
-            return QString::fromStdString(design::billNote(line));
+            return QString::fromStdString(line.note);
         default:
             return {};
         }
@@ -128,20 +154,24 @@ QVariant BillOfMaterialsModel::data(const QModelIndex& index, int role) const {
     if (role == kSortRole) {
         switch (index.column()) {
         case Value:
-            return static_cast<double>(line.valueOhm);
+            // The switch or the relays after every value.
+            return resistor ? static_cast<double>(resistor->valueOhm)
+                            : std::numeric_limits<double>::infinity();
         case PerChannel:
-            return line.perChannel;
+            return line.perChannel.value_or(0);
         case AllChannels:
             return line.allChannels;
+        case ToBuy:
+            return line.toBuy;
         default:
             return data(index, Qt::DisplayRole);
         }
     }
-    if (role == Qt::ForegroundRole && !line.standard &&
+    if (role == Qt::ForegroundRole && resistor && !resistor->standard &&
         (index.column() == Value || index.column() == Note)) {
         return problemTextColour(m_palette);
     }
-    if (role == Qt::TextAlignmentRole && index.column() != Note) {
+    if (role == Qt::TextAlignmentRole && index.column() != Note && index.column() != Item) {
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     }
     return {};
@@ -153,12 +183,16 @@ QVariant BillOfMaterialsModel::headerData(int section, Qt::Orientation orientati
         return QAbstractTableModel::headerData(section, orientation, role);
     }
     switch (section) {
+    case Item:
+        return tr("Item");
     case Value:
         return tr("Value");
     case PerChannel:
         return tr("Per channel");
     case AllChannels:
         return tr("Two channels");
+    case ToBuy:
+        return tr("To buy");
     case Note:
         return tr("Note");
     default:

@@ -9,13 +9,14 @@
 
 namespace stepatt {
 
-// The parts list: each distinct value as a builder buys it, how many one channel takes and
-// how many the two channels take; values no shop sells are said to be so, and why, in the
-// palette's problem colour.
+// The order list: each distinct value as a builder buys it, how many one channel takes, how
+// many the two channels take and how many to buy, then the switch or the relays (the lines of
+// design::orderLines); values no shop sells are said to be so, and why, in the palette's
+// problem colour.
 class BillOfMaterialsModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { Value, PerChannel, AllChannels, Note };
+    enum Column { Item, Value, PerChannel, AllChannels, ToBuy, Note };
     static constexpr int kColumnCount = Note + 1;
     static constexpr int kSortRole = Qt::UserRole;
 
@@ -26,6 +27,9 @@ public:
     // Carlo's figures, and most changes of the load, leave the parts as they were).
     bool setAnalysis(const design::DesignAnalysis& analysis);
     const design::BillOfMaterials& bill() const { return m_bill; }
+    // The resistors bought for each one the build takes: 1, or more to match them.
+    void setPartsPerPart(int partsPerPart);
+    int partsPerPart() const { return m_partsPerPart; }
     void setLocale(const QLocale& locale);
     void setPalette(const QPalette& palette);
 
@@ -45,7 +49,11 @@ public:
                         int role = Qt::DisplayRole) const override;
 
 private:
+    void refreshLines();
+
     design::BillOfMaterials m_bill;
+    int m_partsPerPart = 1;
+    std::vector<design::OrderLine> m_lines;
     QLocale m_locale;
     QPalette m_palette;
 };

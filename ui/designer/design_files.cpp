@@ -21,7 +21,12 @@ OpenedDesign openDesignFile(const QString& path) {
 }
 
 QString saveDesignFile(const QString& path, const matching::MatchedDesign& design) {
-    return saveTextFile(path, QByteArray::fromStdString(matching::matchedDesignToText(design)));
+    matching::SavedTextOrError text = matching::savableDesignText(design);
+    if (const auto* refused = std::get_if<design::DesignFileError>(&text)) {
+        return QCoreApplication::translate("stepatt::DesignFiles", "%1 was not saved: %2")
+            .arg(shownText(path), QString::fromStdString(refused->message));
+    }
+    return saveTextFile(path, QByteArray::fromStdString(std::get<std::string>(text)));
 }
 
 QString saveTextFile(const QString& path, const QByteArray& bytes) {

@@ -18,9 +18,10 @@ using OpenedDesign = std::variant<matching::MatchedDesign, QString>;
 OpenedDesign openDesignFile(const QString& path);
 
 // Writes `design` with its matching to `path` with replaceFileContent(), so that the file is
-// either the old one or the whole new one, never a damaged mix, on a full disk too. Returns an
-// empty text on success, else the path and why it failed ("... could not be written: No space
-// left on device").
+// either the old one or the whole new one, never a damaged mix, on a full disk too; a design
+// whose file would not open again (savableDesignText()) is not written at all. Returns an empty
+// text on success, else the path and why it failed ("... could not be written: No space left on
+// device", "... was not saved: the file would be ...").
 QString saveDesignFile(const QString& path, const matching::MatchedDesign& design);
 
 // Writes `bytes` to `path` the same way; for exports.

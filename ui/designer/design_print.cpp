@@ -409,6 +409,38 @@ qreal fittedTableSize(const QAbstractItemModel& model, const QList<int>& columns
     return table.font.pointSizeF();
 }
 
+// The pages a print dialog chose, from the first to the last (0: to the end).
+struct PageRange {
+    int first = 1;
+    int last = 0;
+};
+
+PageRange chosenPages(const QPrinter& printer) {
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        return {printer.fromPage(), printer.toPage()};
+    }
+    return {};
+}
+
+// Made in memory, so that nothing reaches the file before the whole PDF is there; then put in
+// place by the safe writer.
+QString writePdf(const QString& path, const DesignPrintout& printout, const QPageLayout& layout,
+                 PageRange pages) {
+    QBuffer bytes;
+    bytes.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&bytes);
+        writer.setResolution(kPdfResolution);
+        writer.setPageLayout(layout);
+        writer.setTitle(titleOf(printout));
+        writer.setCreator(QStringLiteral("stepatt"));
+        if (!paintDesign(writer, printout, pages.first, pages.last)) {
+            return tr("%1 could not be written: the PDF could not be made").arg(shownText(path));
+        }
+    }
+    return saveTextFile(path, bytes.data());
+}
+
 } // namespace
 
 QPageLayout::Orientation orientationFor(const DesignPrintout& printout,
@@ -423,29 +455,19 @@ QPageLayout::Orientation orientationFor(const DesignPrintout& printout,
 }
 
 bool printDesignTo(QPrinter& printer, const DesignPrintout& printout) {
-    const bool range = printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0;
-    return paintDesign(printer, printout, range ? printer.fromPage() : 1,
-                       range ? printer.toPage() : 0);
+    const PageRange pages = chosenPages(printer);
+    return paintDesign(printer, printout, pages.first, pages.last);
+}
+
+QString printDesignToFile(const QPrinter& printer, const DesignPrintout& printout) {
+    return writePdf(printer.outputFileName(), printout, printer.pageLayout(), chosenPages(printer));
 }
 
 QString writeDesignPdf(const QString& path, const DesignPrintout& printout,
                        const QPageLayout& pageLayout) {
-    // Made in memory, so that nothing reaches the file before the whole PDF is there.
-    QBuffer bytes;
-    bytes.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&bytes);
-        writer.setResolution(kPdfResolution);
-        QPageLayout layout = pageLayout;
-        layout.setOrientation(orientationFor(printout, pageLayout));
-        writer.setPageLayout(layout);
-        writer.setTitle(titleOf(printout));
-        writer.setCreator(QStringLiteral("stepatt"));
-        if (!paintDesign(writer, printout, 1, 0)) {
-            return tr("%1 could not be written: the PDF could not be made").arg(shownText(path));
-        }
-    }
-    return saveTextFile(path, bytes.data());
+    QPageLayout layout = pageLayout;
+    layout.setOrientation(orientationFor(printout, pageLayout));
+    return writePdf(path, printout, layout, {1, 0});
 }
 
 } // namespace stepatt

@@ -45,6 +45,11 @@ QPageLayout::Orientation orientationFor(const DesignPrintout& printout,
 // not be opened or the output not be finished.
 bool printDesignTo(QPrinter& printer, const DesignPrintout& printout);
 
+// What a print dialog's "Print to File (PDF)" makes: the pages it chose on its paper, as a PDF
+// file at the printer's output file name, replaced as writeDesignPdf() replaces a file. Returns
+// what went wrong, naming the file; empty on success.
+QString printDesignToFile(const QPrinter& printer, const DesignPrintout& printout);
+
 // Writes the printout as a PDF file at `path` on the paper of `pageLayout`, in the orientation
 // orientationFor chooses. The file is
 // only replaced once the whole PDF is made; on any failure an old file stays as it was and no

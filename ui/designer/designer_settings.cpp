@@ -13,20 +13,14 @@ const QString kDesign = QStringLiteral("session/design");
 const QString kFilePath = QStringLiteral("session/filePath");
 const QString kSavedDesign = QStringLiteral("session/savedDesign");
 const QString kGeometry = QStringLiteral("window/geometry");
+const QString kMeterDriver = QStringLiteral("meter/driver");
+const QString kMeterPort = QStringLiteral("meter/port");
 const QString kState = QStringLiteral("window/state");
 
 // Stored as the design file's text, with the matching, so that the settings keep every decimal
 // to the last bit.
-std::optional<matching::MatchedDesign> designOf(const QVariant& stored) {
-    if (!stored.isValid()) {
-        return std::nullopt;
-    }
-    matching::MatchedDesignOrError read =
-        matching::matchedDesignFromText(stored.toString().toStdString());
-    if (auto* found = std::get_if<matching::MatchedDesign>(&read)) {
-        return std::move(*found);
-    }
-    return std::nullopt;
+matching::MatchedDesignOrError designOf(const QVariant& stored) {
+    return matching::matchedDesignFromText(stored.toString().toStdString());
 }
 
 QString textOf(const design::Design& design, const matching::MatchingRecord& record) {
@@ -92,18 +86,33 @@ void DesignerSettings::storeSession(const Session& session) {
     m_settings.setValue(kSavedDesign, textOf(session.savedDesign, session.savedMatching));
 }
 
-std::optional<DesignerSettings::Session> DesignerSettings::restoreSession() const {
-    const std::optional<matching::MatchedDesign> current = designOf(m_settings.value(kDesign));
-    if (!current) {
-        return std::nullopt;
+DesignerSettings::RestoredSession DesignerSettings::restoreSession() const {
+    const QVariant stored = m_settings.value(kDesign);
+    if (!stored.isValid()) {
+        return {};
     }
-    Session session{current->design, pathOf(m_settings.value(kFilePath)), current->design,
-                    current->matching, current->matching};
-    if (const auto saved = designOf(m_settings.value(kSavedDesign))) {
-        session.savedDesign = saved->design;
-        session.savedMatching = saved->matching;
+    matching::MatchedDesignOrError read = designOf(stored);
+    if (const auto* error = std::get_if<design::DesignFileError>(&read)) {
+        return {std::nullopt, QString::fromStdString(error->message)};
     }
-    return session;
+    const auto& current = std::get<matching::MatchedDesign>(read);
+    Session session{current.design, pathOf(m_settings.value(kFilePath)), current.design,
+                    current.matching, current.matching};
+    const matching::MatchedDesignOrError saved = designOf(m_settings.value(kSavedDesign));
+    if (const auto* file = std::get_if<matching::MatchedDesign>(&saved)) {
+        session.savedDesign = file->design;
+        session.savedMatching = file->matching;
+    }
+    return {std::move(session), {}};
+}
+
+DesignerSettings::MeterConnection DesignerSettings::meterConnection() const {
+    return {m_settings.value(kMeterDriver).toString(), m_settings.value(kMeterPort).toString()};
+}
+
+void DesignerSettings::storeMeterConnection(const MeterConnection& connection) {
+    m_settings.setValue(kMeterDriver, connection.driver);
+    m_settings.setValue(kMeterPort, connection.port);
 }
 
 QByteArray DesignerSettings::windowGeometry() const {

@@ -14,8 +14,8 @@ namespace stepatt {
 
 // What the designer keeps between runs (the program's only settings; the quick calculator
 // keeps none): the recently used files, the last design with the file it belongs to and the
-// design as that file holds it, and the window's geometry. Stored as ~/.config/stepatt/
-// designer.conf.
+// design as that file holds it, the window's geometry and the multimeter read last. Stored as
+// ~/.config/stepatt/ designer.conf.
 class DesignerSettings {
 public:
     static constexpr int kMaxRecentFiles = 8;
@@ -36,13 +36,26 @@ public:
         matching::MatchingRecord savedMatching; // as the file holds it
     };
     void storeSession(const Session& session);
-    // Nothing when no session was stored, or when what was stored does not read as a design.
-    std::optional<Session> restoreSession() const;
+    // The session stored last, if any; when what was stored does not read as a design, no
+    // session and why not.
+    struct RestoredSession {
+        std::optional<Session> session;
+        QString problem; // the design file reader's message; empty unless a session was lost
+    };
+    RestoredSession restoreSession() const;
 
     QByteArray windowGeometry() const;
     void storeWindowGeometry(const QByteArray& geometry);
     QByteArray windowState() const;
     void storeWindowState(const QByteArray& state);
+
+    // The multimeter read last: sigrok's driver and the port.
+    struct MeterConnection {
+        QString driver;
+        QString port;
+    };
+    MeterConnection meterConnection() const;
+    void storeMeterConnection(const MeterConnection& connection);
 
 private:
     mutable QSettings m_settings;

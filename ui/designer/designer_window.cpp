@@ -325,11 +325,16 @@ void DesignerWindow::setTabOrders() {
 
 void DesignerWindow::restoreSession() {
     restoreGeometry(m_settings.windowGeometry());
-    if (const auto session = m_settings.restoreSession()) {
+    const DesignerSettings::RestoredSession restored = m_settings.restoreSession();
+    if (const auto& session = restored.session) {
         m_document->load(session->design, session->savedDesign, session->filePath,
                          session->matching, session->savedMatching);
     } else {
         m_document->load(design::Design{}, design::Design{}, QString());
+    }
+    if (!restored.problem.isEmpty()) {
+        statusBar()->showMessage(
+            tr("The last session could not be restored: %1").arg(restored.problem));
     }
     updateTitle();
 }

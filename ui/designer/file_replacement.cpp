@@ -59,6 +59,9 @@ std::string notAFileText(mode_t mode) {
     return "it is not a regular file";
 }
 
+// As many links as the system follows in one path before it gives up (ELOOP).
+constexpr int kMaxLinkHops = 40;
+
 // Where a file goes: its folder and its name there.
 struct Place {
     std::string folder;
@@ -77,6 +80,25 @@ Place placeOf(const std::string& path) {
 // ".name.saving-PID-N".
 std::string hiddenPrefix(const std::string& name) {
     return "." + name + ".saving-";
+}
+
+// The file that a link naming no file yet would create, found link by link as the system
+// follows them (a relative link from its own folder); the path itself when it is no link.
+std::string danglingLinkTarget(std::string path) {
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        struct stat link {};
+        if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
+            return path;
+        }
+        std::string named(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(path.c_str(), named.data(), named.size());
+        if (length < 0) {
+            return path;
+        }
+        named.resize(static_cast<std::size_t>(length));
+        path = named.starts_with('/') ? named : placeOf(path).folder + "/" + named;
+    }
+    return path;
 }
 
 std::string hiddenPath(const Place& place) {
@@ -227,6 +249,10 @@ std::string replaceFileContent(const std::string& path, std::string_view bytes) 
     const bool replacing = ::stat(path.c_str(), &existing) == 0;
     if (!replacing && errno != ENOENT) {
         return reasonOf(errno);
+    }
+    if (!replacing) {
+        // A link to a file not made yet stays a link too: the file is made where it points.
+        target = danglingLinkTarget(path);
     }
     if (replacing) {
         if (!S_ISREG(existing.st_mode)) {

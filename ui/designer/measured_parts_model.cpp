@@ -239,7 +239,12 @@ bool MeasuredPartsModel::readInto(const QString& text, int column, int row,
             emit refused(tr("%1: the label holds a control character").arg(where));
             return false;
         }
-        part.label = text.toStdString();
+        const std::string label = text.toStdString();
+        if (const std::string problem = matching::labelLengthProblem(label); !problem.empty()) {
+            emit refused(tr("%1: %2").arg(where, QString::fromStdString(problem)));
+            return false;
+        }
+        part.label = label;
         return true;
     }
     const QString what = column == Nominal ? tr("the nominal value") : tr("the measured value");

@@ -103,13 +103,17 @@ void MeasuredPartsPanel::showProblem(const QString& message) {
 }
 
 // The columns fit what they hold once the list is loaded, pasted or begun; a part typed in
-// leaves them as they are.
+// or read from the meter leaves them as they are, unless one of its figures is cut short.
 void MeasuredPartsPanel::fitColumns() {
     const std::size_t count = m_batch.parts().size();
     const std::size_t change =
         count > m_fittedCount ? count - m_fittedCount : m_fittedCount - count;
     if (m_fittedCount == 0 || change > 1 || count == 0) {
         m_unfitted = true;
+    }
+    for (const int figure :
+         {MeasuredPartsModel::Nominal, MeasuredPartsModel::Measured, MeasuredPartsModel::Off}) {
+        m_unfitted = m_unfitted || (isVisible() && isCutShort(*m_view, figure));
     }
     m_fittedCount = count;
     // Only a table on screen knows the width its columns have to share.

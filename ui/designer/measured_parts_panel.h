@@ -15,9 +15,9 @@ class MeasuredPartsModel;
 class MeasuredPartsView;
 
 // The "Measured parts" tab: the table the builder types the measured parts into, and beside it
-// the channels to match, the buttons of the actions given (load a CSV file, paste, assign), how
-// the list stands against the design and what stands in the way of Assign, and the last problem
-// with what was typed or pasted.
+// the channels to match, the buttons of the actions given (load a CSV file, paste, read from a
+// multimeter, assign), how the list stands against the design and what stands in the way of
+// Assign, and the last problem with what was typed or pasted.
 class MeasuredPartsPanel : public QWidget {
     Q_OBJECT
 public:

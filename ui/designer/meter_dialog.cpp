@@ -5,6 +5,7 @@
 #include "calc/design/value_text.h"
 #include "calc/matching/meter_parts.h"
 #include "ui/designer/design_document.h"
+#include "ui/designer/designer_settings.h"
 #include "ui/designer/measured_batch.h"
 #include "ui/designer/meter_drivers.h"
 #include "ui/designer/meter_reader.h"
@@ -77,6 +78,8 @@ MeterDialog::MeterDialog(DesignDocument& document, const QString& program, QWidg
     m_needs->setHorizontalHeaderLabels(
         {tr("Value"), tr("Needed"), tr("Measured"), tr("Still needed")});
     m_needs->verticalHeader()->hide();
+    m_needs->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_needs->setSelectionMode(QAbstractItemView::SingleSelection);
     m_needs->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_keptApart = new QListWidget;
     m_keptApart->setObjectName(QStringLiteral("keptApart"));
@@ -116,6 +119,11 @@ MeterDialog::MeterDialog(DesignDocument& document, const QString& program, QWidg
         showNeeds();
         showReading();
     });
+    const DesignerSettings::MeterConnection last = DesignerSettings().meterConnection();
+    if (!last.driver.isEmpty()) {
+        m_driver->addItem(shownMessage(last.driver), last.driver);
+    }
+    m_port->setEditText(last.port);
     showStatus(tr("Looking for sigrok's multimeter drivers…"));
     showNeeds();
     showQuestion();
@@ -175,17 +183,22 @@ void MeterDialog::driversFound(const std::vector<matching::SigrokDriver>& multim
     m_driverProblem = problem;
     for (const matching::SigrokDriver& driver : multimeters) {
         const QString name = QString::fromStdString(driver.name);
-        if (m_driver->findData(name) < 0) {
-            m_driver->addItem(
-                tr("%1 (%2)").arg(shownMessage(QString::fromStdString(driver.description)), name),
-                name);
+        const QString text =
+            tr("%1 (%2)").arg(shownMessage(QString::fromStdString(driver.description)), name);
+        if (const int known = m_driver->findData(name); known >= 0) {
+            m_driver->setItemText(known, text);
+        } else {
+            m_driver->addItem(text, name);
         }
     }
+    const QString typed = m_port->currentText();
     for (const QString& port : ports) {
         if (m_port->findText(port) < 0) {
             m_port->addItem(shownMessage(port));
         }
     }
+    // The port read last stays chosen, also where sigrok does not list it (a USB meter's).
+    m_port->setEditText(typed.isEmpty() && m_port->count() > 0 ? m_port->itemText(0) : typed);
     if (!isReading()) {
         if (problem.isEmpty()) {
             showStatus(tr("Choose the meter's driver and port, set the meter to ohms and "
@@ -203,9 +216,13 @@ bool MeterDialog::startReading(const QString& driver, const QString& port) {
         showStatus(problem.isEmpty() ? tr("Choose the meter's driver first.") : problem, true);
         return false;
     }
+    if (isReading()) {
+        return false;
+    }
     m_watch = {};
     m_taken = 0;
     m_reader->start(driver, port);
+    DesignerSettings().storeMeterConnection({driver, port});
     showStatus(tr("Set the meter to ohms and put the first part between the probes."));
     showReading();
     return true;
@@ -221,7 +238,8 @@ bool MeterDialog::isReading() const {
 
 void MeterDialog::showReading() {
     const bool reading = isReading();
-    m_start->setEnabled(!reading && m_driver->count() > 0 && designProblem().isEmpty());
+    m_start->setEnabled(!reading && m_driver->count() > 0 && m_driverProblem.isEmpty() &&
+                        designProblem().isEmpty());
     m_stop->setEnabled(reading);
     m_driver->setEnabled(!reading);
     m_port->setEnabled(!reading);
@@ -295,6 +313,7 @@ void MeterDialog::list(long double measuredOhm, long double nominalOhm) {
     const matching::MeasuredPart part{
         nominalOhm, measuredOhm,
         matching::nextMeterLabel(m_prefix->text().toStdString(), nominalOhm, batch.parts()), 0};
+    m_lastNominal = nominalOhm;
     if (!batch.addPart(part)) {
         showStatus(tr("Not taken: the list holds all the %1 parts it may.")
                        .arg(matching::kMaxMeasuredParts),
@@ -403,6 +422,14 @@ void MeterDialog::showNeeds() {
         m_needs->setItem(row, MeasuredColumn, cell(locale().toString(need.usable), right));
         m_needs->setItem(row, StillNeededColumn,
                          cell(locale().toString(need.stillNeeded()), right));
+        // A value that has its parts steps back; the one just read shows.
+        for (int column = 0; column < NeedColumns && need.stillNeeded() == 0; ++column) {
+            m_needs->item(row, column)->setForeground(palette().color(QPalette::PlaceholderText));
+        }
+        if (m_lastNominal && need.nominalOhm == *m_lastNominal) {
+            m_needs->selectRow(row);
+            m_needs->scrollToItem(m_needs->item(row, ValueColumn));
+        }
         stillNeeded += need.stillNeeded();
         valuesShort += need.stillNeeded() > 0 ? 1 : 0;
     }

@@ -94,7 +94,8 @@ private:
     MeterReader* m_reader = nullptr;
     matching::PartWatch m_watch;
     std::deque<Question> m_questions;
-    int m_taken = 0; // parts taken since Start
+    int m_taken = 0;                          // parts taken since Start
+    std::optional<long double> m_lastNominal; // of the part listed last
     QComboBox* m_driver = nullptr;
     QComboBox* m_port = nullptr;
     QLineEdit* m_prefix = nullptr;

@@ -19,6 +19,14 @@ bool printThroughDialog(QPrinter& printer, QWidget* window, const PrintDialogRun
     if (dialog.exec() != QDialog::Accepted) {
         return false;
     }
+    // A file goes through the safe writer, so that a full disk leaves the old file and says so.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        const QString problem = printDesignToFile(printer, run.printout());
+        if (!problem.isEmpty()) {
+            QMessageBox::warning(window, run.title, problem);
+        }
+        return problem.isEmpty();
+    }
     if (printDesignTo(printer, run.printout())) {
         return true;
     }

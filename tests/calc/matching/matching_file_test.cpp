@@ -3,6 +3,7 @@
 // the last bit, and refused whole for a matching that breaks a rule or does not fit the design.
 #include "calc/design/design_analysis.h"
 #include "calc/design/design_file.h"
+#include "calc/design/design_limits.h"
 #include "calc/matching/matching.h"
 #include "calc/matching/matching_file.h"
 #include "matching_fixtures.h"
@@ -229,6 +230,95 @@ INSTANTIATE_TEST_SUITE_P(
                    "matching.assignment[0][0] is 1 written with a point or an exponent; a whole "
                    "number is written in digits alone"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The largest network (a ladder of the most positions, with its mute), matched in four channels
+// out of as many parts as a list may hold; those not assigned have the longest measured values a
+// file writes, and every label is as long as a list lets it be, of bytes that JSON escapes.
+MatchedDesign largestMatchedDesign(const std::string& label) {
+    MatchedDesign largest;
+    design::Design& design = largest.design;
+    design.kind = "ladder";
+    design.impedanceOhm = 10000;
+    design.law = design::EqualSteps{int(design::kDesignLimits.positions.highest), 0.05L};
+    design.mute = true;
+    design.tolerancePercent = 1;
+    const design::DesignAnalysis analysis = design::analyseDesign(design);
+    EXPECT_TRUE(analysis.complete()) << analysis.failure();
+    constexpr int kChannels = kMaxChannels;
+    std::vector<MeasuredPart> parts =
+        test::measuredBatch(*analysis.worked.network, kChannels, 0.004L, 3);
+    Assignment assignment{kChannels, parts.size() / kChannels, {}};
+    for (int channel = 0; channel < kChannels; ++channel) {
+        for (std::size_t resistor = 0; resistor < assignment.partCount; ++resistor) {
+            assignment.measured.push_back(resistor * kChannels + std::size_t(channel));
+        }
+    }
+    const std::size_t assigned = parts.size();
+    long double measured = 1.2345678901234567891e-4900L;
+    while (parts.size() < kMaxMeasuredParts) {
+        measured = std::nextafter(measured, 1.0L);
+        parts.push_back({parts[parts.size() % assigned].nominalOhm, measured, {}, 0});
+    }
+    for (MeasuredPart& part : parts) {
+        part.label = label;
+    }
+    largest.matching = {std::move(parts), kChannels, std::move(assignment)};
+    return largest;
+}
+
+// Whatever the designer can make is saved within the reader's limits and opens again as it was:
+// the largest design with the most parts, the labels escaped ("\"", "\\", "\t") or, bytes
+// outside UTF-8, written as U+FFFD, which a file keeps in three bytes for every one.
+TEST(MatchingFile, TheLargestDesignWithTheMostPartsSavesAndOpensAgain) {
+    std::string escaped;
+    while (escaped.size() < kMaxLabelBytes) {
+        escaped += std::string("\"\\\t").substr(escaped.size() % 3, 1);
+    }
+    const MatchedDesign largest = largestMatchedDesign(escaped);
+    ASSERT_GE(largest.matching.assignment->partCount, 2000U);
+    const SavedTextOrError saved = savableDesignText(largest);
+    ASSERT_TRUE(std::holds_alternative<std::string>(saved))
+        << std::get<design::DesignFileError>(saved).message;
+    const std::string& text = std::get<std::string>(saved);
+    EXPECT_EQ(text, matchedDesignToText(largest));
+    MatchedDesign read = readBack(text);
+    for (MeasuredPart& part : read.matching.parts) {
+        part.line = 0;
+    }
+    MatchedDesign expected = largest;
+    for (MeasuredPart& part : expected.matching.parts) {
+        part.line = 0;
+    }
+    EXPECT_TRUE(read == expected);
+
+    const SavedTextOrError outsideUtf8 =
+        savableDesignText(largestMatchedDesign(std::string(kMaxLabelBytes, '\xff')));
+    ASSERT_TRUE(std::holds_alternative<std::string>(outsideUtf8))
+        << std::get<design::DesignFileError>(outsideUtf8).message;
+}
+
+// A design whose file would be refused when opened is not given a text to save, with the reason.
+TEST(MatchingFile, WhatWouldNotOpenAgainIsNotSaved) {
+    MatchedDesign tooLarge = matchedDesign();
+    const std::string longLabel(design::kMaxDesignFileBytes / kMaxMeasuredParts, 'x');
+    while (tooLarge.matching.parts.size() < kMaxMeasuredParts) {
+        tooLarge.matching.parts.push_back({4700, 4712.5L, longLabel, 0});
+    }
+    const SavedTextOrError large = savableDesignText(tooLarge);
+    ASSERT_TRUE(std::holds_alternative<design::DesignFileError>(large));
+    const std::string size = std::to_string(matchedDesignToText(tooLarge).size());
+    EXPECT_EQ(std::get<design::DesignFileError>(large).message,
+              "the file would be " + size +
+                  " bytes, more than the 67108864 bytes a design file "
+                  "may have");
+
+    MatchedDesign misfit = matchedDesign();
+    misfit.design.tolerancePercent.reset();
+    const SavedTextOrError refused = savableDesignText(misfit);
+    ASSERT_TRUE(std::holds_alternative<design::DesignFileError>(refused));
+    EXPECT_EQ(std::get<design::DesignFileError>(refused).message,
+              "matching.assignment: the design has no tolerance, which an assignment is made with");
+}
 
 // An assignment needs a design that is designed to its end and has a tolerance.
 TEST(MatchingFile, RefusesAnAssignmentTheDesignCannotTake) {

@@ -137,6 +137,10 @@ INSTANTIATE_TEST_SUITE_P(
                    ".", "line 2: a control character (0x00): this is not a list of measured parts"},
         BrokenText{"a control character in the header", "nominal\x1b[31m,measured\n", ".",
                    "line 1: a control character (0x1B): this is not a list of measured parts"},
+        BrokenText{"a label longer than a label may be",
+                   "4k7,4712," + std::string(kMaxLabelBytes, 'x') + "\n4k7,4712,\"" +
+                       std::string(kMaxLabelBytes - 1, 'x') + "é\"\n",
+                   ".", "line 2: the label is 129 bytes, more than the 128 a label may have"},
         BrokenText{"a long field, quoted short and safe", "4k7," + std::string(100, 'x') + "\n",
                    ".",
                    "line 1: the measured value \"" + std::string(40, 'x') +
