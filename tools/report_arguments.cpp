@@ -8,6 +8,7 @@
 #include "calc/float_faults.h"
 #include "calc/network/relay.h"
 #include "calc/resistance_text.h"
+#include "calc/text/control_characters.h"
 #include "calc/text/float_parse.h"
 #include "calc/text/plain_number.h"
 #include "calc/text/utf8_text.h"
@@ -73,7 +74,8 @@ bool isWhiteSpace(char32_t c) {
            c == 0x2007 || c == 0x202F;
 }
 
-// A mark that a number could not be told from: digits, signs, the exponent's letter, spaces.
+// A mark that a number could not be told from (digits, signs, the exponent's letter, spaces), or
+// that a terminal would act on (a control character).
 void checkDecimalMark(std::string_view mark) {
     const std::optional<Utf8Character> character = firstUtf8Character(mark);
     if (!character || character->bytes != mark.size()) {
@@ -83,6 +85,9 @@ void checkDecimalMark(std::string_view mark) {
     if ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == 'e' || c == 'E' || isWhiteSpace(c)) {
         throw UsageError{"the decimal mark '" + std::string(mark) +
                          "' would be read as part of a number"};
+    }
+    if (isControlCharacter(c)) {
+        throw UsageError{"the decimal mark '" + std::string(mark) + "' is a control character"};
     }
 }
 

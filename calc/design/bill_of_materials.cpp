@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/design/bill_of_materials.h"
 
+#include "calc/design/csv_text.h"
 #include "calc/design/extended_text.h"
 #include "calc/design/value_text.h"
 #include "calc/network/relay.h"
@@ -54,19 +55,6 @@ OrderLine switchLine(const SwitchNeed& need) {
             "",
             counted(need.polesPerChannel, "pole", "poles") + " per channel" +
                 (need.makeBeforeBreak ? ", make-before-break" : "")};
-}
-
-// A CSV field as RFC 4180 has it: in double quotes, its own doubled, when it holds a comma, a
-// quote or a line end.
-std::string csvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) {
-        return text;
-    }
-    std::string quoted = "\"";
-    for (const char c : text) {
-        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    }
-    return quoted + "\"";
 }
 
 } // namespace
@@ -146,10 +134,10 @@ std::string billCsv(const BillOfMaterials& bill, int partsPerPart) {
     std::string csv = "item,value,value_ohm,per_channel,for_" + std::to_string(kChannels) +
                       "_channels,to_buy,series,tolerance_percent,note\n";
     for (const OrderLine& line : orderLines(bill, partsPerPart)) {
-        csv += line.item + "," + csvField(line.value) + "," + line.valueOhm + "," +
+        csv += line.item + "," + csvText(line.value) + "," + line.valueOhm + "," +
                (line.perChannel ? std::to_string(*line.perChannel) : std::string()) + "," +
                std::to_string(line.allChannels) + "," + std::to_string(line.toBuy) + "," +
-               csvField(line.series) + "," + line.tolerance + "," + csvField(line.note) + "\n";
+               csvText(line.series) + "," + line.tolerance + "," + csvText(line.note) + "\n";
     }
     return csv;
 }

@@ -99,8 +99,9 @@ std::vector<OrderLine> orderLines(const BillOfMaterials& bill, int partsPerPart 
 //   resistor,4.7 kΩ,4700,2,4,12,E24,1,
 //   switch,"24 positions, 2 poles",,,1,1,,,one pole per channel
 // value as a parts list writes it, value_ohm its three digits in ohms, the tolerance empty
-// when none is given, the note billNote for a part no shop sells; a field that holds a comma
-// or a quote in double quotes, its quotes doubled.
+// when none is given, the note billNote for a part no shop sells. The texts are csvText's: the
+// value of a part that cannot be bought ("-1.38 kΩ") after an apostrophe, a field that holds a
+// comma or a quote in double quotes.
 std::string billCsv(const BillOfMaterials& bill, int partsPerPart = 1);
 
 } // namespace stepatt::design

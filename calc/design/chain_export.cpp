@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/design/chain_export.h"
 
+#include "calc/design/csv_text.h"
 #include "calc/design/export_numbers.h"
 
 namespace stepatt {
@@ -131,7 +132,8 @@ std::string csvRow(const ChainExport& chain, const ChainRow& row) {
     if (!chain.unbuyable.empty()) {
         const design::UnbuyablePart* part = unbuyableOf(chain, row);
         text += ',';
-        text += part ? "cannot be bought: " + std::string(design::faultText(part->fault)) : "";
+        text +=
+            part ? csvText("cannot be bought: " + std::string(design::faultText(part->fault))) : "";
     }
     return text + '\n';
 }

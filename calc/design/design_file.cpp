@@ -7,6 +7,7 @@
 #include "calc/design/quoted_text.h"
 #include "calc/network/network_inputs.h"
 #include "calc/text/control_characters.h"
+#include "calc/text/utf8_text.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -496,7 +497,7 @@ std::string numberOrNullJson(const std::optional<long double>& value) {
 }
 
 std::string stringJson(std::string_view text) {
-    return ExtendedJson(std::string(text))
+    return ExtendedJson(withReplacementCharacters(text))
         .dump(-1, ' ', false, ExtendedJson::error_handler_t::replace);
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/design/export_numbers.h"
 
+#include "calc/text/utf8_text.h"
+
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -17,7 +19,11 @@ std::string scalarJson(const ExportJson& value) {
         const double number = value.get<double>();
         return number == 0 && std::signbit(number) ? "-0.0" : shortestDoubleText(number);
     }
-    return value.dump(-1, ' ', false, ExportJson::error_handler_t::replace);
+    const ExportJson wellFormed =
+        value.is_string()
+            ? ExportJson(withReplacementCharacters(value.get_ref<const std::string&>()))
+            : value;
+    return wellFormed.dump(-1, ' ', false, ExportJson::error_handler_t::replace);
 }
 
 // nlohmann's own layout of dump(2), with the numbers written as above.

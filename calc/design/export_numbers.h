@@ -31,8 +31,8 @@ ExportJson jsonNumber(const std::optional<long double>& value);
 
 // The document as the writers write it: two spaces of indent, each number the shortest text
 // that reads back as it ("-0.0" for a negative zero, which JSON readers take for an integer
-// otherwise), the user's bytes that are not UTF-8 replaced rather than refused, a line end
-// after it.
+// otherwise), the user's bytes that are not UTF-8 replaced (withReplacementCharacters) rather
+// than refused, a line end after it.
 std::string jsonText(const ExportJson& document);
 
 } // namespace stepatt

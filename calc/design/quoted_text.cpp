@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/design/quoted_text.h"
 
+#include "calc/text/control_characters.h"
 #include "calc/text/utf8_text.h"
 
 #include <cstdio>
@@ -11,10 +12,6 @@ namespace {
 
 bool isContinuationByte(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-bool isControl(char32_t code) {
-    return code < 0x20 || (code >= 0x7F && code <= 0x9F);
 }
 
 std::string escapedCode(unsigned code, const char* format) {
@@ -33,7 +30,7 @@ std::vector<std::string> shownPieces(std::string_view text, bool quoting) {
             text.remove_prefix(1);
             continue;
         }
-        if (isControl(character->code)) {
+        if (isControlCharacter(character->code)) {
             pieces.push_back(escapedCode(character->code, "\\u%04x"));
         } else if (quoting && (character->code == '"' || character->code == '\\')) {
             pieces.push_back(std::string{'\\', text[0]});

@@ -8,9 +8,9 @@
 namespace stepatt::design {
 
 // A text as a message shows it, safe on a terminal and in a window whatever its bytes: the
-// control characters (C0, DEL and C1, U+0080 to U+009F) escaped as JSON writes them
-// ("\u001b"), a byte that is not part of well-formed UTF-8 as "\xff"; everything else, a
-// backslash too, as it is. For paths and whole messages.
+// control characters (isControlCharacter: C0, DEL, C1 and the bidirectional controls) escaped
+// as JSON writes them ("\u001b", "\u202e"), a byte that is not part of well-formed UTF-8 as
+// "\xff"; everything else, a backslash too, as it is. For paths, labels and whole messages.
 std::string escapedText(std::string_view text);
 
 // A text as a message quotes it: escaped as above, with its double quotes and backslashes

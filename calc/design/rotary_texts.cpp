@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/design/rotary_texts.h"
 
+#include "calc/design/csv_text.h"
 #include "calc/design/export_numbers.h"
 #include "calc/design/optional_columns.h"
 #include "calc/text/number_text.h"
@@ -51,7 +52,8 @@ std::string row(const ExportInputs& inputs, const ChainDesign& design, std::size
     if (!design.unbuyable.empty()) {
         const UnbuyablePart* part = unbuyableOf(design, position);
         text += ',';
-        text += part ? "cannot be bought: " + part->name + " " + std::string(faultText(part->fault))
+        text += part ? csvText("cannot be bought: " + part->name + " " +
+                               std::string(faultText(part->fault)))
                      : "";
     }
     return text + '\n';

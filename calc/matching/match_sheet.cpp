@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/matching/match_sheet.h"
 
+#include "calc/design/csv_text.h"
 #include "calc/design/export_numbers.h"
+#include "calc/design/quoted_text.h"
 #include "calc/design/value_text.h"
 #include "calc/text/number_text.h"
 
@@ -28,17 +30,6 @@ std::string_view roleOf(const network::Part& part) {
 // A figure without meaning (NaN) is left empty.
 std::string csvFigure(long double value) {
     return std::isnan(value) ? std::string() : csvNumber(value);
-}
-
-std::string csvText(std::string_view text) {
-    if (text.find_first_of(",\"") == std::string_view::npos) {
-        return std::string(text);
-    }
-    std::string quoted = "\"";
-    for (const char c : text) {
-        quoted += c == '"' ? "\"\"" : std::string(1, c);
-    }
-    return quoted + '"';
 }
 
 // The columns a text takes on a terminal: its characters, not its bytes.
@@ -75,7 +66,7 @@ std::string dbText(long double db, const std::string& mark) {
 std::string partWhere(const MeasuredPart& part) {
     std::string text = "line " + std::to_string(part.line);
     if (!part.label.empty()) {
-        text += ", " + part.label;
+        text += ", " + design::escapedText(part.label);
     }
     return text;
 }
@@ -105,7 +96,7 @@ std::string partsTable(const network::Network& network, std::span<const Measured
             padded(ohmText(part.nominalOhm, mark), 11) +
             padded(ohmText(part.measuredOhm, mark), 14) + padded(std::to_string(part.line), 7);
         if (!part.label.empty()) {
-            line += "  " + part.label;
+            line += "  " + design::escapedText(part.label);
         }
         text += line + '\n';
     }

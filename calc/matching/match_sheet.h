@@ -61,14 +61,13 @@ MatchGain matchGain(long double matchedDb, long double randomDb);
 // The sheet as CSV: kSheetCsvColumns, then a line per row, a part's with its columns up to
 // measured_ohm (its line the line of the list it came from), a position's with the last three,
 // then the parts left over with the role "spare" or "set aside"; numbers in C notation, a
-// figure without meaning (the mismatch at a mute) empty, a label with a comma or a quote in
-// quotes.
+// figure without meaning (the mismatch at a mute) empty, a label as csvText writes it.
 std::string sheetCsv(const network::Network& network, std::span<const MeasuredPart> measured,
                      const Matching& matching);
 
-// The sheet as the report tool's text: the parts, every position's levels, the spares, the
-// parts set aside, the summary, and last "Matched: worst x.xxx dB between channels (random
-// parts: y.yyy dB at 95 %)".
+// The sheet as the report tool's text: the parts (their labels escaped as on a terminal), every
+// position's levels, the spares, the parts set aside, the summary, and last "Matched: worst
+// x.xxx dB between channels (random parts: y.yyy dB at 95 %)".
 std::string sheetText(const network::Network& network, std::span<const MeasuredPart> measured,
                       const Matching& matching, const SheetSummary& summary,
                       const std::string& mark);

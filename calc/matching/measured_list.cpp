@@ -5,6 +5,7 @@
 #include "calc/design/quoted_text.h"
 #include "calc/matching/file_text.h"
 #include "calc/text/control_characters.h"
+#include "calc/text/utf8_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -183,10 +184,12 @@ MeasuredPartOrError parseMeasuredLine(std::string_view text, char separator,
         *values[i].second = std::get<long double>(ohms);
     }
     if (fields->size() == kMaxFields) {
-        if (std::string problem = labelLengthProblem(fields->at(2)); !problem.empty()) {
+        // The length of the label as it is kept and written.
+        std::string label = withReplacementCharacters(fields->at(2));
+        if (std::string problem = labelLengthProblem(label); !problem.empty()) {
             return lineError(line, problem);
         }
-        part.label = fields->at(2);
+        part.label = std::move(label);
     }
     return part;
 }

@@ -50,8 +50,9 @@ std::variant<long double, std::string> readMeasuredOhm(std::string_view text,
 char fieldSeparator(std::string_view line, std::string_view decimalMark);
 
 // One line "nominal, measured[, label]" (a label in double quotes may hold the separator, ""
-// for a quote), fields split at `separator`, each value as readMeasuredOhm() takes it. The error
-// names the line as `line`.
+// for a quote), fields split at `separator`, each value as readMeasuredOhm() takes it; a label's
+// bytes that are not UTF-8 become U+FFFD (withReplacementCharacters), as everywhere the label
+// goes, and so replaced it may have kMaxLabelBytes. The error names the line as `line`.
 MeasuredPartOrError parseMeasuredLine(std::string_view text, char separator,
                                       std::string_view decimalMark, int line);
 

@@ -29,7 +29,9 @@ TEST(BillCsv, LeavesTheToleranceEmptyWithoutOne) {
 TEST(BillCsv, NotesWhatNoShopSells) {
     const std::vector<long double> chain{0.5L, -2000, 100000};
     const std::string csv = billCsv(billOfMaterials(chain, "E24", 1.0L));
-    EXPECT_NE(csv.find("\nresistor,-2 kΩ,-2000,1,2,2,E24,1,not a standard value\n"),
+    // The value's text after an apostrophe, which a spreadsheet would otherwise take for a
+    // formula; value_ohm is a number.
+    EXPECT_NE(csv.find("\nresistor,'-2 kΩ,-2000,1,2,2,E24,1,not a standard value\n"),
               std::string::npos)
         << csv;
     EXPECT_NE(csv.find("\nresistor,0.5 Ω,0.5,1,2,2,E24,1,not a standard value\n"),

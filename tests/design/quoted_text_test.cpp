@@ -51,6 +51,15 @@ INSTANTIATE_TEST_SUITE_P(
               "\xc2\x9b"
               "2J",
               "\\u009b2J", "\"\\u009b2J\"", "\"\\u009b2J\""},
+        // A terminal or a window would show the text after it reordered.
+        Shown{"right-to-left override",
+              "a\xe2\x80\xae"
+              "cba",
+              "a\\u202ecba", "\"a\\u202ecba\"", "\"a\\u202ecba\""},
+        Shown{"isolate and mark", "\xe2\x81\xa6\xe2\x80\x8f\xd8\x9c", "\\u2066\\u200f\\u061c",
+              "\"\\u2066\\u200f...\"", "\"...\\u200f\\u061c\""},
+        Shown{"narrow no-break space after the overrides stays", "\xe2\x80\xaf", "\xe2\x80\xaf",
+              "\"\xe2\x80\xaf\"", "\"\xe2\x80\xaf\""},
         Shown{"no-break space stays",
               "1\xc2\xa0"
               "5",

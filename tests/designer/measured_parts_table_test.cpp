@@ -35,6 +35,8 @@ private slots:
     void deleteRemovesTheSelectedLinesInOneStep();
     void valuesReadAndShowInTheLocalesMark();
     void theLastColumnSaysWhereEachPartWent();
+    void aLabelShowsEscapedAndEditsAsItIs_data();
+    void aLabelShowsEscapedAndEditsAsItIs();
 
 private:
     MeasuredPartsView& view() const { return *m_panel->view(); }
@@ -117,6 +119,9 @@ void MeasuredPartsTableTest::aTypedCellThatNoPartCanHoldIsRefused_data() {
                               "4.7k, 4k7, 1M)";
     QTest::newRow("nothing") << int(MeasuredPartsModel::Measured) << ""
                              << "Line 1: a part needs its value; Delete removes the line";
+    QTest::newRow("a terminal's escape in the label")
+        << int(MeasuredPartsModel::Label) << "\x1b[2J"
+        << "Line 1: the label holds a control character";
     QTest::newRow("a label too long")
         << int(MeasuredPartsModel::Label) << QString(129, 'x')
         << "Line 1: the label is 129 bytes, more than the 128 a label may have";
@@ -206,6 +211,35 @@ void MeasuredPartsTableTest::theLastColumnSaysWhereEachPartWent() {
     QCOMPARE(spares, int(batch().currentAssignment()->matching.spares.size()));
     QCOMPARE(spares, 23 + 1); // one spare of each value but R1's, and the stray
     QVERIFY(model().index(1, MeasuredPartsModel::Use).data(Qt::ForegroundRole).isValid());
+}
+
+void MeasuredPartsTableTest::aLabelShowsEscapedAndEditsAsItIs_data() {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("plain") << "bag 3"
+                           << "bag 3";
+    QTest::newRow("C1 control sequence introducer") << QStringLiteral("\u009b2J") << "\\u009b2J";
+    QTest::newRow("right-to-left override") << QStringLiteral("a\u202ecba") << "a\\u202ecba";
+    QTest::newRow("left-to-right isolate") << QStringLiteral("\u2066x") << "\\u2066x";
+    QTest::newRow("a formula is a label here") << "=1+1"
+                                               << "=1+1";
+}
+
+// The table shows what a terminal shows of the label; its editor holds the label itself, so
+// that an edit left as it is changes nothing.
+void MeasuredPartsTableTest::aLabelShowsEscapedAndEditsAsItIs() {
+    QFETCH(QString, label);
+    QFETCH(QString, shown);
+    QCOMPARE(batch().pasteText("4k7,4712," + label + "\n", "."), QString());
+    const QModelIndex cell = model().index(0, MeasuredPartsModel::Label);
+    QCOMPARE(cell.data().toString(), shown);
+    QCOMPARE(cell.data(Qt::EditRole).toString(), label);
+    QVERIFY(model().setData(cell, cell.data(Qt::EditRole)));
+    QCOMPARE(QString::fromStdString(batch().parts()[0].label), label);
+    QCOMPARE(m_document->undoStack()->count(), 1);
+    // A new part's label typed in shows the same way.
+    QVERIFY(model().setData(model().index(1, MeasuredPartsModel::Label), label));
+    QCOMPARE(model().index(1, MeasuredPartsModel::Label).data().toString(), shown);
 }
 
 STEPATT_QTEST_MAIN(MeasuredPartsTableTest)

@@ -5,9 +5,12 @@
 // as the same parts (the values to within a few units in the last place: the resistance reader
 // reads a long decimal as the window's number text does, not always to the nearest value). The
 // designer's reading in the local mark gives what the mark gives, or else what "." gives, or else
-// the mark's refusal.
+// the mark's refusal. Every label is UTF-8, and written to a CSV file starts no formula and holds
+// no control character.
+#include "calc/design/csv_text.h"
 #include "calc/design/extended_text.h"
 #include "calc/matching/measured_list.h"
+#include "calc/text/utf8_text.h"
 #include "fuzz_input.h"
 
 #include <cmath>
@@ -71,6 +74,20 @@ std::string lineOf(const MeasuredPart& part) {
            stepatt::design::shortestText(part.measuredOhm) + "\t\"" + label + "\"\n";
 }
 
+void checkLabel(const std::string& label) {
+    if (stepatt::withReplacementCharacters(label) != label) {
+        fail("a label that is not UTF-8: " + printable(label));
+    }
+    const std::string field = stepatt::csvText(label);
+    if (!field.empty() && std::string_view("=+-@").find(field.front()) != std::string_view::npos) {
+        fail("a label's CSV field starts a formula: " + printable(field));
+    }
+    if (!isOneLine(field) || field.find("\xC2\x9B") != std::string::npos ||
+        field.find("\xE2\x80\xAE") != std::string::npos) {
+        fail("a label's CSV field holds a control character: " + printable(field));
+    }
+}
+
 void checkParts(const std::vector<MeasuredPart>& parts, std::string_view text) {
     if (parts.empty() || parts.size() > kMaxMeasuredParts) {
         fail("a list of " + std::to_string(parts.size()) + " parts");
@@ -87,6 +104,7 @@ void checkParts(const std::vector<MeasuredPart>& parts, std::string_view text) {
                  printable(text.substr(0, 200)));
         }
         line = part.line;
+        checkLabel(part.label);
         written += lineOf(part);
     }
     const MeasuredListOrError again = parseMeasuredText(written, ".");

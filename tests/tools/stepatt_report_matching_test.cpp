@@ -142,6 +142,66 @@ TEST_F(MeasuredFiles, TextCsvAndJsonTellTheSameMatching) {
     EXPECT_TRUE(document["spares"][0]["in_design"].get<bool>());
 }
 
+// A label as the list holds it, and as the CSV, the JSON and the text on a terminal write it.
+struct WrittenLabel {
+    std::string inList;
+    std::string csv;
+    std::string json;
+    std::string shown;
+};
+
+// Every part of a list of two per resistor is used, so every label is written.
+TEST_F(MeasuredFiles, ALabelIsWrittenHarmlessWhereverItGoes) {
+    const std::string latin1 = "R\xE9sistance";
+    const std::string replaced = "R\xEF\xBF\xBDsistance";
+    const std::string c1 = "\xC2\x9B"
+                           "2J";
+    const std::string override = "a\xE2\x80\xAE"
+                                 "cba";
+    const std::vector<WrittenLabel> labels = {
+        {"=1+1", "'=1+1", "=1+1", "=1+1"},
+        {"+1", "'+1", "+1", "+1"},
+        {"-5", "'-5", "-5", "-5"},
+        {"-0.5", "'-0.5", "-0.5", "-0.5"},
+        {"@SUM(A1)", "'@SUM(A1)", "@SUM(A1)", "@SUM(A1)"},
+        {"\"x, =y\"", "\"x, =y\"", "x, =y", "x, =y"},
+        {c1, "\\u009b2J", c1, "\\u009b2J"},
+        {override, "a\\u202ecba", override, "a\\u202ecba"},
+        {latin1, replaced, replaced, replaced},
+        {"bag 9", "bag 9", "bag 9", "bag 9"},
+    };
+    const std::vector<std::string> values = {"620", "680", "1300", "2700", "4700"};
+    std::string list = "nominal,measured,label\n";
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        list += values[i / 2] + "," + values[i / 2] + (i % 2 ? ".5" : "") + "," + labels[i].inList +
+                "\n";
+    }
+    const std::string path = write("labels.csv", list);
+    const ToolResult csv = runTool(withArgs({"--csv", "--measured", path}));
+    const ToolResult json = runTool(withArgs({"--json", "--measured", path}));
+    const ToolResult text = runTool(withArgs({"--measured", path}));
+    for (const ToolResult* r : {&csv, &json, &text}) {
+        ASSERT_EQ(r->exitCode, 0) << r->err;
+    }
+    std::vector<std::string> jsonLabels;
+    const nlohmann::json document = nlohmann::json::parse(json.out);
+    for (const nlohmann::json& row : document["rows"]) {
+        if (row.contains("label")) {
+            jsonLabels.push_back(row["label"]);
+        }
+    }
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        const std::string measured = values[i / 2] + (i % 2 ? ".5" : "");
+        EXPECT_NE(csv.out.find("," + labels[i].csv + "," + measured + ",,,\n"), std::string::npos)
+            << i << "\n"
+            << csv.out;
+        EXPECT_EQ(std::ranges::count(jsonLabels, labels[i].json), 1) << i;
+        EXPECT_NE(text.out.find("  " + labels[i].shown + "\n"), std::string::npos) << i;
+    }
+    EXPECT_EQ(text.out.find("\xE2\x80\xAE"), std::string::npos);
+    EXPECT_EQ(text.out.find("\xC2\x9B"), std::string::npos);
+}
+
 TEST_F(MeasuredFiles, MatchesFourChannelsAndReadsTheMarksList) {
     std::string text = batchOf(12);
     std::ranges::replace(text, ',', ';');

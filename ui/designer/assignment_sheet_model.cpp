@@ -2,6 +2,7 @@
 #include "ui/designer/assignment_sheet_model.h"
 
 #include "calc/design/value_text.h"
+#include "ui/designer/cell_text.h"
 #include "ui/designer/matching_state.h"
 
 #include <QGuiApplication>
@@ -96,7 +97,7 @@ QString AssignmentSheetModel::measuredText(const matching::MeasuredPart& measure
     case Nominal:
         return QString::fromStdString(design::builderText(measured.nominalOhm, mark));
     case Label:
-        return QString::fromStdString(measured.label);
+        return CellText::label(measured.label);
     case Line:
         return QString::number(measured.line);
     case Measured:

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/designer/cell_text.h"
 
+#include "calc/design/quoted_text.h"
 #include "calc/design/value_text.h"
 
 #include <QCoreApplication>
@@ -58,6 +59,10 @@ QString CellText::unbuyableTip(design::PartFault fault) {
     const std::string_view text = design::faultText(fault);
     return QCoreApplication::translate("stepatt::CellText", "Cannot be bought: %1")
         .arg(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+QString CellText::label(const std::string& label) {
+    return QString::fromStdString(design::escapedText(label));
 }
 
 } // namespace stepatt

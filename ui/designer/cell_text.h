@@ -37,6 +37,9 @@ public:
     static QString pending();
     // "Cannot be bought: not positive".
     static QString unbuyableTip(design::PartFault fault);
+    // A measured part's label as a cell shows it: its control characters (C1, the
+    // bidirectional overrides) escaped, as the report tool shows them ("\u202e").
+    static QString label(const std::string& label);
 
 private:
     QLocale m_locale;

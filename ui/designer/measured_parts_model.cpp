@@ -4,6 +4,8 @@
 #include "calc/design/field_text.h"
 #include "calc/design/quoted_text.h"
 #include "calc/design/value_text.h"
+#include "calc/text/control_characters.h"
+#include "ui/designer/cell_text.h"
 #include "ui/designer/measured_batch.h"
 #include "ui/designer/palette_colours.h"
 
@@ -18,8 +20,10 @@ namespace {
 constexpr int kShownDigits = 6;
 constexpr int kPercentDecimals = 2;
 
+// What a saved part's label may not hold either: a C0 control but the tab, or DEL. The others
+// (C1, the bidirectional ones) it may, and shows escaped.
 bool hasControlCharacter(const QString& text) {
-    return std::ranges::any_of(text, [](QChar c) { return c.category() == QChar::Other_Control; });
+    return controlCharacterIn(text.toStdString(), "\t").has_value();
 }
 
 } // namespace
@@ -134,7 +138,7 @@ QString MeasuredPartsModel::text(std::size_t row, int column) const {
                QStringLiteral(" %");
     }
     case Label:
-        return QString::fromStdString(part.label);
+        return CellText::label(part.label);
     default:
         return useText(row);
     }
@@ -167,7 +171,7 @@ QString MeasuredPartsModel::newRowText(int column) const {
     case Measured:
         return m_new.measuredOhm ? ohmText(*m_new.measuredOhm) : QString();
     case Label:
-        return QString::fromStdString(m_new.label);
+        return CellText::label(m_new.label);
     default:
         return {};
     }
@@ -203,10 +207,15 @@ QVariant MeasuredPartsModel::data(const QModelIndex& index, int role) const {
         const auto exact = [this](long double ohms) {
             return QString::fromStdString(design::decimalText(ohms, mark()));
         };
+        // The label itself, not its escaped text, so that it stays as it is.
+        if (column == Label) {
+            return QString::fromStdString(row == m_partCount ? m_new.label
+                                                             : m_batch.parts()[row].label);
+        }
         if (row == m_partCount) {
             const std::optional<long double>& value =
                 column == Nominal ? m_new.nominalOhm : m_new.measuredOhm;
-            return column == Label ? newRowText(column) : value ? exact(*value) : QString();
+            return value ? exact(*value) : QString();
         }
         const matching::MeasuredPart& part = m_batch.parts()[row];
         if (column == Nominal || column == Measured) {

@@ -72,6 +72,22 @@ INSTANTIATE_TEST_SUITE_P(
                  "49R9,49R87,bag 1\n0R1,R1003\n1M2,1M198\n",
                  ".",
                  {{49.9L, 49.87L, "bag 1", 1}, {0.1L, 0.1003L, "", 2}, {1.2e6L, 1.198e6L, "", 3}}},
+        // Each ill-formed part one U+FFFD, as JSON and a saved design hold it; the
+        // controls that are characters are kept, to be escaped where the label is shown.
+        GoodText{"a label in Latin-1 and a cut character",
+                 "4k7,4712,R\xE9sistance \xE2\x82\n",
+                 ".",
+                 {{4700, 4712, "R\xEF\xBF\xBDsistance \xEF\xBF\xBD", 1}}},
+        GoodText{"a C1 control and an override",
+                 "4k7,4712,\xC2\x9B"
+                 "2J \xE2\x80\xAE"
+                 "cba\n",
+                 ".",
+                 {{4700, 4712,
+                   "\xC2\x9B"
+                   "2J \xE2\x80\xAE"
+                   "cba",
+                   1}}},
         GoodText{"old Mac line ends",
                  "1k,1001\r2k,2002\r",
                  ".",
@@ -141,6 +157,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "4k7,4712," + std::string(kMaxLabelBytes, 'x') + "\n4k7,4712,\"" +
                        std::string(kMaxLabelBytes - 1, 'x') + "é\"\n",
                    ".", "line 2: the label is 129 bytes, more than the 128 a label may have"},
+        // Counted as it is kept: each byte outside UTF-8 a U+FFFD of three.
+        BrokenText{"a label longer once made UTF-8",
+                   "4k7,4712," + std::string(kMaxLabelBytes - 2, 'x') + "\xE9\n", ".",
+                   "line 1: the label is 129 bytes, more than the 128 a label may have"},
         BrokenText{"a long field, quoted short and safe", "4k7," + std::string(100, 'x') + "\n",
                    ".",
                    "line 1: the measured value \"" + std::string(40, 'x') +
