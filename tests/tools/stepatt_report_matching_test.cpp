@@ -192,7 +192,10 @@ TEST_F(MeasuredFiles, ALabelIsWrittenHarmlessWhereverItGoes) {
     }
     for (std::size_t i = 0; i < labels.size(); ++i) {
         const std::string measured = values[i / 2] + (i % 2 ? ".5" : "");
-        EXPECT_NE(csv.out.find("," + labels[i].csv + "," + measured + ",,,\n"), std::string::npos)
+        // Part i is on line i + 2, below the header.
+        EXPECT_NE(csv.out.find("," + labels[i].csv + "," + std::to_string(i + 2) + "," + measured +
+                               ",,,\n"),
+                  std::string::npos)
             << i << "\n"
             << csv.out;
         EXPECT_EQ(std::ranges::count(jsonLabels, labels[i].json), 1) << i;
