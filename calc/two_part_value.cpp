@@ -156,7 +156,12 @@ std::optional<TwoPartValue> nearestPair(long double idealOhm, std::span<const lo
 
 TwoPartValue roundToParts(long double idealOhm, const SeriesTable& series,
                           const TwoPartRule& rule) {
-    const long double single = RoundToSeries(idealOhm, series);
+    return pairIfNearer(idealOhm, RoundToSeries(idealOhm, series), series, rule);
+}
+
+TwoPartValue pairIfNearer(long double idealOhm, long double chosenOhm, const SeriesTable& series,
+                          const TwoPartRule& rule) {
+    const long double single = chosenOhm;
     const TwoPartValue one{Combination::Single, {single, 0}, single};
     if (!(idealOhm >= 1) || !std::isfinite(idealOhm)) {
         return one;

@@ -61,4 +61,9 @@ std::optional<TwoPartValue> nearestPair(long double idealOhm, std::span<const lo
 // than a tie.
 TwoPartValue roundToParts(long double idealOhm, const SeriesTable& series, const TwoPartRule& rule);
 
+// The same for a value another rounding chose (`chosenOhm`, a value of the series): that value,
+// or the nearest pair where it errs by more than the rule allows and the pair is nearer.
+TwoPartValue pairIfNearer(long double idealOhm, long double chosenOhm, const SeriesTable& series,
+                          const TwoPartRule& rule);
+
 } // namespace stepatt

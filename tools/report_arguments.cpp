@@ -128,6 +128,16 @@ long double tolerancePercent(std::string_view text) {
     return *value;
 }
 
+long double twoPartAbovePercent(std::string_view text) {
+    const std::optional<long double> value = readDecimal(text);
+    if (!value) {
+        throw UsageError{"--two-part-above: '" + std::string(text) +
+                         "' is not a number of percent"};
+    }
+    checkLimit("--two-part-above", text, *value, kDesignLimits.twoPartAbovePercent, "percent");
+    return *value;
+}
+
 std::int64_t trialCount(std::string_view text) {
     const std::optional<std::int64_t> value = readWholeNumber<std::int64_t>(text);
     if (!value || *value < kMinTrials || *value > kMaxTrials) {
@@ -333,6 +343,9 @@ bool readValueOption(Options& options, std::string_view arg, std::string_view va
         options.capacitancePf = picofarads(value);
     } else if (arg == "--rounding") {
         options.rounding = roundingOption(value);
+    } else if (arg == "--two-part-above") {
+        options.twoPartAbovePercent = twoPartAbovePercent(value);
+        options.twoPart = true;
     } else if (arg == "--spice") {
         options.spicePosition = spicePosition(value);
         chooseOutput(options, Output::Spice);
@@ -389,6 +402,8 @@ void readOption(Options& options, std::string_view arg, const std::vector<std::s
         options.checkSheet = true;
     } else if (arg == "--mute") {
         options.mute = true;
+    } else if (arg == "--two-part") {
+        options.twoPart = true;
     } else if (arg == "--noise") {
         options.noise = true;
     } else if (arg == "--help" || arg == "-h") {
@@ -428,7 +443,8 @@ std::optional<std::string_view> inputBesidesDesign(const Options& options) {
           std::pair{options.rounding.has_value(), "--rounding"}, std::pair{options.mute, "--mute"},
           std::pair{options.sections.has_value(), "--sections"},
           std::pair{options.stepDb.has_value(), "--step-db"},
-          std::pair{options.contactOhm.has_value(), "--contact"}}) {
+          std::pair{options.contactOhm.has_value(), "--contact"},
+          std::pair{options.twoPart, "--two-part"}}) {
         if (given) {
             return name;
         }
@@ -500,6 +516,9 @@ void checkToleranceOptions(const Options& options) {
     if (options.tolerancePercent && options.output == Output::Points) {
         throw UsageError{"--points shows no tolerance analysis; leave out --tolerance"};
     }
+    if (options.twoPart && options.output == Output::Points) {
+        throw UsageError{"--points are the chart of single values; leave out --two-part"};
+    }
 }
 
 // An option of a field the kind does not take, a field it needs and was not given, a rounding
@@ -566,11 +585,11 @@ void checkStepLimits(const Options& options) {
 
 bool optionTakesValue(std::string_view arg) {
     for (const std::string_view option :
-         {"--series",      "--load",        "--taps",         "--design",   "--tolerance",
-          "--trials",      "--seed",        "--decimal-mark", "--kind",     "--impedance",
-          "--source",      "--capacitance", "--rounding",     "--spice",    "--sections",
-          "--step-db",     "--contact",     "--firmware",     "--measured", "--channels",
-          "--buy-per-part"}) {
+         {"--series",       "--load",          "--taps",         "--design",   "--tolerance",
+          "--trials",       "--seed",          "--decimal-mark", "--kind",     "--impedance",
+          "--source",       "--capacitance",   "--rounding",     "--spice",    "--sections",
+          "--step-db",      "--contact",       "--firmware",     "--measured", "--channels",
+          "--buy-per-part", "--two-part-above"}) {
         if (arg == option) {
             return true;
         }
@@ -585,6 +604,16 @@ std::optional<ToleranceSettings> Options::toleranceSettings() const {
     const ToleranceSettings defaults;
     return ToleranceSettings{toleranceFraction(*tolerancePercent), trials.value_or(defaults.trials),
                              seed.value_or(defaults.seed)};
+}
+
+std::optional<TwoPartRule> Options::twoPartRule() const {
+    if (!twoPart) {
+        return std::nullopt;
+    }
+    const TwoPartRule defaults;
+    return TwoPartRule{twoPartAbovePercent.value_or(defaults.abovePercent),
+                       tolerancePercent ? toleranceFraction(*tolerancePercent)
+                                        : defaults.minimumShare};
 }
 
 std::vector<std::size_t> operandIndices(const std::vector<std::string_view>& args) {

@@ -4,6 +4,7 @@
 #include "calc/network/kind.h"
 #include "calc/series_table.h"
 #include "calc/tolerance_analysis.h"
+#include "calc/two_part_value.h"
 
 #include <cstdint>
 #include <optional>
@@ -37,6 +38,10 @@ struct Options {
     std::optional<long double> sourceOhm;
     std::optional<long double> capacitancePf;
     std::optional<network::Rounding> rounding;
+    // Two-part values where a single one errs by more than the threshold (--two-part-above,
+    // which also asks for them).
+    bool twoPart = false;
+    std::optional<long double> twoPartAbovePercent;
     bool mute = false;
     bool noise = false;
     std::optional<long long> spicePosition; // the position or code --spice writes
@@ -58,6 +63,9 @@ struct Options {
     // The tolerance analysis the options ask for, with the defaults for what they leave out;
     // nothing without --tolerance.
     std::optional<ToleranceSettings> toleranceSettings() const;
+    // The two-part rule the options ask for: each part carrying at least the tolerance (1 %
+    // without one); nothing without --two-part.
+    std::optional<TwoPartRule> twoPartRule() const;
 };
 
 // Arguments that make no sense: `reason` names the argument and what is wrong with it.

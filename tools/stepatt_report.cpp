@@ -35,7 +35,8 @@ constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 constexpr const char* kUsage =
     "usage: stepatt-report [--kind KIND] [--e96 | --series NAME] [--load OHMS] "
-    "[--impedance OHMS] [--source OHMS] [--rounding HOW] [--mute] [--capacitance PF] [--noise] "
+    "[--impedance OHMS] [--source OHMS] [--rounding HOW] [--two-part [--two-part-above PCT]] "
+    "[--mute] [--capacitance PF] [--noise] "
     "[--sections N --step-db S [--contact OHMS]] "
     "[--decimal-mark C] [--tolerance PCT [--trials N] [--seed S]] "
     "[--measured FILE [--channels 2|4]] "
@@ -48,7 +49,8 @@ constexpr const char* kHelp =
     R"(A stepped attenuator, each resistor rounded to a standard series. The series chain (the
 default kind) takes TOTAL kilo-ohms, STEPS steps of DB_TEXT dB, as the window's report shows
 it; the shunt and the ladder take STEPS DB_TEXT (positions at 0 .. STEPS x dB) or --taps LIST
-alone, and are sized by --impedance.
+alone, and are sized by --impedance. A step lies between two positions: STEPS steps make
+STEPS + 1 positions, so the designer's 24 positions are STEPS 23.
 
   --kind KIND      series (a resistor chain with the wiper on its taps, the default), shunt
                    (one series resistor and a shunt per position), ladder (an L-pad per
@@ -66,6 +68,12 @@ alone, and are sized by --impedance.
                    (per position the pair of neighbouring values nearest the target that
                    keeps the input impedance within 2 %) or, for the relay, search (the
                    combination of neighbouring values with the least worst error)
+  --two-part       any kind: each value whose nearest single value errs by more than 0.1 %
+                   becomes the series or parallel pair of two values of the series nearest
+                   to it, each part carrying at least the tolerance's share (1 % without
+                   one), after the kind's own rounding; the report ends with the pairs, and
+                   --parts writes a row per physical part with the column combination
+  --two-part-above PCT  the threshold of --two-part, 0 to 10 percent (default 0.1)
   --mute           one more position below the deepest, with no output (shunt, ladder)
   --sections N     the relay's sections, 1 to 10: 2^N codes
   --step-db S      the relay's finest step in dB (0.05 to 20): code c is c x S dB down
@@ -209,6 +217,7 @@ stepatt::network::NetworkInputs networkInputs(const Options& options) {
     inputs.sections = options.sections.value_or(0);
     inputs.stepDb = options.stepDb.value_or(0);
     inputs.contactOhm = options.contactOhm.value_or(0);
+    inputs.twoPart = options.twoPartRule();
     return inputs;
 }
 
@@ -305,7 +314,8 @@ std::optional<std::string> output(const Options& options, const stepatt::ExportI
     const stepatt::design::KindTexts& texts = stepatt::design::textsOf(*design.kind);
     switch (options.output) {
     case Output::Report:
-        return texts.report(inputs, design);
+        return texts.report(inputs, design) +
+               stepatt::design::twoPartText(*design.network, inputs.decimalMark);
     case Output::Csv:
         return texts.csv(inputs, design);
     case Output::Json:

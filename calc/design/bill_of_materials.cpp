@@ -89,8 +89,9 @@ BillOfMaterials billOfMaterials(const DesignAnalysis& analysis) {
 
 BillOfMaterials billOfMaterialsOf(const ChainDesign& design, std::string series,
                                   std::optional<long double> tolerancePercent) {
+    // A two-part value's parts are lines of their own.
     BillOfMaterials bill =
-        billOfMaterials(design.network->standardOhm(), std::move(series), tolerancePercent);
+        billOfMaterials(design.network->physicalOhm(), std::move(series), tolerancePercent);
     std::map<std::string, BomLine*> lineOfText;
     for (BomLine& line : bill.lines) {
         lineOfText.emplace(builderText(line.valueOhm, "."), &line);

@@ -54,6 +54,8 @@ struct Design {
     int sections = 6;
     long double stepDb = 1;
     long double contactOhm = 0;
+    // Two-part values where a single one errs by more than this (every kind); none: single.
+    std::optional<long double> twoPartAbovePercent;
 
     friend bool operator==(const Design&, const Design&) = default;
 };
@@ -80,6 +82,7 @@ inline constexpr std::string_view kRounding = "rounding";
 inline constexpr std::string_view kSections = "sections";
 inline constexpr std::string_view kStepDb = "step_db";
 inline constexpr std::string_view kContactOhm = "contact_ohm";
+inline constexpr std::string_view kTwoPartAbovePercent = "two_part_above_percent";
 } // namespace field
 
 } // namespace stepatt::design

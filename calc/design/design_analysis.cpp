@@ -215,7 +215,8 @@ std::vector<Figure> positionFigures(const network::Kind& kind, const Design& des
     std::vector<Figure> figures;
     switch (positionTable(kind)) {
     case PositionTable::Resistors:
-        figures = {Position, Desired, Standard, Error, Target, Actual, Deviation, Output, Input};
+        figures = {Position, Desired,   Standard, Error, Target,
+                   Actual,   Deviation, Output,   Input, Noise};
         break;
     case PositionTable::Arms:
         figures = {Position, Target, Actual, Deviation, Input, Output, SeriesArm, ShuntArm, Noise};

@@ -30,6 +30,13 @@ DesignInputs::DesignInputs(const Design& design) {
     m_inputs.sections = design.sections;
     m_inputs.stepDb = design.stepDb;
     m_inputs.contactOhm = design.contactOhm;
+    if (design.twoPartAbovePercent) {
+        const TwoPartRule defaults;
+        m_inputs.twoPart =
+            TwoPartRule{*design.twoPartAbovePercent,
+                        design.tolerancePercent ? toleranceFraction(*design.tolerancePercent)
+                                                : defaults.minimumShare};
+    }
 }
 
 std::optional<ToleranceSettings> toleranceSettings(const Design& design) {
@@ -54,6 +61,7 @@ ChainDesign designChain(const ChainRequest& request, RecalcReceiver* tee) {
     design.network = request.kind->design(request.inputs, tee);
     design.surroundings = {request.inputs.chain.loadOhm, request.inputs.sourceOhm};
     design.tolerance = request.tolerance;
+    design.twoPart = request.inputs.twoPart;
     const std::optional<long double> tolerance =
         request.tolerance ? std::optional(request.tolerance->tolerance) : std::nullopt;
     design.analysis = network::analyseNetwork(*design.network, design.surroundings,

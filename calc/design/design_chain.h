@@ -56,7 +56,8 @@ struct ChainDesign {
     network::Surroundings surroundings;
     std::optional<ToleranceSettings> tolerance;
     network::NetworkAnalysis analysis;
-    UnbuyableParts unbuyable; // the parts of a complete network that no shop sells
+    UnbuyableParts unbuyable;           // the parts of a complete network that no shop sells
+    std::optional<TwoPartRule> twoPart; // as the request asked
 
     bool complete() const { return network->complete(); }
     const std::string& failure() const { return network->failure(); }

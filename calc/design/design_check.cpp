@@ -270,6 +270,10 @@ std::optional<DesignProblem> checkDesign(const Design& design, const FieldNamer&
     if (auto p = checkCount(field::kTrials, design.trials, limits.trials, name)) {
         return p;
     }
+    if (auto p = checkOptional(field::kTwoPartAbovePercent, design.twoPartAbovePercent,
+                               limits.twoPartAbovePercent, name)) {
+        return p;
+    }
     return checkKind(design, name);
 }
 

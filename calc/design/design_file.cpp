@@ -33,6 +33,7 @@ constexpr std::string_view kUniformKind = "uniform";
 constexpr std::string_view kTapsKind = "taps";
 constexpr int kKindsVersion = 2;    // the first with the kind and its fields
 constexpr int kMatchingVersion = 3; // the first with the matching
+constexpr int kTwoPartVersion = 4;  // the first with two-part values, the matching optional
 
 constexpr std::string_view kMatching = "matching";
 constexpr std::string_view kChannels = "matching.channels";
@@ -463,6 +464,9 @@ Design designOf(const ExtendedJson& document, int version) {
     if (version >= kKindsVersion) {
         readKindFields(document, design);
     }
+    if (version >= kTwoPartVersion) {
+        design.twoPartAbovePercent = numberOrNullField(document, field::kTwoPartAbovePercent);
+    }
     if (auto p = checkDesign(design)) {
         refuse(p->message);
     }
@@ -473,7 +477,8 @@ DesignFile designFileOf(const ExtendedJson& document) {
     const int version = formatAndVersion(document);
     DesignFile file;
     file.design = designOf(document, version);
-    if (version >= kMatchingVersion) {
+    if (version == kMatchingVersion ||
+        (version >= kTwoPartVersion && document.contains(kMatching))) {
         file.matching = matchingOf(document);
     }
     return file;
@@ -691,9 +696,12 @@ DesignOrError designOnly(DesignFileOrError read) {
 std::string designFileText(const DesignFile& file) {
     using Member = std::pair<std::string_view, std::string>;
     const Design& design = file.design;
-    const bool first = !file.matching && holdsVersion1Only(design);
-    const int version =
-        file.matching ? kMatchingVersion : (first ? kFirstDesignFormatVersion : kKindsVersion);
+    const bool twoPart = design.twoPartAbovePercent.has_value();
+    const bool first = !file.matching && !twoPart && holdsVersion1Only(design);
+    const int version = twoPart         ? kTwoPartVersion
+                        : file.matching ? kMatchingVersion
+                        : first         ? kFirstDesignFormatVersion
+                                        : kKindsVersion;
     std::vector<Member> members{
         {kFormatKey, stringJson(kDesignFormatName)},
         {kVersionKey, std::to_string(version)},
@@ -719,6 +727,9 @@ std::string designFileText(const DesignFile& file) {
                         {field::kSections, std::to_string(design.sections)},
                         {field::kStepDb, numberJson(design.stepDb)},
                         {field::kContactOhm, numberJson(design.contactOhm)}});
+    }
+    if (twoPart) {
+        members.emplace_back(field::kTwoPartAbovePercent, numberJson(*design.twoPartAbovePercent));
     }
     if (file.matching) {
         members.emplace_back(kMatching, matchingJson(*file.matching));

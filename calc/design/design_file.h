@@ -70,9 +70,18 @@ namespace stepatt::design {
 // is checked where the network is known, by the reader of calc/matching/matching_file.h; its
 // figures are not kept but worked out again. Only a design with a matching is written as
 // version 3; one without is written as version 1 or 2 as before.
+//
+// Version 4 is version 2 with two-part values, required, and the matching of version 3 where
+// there is one (no member "matching" where there is none):
+//
+//     "two_part_above_percent": 0.1
+//
+// each value made of two parts where its nearest single value errs by more than that percentage,
+// 0 to 10, or null for single values. Only a design with two-part values is written as version
+// 4; every other as before.
 inline constexpr std::string_view kDesignFormatName = "stepatt-design";
 inline constexpr int kFirstDesignFormatVersion = 1;
-inline constexpr int kDesignFormatVersion = 3; // the newest this stepatt reads and writes
+inline constexpr int kDesignFormatVersion = 4; // the newest this stepatt reads and writes
 // The most measured parts a file keeps, as many as a measured list may hold.
 inline constexpr std::size_t kMaxSavedParts = 100'000;
 // The largest design file read: the largest design with the most parts, each with the longest

@@ -42,6 +42,7 @@ struct DesignLimits {
     CountRange sections;
     NumberRange stepDb; // the relay's finest step
     NumberRange contactOhm;
+    NumberRange twoPartAbovePercent;
 };
 
 // - Total: from 1 Ω; up to 10 MΩ, beyond which leakage and noise rule out a resistor chain.
@@ -55,6 +56,7 @@ struct DesignLimits {
 // - Impedance: 1 Ω to 10 MΩ, as the total; the source up to 1 MΩ (a valve stage's output at
 //   most); the load's capacitance up to 1 µF (kilometres of cable).
 // - The relay: 1 to 10 sections, the finest step 0.05 to 20 dB, contacts up to 100 Ω.
+// - Two-part values above an error of 0 to 10 % (a single value errs by up to 21 % in E3).
 // The seed may be any 64-bit unsigned number.
 inline constexpr DesignLimits kDesignLimits{
     .totalKohm = {0.001L, 10000},
@@ -72,6 +74,7 @@ inline constexpr DesignLimits kDesignLimits{
     .sections = {1, network::RelayNetwork::kMaxSections},
     .stepDb = {network::RelayNetwork::kMinStepDb, 20},
     .contactOhm = {0, 100},
+    .twoPartAbovePercent = {0, 10},
 };
 
 // The tolerances offered for choice; any other within the range may be typed.

@@ -5,6 +5,7 @@
 #include "calc/design/extended_text.h"
 #include "calc/design/relay_texts.h"
 #include "calc/design/rotary_texts.h"
+#include "calc/design/value_text.h"
 #include "calc/network/relay.h"
 #include "calc/network/series_chain.h"
 #include "calc/report_lines.h"
@@ -63,6 +64,29 @@ public:
     }
 };
 
+// Significant digits of a pair's result: enough to tell it from the values of the series.
+constexpr int kResultDigits = 6;
+
+// A resistor of the netlist, its name starting with R, which the parts' names mostly do already.
+std::string resistorLine(const std::string& name, const std::string& from, const std::string& to,
+                         long double ohm) {
+    return (name.starts_with('R') ? name : "R" + name) + ' ' + from + ' ' + to + ' ' +
+           csvNumber(ohm) + '\n';
+}
+
+// A two-part value's parts between the element's nodes: in series through a node of their own,
+// or side by side.
+std::string pairLines(const network::Part& part, const network::CircuitElement& element) {
+    const std::vector<std::string> names = physicalNames(part);
+    if (part.combination == Combination::Series) {
+        const std::string middle = element.name + "_mid";
+        return resistorLine(names[0], element.from, middle, part.pieceOhm[0]) +
+               resistorLine(names[1], middle, element.to, part.pieceOhm[1]);
+    }
+    return resistorLine(names[0], element.from, element.to, part.pieceOhm[0]) +
+           resistorLine(names[1], element.from, element.to, part.pieceOhm[1]);
+}
+
 // A value in a message, to `digits` significant digits: "1e-508", "-1377.22".
 std::string briefText(long double value, int digits = 6) {
     char text[48];
@@ -87,13 +111,50 @@ const KindTexts& textsOf(const network::Kind& kind) {
     return rotaryTexts();
 }
 
+std::vector<std::string> physicalNames(const network::Part& part) {
+    if (part.combination == Combination::Single) {
+        return {part.name};
+    }
+    return {part.name + 'a', part.name + 'b'};
+}
+
+std::string partValueText(const network::Part& part, std::string_view mark) {
+    if (part.combination == Combination::Single) {
+        return builderText(part.standardOhm, mark);
+    }
+    const char* join = part.combination == Combination::Series ? " + " : " ∥ ";
+    return builderText(part.pieceOhm[0], mark) + join + builderText(part.pieceOhm[1], mark) +
+           " = " + resistanceText(part.standardOhm, kResultDigits, mark);
+}
+
+std::string twoPartText(const network::Network& network, std::string_view mark) {
+    std::string text;
+    for (const network::Part& part : network.parts()) {
+        if (part.combination != Combination::Single) {
+            const std::string sign = part.errorPercent >= 0 ? "+" : "";
+            text += "  " + part.name + " = " + partValueText(part, mark) + " (" + sign +
+                    FixedText(part.errorPercent, 2, std::string(mark)) + " %)\n";
+        }
+    }
+    return text.empty() ? text : "Two-part values:\n" + text;
+}
+
 std::string partsCsv(const ChainDesign& design) {
     std::string text(kPartsCsvColumns);
-    text += '\n';
+    text += design.twoPart ? ",combination\n" : "\n";
     for (const network::Part& part : design.network->parts()) {
-        text += part.name + ',' + (part.arm == network::Arm::Series ? "series" : "shunt") + ',' +
-                positionText(part.position) + ',' + csvNumber(part.desiredOhm) + ',' +
-                csvNumber(part.standardOhm) + ',' + csvNumber(part.errorPercent) + '\n';
+        const std::vector<long double> values = network::physicalOhm(part);
+        const std::vector<std::string> names = physicalNames(part);
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            text += names[i] + ',' + (part.arm == network::Arm::Series ? "series" : "shunt") + ',' +
+                    positionText(part.position) + ',' + csvNumber(part.desiredOhm) + ',' +
+                    csvNumber(values[i]) + ',' + csvNumber(part.errorPercent);
+            if (design.twoPart) {
+                text += ',';
+                text += combinationName(part.combination);
+            }
+            text += '\n';
+        }
     }
     return text;
 }
@@ -141,7 +202,9 @@ std::string spiceNetlist(const ExportInputs& inputs, const ChainDesign& design,
     }
     int wires = 0;
     for (const network::CircuitElement& element : network.circuit(position)) {
-        if (element.part || element.ohm > 0) {
+        if (element.part && network.parts()[*element.part].combination != Combination::Single) {
+            text += pairLines(network.parts()[*element.part], element);
+        } else if (element.part || element.ohm > 0) {
             // A resistor's name starts with R, which the parts' names mostly do already.
             const std::string name =
                 element.name.starts_with('R') ? element.name : "R" + element.name;

@@ -7,6 +7,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace stepatt::design {
 
@@ -37,7 +39,21 @@ const KindTexts& textsOf(const network::Kind& kind);
 // position empty for a part every position uses).
 inline constexpr std::string_view kPartsCsvColumns =
     "part,role,position,desired_ohm,standard_ohm,error_percent";
+// A design asked for two-part values writes one line per physical part, the pair's parts named
+// as the part with "a" and "b", each with the combined value's desired value and error and a
+// last column `combination` (single, series, parallel).
 std::string partsCsv(const ChainDesign& design);
+
+// The names of a part's physical parts: its own, or its name with "a" and "b" for a pair.
+std::vector<std::string> physicalNames(const network::Part& part);
+
+// A part's value as the tables show it: "4.7 kΩ", or a pair with its result,
+// "1 kΩ ∥ 6.8 kΩ = 871.795 Ω".
+std::string partValueText(const network::Part& part, std::string_view mark);
+
+// The lines the report closes with for a design of two-part values: a heading, then each pair
+// with its result and error; empty when no part is two.
+std::string twoPartText(const network::Network& network, std::string_view mark);
 
 // A SPICE netlist of the network set to `position` (counted from 0): a 1 V source behind the
 // source impedance, the parts and wires of that position, the load and the capacitance, with an

@@ -156,8 +156,10 @@ UnbuyableParts unbuyableParts(const network::Network& network, const SeriesTable
     UnbuyableParts unbuyable;
     unbuyable.group = network.partGroupName();
     for (const network::Part& part : network.parts()) {
-        if (const std::optional<PartFault> fault = faultOf(part.standardOhm, series)) {
-            unbuyable.parts.push_back({part.position, part.name, part.standardOhm, *fault});
+        for (const long double ohm : network::physicalOhm(part)) {
+            if (const std::optional<PartFault> fault = faultOf(ohm, series)) {
+                unbuyable.parts.push_back({part.position, part.name, ohm, *fault});
+            }
         }
     }
     if (unbuyable.empty()) {

@@ -100,6 +100,14 @@ std::optional<MatchError> checkInputs(const network::Network& network,
     if (measured.empty()) {
         return MatchError{0, {}, "no measured parts: the list is empty"};
     }
+    for (const network::Part& part : network.parts()) {
+        if (part.combination != Combination::Single) {
+            return MatchError{0,
+                              {},
+                              part.name + " is a two-part value, which a measured batch is not "
+                                          "matched to; design with single values to match"};
+        }
+    }
     return std::nullopt;
 }
 

@@ -52,6 +52,9 @@ LadderNetwork::LadderNetwork(const NetworkInputs& inputs) : RotaryNetwork(inputs
     } else {
         roundNearest(inputs);
     }
+    if (inputs.twoPart) {
+        roundToTwoParts(m_parts, *inputs.chain.series, *inputs.twoPart);
+    }
 }
 
 LadderNetwork::Ideal LadderNetwork::ideal(std::size_t position, long double impedance,

@@ -34,8 +34,15 @@ struct TrialPlan {
     const Surroundings& surroundings;
     std::uint64_t seed = 0;
     std::uint64_t trials = 0;
-    std::vector<double> floor;   // standard x (1 - t), per part
-    std::vector<double> span;    // standard x 2t
+    std::vector<double> floor; // standard x (1 - t), per physical part
+    std::vector<double> span;  // standard x 2t
+    // Where the network has two-part values: per part of the network, how its physical parts
+    // combine (the first of them at `first`); empty when every part is one.
+    struct Joined {
+        Combination combination;
+        std::size_t first;
+    };
+    std::vector<Joined> joined;
     std::vector<double> nominal; // each position's gain with the standard values
     // The positions with an output at all, each with two entries of the search: its spread at
     // 2k, its match at 2k + 1.
@@ -48,7 +55,8 @@ class TrialEvaluator {
 public:
     explicit TrialEvaluator(const TrialPlan& plan)
         : m_plan(plan), m_positions(plan.nominal.size()), m_left(plan.floor.size()),
-          m_right(plan.floor.size()), m_leftGains(kBlockTrials * m_positions),
+          m_right(plan.floor.size()), m_leftJoined(plan.joined.size()),
+          m_rightJoined(plan.joined.size()), m_leftGains(kBlockTrials * m_positions),
           m_rightGains(kBlockTrials * m_positions) {}
 
     // Trials [first, first + count), count <= kBlockTrials, into a sink with
@@ -56,9 +64,11 @@ public:
     template <typename Sink> void evaluate(std::uint64_t first, std::size_t count, Sink& tally) {
         for (std::size_t b = 0; b < count; ++b) {
             draw(first + b);
-            m_plan.network.gains(m_left, m_plan.surroundings,
+            const bool joins = !m_plan.joined.empty();
+            m_plan.network.gains(joins ? join(m_left, m_leftJoined) : m_left, m_plan.surroundings,
                                  std::span(m_leftGains).subspan(b * m_positions, m_positions));
-            m_plan.network.gains(m_right, m_plan.surroundings,
+            m_plan.network.gains(joins ? join(m_right, m_rightJoined) : m_right,
+                                 m_plan.surroundings,
                                  std::span(m_rightGains).subspan(b * m_positions, m_positions));
         }
         for (std::size_t k = 0; k < m_plan.live.size(); ++k) {
@@ -94,10 +104,32 @@ private:
         }
     }
 
+    // The network's values from the physical parts drawn.
+    const std::vector<double>& join(const std::vector<double>& drawn, std::vector<double>& values) {
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const TrialPlan::Joined& part = m_plan.joined[i];
+            const double a = drawn[part.first];
+            switch (part.combination) {
+            case Combination::Single:
+                values[i] = a;
+                break;
+            case Combination::Series:
+                values[i] = a + drawn[part.first + 1];
+                break;
+            case Combination::Parallel:
+                values[i] = a * drawn[part.first + 1] / (a + drawn[part.first + 1]);
+                break;
+            }
+        }
+        return values;
+    }
+
     const TrialPlan& m_plan;
     std::size_t m_positions;
-    std::vector<double> m_left;
+    std::vector<double> m_left; // the physical parts of each channel
     std::vector<double> m_right;
+    std::vector<double> m_leftJoined; // the network's values, where parts are joined
+    std::vector<double> m_rightJoined;
     std::vector<double> m_leftGains; // [trial of the block][position]
     std::vector<double> m_rightGains;
     double m_spread[2 * kBlockTrials] = {};
@@ -113,12 +145,21 @@ TrialPlan makePlan(const Network& network, const Surroundings& surroundings,
                    {},
                    {},
                    {},
+                   {},
                    {}};
     std::vector<double> standard;
+    bool joins = false;
     for (const Part& part : network.parts()) {
         standard.push_back(static_cast<double>(part.standardOhm));
-        plan.floor.push_back(static_cast<double>(part.standardOhm * (1 - settings.tolerance)));
-        plan.span.push_back(static_cast<double>(part.standardOhm * (2 * settings.tolerance)));
+        plan.joined.push_back({part.combination, plan.floor.size()});
+        joins = joins || part.combination != Combination::Single;
+        for (const long double ohm : physicalOhm(part)) {
+            plan.floor.push_back(static_cast<double>(ohm * (1 - settings.tolerance)));
+            plan.span.push_back(static_cast<double>(ohm * (2 * settings.tolerance)));
+        }
+    }
+    if (!joins) {
+        plan.joined.clear();
     }
     plan.nominal.resize(network.positionCount());
     network.gains(standard, surroundings, plan.nominal);

@@ -45,6 +45,15 @@ std::vector<long double> Network::standardOhm() const {
     return values;
 }
 
+std::vector<long double> Network::physicalOhm() const {
+    std::vector<long double> values;
+    for (const Part& part : m_parts) {
+        const std::vector<long double> physical = network::physicalOhm(part);
+        values.insert(values.end(), physical.begin(), physical.end());
+    }
+    return values;
+}
+
 std::vector<std::size_t> Network::checkedPositions() const {
     std::vector<std::size_t> positions(positionCount());
     for (std::size_t i = 0; i < positions.size(); ++i) {

@@ -55,6 +55,8 @@ public:
     const std::vector<Part>& parts() const { return m_parts; }
     // Every part's standard value, in the order of parts().
     std::vector<long double> standardOhm() const;
+    // Every part a builder solders, in the order of parts(): a two-part value's both.
+    std::vector<long double> physicalOhm() const;
     // Empty when the network was designed to its end, else the message of what stopped it;
     // an unfinished network has parts but no positions to evaluate.
     const std::string& failure() const { return m_failure; }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "calc/recalculation.h"
+#include "calc/two_part_value.h"
 
 #include <optional>
 #include <string_view>
@@ -51,6 +52,9 @@ struct NetworkInputs {
     int sections = 0;           // the relay's sections
     long double stepDb = 0;     // the relay's finest step
     long double contactOhm = 0; // the resistance of a closed relay contact
+    // Values made of two parts of the series where one errs too far, after the kind's own
+    // rounding: every kind takes it.
+    std::optional<TwoPartRule> twoPart;
 };
 
 } // namespace stepatt::network

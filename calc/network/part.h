@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "calc/two_part_value.h"
+
+#include <array>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace stepatt::network {
 
@@ -17,8 +22,22 @@ struct Part {
     long double desiredOhm = 0;
     long double standardOhm = 0;
     long double errorPercent = 0;
+    // A value no single part of the series comes near enough is two parts, standardOhm their
+    // result (calc/two_part_value.h): their values, the larger share first.
+    Combination combination = Combination::Single;
+    std::array<long double, 2> pieceOhm{};
 
     friend bool operator==(const Part&, const Part&) = default;
 };
+
+// The parts a builder solders for `part`: its one value, or the two of a pair.
+std::vector<long double> physicalOhm(const Part& part);
+
+// Takes `value` for the part: its standard value, its error and its parts.
+void adoptValue(Part& part, const TwoPartValue& value);
+
+// The parts made two parts, each where its value errs by more than `rule` allows and a pair of
+// `series` is nearer.
+void roundToTwoParts(std::span<Part> parts, const SeriesTable& series, const TwoPartRule& rule);
 
 } // namespace stepatt::network

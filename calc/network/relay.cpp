@@ -317,6 +317,9 @@ RelayNetwork::RelayNetwork(const NetworkInputs& inputs) {
     if (inputs.rounding == Rounding::Search) {
         searchValues(inputs);
     }
+    if (inputs.twoPart) {
+        roundToTwoParts(m_parts, *inputs.chain.series, *inputs.twoPart);
+    }
 }
 
 void RelayNetwork::designSections(const NetworkInputs& inputs) {

@@ -5,7 +5,9 @@
 #include "calc/extended_math.h"
 #include "calc/float_environment.h"
 #include "calc/float_faults.h"
+#include "calc/tap_attenuation.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <exception>
@@ -80,7 +82,8 @@ std::string partName(std::size_t index) {
 
 } // namespace
 
-SeriesChain::SeriesChain(const RecalcInputs& inputs, RecalcReceiver* tee) {
+SeriesChain::SeriesChain(const RecalcInputs& inputs, RecalcReceiver* tee,
+                         const std::optional<TwoPartRule>& twoPart) {
     RowCollector collector(tee);
     RunResult result;
     try {
@@ -110,6 +113,35 @@ SeriesChain::SeriesChain(const RecalcInputs& inputs, RecalcReceiver* tee) {
         part.errorPercent = row.errorPercent;
         m_lawDb[static_cast<std::size_t>(row.step)] = -row.targetDb;
     }
+    if (twoPart && m_rows.size() == m_parts.size()) {
+        redesignWithTwoParts(inputs, *twoPart);
+    }
+}
+
+void SeriesChain::redesignWithTwoParts(const RecalcInputs& inputs, const TwoPartRule& rule) {
+    const FloatEnvironmentScope environment;
+    long double singleBelow = 0; // the run's sum below each resistor
+    long double below = 0;       // the sum as built with two parts
+    m_maxErrorPercent = 0;
+    for (std::size_t i = 0; i < m_parts.size(); ++i) {
+        ChainRow& row = m_rows[i];
+        Part& part = m_parts[i];
+        // The run placed the tap's ideal sum at what it asked of the resistor over its sum below.
+        const long double idealSum = row.desiredOhm + singleBelow;
+        singleBelow += row.standardOhm;
+        part.desiredOhm = idealSum - below;
+        adoptValue(part, roundToParts(part.desiredOhm, *inputs.series, rule));
+        below += part.standardOhm;
+        m_belowOhm[i] = below;
+        row.desiredOhm = part.desiredOhm;
+        row.standardOhm = part.standardOhm;
+        row.errorPercent = part.errorPercent;
+        row.tapDb = inputs.loadOhm
+                        ? loadedTapDb(below, ChainRemainder{inputs.totalOhm, below}, inputs.loadOhm)
+                        : log10Extended(below / inputs.totalOhm) * 20.0L;
+        m_maxErrorPercent = std::max(m_maxErrorPercent, std::fabs(part.errorPercent));
+    }
+    m_factTotalOhm = below;
 }
 
 std::size_t SeriesChain::positionCount() const {
@@ -234,7 +266,11 @@ std::vector<DbRange> SeriesChain::worstCase(const Surroundings& surroundings,
 ToleranceAnalysis SeriesChain::monteCarlo(const Surroundings& surroundings,
                                           const ToleranceSettings& settings, int threads,
                                           std::stop_token stop) const {
-    if (surroundings.sourceOhm != 0) {
+    // The chain's own analysis draws one part a value: a chain of two-part values takes the
+    // analysis of any network, which draws every part.
+    const bool twoParts = std::ranges::any_of(
+        m_parts, [](const Part& part) { return part.combination != Combination::Single; });
+    if (surroundings.sourceOhm != 0 || twoParts) {
         return Network::monteCarlo(surroundings, settings, threads, std::move(stop));
     }
     return analyseToleranceParallel(standardOhm(), surroundings.loadOhm, settings, threads,
@@ -255,7 +291,7 @@ public:
     }
     std::unique_ptr<Network> design(const NetworkInputs& inputs,
                                     RecalcReceiver* tee) const override {
-        return std::make_unique<SeriesChain>(inputs.chain, tee);
+        return std::make_unique<SeriesChain>(inputs.chain, tee, inputs.twoPart);
     }
 
 private:

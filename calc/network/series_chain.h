@@ -20,7 +20,11 @@ public:
     // Runs the recalculation for `inputs`, handing each of its effects to `tee` too (the
     // report's lines and the chart's points, for whoever shows them). A run that fails keeps
     // the rows it delivered and the message of its failure.
-    explicit SeriesChain(const RecalcInputs& inputs, RecalcReceiver* tee = nullptr);
+    // With `twoPart`, the chain is designed once more from the ground end with values of two
+    // parts where one errs too far, each resistor placed for the values below it as built; the
+    // rows then hold that chain (the tee saw the run of single values).
+    explicit SeriesChain(const RecalcInputs& inputs, RecalcReceiver* tee = nullptr,
+                         const std::optional<TwoPartRule>& twoPart = std::nullopt);
 
     // The rows the run delivered, ground end first.
     const std::vector<ChainRow>& rows() const { return m_rows; }
@@ -48,6 +52,8 @@ public:
                                  std::stop_token stop) const override;
 
 private:
+    void redesignWithTwoParts(const RecalcInputs& inputs, const TwoPartRule& rule);
+
     std::vector<ChainRow> m_rows;
     std::vector<long double> m_lawDb;    // by position
     std::vector<long double> m_belowOhm; // the standard values up to each position, summed

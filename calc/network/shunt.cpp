@@ -28,9 +28,14 @@ ShuntNetwork::ShuntNetwork(const NetworkInputs& inputs) : RotaryNetwork(inputs) 
     const SeriesTable& series = *inputs.chain.series;
     const std::optional<long double> load = inputs.chain.loadOhm;
     const long double source = inputs.sourceOhm;
-    const long double rser = RoundToSeries(inputs.impedanceOhm, series);
-    addPart("Rser", Arm::Series, top(), inputs.impedanceOhm, rser);
+    addPart("Rser", Arm::Series, top(), inputs.impedanceOhm,
+            RoundToSeries(inputs.impedanceOhm, series));
     m_parts.back().position = 0; // it serves every position
+    // The shunts are designed for the series resistor as it is built.
+    if (inputs.twoPart) {
+        roundToTwoParts(m_parts, series, *inputs.twoPart);
+    }
+    const long double rser = m_parts[kSeriesPart].standardOhm;
     const long double topGain = load ? *load / (source + rser + *load) : 1.0L;
     m_shunt.assign(positionCount(), kOpen);
     for (std::size_t position = 0; position < top(); ++position) {
@@ -43,6 +48,9 @@ ShuntNetwork::ShuntNetwork(const NetworkInputs& inputs) : RotaryNetwork(inputs) 
         const long double shunt = load ? x * *load / (*load - x) : x;
         m_shunt[position] = addPart(partName("Rsh", position), Arm::Shunt, position, shunt,
                                     RoundToSeries(shunt, series));
+    }
+    if (inputs.twoPart) {
+        roundToTwoParts(std::span(m_parts).subspan(1), series, *inputs.twoPart);
     }
 }
 

@@ -160,14 +160,15 @@ INSTANTIATE_TEST_SUITE_P(
                    "not a stepatt design: format is \"kicad-sch\", not \"stepatt-design\""},
         BrokenFile{"format not a string", replaced(file(), "\"stepatt-design\"", "1"),
                    "not a stepatt design: format is 1, not \"stepatt-design\""},
-        BrokenFile{"a future version", replaced(file(), "\"version\": 1", "\"version\": 4"),
-                   "written by a newer stepatt: version 4, this one reads 1, 2 and 3"},
+        BrokenFile{"a future version", replaced(file(), "\"version\": 1", "\"version\": 5"),
+                   "written by a newer stepatt: version 5, this one reads 1, 2, 3 and 4"},
         BrokenFile{"a far future version",
                    replaced(file(), "\"version\": 1", "\"version\": 18446744073709551615"),
                    "written by a newer stepatt: version 18446744073709551615, this one reads 1, "
-                   "2 and 3"},
+                   "2, 3 and 4"},
         BrokenFile{"version 0", replaced(file(), "\"version\": 1", "\"version\": 0"),
-                   "version 0 is not a version of the design file; this stepatt reads 1, 2 and 3"},
+                   "version 0 is not a version of the design file; this stepatt reads 1, 2, 3 and "
+                   "4"},
         BrokenFile{"version as text", replaced(file(), "\"version\": 1", "\"version\": \"1\""),
                    "version must be a whole number, not \"1\""},
         BrokenFile{"version decimal", replaced(file(), "\"version\": 1", "\"version\": 1.5"),
@@ -620,6 +621,33 @@ TEST(DesignFile, WritesTheEarliestVersionThatHoldsTheDesign) {
     }
 }
 
+// Two-part values take version 4, with or without a matching; the threshold reads back to the
+// last bit, and a version 4 file without one is refused naming the field.
+TEST(DesignFile, TwoPartValuesAreVersion4) {
+    Design design;
+    design.kind = "shunt";
+    design.impedanceOhm = 10000;
+    design.twoPartAbovePercent = 0.1L;
+    const std::string text = designToText(design);
+    EXPECT_NE(text.find("\"version\": 4,"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"two_part_above_percent\": 0.1\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("matching"), std::string::npos) << text;
+    const DesignOrError read = designFromText(text);
+    ASSERT_EQ(errorOf(read), "");
+    EXPECT_TRUE(sameBits(designOf(read), design));
+    design.twoPartAbovePercent.reset();
+    EXPECT_NE(designToText(design).find("\"version\": 2,"), std::string::npos);
+    const std::string ladder = replaced(file2(), "\"version\": 2", "\"version\": 4");
+    EXPECT_EQ(errorOf(designFromText(ladder)), "missing field two_part_above_percent");
+    EXPECT_EQ(errorOf(designFromText(
+                  replaced(ladder, "\"mute\"", "\"two_part_above_percent\": 11, \"mute\""))),
+              "two_part_above_percent is 11; it must be from 0 to 10");
+    const DesignOrError none =
+        designFromText(replaced(ladder, "\"mute\"", "\"two_part_above_percent\": null, \"mute\""));
+    ASSERT_EQ(errorOf(none), "");
+    EXPECT_FALSE(designOf(none).twoPartAbovePercent);
+}
+
 TEST(DesignFile, WritesTheKindAndItsFieldsInVersion2) {
     Design relay;
     relay.kind = "relay";
@@ -736,9 +764,9 @@ TEST_F(DesignFileOnDisk, ErrorsStartWithThePath) {
               folder + "/plain/a.stepatt: Not a directory");
     EXPECT_EQ(errorOf(readDesignFile(notFolder)), folder + "/plain: the file is empty");
     EXPECT_EQ(errorOf(readDesignFile(
-                  write("future.stepatt", replaced(file(), "\"version\": 1", "\"version\": 4")))),
-              folder + "/future.stepatt: written by a newer stepatt: version 4, this one reads 1, "
-                       "2 and 3");
+                  write("future.stepatt", replaced(file(), "\"version\": 1", "\"version\": 5")))),
+              folder + "/future.stepatt: written by a newer stepatt: version 5, this one reads 1, "
+                       "2, 3 and 4");
 }
 
 TEST_F(DesignFileOnDisk, RefusesALargeFileByItsSize) {

@@ -108,6 +108,7 @@ private slots:
     void aFieldIsEnabledWhereTheKindTakesIt_data();
     void aFieldIsEnabledWhereTheKindTakesIt();
     void theRoundingOffersTheKindsOwnWays();
+    void eachKindKeepsItsOwnRounding();
     void aFieldTheKindDoesNotTakeIsNoProblemOfTheDesign();
     void aDesignGivenComesOutAsItWasWhateverItsOtherKindsFieldsHold();
     void aKindOfAnImpedanceStartsFromTheTotal();
@@ -634,6 +635,23 @@ void DesignFormTest::theRoundingOffersTheKindsOwnWays() {
     searched.rounding = "search";
     m_form->setDesign(searched);
     QCOMPARE(rounding->currentText(), QStringLiteral("Search"));
+}
+
+// Each kind that rounds keeps its own way when another kind is chosen and it is chosen again.
+void DesignFormTest::eachKindKeepsItsOwnRounding() {
+    auto* rounding = inputOf<QComboBox>(*m_form, design::field::kRounding);
+    chooseLadder(*m_form);
+    rounding->setCurrentText("Best pair");
+    chooseKind(*m_form, "Relay");
+    rounding->setCurrentText("Search");
+    for (const char* kind : {"Series chain", "Shunt", "Ladder", "Relay", "Ladder"}) {
+        chooseKind(*m_form, kind);
+        QVERIFY2(m_form->design(), qPrintable(m_form->problems().join('\n')));
+    }
+    QCOMPARE(m_form->design()->rounding, std::string("pair"));
+    QCOMPARE(rounding->currentText(), QStringLiteral("Best pair"));
+    chooseKind(*m_form, "Relay");
+    QCOMPARE(m_form->design()->rounding, std::string("search"));
 }
 
 // Typed while the relay was chosen, a number of sections that is not one does not stop a ladder;

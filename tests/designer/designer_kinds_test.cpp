@@ -128,16 +128,18 @@ void DesignerKindsTest::theTableShowsWhatTheKindGives_data() {
     QTest::addColumn<QStringList>("columns");
     const QStringList tolerance{"Worst low dB", "Worst high dB", "Spread dB (95 %)",
                                 "Match dB (95 %)"};
-    // The series chain's table as it has always been.
+    // The series chain's table as it has always been, with the noise of every kind.
     QTest::newRow("series chain") << Design{}
                                   << QStringList{"Position",     "Desired",   "Standard",
                                                  "Error %",      "Target dB", "Actual dB",
-                                                 "Deviation dB", "Output Z",  "Input Z"};
+                                                 "Deviation dB", "Output Z",  "Input Z",
+                                                 "Noise µV"};
     Design chain = withEveryFigure(Design{});
     QTest::newRow("series chain, every figure")
         << chain
-        << QStringList{"Position",  "Desired",      "Standard", "Error %", "Target dB",
-                       "Actual dB", "Deviation dB", "Output Z", "Input Z", "Roll-off kHz"} +
+        << QStringList{"Position",  "Desired",   "Standard",     "Error %",
+                       "Target dB", "Actual dB", "Deviation dB", "Output Z",
+                       "Input Z",   "Noise µV",  "Roll-off kHz"} +
                tolerance;
     const QStringList arms{"Position", "Target dB",  "Actual dB", "Deviation dB", "Input Z",
                            "Output Z", "Series arm", "Shunt arm", "Noise µV"};

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/designer/matching_helpers.h"
 #include "tests/support/offscreen_main.h"
+#include "tests/support/pixel_checks.h"
 #include "tests/support/settings_folder.h"
 #include "ui/designer/assignment_panel.h"
 #include "ui/designer/assignment_sheet_model.h"
 #include "ui/designer/design_chart.h"
 #include "ui/designer/design_document.h"
+#include "ui/designer/design_form.h"
 #include "ui/designer/design_printing.h"
 #include "ui/designer/design_table_model.h"
 #include "ui/designer/designer_window.h"
@@ -13,10 +15,14 @@
 #include "ui/designer/measured_parts_model.h"
 #include "ui/designer/measured_parts_panel.h"
 #include "ui/designer/measured_parts_view.h"
+#include "ui/designer/table_fit.h"
 
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -30,6 +36,8 @@ namespace {
 // A laptop's screen, and what the window's frame and the desktop's panel take of it.
 constexpr QSize kLaptopScreen(1366, 768);
 constexpr QSize kFrame(10, 30);
+// What a header may give a column beyond the width of its text.
+constexpr int kHeaderSlack = 16;
 
 Design designOf(long double totalKohm, int positions, long double dbPerStep,
                 std::optional<long double> tolerance) {
@@ -52,6 +60,22 @@ Design kindOf(const char* kind, Design design) {
     return design;
 }
 
+// The width that a column's text takes: its widest cell, and its header's widest line with the
+// header's margins.
+int textWidth(const QTableView& view, int column) {
+    const QAbstractItemView& items =
+        view; // QTableView hides the hint that QAbstractItemView offers
+    const QHeaderView& header = *view.horizontalHeader();
+    int title = 0;
+    for (const QString& line :
+         view.model()->headerData(column, Qt::Horizontal).toString().split('\n')) {
+        title = std::max(title, header.fontMetrics().horizontalAdvance(line));
+    }
+    const int margins = 2 * header.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header);
+    const int sortArrow = header.style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, &header);
+    return std::max(items.sizeHintForColumn(column), title + margins + sortArrow + margins);
+}
+
 bool intersect(const QRect& a, const QRect& b) {
     return a.intersected(b).isValid() && !a.intersected(b).isEmpty();
 }
@@ -72,11 +96,18 @@ private slots:
     void theDefaultSizeFitsALaptopScreen();
     void everyColumnShowsWithoutScrollingSideways_data();
     void everyColumnShowsWithoutScrollingSideways();
+    void theSummaryShowsEveryWord_data();
+    void theSummaryShowsEveryWord();
     void theLegendHidesNoData_data();
     void theLegendHidesNoData();
     void theMatchingTablesShowEveryColumn_data();
     void theMatchingTablesShowEveryColumn();
     void cutLabelsShowWholeOnceThereIsRoom();
+    void labelsAndUsesShowWholeWhereThereIsRoom_data();
+    void labelsAndUsesShowWholeWhereThereIsRoom();
+    void aLongLabelShowsAsMuchAsItsColumnHolds();
+    void aTableOfFiguresKeepsEachColumnToItsText_data();
+    void aTableOfFiguresKeepsEachColumnToItsText();
 
 private:
     void showComplete(const Design& design);
@@ -186,6 +217,52 @@ void DesignerLayoutTest::everyColumnShowsWithoutScrollingSideways() {
     }
 }
 
+void DesignerLayoutTest::theSummaryShowsEveryWord_data() {
+    QTest::addColumn<Design>("design");
+    QTest::addColumn<bool>("fieldError");
+    Design shunt = kindOf("shunt", designOf(10, 24, 2, 0.5L));
+    shunt.mute = true;
+    Design ladder = kindOf("ladder", designOf(10, 24, 2, 1));
+    ladder.mute = true;
+    ladder.rounding = "pair";
+    Design relay = kindOf("relay", designOf(10, 24, 2, 1));
+    relay.sections = 10;
+    relay.stepDb = 0.1L;
+    relay.contactOhm = 0.1L;
+    relay.rounding = "search";
+    const std::pair<const char*, Design> designs[] = {{"series chain", designOf(10, 24, 2, 1)},
+                                                      {"shunt", shunt},
+                                                      {"ladder", ladder},
+                                                      {"relay", relay}};
+    for (const auto& [name, design] : designs) {
+        QTest::addRow("%s", name) << design << false;
+        QTest::addRow("%s, a field error shown", name) << design << true;
+    }
+}
+
+// At the default size, which fits a laptop's screen, the summary is as tall as its text and
+// nothing of it is cut off, whatever the kind says and a field's error besides.
+void DesignerLayoutTest::theSummaryShowsEveryWord() {
+    QFETCH(Design, design);
+    QFETCH(bool, fieldError);
+    showComplete(design);
+    if (fieldError) {
+        m_window->form()->loadField()->selectAll();
+        m_window->form()->loadField()->insert(QStringLiteral("47 kiloohm"));
+        QVERIFY(!m_window->form()->problems().isEmpty());
+    }
+    QCoreApplication::processEvents();
+    const auto* summary = m_window->findChild<QLabel*>(QStringLiteral("summary"));
+    QVERIFY(!summary->text().isEmpty());
+    QVERIFY2(summary->height() >= summary->heightForWidth(summary->width()),
+             qPrintable(QStringLiteral("%1 px of %2 for: %3")
+                            .arg(summary->height())
+                            .arg(summary->heightForWidth(summary->width()))
+                            .arg(summary->text())));
+    QCOMPARE(summary->visibleRegion().boundingRect(), summary->rect());
+    QVERIFY(summary->isVisible());
+}
+
 void DesignerLayoutTest::theLegendHidesNoData_data() {
     QTest::addColumn<Design>("design");
     // A legend in the plot's top left corner lay on the first positions of the one, and on the
@@ -286,6 +363,107 @@ void DesignerLayoutTest::cutLabelsShowWholeOnceThereIsRoom() {
     m_window->resize(wide);
     for (const auto& page : pages) {
         QVERIFY2(!cutShort(page), "the wide window shows them whole");
+    }
+}
+
+// Parts pasted while their tab is open, then assigned: the labels, spaces and all, and what
+// each part is used as (a place, a spare, set aside) show whole, the table having room.
+void DesignerLayoutTest::labelsAndUsesShowWholeWhereThereIsRoom_data() {
+    QTest::addColumn<bool>("tabOpen");
+    QTest::newRow("pasted with the tab open") << true;
+    QTest::newRow("pasted with another tab open") << false;
+}
+
+void DesignerLayoutTest::labelsAndUsesShowWholeWhereThereIsRoom() {
+    QFETCH(bool, tabOpen);
+    showComplete(test::benchDesign());
+    const MatchingView& matching = *m_window->matching();
+    if (tabOpen) {
+        m_window->resultTabs()->setCurrentWidget(matching.partsPanel());
+    }
+    QCoreApplication::processEvents();
+    std::vector<matching::MeasuredPart> parts = test::batchFor(*m_window->document(), 3);
+    for (matching::MeasuredPart& part : parts) {
+        part.label += " of strip 2";
+    }
+    parts[1].measuredOhm *= 1.05L; // set aside, beyond the tolerance
+    MeasuredBatch& batch = *m_window->document()->measuredBatch();
+    QCOMPARE(batch.pasteText(test::listText(parts), "."), QString());
+    QVERIFY(test::assignAndWait(batch));
+    m_window->resultTabs()->setCurrentWidget(matching.partsPanel());
+    QCoreApplication::processEvents();
+    const QTableView& view = *matching.partsPanel()->view();
+    QVERIFY(view.horizontalHeader()->length() <= view.viewport()->width());
+    // Each on one line, as wide as the line, with the margins a cell gives its text.
+    const int margins =
+        2 * (view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1);
+    for (const int column : {int(MeasuredPartsModel::Label), int(MeasuredPartsModel::Use)}) {
+        QVERIFY2(!isCutShort(view, column),
+                 qPrintable(view.model()->headerData(column, Qt::Horizontal).toString()));
+        for (int row = 0; row < view.model()->rowCount(); ++row) {
+            const QString text = view.model()->index(row, column).data().toString();
+            QVERIFY2(view.fontMetrics().horizontalAdvance(text) + margins <=
+                         view.horizontalHeader()->sectionSize(column),
+                     qPrintable(text));
+        }
+    }
+}
+
+// A label longer than its column holds (a short word, then a long run) fills the column on one
+// line up to the cut, rather than showing its first word alone and wrapping the rest out of
+// sight below the row.
+void DesignerLayoutTest::aLongLabelShowsAsMuchAsItsColumnHolds() {
+    showComplete(test::benchDesign());
+    const MatchingView& matching = *m_window->matching();
+    m_window->resultTabs()->setCurrentWidget(matching.partsPanel());
+    QCoreApplication::processEvents();
+    std::vector<matching::MeasuredPart> parts = test::batchFor(*m_window->document(), 3);
+    for (matching::MeasuredPart& part : parts) {
+        part.label += " ";
+        part.label.resize(matching::kMaxLabelBytes, 'x');
+    }
+    QCOMPARE(m_window->document()->measuredBatch()->pasteText(test::listText(parts), "."),
+             QString());
+    QCoreApplication::processEvents();
+    const QTableView& view = *matching.partsPanel()->view();
+    QVERIFY(isCutShort(view, MeasuredPartsModel::Label));
+    const QRect cell = view.visualRect(view.model()->index(0, MeasuredPartsModel::Label));
+    QVERIFY(cell.width() > 200);
+    const QImage shown = view.viewport()->grab().toImage();
+    const QRect rightHalf(cell.center().x(), cell.top(), cell.width() / 2 - 4, cell.height());
+    QVERIFY(test::countNearColour(shown, rightHalf, view.palette().color(QPalette::Text), 96) > 20);
+}
+
+void DesignerLayoutTest::aTableOfFiguresKeepsEachColumnToItsText_data() {
+    QTest::addColumn<Design>("design");
+    QTest::addColumn<QString>("view");
+    Design relay = kindOf("relay", designOf(10, 24, 2, std::nullopt));
+    relay.sections = 8;
+    relay.stepDb = 0.5L;
+    QTest::newRow("a relay's sections") << relay << "sections";
+    QTest::newRow("a relay's codes") << relay << "positions";
+    QTest::newRow("a series chain's positions")
+        << designOf(100, 24, 2, std::nullopt) << "positions";
+}
+
+// No column of figures is stretched far from the rest of its row to fill the table's width: each
+// is as wide as its text, give or take the header's few pixels.
+void DesignerLayoutTest::aTableOfFiguresKeepsEachColumnToItsText() {
+    QFETCH(Design, design);
+    QFETCH(QString, view);
+    showComplete(design);
+    auto* table = m_window->findChild<QTableView*>(view);
+    QTabWidget* tabs = m_window->resultTabs();
+    tabs->setCurrentIndex(tabs->indexOf(table));
+    QCoreApplication::processEvents();
+    QVERIFY(table->horizontalHeader()->length() < table->viewport()->width());
+    for (int column = 0; column < table->model()->columnCount(); ++column) {
+        QVERIFY2(table->horizontalHeader()->sectionSize(column) <=
+                     textWidth(*table, column) + kHeaderSlack,
+                 qPrintable(QStringLiteral("%1: %2 px for %3 px of text")
+                                .arg(table->model()->headerData(column, Qt::Horizontal).toString())
+                                .arg(table->horizontalHeader()->sectionSize(column))
+                                .arg(textWidth(*table, column))));
     }
 }
 

@@ -111,7 +111,7 @@ Design exportedDesign(const char* name) {
 // What stepatt-report writes for the design file at `path` with `option`: --csv or --json.
 QByteArray toolOutput(const QString& path, const QString& option) {
     QProcess tool;
-    tool.start(QStringLiteral(STEPATT_REPORT_TOOL), {"--design", path, option});
+    tool.start(QStringLiteral(STEPATT_REPORT_TOOL), {"--noise", "--design", path, option});
     if (!tool.waitForFinished(60000) || tool.exitStatus() != QProcess::NormalExit ||
         tool.exitCode() != 0) {
         return "stepatt-report failed: " + tool.readAllStandardError();
@@ -206,7 +206,7 @@ void DesignerWindowTest::cleanup() {
 
 void DesignerWindowTest::showsTheDefaultDesign() {
     QCOMPARE(m_window->tableModel()->rowCount(), 24);
-    QCOMPARE(m_window->tableModel()->columnCount(), 9);
+    QCOMPARE(m_window->tableModel()->columnCount(), 10);
     // Position 1 at the ground end: 100 kΩ in 23 steps of 2 dB, E24.
     QCOMPARE(cell(*m_window, 0, Figure::Position), QStringLiteral("1"));
     QCOMPARE(cell(*m_window, 0, Figure::Standard), QStringLiteral("510 Ω"));
@@ -252,7 +252,7 @@ void DesignerWindowTest::theMonteCarloComesInAndANewerInputCancelsTheOlder() {
     // A run long enough to be cancelled, then the one that counts.
     m_window->form()->setDesign(toleranceDesign(10000000));
     m_window->form()->setDesign(toleranceDesign(1000));
-    QCOMPARE(m_window->tableModel()->columnCount(), 13);
+    QCOMPARE(m_window->tableModel()->columnCount(), 14);
     QCOMPARE(cell(*m_window, 0, Figure::Match), QStringLiteral("…"));
     QVERIFY(summaryShown(*m_window).contains("computing"));
     QVERIFY(shown.wait(20000));
@@ -319,7 +319,7 @@ void DesignerWindowTest::brokenFilesAreRefusedAndTheDesignStays_data() {
         << QByteArray(valid).replace("stepatt-design", "kicad-schematic")
         << "format is \"kicad-schematic\"";
     QTest::newRow("a future version")
-        << QByteArray(valid).replace("\"version\": 1", "\"version\": 4") << "version 4";
+        << QByteArray(valid).replace("\"version\": 1", "\"version\": 5") << "version 5";
     const QByteArray ladder =
         QByteArray::fromStdString(design::designToText(exportedDesign("ladder")));
     QTest::newRow("a kind unknown")
@@ -599,7 +599,7 @@ void DesignerWindowTest::aSessionThatCannotBeRestoredSaysWhy() {
     QVERIFY(m_window->close());
     m_window.reset();
     const QString later = QString::fromStdString(design::designToText(Design{}))
-                              .replace("\"version\": 1", "\"version\": 4");
+                              .replace("\"version\": 1", "\"version\": 5");
     QSettings(QSettings::NativeFormat, QSettings::UserScope, "stepatt", "designer")
         .setValue("session/design", later);
 
@@ -610,8 +610,8 @@ void DesignerWindowTest::aSessionThatCannotBeRestoredSaysWhy() {
     QCOMPARE(next.filePath(), QString());
     QCOMPARE(*next.form()->design(), Design{});
     QCOMPARE(next.statusBar()->currentMessage(),
-             "The last session could not be restored: written by a newer stepatt: version 4, "
-             "this one reads 1, 2 and 3");
+             "The last session could not be restored: written by a newer stepatt: version 5, "
+             "this one reads 1, 2, 3 and 4");
 }
 
 // The session and the recent files keep such a name as its bytes: the settings file's text
@@ -687,7 +687,7 @@ void DesignerWindowTest::copyPutsTheTableOnTheClipboardAsShown() {
     const QStringList lines = QApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 25);
     QCOMPARE(lines.first().split('\t').first(), QStringLiteral("Position"));
-    QCOMPARE(lines.first().split('\t').size(), 9);
+    QCOMPARE(lines.first().split('\t').size(), 10);
     // The order the view shows: the input end first now.
     QCOMPARE(lines[1].split('\t').first(), QStringLiteral("24"));
     QCOMPARE(lines[24].split('\t')[m_window->tableModel()->columnOf(Figure::Standard)],
@@ -739,10 +739,12 @@ void DesignerWindowTest::exportWritesWhatTheReportToolWrites() {
     QVERIFY(m_window->exportTo(path, csv ? ExportFormat::Csv : ExportFormat::Json));
     const QByteArray exported = readAll(path);
     QCOMPARE(exported, toolOutput(designPath, csv ? "--csv" : "--json"));
-    // One line per resistor below the header, the tolerance columns with a tolerance.
+    // One line per resistor below the header, the noise the table shows, the tolerance columns
+    // with a tolerance.
     if (csv) {
         const QList<QByteArray> lines = exported.trimmed().split('\n');
         QCOMPARE(lines.size(), m_window->tableModel()->rowCount() + 1);
+        QVERIFY2(lines.first().contains(",noise_uv"), lines.first().constData());
         QCOMPARE(lines.first().endsWith(",match_p95_db"), shown.tolerancePercent.has_value());
         QVERIFY(lines.first().startsWith(shown.kind == "relay" ? "code," : "position,") ||
                 shown.kind == "series");

@@ -195,7 +195,8 @@ void MatchingWindowTest::theSheetPrintsAsTheBenchPage() {
         lines += page;
     }
     const QString all = lines.join('\n');
-    QVERIFY(all.contains("Inputs: 10 kΩ, 24 positions of 2 dB, E96, load 47 kΩ, 1 % tolerance"));
+    QVERIFY(
+        all.contains("Inputs: 10 kΩ, 24 positions, 2 dB per step, E96, load 47 kΩ, 1 % tolerance"));
     QVERIFY(all.contains("Worst mismatch between the channels with these parts"));
     // Every part's line with its label, the positions in order from 1 to 24.
     const AssignmentSheetModel& sheet = *matching().assignmentPanel()->model();

@@ -27,6 +27,7 @@ QTableView* createSheetView() {
     view->setItemDelegate(new PlainTextDelegate(view));
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setTabKeyNavigation(false);
+    view->setWordWrap(false); // a label is one line, as in the measured parts
     view->verticalHeader()->setVisible(false);
     view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
     view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);

@@ -6,6 +6,7 @@
 #include "ui/designer/design_files.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 
 namespace stepatt {
 namespace {
@@ -37,7 +38,10 @@ QString exportRefusal(const design::DesignAnalysis& analysis) {
 QString exportDesignFile(const QString& path, const design::DesignAnalysis& analysis,
                          ExportFormat format) {
     const design::KindTexts& texts = design::textsOf(*analysis.worked.kind);
-    const ExportInputs inputs = design::designInputsExport(analysis.design);
+    ExportInputs inputs = design::designInputsExport(analysis.design);
+    // The columns the table shows, the noise with them.
+    inputs.noise =
+        std::ranges::find(analysis.figures, design::Figure::Noise) != analysis.figures.end();
     const std::string text = format == ExportFormat::Csv
                                  ? texts.csv(inputs, analysis.worked)
                                  : texts.json(inputs, analysis.worked, std::nullopt);

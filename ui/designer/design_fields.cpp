@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <algorithm>
+#include <map>
+#include <memory>
 
 namespace stepatt {
 
@@ -102,6 +104,16 @@ void offerRoundings(QComboBox* box, const network::Kind& kind, const QString& ch
         box->addItem(roundingTitle(*other), chosen);
     }
     box->setCurrentIndex(std::max(0, box->findData(chosen)));
+}
+
+// The way of rounding last chosen for each kind that rounds, by the kind's name: a kind chosen
+// again rounds as it did, whatever the kinds chosen between offered.
+using RoundingChoices = std::map<std::string, QString, std::less<>>;
+
+void rememberRounding(RoundingChoices& choices, const Design& design, const QString& rounding) {
+    if (kindOf(design).uses(network::Field::Rounding)) {
+        choices[design.kind] = rounding;
+    }
 }
 
 // A resistance typed into `input`, or nothing for no text: what is wrong when the text is not a
@@ -195,6 +207,8 @@ FormField positionsField(QWidget* parent) {
     input->setObjectName(QStringLiteral("positions"));
     input->setStepping(1, 1, static_cast<long double>(kDesignLimits.positions.lowest),
                        static_cast<long double>(kDesignLimits.positions.highest));
+    input->setToolTip(tr("The switch's positions; a step lies between two, so there is one "
+                         "step fewer (stepatt-report takes the steps: 24 positions are 23)"));
     FormField positions{.key = field::kPositions,
                         .label = tr("&Positions"),
                         .name = tr("Positions"),
@@ -398,7 +412,8 @@ FormField trialsField(QWidget* parent) {
     return trials;
 }
 
-FormField kindField(QWidget* parent, QLineEdit* impedance, QComboBox* rounding) {
+FormField kindField(QWidget* parent, QLineEdit* impedance, QComboBox* rounding,
+                    std::shared_ptr<const RoundingChoices> roundings) {
     auto* input = new QComboBox(parent);
     input->setObjectName(QStringLiteral("kind"));
     for (const network::Kind* kind : network::kinds()) {
@@ -413,14 +428,17 @@ FormField kindField(QWidget* parent, QLineEdit* impedance, QComboBox* rounding) 
     field.write = [input](const Design& design, const FieldContext&) {
         input->setCurrentIndex(std::max(0, input->findData(fromStd(design.kind))));
     };
-    // The new kind's ways of rounding; and for a kind designed for an impedance, the series
-    // chain's total on screen as the impedance to start from.
-    field.edited = [input, impedance, rounding](const std::optional<Design>& last,
-                                                const FieldContext& context) {
+    // The new kind's ways of rounding, the one it had chosen if any; and for a kind designed for
+    // an impedance, the series chain's total on screen as the impedance to start from.
+    field.edited = [input, impedance, rounding, roundings](const std::optional<Design>& last,
+                                                           const FieldContext& context) {
         Design chosen;
         chosen.kind = toStd(input->currentData().toString());
         const network::Kind& kind = kindOf(chosen);
-        offerRoundings(rounding, kind, rounding->currentData().toString());
+        const auto remembered = roundings->find(chosen.kind);
+        offerRoundings(rounding, kind,
+                       remembered != roundings->end() ? remembered->second
+                                                      : rounding->currentData().toString());
         if (kind.uses(network::Field::Impedance) && impedance->text().trimmed().isEmpty() && last) {
             const QSignalBlocker blocker(impedance);
             impedance->setText(fromStd(design::decimalText(last->totalKohm * 1000, context.mark)));
@@ -547,18 +565,22 @@ FormField contactField(QWidget* parent) {
     return field;
 }
 
-FormField roundingField(QComboBox* input) {
+FormField roundingField(QComboBox* input, std::shared_ptr<RoundingChoices> roundings) {
     input->setObjectName(QStringLiteral("rounding"));
     FormField field{
         .key = field::kRounding, .label = tr("Roundin&g"), .name = tr("Rounding"), .input = input};
     field.typed = false;
     field.usedBy = kindUses(network::Field::Rounding);
-    field.read = [input](Design& design, const FieldContext&) {
+    field.read = [input, roundings](Design& design, const FieldContext&) {
         design.rounding = toStd(input->currentData().toString());
+        rememberRounding(*roundings, design, input->currentData().toString());
         return std::optional<QString>();
     };
-    field.write = [input](const Design& design, const FieldContext&) {
+    // A design given (opened, undone to) holds the rounding each kind starts from.
+    field.write = [input, roundings](const Design& design, const FieldContext&) {
         offerRoundings(input, kindOf(design), fromStd(design.rounding), true);
+        roundings->clear();
+        rememberRounding(*roundings, design, fromStd(design.rounding));
     };
     return field;
 }
@@ -631,8 +653,9 @@ std::vector<FormField> designFields(QWidget* parent, const QString& mark) {
     auto* taps = new QLineEdit(parent);
     auto* impedance = new QLineEdit(parent);
     auto* rounding = new QComboBox(parent);
+    const auto roundings = std::make_shared<RoundingChoices>();
     std::vector<FormField> fields;
-    fields.push_back(kindField(parent, impedance, rounding));
+    fields.push_back(kindField(parent, impedance, rounding, roundings));
     fields.push_back(totalField(parent, mark));
     fields.push_back(impedanceField(impedance));
     fields.push_back(lawField(parent, taps));
@@ -644,7 +667,7 @@ std::vector<FormField> designFields(QWidget* parent, const QString& mark) {
     fields.push_back(stepDbField(parent, mark));
     fields.push_back(contactField(parent));
     fields.push_back(seriesField(parent));
-    fields.push_back(roundingField(rounding));
+    fields.push_back(roundingField(rounding, roundings));
     fields.push_back(loadField(parent));
     fields.push_back(sourceField(parent));
     fields.push_back(capacitanceField(parent));

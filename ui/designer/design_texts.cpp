@@ -43,7 +43,7 @@ QString resistance(long double ohms, const QLocale& locale) {
 
 QString lawText(const design::Design& design, const QLocale& locale) {
     if (const auto* uniform = std::get_if<design::EqualSteps>(&design.law)) {
-        return tr("%1 positions of %2 dB")
+        return tr("%1 positions, %2 dB per step")
             .arg(uniform->positions)
             .arg(decimal(uniform->dbPerStep, locale));
     }

@@ -55,7 +55,7 @@ constexpr int kSizingRows = 40;
 // Fits a laptop's 1366 × 768 screen with the window's frame and a desktop panel.
 constexpr QSize kDefaultSize(1340, 700);
 constexpr int kChartMinimumHeight = 180;
-constexpr int kResultsShare = 1000; // of the chart's and the tables' heights, in fifths
+constexpr int kResultsShare = 1000; // of the heights of the chart with the summary and the tables
 
 QTableView* createTableView(QWidget* parent) {
     auto* view = new QTableView(parent);
@@ -101,27 +101,17 @@ void DesignerWindow::createWidgets() {
     resize(kDefaultSize);
 }
 
-// The inputs, and below them the summary of what they give.
+// The inputs.
 QWidget* DesignerWindow::createLeftColumn() {
     m_form = new DesignForm;
     auto* inputsBox = new QGroupBox(tr("Design"));
     auto* inputsLayout = new QVBoxLayout(inputsBox);
     inputsLayout->addWidget(m_form);
 
-    m_summary = new QLabel;
-    m_summary->setObjectName(QStringLiteral("summary"));
-    m_summary->setWordWrap(true);
-    m_summary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto* summaryBox = new QGroupBox(tr("Summary"));
-    auto* summaryLayout = new QVBoxLayout(summaryBox);
-    summaryLayout->addWidget(m_summary);
-
     auto* left = new QWidget;
     auto* leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
     leftLayout->addWidget(inputsBox);
-    leftLayout->addWidget(summaryBox);
     leftLayout->addStretch(1);
     auto* scroll = new QScrollArea;
     scroll->setWidget(left);
@@ -133,7 +123,22 @@ QWidget* DesignerWindow::createLeftColumn() {
     return scroll;
 }
 
-// The chart above; below it the positions and the bill of materials, a tab each.
+// The summary of what the inputs give, as wide as the results, so that every word of it shows
+// whatever the kind.
+QWidget* DesignerWindow::createSummary() {
+    m_summary = new QLabel;
+    m_summary->setObjectName(QStringLiteral("summary"));
+    m_summary->setWordWrap(true);
+    m_summary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* summaryBox = new QGroupBox(tr("Summary"));
+    auto* summaryLayout = new QVBoxLayout(summaryBox);
+    summaryLayout->addWidget(m_summary);
+    return summaryBox;
+}
+
+// The chart and the summary above; below them the positions and the bill of materials, a tab
+// each.
 QWidget* DesignerWindow::createResults() {
     m_chart = new DesignChart;
     m_chart->setObjectName(QStringLiteral("chart"));
@@ -147,6 +152,9 @@ QWidget* DesignerWindow::createResults() {
     m_table->setObjectName(QStringLiteral("positions"));
     m_table->setModel(m_sortedTable);
     m_table->sortByColumn(0, Qt::AscendingOrder); // the position, every table's first column
+    // Figures keep to their width, next to the rest of their row; only the bill's notes, free
+    // text, take what is left of the table's width.
+    m_table->horizontalHeader()->setStretchLastSection(false);
 
     m_sectionModel = new SectionTableModel(this);
     auto* sectionSort = new QSortFilterProxyModel(this);
@@ -156,6 +164,7 @@ QWidget* DesignerWindow::createResults() {
     m_sections->setObjectName(QStringLiteral("sections"));
     m_sections->setModel(sectionSort);
     m_sections->sortByColumn(SectionTableModel::Section, Qt::AscendingOrder);
+    m_sections->horizontalHeader()->setStretchLastSection(false);
 
     m_billModel = new BillOfMaterialsModel(this);
     auto* billSort = new QSortFilterProxyModel(this);
@@ -189,13 +198,19 @@ QWidget* DesignerWindow::createResults() {
     m_charts->addWidget(m_chart);
     addMatchingTabs();
 
+    auto* top = new QWidget;
+    auto* topLayout = new QVBoxLayout(top);
+    topLayout->setContentsMargins(0, 0, 0, 0);
+    topLayout->addWidget(m_charts, 1);
+    topLayout->addWidget(createSummary());
     auto* results = new QSplitter(Qt::Vertical);
-    results->addWidget(m_charts);
+    results->addWidget(top);
     results->addWidget(m_tabs);
-    results->setStretchFactor(0, 2);
-    results->setStretchFactor(1, 3);
-    // Two fifths of the height for the chart from the start: the table would take all it can.
-    results->setSizes({2 * kResultsShare, 3 * kResultsShare});
+    results->setStretchFactor(0, 9);
+    results->setStretchFactor(1, 11);
+    // Nine twentieths of the height for the chart and the summary from the start: the table
+    // would take all it can.
+    results->setSizes({9 * kResultsShare, 11 * kResultsShare});
     results->setCollapsible(0, false);
     results->setCollapsible(1, false);
     return results;

@@ -91,6 +91,7 @@ protected:
 private:
     void createWidgets();
     QWidget* createLeftColumn();
+    QWidget* createSummary();
     QWidget* createResults();
     void addMatchingTabs();
     void createActions();

@@ -13,6 +13,9 @@ MeasuredPartsView::MeasuredPartsView(QWidget* parent) : QTableView(parent) {
                     QAbstractItemView::AnyKeyPressed);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setTabKeyNavigation(true);
+    // A cell is one line, a label or a part's use too: sized to the whole line, cut at its end
+    // only where the table has no room, never wrapped out of sight below it.
+    setWordWrap(false);
     verticalHeader()->setVisible(false);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     horizontalHeader()->setStretchLastSection(true);

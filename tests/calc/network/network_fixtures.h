@@ -20,6 +20,7 @@ struct SmallDesign {
     long double impedance;
     std::optional<long double> load;
     long double source;
+    std::optional<TwoPartRule> twoPart = std::nullopt;
 
     std::unique_ptr<Network> design() const {
         NetworkInputs inputs;
@@ -32,6 +33,7 @@ struct SmallDesign {
         inputs.sections = 3;
         inputs.stepDb = taps[1];
         inputs.contactOhm = 0.05L;
+        inputs.twoPart = twoPart;
         return kind->design(inputs);
     }
     Surroundings surroundings() const { return {load, source}; }
@@ -46,6 +48,32 @@ inline std::vector<SmallDesign> smallDesigns() {
         designs.push_back({name + "_source", kind, {0, 3, 9}, 4700, 100000.0L, 600});
     }
     return designs;
+}
+
+// The same designs with two-part values above 0.1 %.
+inline std::vector<SmallDesign> twoPartDesigns() {
+    std::vector<SmallDesign> designs = smallDesigns();
+    for (SmallDesign& design : designs) {
+        design.name += "_two_part";
+        design.twoPart = TwoPartRule{};
+    }
+    return designs;
+}
+
+// The network's values from its physical parts' (in the order of Network::physicalOhm()).
+inline std::vector<long double> joinedValues(const Network& network,
+                                             const std::vector<long double>& physical) {
+    std::vector<long double> values;
+    std::size_t next = 0;
+    for (const Part& part : network.parts()) {
+        if (part.combination == Combination::Single) {
+            values.push_back(physical[next++]);
+        } else {
+            values.push_back(combinedOhm(part.combination, physical[next], physical[next + 1]));
+            next += 2;
+        }
+    }
+    return values;
 }
 
 } // namespace stepatt::network::test

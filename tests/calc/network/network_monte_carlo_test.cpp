@@ -17,9 +17,10 @@ namespace {
 // both channels in extended, every |difference| kept and sorted, the nearest rank taken.
 std::vector<TapTolerance> plainMonteCarlo(const Network& network, const Surroundings& surroundings,
                                           const ToleranceSettings& settings) {
-    const std::vector<long double> standard = network.standardOhm();
+    // Every physical part drawn, each of a two-part value's on its own.
+    const std::vector<long double> standard = network.physicalOhm();
     const std::size_t parts = standard.size();
-    const std::vector<Level> nominal = network.levels(standard, surroundings);
+    const std::vector<Level> nominal = network.levels(network.standardOhm(), surroundings);
     std::vector<std::vector<long double>> spread(nominal.size());
     std::vector<std::vector<long double>> match(nominal.size());
     for (std::int64_t trial = 0; trial < settings.trials; ++trial) {
@@ -32,8 +33,10 @@ std::vector<TapTolerance> plainMonteCarlo(const Network& network, const Surround
             left[i] = standard[i] * (1 - t + 2 * t * unitInterval32(bits >> 32));
             right[i] = standard[i] * (1 - t + 2 * t * unitInterval32(bits & 0xffffffffu));
         }
-        const std::vector<Level> l = network.levels(left, surroundings);
-        const std::vector<Level> r = network.levels(right, surroundings);
+        const std::vector<Level> l =
+            network.levels(test::joinedValues(network, left), surroundings);
+        const std::vector<Level> r =
+            network.levels(test::joinedValues(network, right), surroundings);
         for (std::size_t p = 0; p < nominal.size(); ++p) {
             spread[p].push_back(std::fabs(l[p].actualDb - nominal[p].actualDb));
             spread[p].push_back(std::fabs(r[p].actualDb - nominal[p].actualDb));
@@ -74,6 +77,27 @@ TEST_P(NetworkMonteCarlo, AgreesWithThePlainModelOnAnyNumberOfThreads) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, NetworkMonteCarlo, ::testing::ValuesIn(test::smallDesigns()),
                          [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(TwoParts, NetworkMonteCarlo, ::testing::ValuesIn(test::twoPartDesigns()),
+                         [](const auto& info) { return info.param.name; });
+
+// A two-part value's parts vary on their own: an even pair spreads less than one part would.
+TEST(NetworkMonteCarloTwoParts, AnEvenPairSpreadsLessThanOnePart) {
+    RecalcInputs inputs;
+    inputs.totalOhm = 10000;
+    const std::vector<long double> taps{0, 6};
+    inputs.law = TapLaw{taps};
+    inputs.series = &kE12Series;
+    const SeriesChain single(inputs);
+    const SeriesChain paired(inputs, nullptr, TwoPartRule{0.1L, 0.4L});
+    ASSERT_NE(paired.parts()[0].combination, Combination::Single);
+    const ToleranceSettings settings{0.05L, 20000, 3};
+    const Surroundings surroundings{};
+    const long double one =
+        networkMonteCarlo(single, surroundings, settings, 2, {}).taps[0].spreadP95Db;
+    const long double two =
+        networkMonteCarlo(paired, surroundings, settings, 2, {}).taps[0].spreadP95Db;
+    EXPECT_LT(two, one * 0.9L);
+}
 
 // The series chain's own analysis and the one for any network draw the same trials.
 TEST(NetworkMonteCarloChain, AgreesWithTheSeriesChainsOwnAnalysis) {

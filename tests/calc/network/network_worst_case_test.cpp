@@ -16,9 +16,10 @@ class WorstCase : public ::testing::TestWithParam<test::SmallDesign> {};
 TEST_P(WorstCase, EqualsTheLowestAndHighestOfEveryCorner) {
     const std::unique_ptr<Network> network = GetParam().design();
     const Surroundings surroundings = GetParam().surroundings();
-    const std::vector<long double> standard = network->standardOhm();
+    // Every physical part at either end of its band, each of a two-part value's on its own.
+    const std::vector<long double> standard = network->physicalOhm();
     const std::size_t parts = standard.size();
-    ASSERT_LE(parts, 12u);
+    ASSERT_LE(parts, 16u);
     const std::vector<DbRange> worst = network->worstCase(surroundings, kTolerance);
     ASSERT_EQ(worst.size(), network->positionCount());
     for (std::size_t position = 0; position < network->positionCount(); ++position) {
@@ -29,7 +30,9 @@ TEST_P(WorstCase, EqualsTheLowestAndHighestOfEveryCorner) {
             for (std::size_t i = 0; i < parts; ++i) {
                 values[i] *= (corner >> i) & 1 ? 1 + kTolerance : 1 - kTolerance;
             }
-            const long double level = network->evaluate(position, values, surroundings).actualDb;
+            const long double level =
+                network->evaluate(position, test::joinedValues(*network, values), surroundings)
+                    .actualDb;
             lowest = std::min(lowest, level);
             highest = std::max(highest, level);
         }
@@ -39,6 +42,8 @@ TEST_P(WorstCase, EqualsTheLowestAndHighestOfEveryCorner) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, WorstCase, ::testing::ValuesIn(test::smallDesigns()),
+                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(TwoParts, WorstCase, ::testing::ValuesIn(test::twoPartDesigns()),
                          [](const auto& info) { return info.param.name; });
 
 } // namespace

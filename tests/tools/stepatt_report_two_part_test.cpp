@@ -1,0 +1,164 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The report tool's two-part values: the parts list of physical parts, the report's pairs, and
+// a design file that asks for them.
+#include "tests/tools/tool_run.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace stepatt {
+namespace {
+
+using test::runTool;
+using test::ToolResult;
+
+std::vector<std::string> fields(const std::string& line) {
+    std::vector<std::string> all;
+    std::istringstream in(line);
+    for (std::string field; std::getline(in, field, ',');) {
+        all.push_back(field);
+    }
+    return all;
+}
+
+std::vector<std::vector<std::string>> csvRows(const std::string& text) {
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        rows.push_back(fields(line));
+    }
+    return rows;
+}
+
+struct TwoPartCase {
+    const char* name;
+    std::vector<std::string> args;
+};
+
+class TwoPartParts : public ::testing::TestWithParam<TwoPartCase> {};
+
+// One row per physical part: a pair's two rows carry the same desired value and error, and
+// their values combine to a value of that error.
+TEST_P(TwoPartParts, APairIsTwoRowsThatCombineToTheErrorTheyCarry) {
+    std::vector<std::string> args = GetParam().args;
+    args.insert(args.begin(), {"--two-part", "--parts"});
+    const ToolResult r = runTool(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto rows = csvRows(r.out);
+    ASSERT_GT(rows.size(), 1u);
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
+              "part,role,position,desired_ohm,standard_ohm,error_percent,combination");
+    int pairs = 0;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        ASSERT_EQ(rows[i].size(), 7u) << i;
+        const std::string& combination = rows[i][6];
+        if (combination == "single") {
+            continue;
+        }
+        ASSERT_TRUE(combination == "series" || combination == "parallel") << combination;
+        ASSERT_LT(i + 1, rows.size());
+        const auto& first = rows[i];
+        const auto& second = rows[++i];
+        ++pairs;
+        EXPECT_EQ(first[0].back(), 'a');
+        EXPECT_EQ(second[0], first[0].substr(0, first[0].size() - 1) + "b");
+        EXPECT_EQ(second[3], first[3]);
+        EXPECT_EQ(second[5], first[5]);
+        const double a = std::stod(first[4]);
+        const double b = std::stod(second[4]);
+        const double combined = combination == "series" ? a + b : a * b / (a + b);
+        const double desired = std::stod(first[3]);
+        EXPECT_NEAR((combined - desired) / desired * 100, std::stod(first[5]), 1e-9) << first[0];
+        EXPECT_LT(std::fabs(std::stod(first[5])), 5.0);
+    }
+    EXPECT_GT(pairs, 0);
+}
+
+const TwoPartCase kTwoPartCases[] = {
+    {"series", {"--series", "E12", "100", "23", "2"}},
+    {"series_loaded", {"--series", "E6", "--load", "47k", "100", "11", "3"}},
+    {"shunt", {"--kind", "shunt", "--impedance", "10k", "--series", "E12", "11", "3"}},
+    {"ladder", {"--kind", "ladder", "--impedance", "10k", "--series", "E12", "11", "3"}},
+    {"ladder_pair",
+     {"--kind", "ladder", "--impedance", "10k", "--rounding", "pair", "--series", "E12", "11",
+      "3"}},
+    {"relay_search",
+     {"--kind", "relay", "--impedance", "10k", "--rounding", "search", "--sections", "4",
+      "--step-db", "1"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, TwoPartParts, ::testing::ValuesIn(kTwoPartCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TwoPartReport, ListsEachPairWithItsResultAndError) {
+    const ToolResult r = runTool({"--series", "E12", "--two-part", "100", "23", "2"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::size_t heading = r.out.find("Two-part values:\n");
+    ASSERT_NE(heading, std::string::npos) << r.out;
+    const std::string pairs = r.out.substr(heading);
+    EXPECT_TRUE(pairs.find(" ∥ ") != std::string::npos || pairs.find(" + ") != std::string::npos);
+    EXPECT_NE(pairs.find(" %)\n"), std::string::npos);
+    // A higher threshold leaves more single: fewer pairs.
+    const ToolResult fewer =
+        runTool({"--series", "E12", "--two-part-above", "2", "100", "23", "2"});
+    ASSERT_EQ(fewer.exitCode, 0) << fewer.err;
+    const auto count = [](const std::string& text) {
+        const std::size_t at = text.find("Two-part values:\n");
+        return at == std::string::npos
+                   ? 0
+                   : std::count(text.begin() + static_cast<std::ptrdiff_t>(at), text.end(), '\n') -
+                         1;
+    };
+    EXPECT_LT(count(fewer.out), count(r.out));
+    EXPECT_GT(count(fewer.out), 0);
+}
+
+// The tolerance sets the least share of a pair's part: with 5 % no part carries less.
+TEST(TwoPartReport, EachPartCarriesAtLeastTheTolerance) {
+    const ToolResult r = runTool({"--kind", "ladder", "--impedance", "10k", "--series", "E24",
+                                  "--tolerance", "5", "--two-part", "--parts", "23", "2"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto rows = csvRows(r.out);
+    for (std::size_t i = 1; i + 1 < rows.size(); ++i) {
+        if (rows[i][6] == "single") {
+            continue;
+        }
+        const double a = std::stod(rows[i][4]);
+        const double b = std::stod(rows[i + 1][4]);
+        EXPECT_GE(std::min(a, b) / (a + b), 0.05 - 1e-12) << rows[i][0];
+        ++i;
+    }
+}
+
+// A design file that asks for two-part values designs as the arguments do.
+TEST(TwoPartDesignFile, DesignsAsTheArgumentsDo) {
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() /
+        ("stepatt-two-part-" + std::to_string(::getpid()) + ".stepatt");
+    {
+        std::ofstream file(path);
+        file << R"({"format": "stepatt-design", "version": 4, "kind": "ladder",
+  "total_kohm": 100, "law": {"kind": "uniform", "positions": 12, "db_per_step": 3},
+  "series": "E12", "load_ohm": null, "tolerance_percent": null, "trials": 10000, "seed": 1,
+  "impedance_ohm": 10000, "source_ohm": 0, "capacitance_pf": null, "mute": false,
+  "rounding": "nearest", "sections": 6, "step_db": 1, "contact_ohm": 0,
+  "two_part_above_percent": 0.5})";
+    }
+    const ToolResult fromFile = runTool({"--design", path.string(), "--parts"});
+    std::filesystem::remove(path);
+    const ToolResult fromArguments =
+        runTool({"--kind", "ladder", "--impedance", "10k", "--series", "E12", "--two-part-above",
+                 "0.5", "--parts", "11", "3"});
+    ASSERT_EQ(fromFile.exitCode, 0) << fromFile.err;
+    EXPECT_EQ(fromFile.out, fromArguments.out);
+    EXPECT_NE(fromFile.out.find(",parallel\n"), std::string::npos);
+}
+
+} // namespace
+} // namespace stepatt
