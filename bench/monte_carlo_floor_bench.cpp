@@ -153,7 +153,7 @@ public:
         : m_network(network), m_surroundings(surroundings), m_positions(network.positionCount()),
           m_nominal(m_positions), m_gains{std::vector<double>(m_positions),
                                           std::vector<double>(m_positions)},
-          m_worst(2 * m_positions) {
+          m_worstSpread(m_positions), m_worstMatch(m_positions) {
         std::vector<double> standard;
         for (const stepatt::network::Part& part : network.parts()) {
             standard.push_back(static_cast<double>(part.standardOhm));
@@ -166,7 +166,8 @@ public:
     }
 
     void run(std::uint64_t trials) {
-        std::fill(m_worst.begin(), m_worst.end(), 1.0);
+        std::fill(m_worstSpread.begin(), m_worstSpread.end(), 1.0);
+        std::fill(m_worstMatch.begin(), m_worstMatch.end(), 1.0);
         for (std::uint64_t trial = 0; trial < trials; ++trial) {
             std::uint64_t state = kSeed + (trial * m_floor.size() + 1) * kSplitMixGamma;
             for (std::size_t i = 0; i < m_floor.size(); ++i) {
@@ -179,17 +180,17 @@ public:
             }
             m_network.gains(m_parts[0], m_surroundings, m_gains[0]);
             m_network.gains(m_parts[1], m_surroundings, m_gains[1]);
+            // Every position has an output in these cases (no mute), so none is skipped.
             for (std::size_t p = 0; p < m_positions; ++p) {
-                if (m_nominal[p] > 0) {
-                    const double left = farFromOne(m_gains[0][p] / m_nominal[p]);
-                    const double right = farFromOne(m_gains[1][p] / m_nominal[p]);
-                    const double pair = farFromOne(m_gains[0][p] / m_gains[1][p]);
-                    m_worst[2 * p] = std::max({m_worst[2 * p], left, right});
-                    m_worst[2 * p + 1] = std::max(m_worst[2 * p + 1], pair);
-                }
+                const double left = farFromOne(m_gains[0][p] / m_nominal[p]);
+                const double right = farFromOne(m_gains[1][p] / m_nominal[p]);
+                const double pair = farFromOne(m_gains[0][p] / m_gains[1][p]);
+                m_worstSpread[p] = std::max(m_worstSpread[p], std::max(left, right));
+                m_worstMatch[p] = std::max(m_worstMatch[p], pair);
             }
         }
-        benchmark::DoNotOptimize(m_worst.data());
+        benchmark::DoNotOptimize(m_worstSpread.data());
+        benchmark::DoNotOptimize(m_worstMatch.data());
     }
 
 private:
@@ -201,7 +202,8 @@ private:
     std::vector<double> m_nominal;
     std::vector<double> m_parts[2];
     std::vector<double> m_gains[2];
-    std::vector<double> m_worst;
+    std::vector<double> m_worstSpread;
+    std::vector<double> m_worstMatch;
 };
 
 // One case: how many positions, its floor and its Monte Carlo on a number of threads.

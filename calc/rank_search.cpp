@@ -57,7 +57,11 @@ std::optional<std::uint64_t> binEdge(std::uint64_t start, std::uint64_t k, unsig
 // done before it: a window set from n units admits about 1 / sqrt(n) of the values that follow,
 // and a window that is narrowed often keeps fewer of them, at the cost of a round.
 constexpr std::uint64_t kFirstRoundUnits = 64;
-constexpr std::uint64_t kRoundGrowthDivisor = 2; // a round adds half the units done
+// A round adds as many units as were done, a sixteenth of them when the windows' values come
+// near the budget: the values of a round come on top of those the windows keep. A round costs
+// a pass over what the windows keep, and a meeting of the threads.
+constexpr std::uint64_t kRoundGrowthDivisor = 1;
+constexpr std::uint64_t kCloseRoundGrowthDivisor = 16;
 // How many standard deviations of the count below the rank a window reaches either side: a
 // rank outside the window is a chance of about one in two million at each narrowing.
 constexpr double kRoundReach = 5.0;
@@ -69,7 +73,8 @@ RankSearch::RankSearch(std::span<const RankQuery> queries, std::size_t keptValue
     : m_entries(queries.size()),
       m_keepLimit(queries.empty() ? 0
                                   : std::max<std::size_t>(keptValuesBudget / queries.size(), 1)),
-      m_units(units), m_unfinished(queries.size()) {
+      m_units(units), m_roundGrowthDivisor(kRoundGrowthDivisor), m_unfinished(queries.size()) {
+    double windows = 0; // the values the windows of a pass in rounds may keep
     for (std::size_t i = 0; i < queries.size(); ++i) {
         const RankQuery& query = queries[i];
         if (query.count == 0 || query.count > std::numeric_limits<std::uint32_t>::max() ||
@@ -93,6 +98,14 @@ RankSearch::RankSearch(std::span<const RankQuery> queries, std::size_t keptValue
             entry.binShift = shiftFor(ordinal(query.typicalHigh) - start);
         }
         m_counting = m_counting || entry.stage == Stage::Count;
+        if (m_units != 0 && entry.stage == Stage::Keep) {
+            windows += windowValues(query);
+            // Room for the most it keeps, once: no growth by copies that leave gaps behind.
+            entry.window.reserve(static_cast<std::size_t>(windowValues(query)));
+        }
+    }
+    if (2 * windows > static_cast<double>(keptValuesBudget)) {
+        m_roundGrowthDivisor = kCloseRoundGrowthDivisor;
     }
     m_counts.assign(m_counting ? m_entries.size() * kBins : 0, 0);
 }
@@ -100,17 +113,19 @@ RankSearch::RankSearch(std::span<const RankQuery> queries, std::size_t keptValue
 // Whether a pass in rounds can keep the entry's values from its start, the first round all of
 // them and then those of its window: at most the first round's values, or the values of a window
 // reaching kRoundReach standard deviations either side, which are most (sqrt(count p (1 - p)) / 2)
-// at half the pass, and half as many again by the end of the round.
-bool RankSearch::streams(const RankQuery& query) const {
-    if (m_units == 0) {
-        return false;
-    }
+// at half the pass, and a quarter as many again by the end of the round (the round that adds
+// less when they are many).
+double RankSearch::windowValues(const RankQuery& query) const {
     const double count = static_cast<double>(query.count);
     const double firstRound = count / static_cast<double>(m_units) *
                               static_cast<double>(std::min(m_units, kFirstRoundUnits));
     const double p = static_cast<double>(query.rank) / count;
-    const double window = 1.5 * kRoundReach * std::sqrt(count * p * (1.0 - p)) + 2.0;
-    return std::max(firstRound, window) <= static_cast<double>(m_keepLimit);
+    const double window = 1.25 * kRoundReach * std::sqrt(count * p * (1.0 - p)) + 2.0;
+    return std::min(count, std::max(firstRound, window));
+}
+
+bool RankSearch::streams(const RankQuery& query) const {
+    return m_units != 0 && windowValues(query) <= static_cast<double>(m_keepLimit);
 }
 
 void RankSearch::planNextPass(Entry& entry) const {
@@ -131,6 +146,7 @@ void RankSearch::guess(std::size_t entry, double low, double high) {
     e.stage = Stage::Window;
     e.windowFirst = ordinal(low);
     e.windowLast = ordinal(high);
+    e.window = RankWindow(low, high);
 }
 
 RankTally RankSearch::makeTally() const {
@@ -148,7 +164,7 @@ std::uint64_t RankSearch::roundEnd(std::uint64_t done) const {
     if (m_passes != 0 || !keeping) {
         return m_units;
     }
-    const std::uint64_t step = std::max(done / kRoundGrowthDivisor, kFirstRoundUnits);
+    const std::uint64_t step = std::max(done / m_roundGrowthDivisor, kFirstRoundUnits);
     return std::min(m_units, done + step);
 }
 
@@ -199,74 +215,11 @@ void RankSearch::takeIn(std::size_t e) {
     if (entry.stage == Stage::Found) {
         return;
     }
-    std::size_t keptCount = entry.kept.size();
-    for (const RankTally& tally : m_tallies) {
-        entry.below += tally.m_below[e];
-        keptCount += tally.m_kept[e].size();
-    }
-    entry.kept.reserve(keptCount);
     for (RankTally& tally : m_tallies) {
-        entry.kept.insert(entry.kept.end(), tally.m_kept[e].begin(), tally.m_kept[e].end());
+        entry.window.takeIn(tally.m_kept[e], tally.m_below[e]);
         std::vector<double>().swap(tally.m_kept[e]);
     }
 }
-
-namespace {
-
-// Bins a window's values are counted into when it narrows.
-constexpr int kNarrowingBins = 256;
-// Below this many values a window narrows by selecting its ranks.
-constexpr std::size_t kFewValues = 256;
-
-// Two of the values, the first no larger than the one of rank `lowRank` (1 the smallest), the
-// second no smaller than the one of rank `highRank`, and close to them: the values are counted
-// into bins of equal width between the smallest and the largest, and the two are the smallest of
-// the bin that holds the low rank and the largest of the bin that holds the high one. A few
-// passes over the values, where selecting a rank exactly goes over them many times. The values
-// may be reordered.
-std::pair<double, double> enclosingValues(std::vector<double>& values, std::size_t lowRank,
-                                          std::size_t highRank) {
-    const auto [smallest, largest] = std::minmax_element(values.begin(), values.end());
-    const double bottom = *smallest;
-    const double scale = kNarrowingBins / (*largest - bottom);
-    if (values.size() < kFewValues || !std::isfinite(scale)) {
-        const auto low = values.begin() + static_cast<std::ptrdiff_t>(lowRank - 1);
-        std::nth_element(values.begin(), low, values.end());
-        const double lowValue = *low; // before the next selection moves it
-        const auto high = values.begin() + static_cast<std::ptrdiff_t>(highRank - 1);
-        std::nth_element(low, high, values.end());
-        return {lowValue, *high};
-    }
-    // Monotone in the value, as every step is.
-    const auto binOf = [bottom, scale](double value) {
-        return std::min(static_cast<int>((value - bottom) * scale), kNarrowingBins - 1);
-    };
-    std::array<std::uint32_t, kNarrowingBins> counts{};
-    for (const double v : values) {
-        ++counts[static_cast<std::size_t>(binOf(v))];
-    }
-    const auto binHolding = [&counts](std::size_t rank) {
-        std::size_t below = 0;
-        int bin = 0;
-        while (below + counts[static_cast<std::size_t>(bin)] < rank) {
-            below += counts[static_cast<std::size_t>(bin)];
-            ++bin;
-        }
-        return bin;
-    };
-    const int lowBin = binHolding(lowRank);
-    const int highBin = binHolding(highRank);
-    double low = *largest;
-    double high = bottom;
-    for (const double v : values) {
-        const int bin = binOf(v);
-        low = bin == lowBin && v < low ? v : low;
-        high = bin == highBin && v > high ? v : high;
-    }
-    return {low, high};
-}
-
-} // namespace
 
 // After `done` units of the first pass: the rank's count of values below it among those seen is
 // hypergeometric (n of N values drawn, a share p = rank / N below it), so the window keeps the
@@ -284,34 +237,14 @@ void RankSearch::narrow(Entry& entry, std::uint64_t done) const {
     const double reach = kRoundReach * spread + 1.0;
     const double lowRank = std::floor(seen * p - reach);
     const double highRank = std::ceil(seen * p + reach);
-    std::vector<double>& kept = entry.kept;
-    const auto below = static_cast<double>(entry.below);
-    const auto inside = static_cast<double>(kept.size());
-    const bool narrowLow = lowRank > below && lowRank <= below + inside;
-    const bool narrowHigh = highRank > below && highRank < below + inside;
-    if (!narrowLow && !narrowHigh) {
-        return;
+    entry.window.narrow(lowRank, highRank);
+    const bool open = std::isinf(entry.window.low()) && std::isinf(entry.window.high()) &&
+                      entry.window.low() < entry.window.high();
+    if (!open) {
+        entry.stage = Stage::Window;
+        entry.windowFirst = ordinal(entry.window.low());
+        entry.windowLast = ordinal(entry.window.high());
     }
-    const double infinity = std::numeric_limits<double>::infinity();
-    const auto [lowValue, highValue] =
-        enclosingValues(kept, narrowLow ? static_cast<std::size_t>(lowRank - below) : 1,
-                        narrowHigh ? static_cast<std::size_t>(highRank - below) : kept.size());
-    double low = entry.stage == Stage::Window ? fromOrdinal(entry.windowFirst) : -infinity;
-    double high = entry.stage == Stage::Window ? fromOrdinal(entry.windowLast) : infinity;
-    low = narrowLow ? lowValue : low;
-    high = narrowHigh ? highValue : high;
-    std::size_t out = 0;
-    std::uint64_t under = 0;
-    for (const double v : kept) {
-        under += v < low ? 1 : 0;
-        kept[out] = v;
-        out += static_cast<std::size_t>(v >= low) & static_cast<std::size_t>(v <= high);
-    }
-    kept.resize(out);
-    entry.below += under;
-    entry.stage = Stage::Window;
-    entry.windowFirst = ordinal(low);
-    entry.windowLast = ordinal(high);
 }
 
 void RankSearch::closeEntry(std::size_t e) {
@@ -320,12 +253,12 @@ void RankSearch::closeEntry(std::size_t e) {
     if (entry.stage == Stage::Count) {
         closeCount(entry, std::span(m_counts).subspan(e * kBins, kBins));
     } else if (entry.stage == Stage::Keep) {
-        closeKeep(entry, entry.kept);
+        closeKeep(entry, entry.window.values());
     } else if (entry.stage == Stage::Window) {
-        closeWindow(entry, entry.below, entry.kept);
+        std::vector<double>& kept = entry.window.values();
+        closeWindow(entry, entry.window.below(), kept);
     }
-    std::vector<double>().swap(entry.kept);
-    entry.below = 0;
+    entry.window = RankWindow();
 }
 
 void RankSearch::closeCount(Entry& entry, std::span<const std::uint32_t> counts) {

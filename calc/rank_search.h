@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "calc/rank_window.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -119,13 +121,12 @@ private:
         std::uint64_t windowFirst = 0;
         std::uint64_t windowLast = 0;
         double found = 0.0;
-        // What the rounds of this pass have taken in so far: the values kept, and those below
-        // the window.
-        std::vector<double> kept;
-        std::uint64_t below = 0;
+        // What the rounds of this pass have kept so far.
+        RankWindow window;
     };
 
     void planNextPass(Entry& entry) const;
+    double windowValues(const RankQuery& query) const;
     bool streams(const RankQuery& query) const;
     void takeIn(std::size_t e);
     void narrow(Entry& entry, std::uint64_t done) const;
@@ -139,6 +140,7 @@ private:
     std::vector<Entry> m_entries;
     std::size_t m_keepLimit = 0; // per entry
     std::uint64_t m_units = 0;
+    std::uint64_t m_roundGrowthDivisor; // a round adds the units done over this
     std::size_t m_unfinished = 0;
     std::size_t m_passes = 0;
     bool m_counting = false;             // some entry counts into bins this pass
