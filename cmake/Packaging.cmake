@@ -86,5 +86,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 # is shown and printed in are no library, so they are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+# The designer reads measured parts from a multimeter through sigrok-cli, and works without it.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "sigrok-cli")
 
 include(CPack)

@@ -5,15 +5,18 @@
 // as the same parts (the values to within a few units in the last place: the resistance reader
 // reads a long decimal as the window's number text does, not always to the nearest value). The
 // designer's reading in the local mark gives what the mark gives, or else what "." gives, or else
-// the mark's refusal. Every label is UTF-8, and written to a CSV file starts no formula and holds
-// no control character.
+// the mark's refusal. Every label is UTF-8 of at most kMaxLabelBytes, and written to a CSV file
+// starts no formula and holds no control character. Saved with a design, the parts are written
+// and open again to the last bit.
 #include "calc/design/csv_text.h"
 #include "calc/design/extended_text.h"
+#include "calc/matching/matching_file.h"
 #include "calc/matching/measured_list.h"
 #include "calc/text/utf8_text.h"
 #include "fuzz_input.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <variant>
 
@@ -74,7 +77,36 @@ std::string lineOf(const MeasuredPart& part) {
            stepatt::design::shortestText(part.measuredOhm) + "\t\"" + label + "\"\n";
 }
 
+bool sameBits(long double a, long double b) {
+    return std::memcmp(&a, &b, 10) == 0;
+}
+
+// What the reader gives, the design file keeps: saved with a design and opened again.
+void checkSaved(const std::vector<MeasuredPart>& parts) {
+    const MatchedDesign design{stepatt::design::Design{}, {parts, kMinChannels, std::nullopt}};
+    const SavedTextOrError saved = savableDesignText(design);
+    if (const auto* refused = std::get_if<stepatt::design::DesignFileError>(&saved)) {
+        fail("a list that cannot be saved: " + refused->message);
+    }
+    const MatchedDesignOrError opened = matchedDesignFromText(std::get<std::string>(saved));
+    const auto* read = std::get_if<MatchedDesign>(&opened);
+    if (read == nullptr || read->matching.parts.size() != parts.size()) {
+        fail("a saved list does not open again");
+    }
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const MeasuredPart& a = parts[i];
+        const MeasuredPart& b = read->matching.parts[i];
+        if (!sameBits(a.nominalOhm, b.nominalOhm) || !sameBits(a.measuredOhm, b.measuredOhm) ||
+            a.label != b.label) {
+            fail("a saved part opens as another: " + printable(lineOf(a)));
+        }
+    }
+}
+
 void checkLabel(const std::string& label) {
+    if (label.size() > kMaxLabelBytes) {
+        fail("a label of " + std::to_string(label.size()) + " bytes");
+    }
     if (stepatt::withReplacementCharacters(label) != label) {
         fail("a label that is not UTF-8: " + printable(label));
     }
@@ -120,6 +152,7 @@ void checkParts(const std::vector<MeasuredPart>& parts, std::string_view text) {
             fail("a part reads back as another: " + printable(lineOf(a)));
         }
     }
+    checkSaved(parts);
 }
 
 } // namespace

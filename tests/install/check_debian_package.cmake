@@ -50,6 +50,12 @@ function(require_dependency candidates what)
 endfunction()
 
 require_dependency(fonts-dejavu-core "the report's fonts")
+execute_process(COMMAND ${DPKG_DEB} --field ${deb} Recommends OUTPUT_VARIABLE recommends
+                COMMAND_ERROR_IS_FATAL ANY)
+if(NOT recommends MATCHES "sigrok-cli")
+    message(SEND_ERROR "the package does not recommend sigrok-cli (for reading a multimeter): "
+                       "${recommends}")
+endif()
 foreach(program stepatt stepatt-report)
     execute_process(COMMAND ${OBJDUMP} -p ${root}/usr/bin/${program} OUTPUT_VARIABLE headers
                     COMMAND_ERROR_IS_FATAL ANY)

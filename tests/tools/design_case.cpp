@@ -54,6 +54,9 @@ std::vector<std::string> DesignCase::arguments() const {
     if (contactOhm != 0) {
         args.insert(args.end(), {"--contact", ohmArgument(contactOhm)});
     }
+    if (twoPart) {
+        args.emplace_back("--two-part");
+    }
     args.insert(args.end(), law.begin(), law.end());
     return args;
 }

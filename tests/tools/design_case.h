@@ -21,6 +21,7 @@ struct DesignCase {
     bool mute = false;
     std::string rounding;  // empty: the kind's default
     double contactOhm = 0; // a closed relay contact
+    bool twoPart = false;  // values of two parts where one errs too far
 
     // The tool's arguments for this design, without an output option.
     std::vector<std::string> arguments() const;

@@ -6,13 +6,15 @@
 namespace stepatt::test {
 namespace {
 
-// The value of the part with `role` at `position`; a failure when the tool lists none.
-double needed(const std::optional<double>& ohm, const std::string& role, long long position) {
-    if (!ohm) {
+// The branch of the part with `role` at `position` between two nodes, a pair's two parts as
+// they are wired; a failure when the tool lists none.
+Branch partBranch(std::string from, std::string to, const ToolPart* part, const std::string& role,
+                  long long position) {
+    if (!part) {
         ADD_FAILURE() << "no " << role << " part at position " << position;
-        return 0;
+        return {std::move(from), std::move(to), 0};
     }
-    return *ohm;
+    return {std::move(from), std::move(to), part->standardOhm, part->pieceOhm, part->parallel};
 }
 
 // A part the physics has no place for at `position`.
@@ -78,8 +80,8 @@ std::vector<Branch> seriesChainCircuit(const ToolDesign& design, const DesignCas
     const auto parts = static_cast<long long>(design.parts.size());
     std::vector<Branch> branches;
     for (long long place = 1; place <= parts; ++place) {
-        branches.push_back({tap(place - 1, parts), tap(place, parts),
-                            needed(design.partOhm(place), "chain", place)});
+        branches.push_back(partBranch(tap(place - 1, parts), tap(place, parts), design.part(place),
+                                      "chain", place));
     }
     const long long step = design.rows.at(row).number;
     branches.push_back(Branch::wire(tap(step + 1, parts), "out"));
@@ -89,8 +91,7 @@ std::vector<Branch> seriesChainCircuit(const ToolDesign& design, const DesignCas
 std::vector<Branch> shuntCircuit(const ToolDesign& design, const DesignCase& designCase,
                                  std::size_t row) {
     const long long position = design.rows.at(row).number;
-    std::vector<Branch> branches{
-        {"in", "out", needed(design.sharedPartOhm("series"), "series", 0)}};
+    std::vector<Branch> branches{partBranch("in", "out", design.sharedPart("series"), "series", 0)};
     if (isTop(design, row) || isMute(designCase, row)) {
         expectNone(design, "shunt", position);
         if (isMute(designCase, row)) {
@@ -98,7 +99,7 @@ std::vector<Branch> shuntCircuit(const ToolDesign& design, const DesignCase& des
         }
         return branches;
     }
-    branches.push_back({"out", "0", needed(design.partOhm("shunt", position), "shunt", position)});
+    branches.push_back(partBranch("out", "0", design.part("shunt", position), "shunt", position));
     return branches;
 }
 
@@ -111,14 +112,14 @@ std::vector<Branch> ladderCircuit(const ToolDesign& design, const DesignCase& de
         branches.push_back(Branch::wire("in", "out"));
     } else {
         branches.push_back(
-            {"in", "out", needed(design.partOhm("series", position), "series", position)});
+            partBranch("in", "out", design.part("series", position), "series", position));
     }
     if (isMute(designCase, row)) {
         expectNone(design, "shunt", position);
         branches.push_back(Branch::wire("out", "0"));
     } else {
         branches.push_back(
-            {"out", "0", needed(design.partOhm("shunt", position), "shunt", position)});
+            partBranch("out", "0", design.part("shunt", position), "shunt", position));
     }
     return branches;
 }
@@ -136,13 +137,12 @@ std::vector<Branch> relayCircuit(const ToolDesign& design, const DesignCase& des
             continue;
         }
         const std::string contact = std::string("k") + to; // between Rp and its contact
+        branches.push_back(partBranch(from, to, design.part("series", section), "series", section));
         branches.push_back(
-            {from, to, needed(design.partOhm("series", section), "series", section)});
-        branches.push_back(
-            {to, contact, needed(design.partOhm("shunt", section), "shunt", section)});
+            partBranch(to, contact, design.part("shunt", section), "shunt", section));
         branches.push_back(closedContact(contact, "0", designCase.contactOhm));
     }
-    branches.push_back({"out", "0", needed(design.sharedPartOhm("shunt"), "termination", 0)});
+    branches.push_back(partBranch("out", "0", design.sharedPart("shunt"), "termination", 0));
     return branches;
 }
 

@@ -50,7 +50,15 @@ double printed(const std::map<std::string, double>& prints, const std::string& n
 void RefereeNetlist::addBranch(const std::string& copy, const Branch& branch) {
     const std::string nodes = node(copy, branch.from) + ' ' + node(copy, branch.to);
     const std::string name = copy + "_" + std::to_string(++m_branches);
-    if (branch.ohm) {
+    if (branch.pieceOhm.size() == 2) {
+        // A pair: in series through a node of its own, or side by side.
+        const std::string middle = branch.parallel ? node(copy, branch.to) : node(copy, name);
+        const std::string secondFrom = branch.parallel ? node(copy, branch.from) : middle;
+        m_elements += "R" + name + "a " + node(copy, branch.from) + ' ' + middle + ' ' +
+                      value(branch.pieceOhm[0]) + '\n';
+        m_elements += "R" + name + "b " + secondFrom + ' ' + node(copy, branch.to) + ' ' +
+                      value(branch.pieceOhm[1]) + '\n';
+    } else if (branch.ohm) {
         m_elements += "R" + name + ' ' + nodes + ' ' + value(*branch.ohm) + '\n';
     } else {
         m_elements += "V" + name + ' ' + nodes + " DC 0\n";

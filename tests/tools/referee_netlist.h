@@ -15,6 +15,10 @@ struct Branch {
     std::string from;
     std::string to;
     std::optional<double> ohm; // none: a wire
+    // A value of two parts: both, in series through a node of their own or in parallel; `ohm`
+    // is then their result, which the netlist does not use.
+    std::vector<double> pieceOhm = {};
+    bool parallel = false;
 
     static Branch wire(std::string from, std::string to) {
         return {std::move(from), std::move(to), std::nullopt};

@@ -42,6 +42,7 @@ constexpr double kNoiseTolerance = 1e-6; // relative
 constexpr std::size_t kDesignsPerKind = 30;
 constexpr std::size_t kNetlistDesignsPerKind = 4;
 constexpr std::size_t kCheckSheetDesignsPerKind = 12;
+constexpr std::size_t kTwoPartDesignsPerKind = 12;
 constexpr std::uint32_t kSeed = 19;
 
 // A kind as the referee knows it: its circuit at each position, the designs to check it on, and
@@ -189,6 +190,37 @@ TEST_P(SpiceReferee, EveryPositionOfEveryDesignAgreesWithNgspice) {
     print(referee.kind, seen);
 }
 
+// The designs of a kind with two-part values (--two-part).
+std::vector<DesignCase> twoPartDesigns(const KindReferee& referee, std::size_t count,
+                                       std::uint32_t seed) {
+    std::vector<DesignCase> designs = drawDesigns(referee.kind, referee.choices, count, seed);
+    for (DesignCase& design : designs) {
+        design.twoPart = true;
+    }
+    return designs;
+}
+
+std::size_t pairsOf(const ToolDesign& design) {
+    return static_cast<std::size_t>(std::ranges::count_if(
+        design.parts, [](const ToolPart& part) { return !part.pieceOhm.empty(); }));
+}
+
+// With two-part values, the referee's netlist holds both parts of each pair as the builder
+// wires them: the tool's figures must be what the pairs give.
+TEST_P(SpiceReferee, EveryPositionOfTwoPartDesignsAgreesWithNgspice) {
+    const KindReferee& referee = GetParam();
+    Agreement seen;
+    std::size_t pairs = 0;
+    for (const DesignCase& design : twoPartDesigns(referee, kTwoPartDesignsPerKind, kSeed + 3)) {
+        SCOPED_TRACE(design.text());
+        pairs += pairsOf(toolDesign(design.arguments()));
+        refereeDesign(referee, design, seen);
+    }
+    EXPECT_EQ(seen.designs, kTwoPartDesignsPerKind);
+    EXPECT_GT(pairs, kTwoPartDesignsPerKind) << "too few pairs to referee";
+    print(referee.kind + " --two-part", seen);
+}
+
 double parallelTo(double ohm, const std::optional<double>& load) {
     return load ? ohm * *load / (ohm + *load) : ohm;
 }
@@ -258,6 +290,23 @@ TEST_P(SpiceReferee, TheToolsOwnNetlistGivesTheToolsFigures) {
                 seen.noises, seen.rolloffs);
 }
 
+// The tool's --spice netlist of a two-part design writes both parts of each pair.
+TEST_P(SpiceReferee, TheToolsOwnNetlistOfTwoPartDesignsGivesTheToolsFigures) {
+    const KindReferee& referee = GetParam();
+    Agreement seen;
+    for (const DesignCase& design : twoPartDesigns(referee, kNetlistDesignsPerKind, kSeed + 4)) {
+        SCOPED_TRACE(design.text());
+        const std::vector<std::string> arguments = design.arguments();
+        const ToolDesign tool = toolDesign(arguments);
+        ASSERT_GE(tool.rows.size(), 2u);
+        for (const std::size_t row : {std::size_t{0}, tool.rows.size() / 2, tool.rows.size() - 1}) {
+            refereeToolNetlist(referee, arguments, design, tool.rows[row], seen);
+        }
+        ++seen.designs;
+    }
+    print(referee.kind + " --two-part --spice", seen);
+}
+
 // One line of the tool's --check-sheet: a position's reading (a part's own has no position).
 struct SheetLine {
     std::optional<long long> position;
@@ -302,6 +351,9 @@ std::vector<SheetLine> checkSheet(const std::vector<std::string>& arguments) {
 ToolDesign scaledParts(ToolDesign design, double factor) {
     for (ToolPart& part : design.parts) {
         part.standardOhm *= factor;
+        for (double& piece : part.pieceOhm) {
+            piece *= factor;
+        }
     }
     return design;
 }

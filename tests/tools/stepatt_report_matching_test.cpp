@@ -264,7 +264,7 @@ TEST_F(MeasuredFiles, ADesignFilesOwnListIsMatchedAsMeasuredWouldBe) {
                                        matchedText(batchOf(12), c.channels));
         const std::string channels = c.args.empty() ? std::to_string(c.channels) : c.args[1];
         for (const std::string output : {"--csv", "--json", "--noise"}) {
-            std::vector<std::string> own = {output, "--design", file};
+            std::vector<std::string> own = {output, "--design", file, "--sheet"};
             own.insert(own.end(), c.args.begin(), c.args.end());
             const ToolResult fromFile = runTool(own);
             const ToolResult measured =
@@ -297,11 +297,77 @@ TEST_F(MeasuredFiles, ADesignFilesAssignmentIsKeptForItsChannels) {
     const std::string search = runTool({"--csv", "--design", plain, "--measured", measured}).out;
 
     const std::string kept = write("sorted.stepatt", matchedText(list, 2, sorted));
-    const ToolResult fromFile = runTool({"--csv", "--design", kept});
+    const ToolResult fromFile = runTool({"--csv", "--sheet", "--design", kept});
     ASSERT_EQ(fromFile.exitCode, 0) << fromFile.err;
     EXPECT_TRUE(fromFile.out != search);
     const std::string searchedFile = write("searched.stepatt", matchedText(list, 2, searched));
-    EXPECT_TRUE(runTool({"--csv", "--design", searchedFile}).out == search);
+    EXPECT_TRUE(runTool({"--csv", "--sheet", "--design", searchedFile}).out == search);
+}
+
+// A design file that holds measured parts: --csv and --json are the positions' table, what the
+// designer's Export CSV and Export JSON write (the same as of the file without its parts);
+// --sheet gives the matching's sheet instead, which --measured implies.
+TEST_F(MeasuredFiles, ADesignFilesCsvIsThePositionsUnlessTheSheetIsAsked) {
+    const std::string plain = write("plain.stepatt", design::designToText(chainDesign()));
+    const std::string file = write("v3.stepatt", matchedText(batchOf(6), 2));
+    const std::string list = write("batch.csv", withoutHeader(batchOf(6)));
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> same; // the run that writes the same bytes
+        const char* header;            // of the CSV; none for the JSON
+    } cases[] = {
+        {{"--csv", "--design", file}, {"--csv", "--design", plain}, "step,desired_ohm"},
+        {{"--json", "--design", file}, {"--json", "--design", plain}, nullptr},
+        {{"--design", file, "--csv", "--sheet"},
+         {"--csv", "--design", plain, "--measured", list},
+         "position,channel,role"},
+        {{"--sheet", "--json", "--design", file},
+         {"--json", "--design", plain, "--measured", list},
+         nullptr},
+        {{"--design", file, "--sheet"}, {"--design", file}, nullptr},
+    };
+    for (const auto& c : cases) {
+        const ToolResult r = runTool(c.args);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_TRUE(r.out == runTool(c.same).out) << c.args[0] << " " << c.args.back();
+        if (c.header) {
+            EXPECT_EQ(r.out.rfind(c.header, 0), 0u) << r.out.substr(0, 80);
+        }
+    }
+    EXPECT_EQ(runTool({"--design", file}).out.find("Matched: worst"),
+              runTool({"--design", file}).out.rfind("Matched: worst"));
+    EXPECT_NE(runTool({"--design", file}).out.find("Matched: worst"), std::string::npos);
+}
+
+TEST_F(MeasuredFiles, TheSheetNeedsAListAndATolerance) {
+    const std::string plain = write("plain.stepatt", design::designToText(chainDesign()));
+    design::Design untolerant = chainDesign();
+    untolerant.tolerancePercent.reset();
+    const std::string noTolerance = write(
+        "untolerant.stepatt",
+        matching::matchedDesignToText({untolerant, {partsOf(withoutHeader(batchOf(6))), 2, {}}}));
+    const std::string file = write("v3.stepatt", matchedText(batchOf(6), 2));
+    const struct {
+        std::vector<std::string> args;
+        const char* reason;
+    } cases[] = {
+        {{"--csv", "--sheet", "--design", plain},
+         "--sheet needs a measured list, and the design file holds none"},
+        {{"--csv", "--sheet", "--design", noTolerance},
+         "--sheet needs a tolerance, and the design file has none"},
+        {{"--sheet", "--csv", "10", "4", "6"},
+         "--sheet needs a measured list: --measured, or a design file that holds one"},
+        {{"--parts", "--sheet", "--design", file},
+         "--sheet writes the matching's sheet as --csv or --json"},
+        {{"--csv", "--channels", "4", "--design", file},
+         "--channels matches the design file's measured parts into the report or --sheet"},
+    };
+    for (const auto& c : cases) {
+        const ToolResult r = runTool(c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.reason;
+        EXPECT_TRUE(r.err.starts_with(std::string("stepatt-report: ") + c.reason)) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
 }
 
 TEST_F(MeasuredFiles, ChannelsNeedAListToMatch) {

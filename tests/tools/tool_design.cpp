@@ -55,15 +55,25 @@ std::vector<std::vector<std::string>> table(const std::vector<std::string>& argu
 std::vector<ToolPart> parts(const std::vector<std::string>& arguments) {
     const auto lines = table(arguments, "--parts");
     std::vector<ToolPart> out;
+    const bool combined = !lines.empty() && lines[0].size() == 7; // --two-part
     for (std::size_t i = 1; i < lines.size(); ++i) {
         const std::vector<std::string>& line = lines[i];
-        if (line.size() != 6) {
+        if (line.size() != (combined ? 7u : 6u)) {
             ADD_FAILURE() << "a part of " << line.size() << " fields";
             continue;
         }
         ToolPart part{line[0], line[1], std::nullopt, number(line[4]).value_or(0)};
         if (!line[2].empty()) {
             part.position = std::stoll(line[2]);
+        }
+        // A pair's two rows, "R3a" and "R3b", are one part of the network.
+        if (combined && line[6] != "single" && i + 1 < lines.size()) {
+            const double a = part.standardOhm;
+            const double b = number(lines[++i][4]).value_or(0);
+            part.name.pop_back();
+            part.parallel = line[6] == "parallel";
+            part.pieceOhm = {a, b};
+            part.standardOhm = part.parallel ? a * b / (a + b) : a + b;
         }
         out.push_back(part);
     }
@@ -101,31 +111,51 @@ double ToolRow::operator[](const std::string& column) const {
     return found->second;
 }
 
-std::optional<double> ToolDesign::partOhm(const std::string& role, long long position) const {
-    for (const ToolPart& part : parts) {
-        if (part.role == role && part.position == position) {
-            return part.standardOhm;
+const ToolPart* ToolDesign::part(const std::string& role, long long position) const {
+    for (const ToolPart& each : parts) {
+        if (each.role == role && each.position == position) {
+            return &each;
         }
     }
-    return std::nullopt;
+    return nullptr;
+}
+
+const ToolPart* ToolDesign::part(long long position) const {
+    for (const ToolPart& each : parts) {
+        if (each.position == position) {
+            return &each;
+        }
+    }
+    return nullptr;
+}
+
+const ToolPart* ToolDesign::sharedPart(const std::string& role) const {
+    for (const ToolPart& each : parts) {
+        if (each.role == role && !each.position) {
+            return &each;
+        }
+    }
+    return nullptr;
+}
+
+namespace {
+
+std::optional<double> valueOf(const ToolPart* part) {
+    return part ? std::optional(part->standardOhm) : std::nullopt;
+}
+
+} // namespace
+
+std::optional<double> ToolDesign::partOhm(const std::string& role, long long position) const {
+    return valueOf(part(role, position));
 }
 
 std::optional<double> ToolDesign::partOhm(long long position) const {
-    for (const ToolPart& part : parts) {
-        if (part.position == position) {
-            return part.standardOhm;
-        }
-    }
-    return std::nullopt;
+    return valueOf(part(position));
 }
 
 std::optional<double> ToolDesign::sharedPartOhm(const std::string& role) const {
-    for (const ToolPart& part : parts) {
-        if (part.role == role && !part.position) {
-            return part.standardOhm;
-        }
-    }
-    return std::nullopt;
+    return valueOf(sharedPart(role));
 }
 
 ToolDesign toolDesign(const std::vector<std::string>& arguments) {

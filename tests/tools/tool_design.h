@@ -14,6 +14,9 @@ struct ToolPart {
     std::string role;                  // "series" or "shunt"
     std::optional<long long> position; // none for a part every position uses
     double standardOhm = 0;
+    // A value of two parts (--two-part): both physical parts, standardOhm their result.
+    std::vector<double> pieceOhm = {};
+    bool parallel = false;
 };
 
 // One row of the tool's --csv table: the number in its first column, as the kind counts its
@@ -32,6 +35,10 @@ struct ToolDesign {
     std::vector<ToolRow> rows;
 
     // The part with `role` at the position numbered `position`; none when there is none.
+    const ToolPart* part(const std::string& role, long long position) const;
+    const ToolPart* part(long long position) const;
+    const ToolPart* sharedPart(const std::string& role) const;
+    // Their values.
     std::optional<double> partOhm(const std::string& role, long long position) const;
     // The part at the position numbered `position`, whatever its role.
     std::optional<double> partOhm(long long position) const;
