@@ -157,7 +157,9 @@ void MatchingWindowTest::assignIsLiveOnceTheListIsComplete() {
     QVERIFY(!m_window->chart()->isVisible());
     QCOMPARE(matching().chart()->matchedBars()->data()->size(), 24);
     QCOMPARE(matching().chart()->randomGraph()->data()->size(), 24);
-    QCOMPARE(matching().assignmentPanel()->model()->rowCount(), 2 * (24 + 24));
+    // The sheet's rows, then the spares.
+    QCOMPARE(matching().assignmentPanel()->model()->rowCount(),
+             2 * (24 + 24) + int(batch().currentAssignment()->matching.spares.size()));
     QVERIFY(matching().assignmentPanel()->summary().startsWith(
         "Worst mismatch between the channels with these parts: "));
     QVERIFY(matching().assignmentPanel()->summary().contains("for random 1 % parts"));
@@ -176,7 +178,8 @@ void MatchingWindowTest::theSheetIsExportedAsTheReportToolWritesIt() {
     const QString sheet = m_dir.filePath("sheet.csv");
     QVERIFY(matching().exportSheetTo(sheet));
     const QByteArray exported = readAll(sheet);
-    QVERIFY(exported.startsWith("position,channel,role,nominal_ohm,label,measured_ohm,level_db,"));
+    QVERIFY(
+        exported.startsWith("position,channel,role,nominal_ohm,label,line,measured_ohm,level_db,"));
     QCOMPARE(exported, toolOutput({"--design", design, "--measured", list, "--csv"}));
 }
 
@@ -215,6 +218,19 @@ void MatchingWindowTest::theSheetPrintsAsTheBenchPage() {
     }
     QCOMPARE(last, 24);
     QVERIFY(sheet.rowCount() > 0);
+    // The spares listed after the sheet, each with its label and its line in the list.
+    QVERIFY(!made.matching.spares.empty());
+    for (const std::size_t index : made.matching.spares) {
+        const matching::MeasuredPart& spare = made.parts[index];
+        const QString label = QString::fromStdString(spare.label);
+        QVERIFY2(std::ranges::any_of(lines,
+                                     [&](const QString& line) {
+                                         return line.startsWith(QStringLiteral("spare ")) &&
+                                                line.contains(' ' + label + ' ' +
+                                                              QString::number(spare.line) + ' ');
+                                     }),
+                 qPrintable(label));
+    }
 
     // Through the print dialog, to a PDF file.
     AssignmentPrinting& printing = *matching().printing();
