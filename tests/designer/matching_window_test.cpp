@@ -158,8 +158,26 @@ void MatchingWindowTest::assignIsLiveOnceTheListIsComplete() {
     QCOMPARE(m_window->resultTabs()->currentWidget(), matching().assignmentPanel());
     QVERIFY(matching().chart()->isVisible());
     QVERIFY(!m_window->chart()->isVisible());
-    QCOMPARE(matching().chart()->matchedBars()->data()->size(), 24);
-    QCOMPARE(matching().chart()->randomGraph()->data()->size(), 24);
+    // Every position with a mismatch (one of 0 has no place on the logarithmic scale); the
+    // matched bars read beside the random parts' line, the tallest well up the plot.
+    MatchChart& chart = *matching().chart();
+    const std::vector<matching::PositionMatch>& positions =
+        batch().currentAssignment()->matching.positions;
+    QCOMPARE(chart.matchedBars()->data()->size(),
+             std::ranges::count_if(positions, [](const auto& p) { return p.mismatchDb > 0; }));
+    QVERIFY(chart.matchedBars()->data()->size() >= 23);
+    QVERIFY(chart.randomGraph()->data()->size() >= 23);
+    QCOMPARE(chart.yAxis->scaleType(), QCPAxis::stLogarithmic);
+    double tallest = 0;
+    for (const QCPBarsData& bar : *chart.matchedBars()->data()) {
+        tallest = std::max(tallest, bar.value);
+    }
+    const QRect plot = chart.axisRect()->rect();
+    QVERIFY2(plot.bottom() - chart.yAxis->coordToPixel(tallest) > plot.height() / 4.0,
+             qPrintable(QString::number(tallest)));
+    for (const QCPGraphData& point : *chart.randomGraph()->data()) {
+        QVERIFY(chart.yAxis->range().contains(point.value));
+    }
     // The sheet's rows, then the spares.
     QCOMPARE(matching().assignmentPanel()->model()->rowCount(),
              2 * (24 + 24) + int(batch().currentAssignment()->matching.spares.size()));
