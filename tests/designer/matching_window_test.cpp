@@ -82,6 +82,7 @@ private slots:
     void assignIsLiveOnceTheListIsComplete();
     void theSheetIsExportedAsTheReportToolWritesIt();
     void theSheetPrintsAsTheBenchPage();
+    void aLabelIsShownAndWrittenHarmless();
     void aStaleAssignmentIsNeitherExportedNorPrinted();
     void theWindowsUndoTakesBackAPaste();
     void aBadPasteIsNamedInTheTab();
@@ -263,6 +264,51 @@ void MatchingWindowTest::theSheetPrintsAsTheBenchPage() {
     QVERIFY(printing.print());
     QCOMPARE(test::pdfPages(m_dir.filePath("printed.pdf")).first().first(),
              QStringLiteral("Assignment sheet"));
+}
+
+// A label that a spreadsheet would run or a terminal act on: escaped in the sheet, on paper and
+// in the exported CSV, which is still the report tool's.
+void MatchingWindowTest::aLabelIsShownAndWrittenHarmless() {
+    showBench();
+    const QString design = m_dir.filePath("bench.stepatt");
+    QVERIFY(m_window->saveTo(design));
+    std::vector<matching::MeasuredPart> parts = test::batchFor(*m_window->document(), 2);
+    const std::vector<std::pair<std::string, QString>> labels = {{"=1+1", "=1+1"},
+                                                                 {"\xC2\x9B"
+                                                                  "2J",
+                                                                  "\\u009b2J"},
+                                                                 {"a\xE2\x80\xAE"
+                                                                  "cba",
+                                                                  "a\\u202ecba"}};
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        parts[i].label = labels[i].first;
+    }
+    const QString list = m_dir.filePath("labels.csv");
+    QVERIFY(writeFile(list, test::listText(parts).toUtf8()));
+    QVERIFY(matching().loadFile(list));
+    QVERIFY(test::assignAndWait(batch()));
+    const AssignmentSheetModel& sheet = *matching().assignmentPanel()->model();
+    QStringList shown;
+    for (int row = 0; row < sheet.rowCount(); ++row) {
+        shown += sheet.index(row, AssignmentSheetModel::Label).data().toString();
+    }
+    const QString pdf = m_dir.filePath("sheet.pdf");
+    QCOMPARE(matching().printing()->exportPdfTo(pdf), QString());
+    QStringList printed;
+    for (const QStringList& page : test::pdfPages(pdf)) {
+        printed += page;
+    }
+    for (const auto& [label, escaped] : labels) {
+        QVERIFY2(shown.contains(escaped), qPrintable(escaped));
+        QVERIFY2(printed.join('\n').contains(escaped), qPrintable(escaped));
+    }
+    const QString exported = m_dir.filePath("sheet.csv");
+    QVERIFY(matching().exportSheetTo(exported));
+    const QByteArray csv = readAll(exported);
+    QVERIFY(csv.contains(",'=1+1,"));
+    QVERIFY(csv.contains(",a\\u202ecba,"));
+    QVERIFY(!csv.contains("\xE2\x80\xAE"));
+    QCOMPARE(csv, toolOutput({"--design", design, "--measured", list, "--csv"}));
 }
 
 void MatchingWindowTest::aStaleAssignmentIsNeitherExportedNorPrinted() {
