@@ -106,6 +106,9 @@ RankSearch::RankSearch(std::span<const RankQuery> queries, std::size_t keptValue
     }
     if (2 * windows > static_cast<double>(keptValuesBudget)) {
         m_roundGrowthDivisor = kCloseRoundGrowthDivisor;
+        for (Entry& entry : m_entries) {
+            entry.window.setSlack(0); // every value outside dropped at once
+        }
     }
     m_counts.assign(m_counting ? m_entries.size() * kBins : 0, 0);
 }

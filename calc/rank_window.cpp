@@ -94,7 +94,17 @@ void RankWindow::narrow(double lowRank, double highRank) {
     if (highBin < lastBin()) {
         m_high = std::max(std::min(m_high, edgeAbove(highBin)), m_low);
     }
-    countIntoBins(); // anew over the narrower window, without the values now outside it
+    std::uint64_t inside = 0;
+    for (int bin = lowBin; bin <= highBin; ++bin) {
+        inside += m_bins[static_cast<std::size_t>(bin)];
+    }
+    // Anew over the narrower window, without the values now outside it, when it holds too few
+    // of the bins or too few of the values kept.
+    const auto outside = static_cast<double>(m_kept.size() - inside);
+    if (2 * (highBin - lowBin + 1) <= lastBin() ||
+        outside > m_slack * static_cast<double>(inside)) {
+        countIntoBins();
+    }
 }
 
 // The kept values lie so close together (or so far apart) that bins of equal width cannot

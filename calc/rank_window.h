@@ -10,9 +10,9 @@ namespace stepatt {
 // What a pass of the rank search knows of one entry that keeps its values within a window
 // [low, high]: the values kept, and how many of the values seen lay below the window. Between two
 // rounds of the pass the window narrows to the values that certainly hold a range of ranks among
-// those seen. The kept values are counted into bins of equal width over the window, so that a
-// narrowing reads the bins rather than selecting among the values; it then drops the values left
-// outside and lays the bins anew.
+// those seen. The kept values are counted into bins of equal width, so that a narrowing reads the
+// bins rather than selecting among the values; the values a narrowing leaves outside are dropped
+// (and the bins laid anew over the window) once they are many, or the window holds few bins.
 class RankWindow {
 public:
     // A window over every value.
@@ -24,6 +24,9 @@ public:
 
     // Room for this many values, taken at once rather than as they come.
     void reserve(std::size_t values) { m_kept.reserve(values); }
+    // How many values a narrowing may leave outside the window, for each one inside, before it
+    // drops them (1 unless told): each drop is a pass over the values.
+    void setSlack(double outsidePerInside) { m_slack = outsidePerInside; }
     // Values the tallies kept within the window, and how many they saw below it.
     void takeIn(std::span<const double> kept, std::uint64_t below);
     // Narrows the window as far as the bins allow while it still holds every value of the ranks
@@ -55,6 +58,7 @@ private:
     double m_high;
     std::vector<double> m_kept; // within the window when kept; some may be outside it since
     std::uint64_t m_below = 0;  // seen below the window and not kept
+    double m_slack = 1.0;
     // The kept values by bin, from m_bottom at m_scale bins a unit; the first and the last bins
     // also take what lies beyond. Empty when the kept values span no finite, positive width.
     std::vector<std::uint32_t> m_bins;

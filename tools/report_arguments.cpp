@@ -230,7 +230,8 @@ void chooseKind(Options& options, std::string_view name) {
         throw UsageError{"--kind: unknown kind '" + std::string(name) + "', not one of " + names};
     }
     if (options.kind && options.kind != kind) {
-        throw UsageError{"two different kinds chosen"};
+        throw UsageError{"--kind: two different kinds chosen, " +
+                         std::string(options.kind->name()) + " and " + std::string(kind->name())};
     }
     options.kind = kind;
 }
@@ -406,6 +407,8 @@ void readOption(Options& options, std::string_view arg, const std::vector<std::s
         options.twoPart = true;
     } else if (arg == "--noise") {
         options.noise = true;
+    } else if (arg == "--sheet") {
+        options.sheet = true;
     } else if (arg == "--help" || arg == "-h") {
         options.help = true;
     } else if (arg == "--version") {
@@ -478,6 +481,13 @@ void resolveSheetOutputs(Options& options) {
 void checkMeasuredOptions(const Options& options) {
     const bool matchedOutput = options.output == Output::Report || options.output == Output::Csv ||
                                options.output == Output::Json;
+    if (options.sheet && !matchedOutput) {
+        throw UsageError{"--sheet writes the matching's sheet as --csv or --json"};
+    }
+    if (options.sheet && !options.measuredFile && !options.designFile) {
+        throw UsageError{"--sheet needs a measured list: --measured, or a design file that holds "
+                         "one"};
+    }
     if (!options.measuredFile) {
         // A design file may hold a measured list of its own; whether it does is told once it
         // is read.

@@ -57,6 +57,7 @@ struct Options {
     bool checkSheetJson = false;             // --check-sheet --json
     std::optional<std::string> measuredFile; // a list of measured parts to match to the design
     std::optional<int> channels;             // the channels to match: 2 or 4
+    bool sheet = false; // --csv and --json write the matching's sheet (as --measured does)
     bool help = false;
     bool version = false;
 

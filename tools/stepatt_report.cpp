@@ -39,7 +39,7 @@ constexpr const char* kUsage =
     "[--mute] [--capacitance PF] [--noise] "
     "[--sections N --step-db S [--contact OHMS]] "
     "[--decimal-mark C] [--tolerance PCT [--trials N] [--seed S]] "
-    "[--measured FILE [--channels 2|4]] "
+    "[--measured FILE [--channels 2|4]] [--sheet] "
     "[--points | --csv | --json | --parts | --spice POSITION | --firmware FORM | "
     "--bill [--will-match] [--buy-per-part N] | --check-sheet [--json]] [--help] "
     "[--version] "
@@ -86,7 +86,9 @@ STEPS + 1 positions, so the designer's 24 positions are STEPS 23.
                    0 first and then rising: 0,1,2,4,6,10,20; only TOTAL follows (nothing
                    for the shunt and the ladder)
   --design FILE    every input from a design file saved by the designer (with its
-                   tolerance analysis when it has a tolerance); nothing follows
+                   tolerance analysis when it has a tolerance); nothing follows. --csv and
+                   --json write what the designer's Export CSV and Export JSON write; the
+                   report ends with the sheet of the file's own measured parts, if any
   --tolerance PCT  the resistors' tolerance in percent, above 0 and below 50: the worst
                    case and the Monte Carlo's channel match, after the summary and as the
                    columns worst_low_db, worst_high_db, spread_p95_db and match_p95_db
@@ -98,9 +100,13 @@ STEPS + 1 positions, so the designer's 24 positions are STEPS 23.
                    worst mismatch between the channels; the report ends with the sheet, --csv
                    writes the sheet, --json all of it. Needs a tolerance (--tolerance or the
                    design file's): parts further than it from their value are set aside
+  --sheet          --csv and --json write the sheet of a design file's own measured parts
+                   (what the designer's Export Assignment Sheet writes, and the JSON with the
+                   summary) instead of the positions; --measured implies it
   --channels N     the channels --measured matches: 2 (stereo, the default) or 4 (balanced);
-                   a design file's own measured parts, matched without --measured, are
-                   matched in the file's channels unless --channels gives others
+                   a design file's own measured parts, matched without --measured (into
+                   the report, or --csv and --json with --sheet), are matched in the file's
+                   channels unless --channels gives others
   --decimal-mark C the decimal mark of DB_TEXT, of the measured list and of the report's
                    numbers (default ".")
   --points         the chart's points instead of the report: series,x,y (series chain)
@@ -389,8 +395,10 @@ int reportMatching(const Options& options, const stepatt::ExportInputs& inputs,
                    const std::optional<std::string>& error, MeasuredSource source) {
     namespace matching = stepatt::matching;
     if (!design.tolerance) {
-        return usageError(std::string(options.measuredFile ? "--measured" : "--channels") +
-                          " needs a tolerance, and the design file has none");
+        const char* asking = options.measuredFile ? "--measured"
+                             : options.channels   ? "--channels"
+                                                  : "--sheet";
+        return usageError(std::string(asking) + " needs a tolerance, and the design file has none");
     }
     if (!design.complete()) {
         return failure(design.failure());
@@ -446,20 +454,32 @@ int run(const Options& options, const stepatt::design::ChainRequest& request,
         return usageError(e.what());
     }
     std::optional<std::string> error;
-    const bool wantsMatching = options.output == Output::Report || options.output == Output::Csv ||
-                               options.output == Output::Json;
-    if (design->complete() && design->tolerance && wantsMatching) {
+    const bool showsTolerance = options.output == Output::Report || options.output == Output::Csv ||
+                                options.output == Output::Json;
+    if (design->complete() && design->tolerance && showsTolerance) {
         error = addTolerance(*design);
     }
-    // The design file's list is matched where --measured would be, when the design can take it.
-    const bool matchesFileList = fileList && wantsMatching &&
-                                 (options.channels || (design->tolerance && design->complete()));
+    // The design file's list is matched into the report, and into the CSV and the JSON with
+    // --sheet (which --measured implies), when the design can take it; else the CSV and the
+    // JSON are the positions', as the designer exports them.
+    const bool writesSheet =
+        options.output == Output::Report || options.sheet || options.measuredFile;
+    const bool matchesFileList =
+        fileList && showsTolerance && writesSheet &&
+        (options.channels || options.sheet || (design->tolerance && design->complete()));
     if (options.measuredFile || matchesFileList) {
         return reportMatching(options, inputs, *design, error, fileList.value_or(MeasuredSource{}));
+    }
+    if (options.channels && fileList && showsTolerance && !writesSheet) {
+        return usageError("--channels matches the design file's measured parts into the report "
+                          "or --sheet; the positions' table has no channels");
     }
     if (options.channels) {
         return usageError("--channels needs --measured, or a design file that holds a measured "
                           "list");
+    }
+    if (options.sheet) {
+        return usageError("--sheet needs a measured list, and the design file holds none");
     }
     if (!design->complete()) {
         error = design->failure();

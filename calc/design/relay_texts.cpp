@@ -122,6 +122,12 @@ std::string padded(std::string text, std::size_t width) {
     return text;
 }
 
+// A figure of a table, right-aligned in its column and kept apart from the figure before it
+// when it is wider than the column (a large impedance, a deep section).
+std::string cell(std::string text, std::size_t width) {
+    return padded(text.size() < width ? std::move(text) : ' ' + text, width);
+}
+
 std::string reportSections(const RelayNetwork& relay, const std::string& mark) {
     // The sections from the input end.
     std::string text = padded("Section", 7) + padded("dB", 8) + padded("Rs ideal", 10) +
@@ -129,13 +135,13 @@ std::string reportSections(const RelayNetwork& relay, const std::string& mark) {
                        padded("Rp", 10) + padded("error %", 8) + '\n';
     const std::vector<network::Part>& parts = relay.parts();
     const auto part = [&](const network::Part& p) {
-        return padded(FixedText(p.desiredOhm, 1, mark), 10) +
-               padded(FixedText(p.standardOhm, 1, mark), 10) +
-               padded(FixedText(p.errorPercent, 2, mark), 8);
+        return cell(FixedText(p.desiredOhm, 1, mark), 10) +
+               cell(FixedText(p.standardOhm, 1, mark), 10) +
+               cell(FixedText(p.errorPercent, 2, mark), 8);
     };
     for (int section = 0; section < relay.sections(); ++section) {
         text += padded(std::to_string(section + 1), 7) +
-                padded(FixedText(relay.stepDb() * std::ldexp(1.0L, section), 2, mark), 8) +
+                cell(FixedText(relay.stepDb() * std::ldexp(1.0L, section), 2, mark), 8) +
                 part(parts[relay.seriesPart(section)]) + part(parts[relay.shuntPart(section)]) +
                 '\n';
     }
@@ -157,12 +163,12 @@ std::string reportCodes(const ChainDesign& design, const CodeSteps& steps,
         const network::PositionFigures& f = design.analysis.positions[code];
         text += padded(std::to_string(code), 4) + ' ' +
                 padded(binaryMask(code, relay.sections()), width) +
-                padded(FixedText(f.targetDb, 3, mark), 11) +
-                padded(FixedText(f.level.actualDb, 3, mark), 11) +
-                padded(FixedText(f.deviationDb, 3, mark), 11) +
-                padded(steps.stepDb[code] ? FixedText(*steps.stepDb[code], 3, mark) : "", 9) +
-                padded(FixedText(f.level.inputOhm, 1, mark), 9) +
-                padded(FixedText(f.level.outputOhm, 1, mark), 10) +
+                cell(FixedText(f.targetDb, 3, mark), 11) +
+                cell(FixedText(f.level.actualDb, 3, mark), 11) +
+                cell(FixedText(f.deviationDb, 3, mark), 11) +
+                cell(steps.stepDb[code] ? FixedText(*steps.stepDb[code], 3, mark) : "", 9) +
+                cell(FixedText(f.level.inputOhm, 1, mark), 9) +
+                cell(FixedText(f.level.outputOhm, 1, mark), 10) +
                 (steps.monotonic[code] ? "" : "  not monotonic") + '\n';
     }
     return text;

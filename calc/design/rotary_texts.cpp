@@ -155,6 +155,8 @@ std::string cell(long double value, int decimals, int width, const std::string& 
                                                                  : "inf");
     if (static_cast<int>(text.size()) < width) {
         text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+    } else {
+        text.insert(0, 1, ' '); // apart from the figure before it, however wide
     }
     return text;
 }

@@ -2,6 +2,7 @@
 // The report tool's arguments on any argument vector (the input split at its zero bytes): the
 // parser gives options or a usage error naming what is wrong, never anything else, and the
 // same every time; the options it gives keep the rules the parser stands for.
+#include "calc/design/design_limits.h"
 #include "fuzz_input.h"
 #include "tools/report_arguments.h"
 
@@ -97,8 +98,15 @@ void checkOptions(const Options& o, const std::vector<std::string_view>& args,
     if (o.tolerancePercent && o.output == Output::Points) {
         fail("--tolerance with --points" + where);
     }
-    if (o.loadOhm && !(*o.loadOhm > 0 && o.total > 0)) {
+    // The series chain's load needs its total; the other kinds have none.
+    const bool hasTotal = o.kind && o.kind->uses(stepatt::network::Field::Total);
+    if (o.loadOhm && !(*o.loadOhm > 0 && (o.total > 0 || !hasTotal))) {
         fail("a load without a positive total" + where);
+    }
+    // The limits the designer keeps.
+    if (o.loadOhm &&
+        !stepatt::design::inRange(*o.loadOhm, stepatt::design::kDesignLimits.loadOhm)) {
+        fail("a load beyond its limits" + where);
     }
 }
 

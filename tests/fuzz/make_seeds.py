@@ -283,6 +283,14 @@ def report_arguments_seeds_lists():
         ["--tolerance", "1", "--measured", "batch.csv", "--channels", "4", "--csv", "10", "23", "2"],
         ["--design", "volume.stepatt", "--measured", "batch.csv"], ["--channels", "3"],
         ["--measured", "batch.csv", "--points", "100", "23", "2"],
+        ["24", "2", "1", "--csv"], ["100", "--e96", "23", "-0.5", "--points"],
+        ["100", "27", "--", "--csv"], ["--design", "volume.stepatt", "--csv", "--sheet"],
+        ["--sheet", "--parts", "100", "23", "2"],
+        ["--kind", "relay", "--impedance", "10k", "--sections", "4", "--step-db", "1e300"],
+        ["--kind", "shunt", "--impedance", "10k", "10", "1e300"],
+        ["--kind", "ladder", "--impedance", "10k", "--taps", "0,1e300"],
+        ["--kind", "shunt", "--impedance", "10k", "--source", "1G", "5", "2"],
+        ["--load", "1e-30", "--csv", "100", "23", "2"],
     ]
 
 
@@ -308,6 +316,10 @@ def report_tool_seeds():
         ["--check-sheet", "--json", "--kind", "shunt", "--impedance", "10k", "--mute", "5", "4"],
         ["--check-sheet", "--kind", "relay", "--impedance", "10k", "--sections", "4", "--step-db",
          "1", "--contact", "0.1"],
+        ["--kind", "ladder", "--impedance", "10k", "--mute", "--spice", "1", "5", "2"],
+        ["--kind", "relay", "--impedance", "10k", "--sections", "10", "--step-db", "20",
+         "--spice", "1023"],
+        ["--series", "E6", "--spice", "2", "100", "11", "1"],
     ]
     return ["\0".join(arguments).encode() for arguments in lists]
 

@@ -142,6 +142,9 @@ const RefusedCase kRefusedCases[] = {
      {"--kind", "ladder", "--impedance", "10k", "--spice", "9", "5", "4"},
      "--spice: there is no position 9"},
     {"unknown_kind", {"--kind", "pot", "100", "27", "2"}, "--kind: unknown kind 'pot'"},
+    {"two_kinds",
+     {"--kind", "shunt", "--impedance", "10k", "5", "2", "--kind", "ladder"},
+     "--kind: two different kinds chosen, shunt and ladder"},
     {"too_many_sections",
      {"--kind", "relay", "--impedance", "10k", "--sections", "11", "--step-db", "1"},
      "--sections: '11' is not a whole number from 1 to 10"},
@@ -315,6 +318,73 @@ TEST(KindRelay, PartsThatCannotBeBoughtAreNamedBySection) {
         EXPECT_EQ(r.out.find("Resistor"), std::string::npos) << r.out;
     }
 }
+
+// The report's tables at the largest figures the limits allow (10 MΩ into 1 GΩ behind 1 MΩ, a
+// relay section of 10240 dB): every figure stays apart from the next, so that each row has as
+// many words as the table has columns.
+struct WideTableCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* header;     // the line that opens the table
+    std::size_t rows;       // that follow it
+    std::size_t minColumns; // of each row; a relay's code 0 has no step
+    std::size_t columns;
+};
+
+class KindWideTable : public ::testing::TestWithParam<WideTableCase> {};
+
+TEST_P(KindWideTable, EveryFigureStaysApart) {
+    const WideTableCase& c = GetParam();
+    const ToolResult r = runTool(c.args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::vector<std::string> text = lines(r.out);
+    std::size_t at = 0;
+    while (at < text.size() && text[at].rfind(c.header, 0) != 0) {
+        ++at;
+    }
+    ASSERT_LT(at + c.rows, text.size()) << r.out;
+    for (std::size_t row = at + 1; row <= at + c.rows; ++row) {
+        std::istringstream words(text[row]);
+        std::size_t count = 0;
+        for (std::string word; words >> word && word != "not";) {
+            ++count;
+        }
+        EXPECT_GE(count, c.minColumns) << text[row];
+        EXPECT_LE(count, c.columns) << text[row];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, KindWideTable,
+    ::testing::Values(WideTableCase{"shunt",
+                                    {"--kind", "shunt", "--impedance", "10M", "--load", "1G",
+                                     "--source", "1M", "5", "2"},
+                                    "Position",
+                                    6,
+                                    8,
+                                    8},
+                      WideTableCase{"ladder",
+                                    {"--kind", "ladder", "--impedance", "10M", "--load", "1G",
+                                     "--source", "1M", "--mute", "5", "20"},
+                                    "Position",
+                                    7,
+                                    8,
+                                    8},
+                      WideTableCase{"relay_sections",
+                                    {"--kind", "relay", "--impedance", "10M", "--load", "1G",
+                                     "--sections", "10", "--step-db", "20"},
+                                    "Section",
+                                    10,
+                                    8,
+                                    8},
+                      WideTableCase{"relay_codes",
+                                    {"--kind", "relay", "--impedance", "10M", "--load", "1G",
+                                     "--source", "1M", "--sections", "3", "--step-db", "1"},
+                                    "Code",
+                                    8,
+                                    7,
+                                    8}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(KindJson, TheLadderHoldsItsInputsPositionsPartsAndSummary) {
     const ToolResult r = runTool({"--kind", "ladder", "--impedance", "10k", "--load", "47k",

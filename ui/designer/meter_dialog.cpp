@@ -102,9 +102,8 @@ MeterDialog::MeterDialog(DesignDocument& document, const QString& program, QWidg
     connect(m_drivers, &MeterDrivers::found, this, &MeterDialog::driversFound);
     connect(m_reader, &MeterReader::readingArrived, this, &MeterDialog::take);
     connect(m_reader, &MeterReader::silent, this, [this] {
-        showStatus(tr("The meter has sent nothing for %1 s: is it on, connected and set to "
-                      "send its readings?")
-                       .arg(locale().toString(MeterReader::kSilenceMs / 1000.0)),
+        showStatus(tr("The meter has sent nothing for over a second: is it on, connected and "
+                      "set to send its readings?"),
                    true);
     });
     connect(m_reader, &MeterReader::ended, this, &MeterDialog::ended);

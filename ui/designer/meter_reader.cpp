@@ -8,7 +8,7 @@ namespace stepatt {
 
 namespace {
 
-constexpr int kWatchMs = 250;
+constexpr int kWatchMs = 200;
 constexpr int kStopGraceMs = 1000;
 // What is kept of the program's standard error to tell why it ended.
 constexpr qsizetype kKeptErrorBytes = 4096;

@@ -22,8 +22,10 @@ namespace stepatt {
 class MeterReader : public QObject {
     Q_OBJECT
 public:
-    // After this long without a line the meter is said to be silent.
-    static constexpr int kSilenceMs = 1500;
+    // After this long without a line the meter is said to be silent: longer than the second
+    // between two readings of the slowest meters, and with the watch's period well within the
+    // two seconds a builder waits.
+    static constexpr int kSilenceMs = 1250;
 
     explicit MeterReader(QString program, QObject* parent = nullptr);
     ~MeterReader() override;
