@@ -344,12 +344,10 @@ void DesignFormTest::invalidValueIsMarkedWithItsReason_data() {
         << Edit([](DesignForm& f) { typeInto(lineOf(f, design::field::kCapacitancePf), "1n"); })
         << "capacitance"
         << "Capacitance is \"1n\", not a number of pF";
-    QTest::newRow("two parts not a number")
-        << Edit([](DesignForm& f) {
-               typeInto(lineOf(f, design::field::kTwoPartAbovePercent), "some");
-           })
-        << "twoPart"
-        << "Two parts is \"some\", not a number of percent";
+    QTest::newRow("two parts not a number") << Edit([](DesignForm& f) {
+        typeInto(lineOf(f, design::field::kTwoPartAbovePercent), "some");
+    }) << "twoPart"
+                                            << "Two parts is \"some\", not a number of percent";
     QTest::newRow("two parts above 10 %") << Edit([](DesignForm& f) {
         typeInto(lineOf(f, design::field::kTwoPartAbovePercent), "12");
     }) << "twoPart"

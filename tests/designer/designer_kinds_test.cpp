@@ -10,10 +10,10 @@
 #include "ui/designer/designer_window.h"
 #include "ui/designer/section_table_model.h"
 
-#include <QRegularExpression>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTabWidget>
