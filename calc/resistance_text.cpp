@@ -10,12 +10,13 @@ namespace stepatt {
 
 namespace {
 
-// The multiplier letters and their exponents of ten.
+// The multiplier letters and their exponents of ten; R, IEC 60062's mark of ohms ("4R7").
 struct Multiplier {
     char letter;
     int exponent;
 };
-constexpr std::array<Multiplier, 4> kMultipliers{{{'k', 3}, {'K', 3}, {'M', 6}, {'G', 9}}};
+constexpr std::array<Multiplier, 5> kMultipliers{
+    {{'R', 0}, {'k', 3}, {'K', 3}, {'M', 6}, {'G', 9}}};
 constexpr std::array<std::string_view, 3> kUnits{"Ω", "ohm", "Ohm"};
 
 const Multiplier* multiplierOf(char c) {
@@ -78,7 +79,7 @@ ResistanceReading readResistance(std::string_view text, std::string_view mark) {
         return {std::nullopt, quoted(text) + " is not a resistance: m would be milliohms; a "
                                              "megohm is M (1M)"};
     }
-    const std::size_t letter = number.find_first_of("kKMG");
+    const std::size_t letter = number.find_first_of("RkKMG");
     if (letter == std::string_view::npos) {
         const std::optional<long double> ohms = readDecimal(number, mark);
         return ohms ? ResistanceReading{ohms, {}} : refused(text);
@@ -87,6 +88,9 @@ ResistanceReading readResistance(std::string_view text, std::string_view mark) {
     const std::string_view after = number.substr(letter + 1);
     if (before.ends_with(' ') && !before.ends_with("  ")) {
         before.remove_suffix(1); // "2.2 M"
+    }
+    if (before.empty() && number[letter] == 'R' && !after.empty()) {
+        before = "0"; // "R47"
     }
     if (!isNumberBeforeMultiplier(before, after, mark)) {
         return refused(text);

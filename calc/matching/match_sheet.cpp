@@ -71,23 +71,30 @@ std::string partWhere(const MeasuredPart& part) {
     return text;
 }
 
+// A measured part's columns of the CSV, from nominal_ohm to measured_ohm, and the empty
+// figures after them.
+std::string partColumns(const MeasuredPart& part) {
+    return csvNumber(part.nominalOhm) + ',' + csvText(part.label) + ',' +
+           std::to_string(part.line) + ',' + csvNumber(part.measuredOhm) + ",,,";
+}
+
 std::string numberText(const std::optional<long long>& number) {
     return number ? std::to_string(*number) : "all";
 }
 
 std::string partsTable(const network::Network& network, std::span<const MeasuredPart> measured,
                        const Matching& matching, const std::string& mark) {
-    std::string text = "Position  Channel  Part    Nominal      Measured  Label\n";
+    std::string text = "Position  Channel  Part    Nominal      Measured   Line  Label\n";
     for (const SheetRow& row : sheetRows(network, matching)) {
         if (!row.part) {
             continue;
         }
         const MeasuredPart& part = measured[*row.measured];
-        std::string line = padded(numberText(row.number), 8) +
-                           padded(std::to_string(row.channel + 1), 9) + "  " +
-                           padded(network.parts()[*row.part].name, 6, true) +
-                           padded(ohmText(part.nominalOhm, mark), 11) +
-                           padded(ohmText(part.measuredOhm, mark), 14);
+        std::string line =
+            padded(numberText(row.number), 8) + padded(std::to_string(row.channel + 1), 9) + "  " +
+            padded(network.parts()[*row.part].name, 6, true) +
+            padded(ohmText(part.nominalOhm, mark), 11) +
+            padded(ohmText(part.measuredOhm, mark), 14) + padded(std::to_string(part.line), 7);
         if (!part.label.empty()) {
             line += "  " + design::escapedText(part.label);
         }
@@ -121,8 +128,8 @@ std::string levelsTable(const network::Network& network, const Matching& matchin
     return text;
 }
 
-std::string sparesText(std::span<const MeasuredPart> measured, const Matching& matching,
-                       const std::string& mark) {
+std::string sparesText(const network::Network& network, std::span<const MeasuredPart> measured,
+                       const Matching& matching, const std::string& mark) {
     if (matching.spares.empty()) {
         return "Spares: none\n";
     }
@@ -135,7 +142,8 @@ std::string sparesText(std::span<const MeasuredPart> measured, const Matching& m
                 text += '\n';
             }
             text += "  ";
-            text += ohmText(part.nominalOhm, mark) + ":";
+            text += ohmText(part.nominalOhm, mark);
+            text += designUses(network, part.nominalOhm) ? ":" : " (not in the design):";
             nominal = part.nominalOhm;
         } else {
             text += ",";
@@ -262,6 +270,17 @@ std::vector<SheetRow> sheetRows(const network::Network& network, const Matching&
     return rows;
 }
 
+std::vector<SheetRow> leftOverRows(const Matching& matching) {
+    std::vector<SheetRow> rows;
+    for (const std::size_t index : matching.spares) {
+        rows.push_back({std::nullopt, 0, std::nullopt, index, std::nullopt, false});
+    }
+    for (const std::size_t index : matching.outOfTolerance) {
+        rows.push_back({std::nullopt, 0, std::nullopt, index, std::nullopt, true});
+    }
+    return rows;
+}
+
 MatchGain matchGain(long double matchedDb, long double randomDb) {
     MatchGain gain{randomDb - matchedDb, std::nullopt};
     if (matchedDb > 0) {
@@ -278,17 +297,19 @@ std::string sheetCsv(const network::Network& network, std::span<const MeasuredPa
         text += row.number ? std::to_string(*row.number) : "";
         text += ',' + std::to_string(row.channel + 1) + ',';
         if (row.part) {
-            const MeasuredPart& part = measured[*row.measured];
             text += std::string(roleOf(network.parts()[*row.part])) + ',' +
-                    csvNumber(part.nominalOhm) + ',' + csvText(part.label) + ',' +
-                    csvNumber(part.measuredOhm) + ",,,";
+                    partColumns(measured[*row.measured]);
         } else {
             const PositionMatch& position = matching.positions[*row.position];
             const auto channel = static_cast<std::size_t>(row.channel);
-            text += ",,,," + csvFigure(position.levelDb[channel]) + ',' +
+            text += ",,,,," + csvFigure(position.levelDb[channel]) + ',' +
                     csvFigure(position.mismatchDb) + ',' + csvFigure(position.deviationDb[channel]);
         }
         text += '\n';
+    }
+    for (const SheetRow& row : leftOverRows(matching)) {
+        text += std::string(",,") + (row.setAside ? "set aside" : "spare") + ',' +
+                partColumns(measured[*row.measured]) + '\n';
     }
     return text;
 }
@@ -298,7 +319,8 @@ std::string sheetText(const network::Network& network, std::span<const MeasuredP
                       const std::string& mark) {
     return "Measured parts for " + std::to_string(matching.assignment.channels) + " channels:\n" +
            partsTable(network, measured, matching, mark) + '\n' +
-           levelsTable(network, matching, mark) + '\n' + sparesText(measured, matching, mark) +
+           levelsTable(network, matching, mark) + '\n' +
+           sparesText(network, measured, matching, mark) +
            setAsideText(measured, matching, summary, mark) + summaryText(matching, summary, mark);
 }
 
@@ -331,6 +353,7 @@ std::string sheetJson(const network::Network& network, std::span<const MeasuredP
         for (const std::size_t index : *indices) {
             Json part;
             addPart(part, measured[index]);
+            part["in_design"] = designUses(network, measured[index].nominalOhm);
             document[key].push_back(part);
         }
     }

@@ -131,7 +131,8 @@ std::string shortageText(const std::vector<Shortage>& shortages, const MatchSett
     return text;
 }
 
-// Sorts the measured parts into the groups; an error for a part of no group, or too few parts.
+// Sorts the measured parts into the groups, a part of a value the design does not use into a
+// group of its own without parts; an error for too few parts.
 std::optional<MatchError> sortMeasured(std::vector<ValueGroup>& groups,
                                        std::span<const MeasuredPart> measured,
                                        const MatchSettings& settings,
@@ -140,10 +141,10 @@ std::optional<MatchError> sortMeasured(std::vector<ValueGroup>& groups,
         const MeasuredPart& part = measured[index];
         ValueGroup* group = groupOf(groups, part.nominalOhm);
         if (group == nullptr) {
-            return MatchError{part.line,
-                              {},
-                              "line " + std::to_string(part.line) + ": the design has no part of " +
-                                  valueText(part.nominalOhm, settings.decimalMark)};
+            // A value the design does not use: its parts are spares, and none is needed.
+            const auto at =
+                std::ranges::lower_bound(groups, part.nominalOhm, {}, &ValueGroup::nominalOhm);
+            group = &*groups.insert(at, {part.nominalOhm, {}, {}, 0});
         }
         if (beyondTolerance(part, settings.tolerance)) {
             outOfTolerance.push_back(index);
@@ -238,6 +239,9 @@ std::vector<std::size_t> sortedStart(const Plan& plan) {
     std::vector<std::size_t> start(channels * partCount);
     for (std::size_t g = 0; g < plan.groups.size(); ++g) {
         const std::vector<std::size_t>& parts = plan.groups[g].parts;
+        if (parts.empty()) {
+            continue; // a value the design does not use
+        }
         const std::size_t first = nearestRun(plan.problem.candidateOhm[g], parts.size() * channels,
                                              plan.groups[g].nominalOhm);
         for (std::size_t j = 0; j < parts.size(); ++j) {
@@ -462,8 +466,8 @@ Matching finished(const Start& start, const std::vector<std::size_t>& candidates
     return matching;
 }
 
-MatchError assignmentError(const std::string& message) {
-    return MatchError{0, {}, "the assignment does not fit the list: " + message};
+MatchError assignmentError(const std::string& message, int line = 0) {
+    return MatchError{line, {}, "the assignment does not fit the list: " + message};
 }
 
 // The slots of `assignment` as the search numbers its candidates, or why it does not fit.
@@ -488,7 +492,7 @@ candidatesOf(const Start& start, std::span<const MeasuredPart> measured,
         }
         const std::string line = "line " + std::to_string(measured[index].line);
         if (used[index]) {
-            return assignmentError(line + " is assigned twice");
+            return assignmentError(line + " is assigned twice", measured[index].line);
         }
         used[index] = true;
         const std::size_t part = slot % partCount;
@@ -497,8 +501,9 @@ candidatesOf(const Start& start, std::span<const MeasuredPart> measured,
         if (found == group.end()) {
             const network::Part& wanted = problem.network->parts()[part];
             return assignmentError(line + " is no usable part of " +
-                                   valueText(wanted.standardOhm, settings.decimalMark) + " for " +
-                                   wanted.name);
+                                       valueText(wanted.standardOhm, settings.decimalMark) +
+                                       " for " + wanted.name,
+                                   measured[index].line);
         }
         candidates[slot] = static_cast<std::size_t>(found - group.begin());
     }
@@ -553,6 +558,12 @@ MatchingOrError sortedPairing(const network::Network& network,
                               std::span<const MeasuredPart> measured,
                               const MatchSettings& settings) {
     return startingPairing(network, surroundings, measured, settings, StartingPairing::Sorted);
+}
+
+bool designUses(const network::Network& network, long double nominalOhm) {
+    return std::ranges::any_of(network.parts(), [&](const network::Part& part) {
+        return sameValue(nominalOhm, part.standardOhm);
+    });
 }
 
 std::vector<PartStanding> partStandings(const network::Network& network,

@@ -61,8 +61,10 @@ struct Matching {
     Assignment assignment;
     std::vector<PositionMatch> positions; // by position
     MatchScore score;
-    MatchScore sortedScore;                  // of the sorted pairing
-    std::vector<std::size_t> spares;         // left over, by nominal and measured value
+    MatchScore sortedScore; // of the sorted pairing
+    // Left over, by nominal and measured value: parts of the values the design uses beyond what
+    // it needs, and every part of a value it does not use.
+    std::vector<std::size_t> spares;
     std::vector<std::size_t> outOfTolerance; // set aside, in the order of the list
     // The search stopped at its limit of work (a design of hundreds of positions) before it
     // came to an assignment that no move improves.
@@ -79,9 +81,9 @@ struct Shortage {
     friend bool operator==(const Shortage&, const Shortage&) = default;
 };
 
-// Why no assignment was made: a part whose nominal value no part of the design has (`line`
-// names it), or too few parts of some values (each in `shortages`), or settings or a network
-// that cannot be matched. The message says it all in one line.
+// Why no assignment was made: too few parts of some values (each in `shortages`), or settings
+// or a network that cannot be matched, or (`line` names it) a part an assignment given does
+// not fit. The message says it all in one line.
 struct MatchError {
     int line = 0;
     std::vector<Shortage> shortages;
@@ -100,8 +102,9 @@ using MatchingOrError = std::variant<Matching, MatchError>;
 // moves drawn at random and improves it again, until a share of work that the size of the
 // design and the channels set, never the clock; it ends at the best assignment it met. The
 // draws have a fixed seed: the same list always gives the same assignment, on every machine.
-// Never worse than any starting pairing. Refused, with nothing assigned, for a nominal value the
-// design has none of, too few parts, or settings it cannot take.
+// Never worse than any starting pairing. The parts of a value the design does not use are
+// spares. Refused, with nothing assigned, for too few parts of a value the design uses, or
+// settings it cannot take.
 MatchingOrError matchParts(const network::Network& network,
                            const network::Surroundings& surroundings,
                            std::span<const MeasuredPart> measured, const MatchSettings& settings);
@@ -135,6 +138,10 @@ MatchingOrError sortedPairing(const network::Network& network,
 // How one measured part stands against the design, before anything is assigned: of a value the
 // design has (within the tolerance or further from it), or of one it has none of.
 enum class PartStanding { Usable, OutOfTolerance, NotInDesign };
+
+// Whether the network has a part of the nominal value `nominalOhm`, as matchParts() tells values
+// apart (a spare's may be of a value the design does not use).
+bool designUses(const network::Network& network, long double nominalOhm);
 
 // The standing of every part of the list, in its order, as matchParts() would sort it.
 std::vector<PartStanding> partStandings(const network::Network& network,

@@ -53,6 +53,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ResistanceCase{"47 k", 47000.0L, ""}, ResistanceCase{"2.2 M", 2.2e6L, ""},
                       ResistanceCase{"470 Ω", 470.0L, ""}, ResistanceCase{"47kOhm", 47000.0L, ""},
                       ResistanceCase{"47 kohm", 47000.0L, ""}, ResistanceCase{"+470", 470.0L, ""},
+                      // IEC 60062's code: R, K, M and G as the decimal mark.
+                      ResistanceCase{"4K7", 4700.0L, ""}, ResistanceCase{"49R9", 49.9L, ""},
+                      ResistanceCase{"0R1", 0.1L, ""}, ResistanceCase{"1M2", 1.2e6L, ""},
+                      ResistanceCase{"47R", 47.0L, ""}, ResistanceCase{"R47", 0.47L, ""},
+                      ResistanceCase{"4R7 Ω", 4.7L, ""}, ResistanceCase{"4,7R", 4.7L, "", ","},
                       ResistanceCase{"4,7k", 4700.0L, "", ","},
                       ResistanceCase{"4.7k", 4700.0L, "", ","},
                       ResistanceCase{"", 0, "the resistance is empty"},
@@ -79,9 +84,9 @@ TEST_P(BadResistanceText, IsRefusedByName) {
 
 INSTANTIATE_TEST_SUITE_P(Texts, BadResistanceText,
                          ::testing::Values("x", "47k ", " 47k", "47  k", "4 7k", "4k7k", "4.7k5",
-                                           "kk", "k7", ".5k", "-47k", "47R", "4R7", "1,5k",
-                                           "1e5000", "4..7", "1M5M", "0x10", "1e3k", "inf", "nan",
-                                           "47 kΩ x", "Ω"));
+                                           "kk", "k7", ".5k", "-47k", "1,5k", "R", "4R7R", "4R7k",
+                                           "R-4", "4r7", "4.7R5", "1e5000", "4..7", "1M5M", "0x10",
+                                           "1e3k", "inf", "nan", "47 kΩ x", "Ω"));
 
 TEST(ResistanceText, ZeroAndNegativeValuesAreLeftToTheCaller) {
     EXPECT_EQ(readResistance("0").ohms, 0.0L);

@@ -72,9 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
                       DecimalCase{"47 kohm", ".", 47000.0L}, DecimalCase{"10K", ".", 10000.0L},
                       DecimalCase{"4,7k", ",", 4700.0L}, DecimalCase{"100.1k", ".", 100100.0L},
                       DecimalCase{"1.5e3", ".", 1500.0L}, DecimalCase{"1G", ".", 1e9L},
-                      DecimalCase{" 2 G2 ", ".", 2.2e9L},
+                      DecimalCase{" 2 G2 ", ".", 2.2e9L}, DecimalCase{"4R7", ".", 4.7L},
+                      DecimalCase{"49R9", ".", 49.9L},
                       // Not resistances.
-                      DecimalCase{"k", ".", std::nullopt}, DecimalCase{"4R7", ".", std::nullopt},
+                      DecimalCase{"k", ".", std::nullopt}, DecimalCase{"4r7", ".", std::nullopt},
                       DecimalCase{"1m", ".", std::nullopt}, DecimalCase{"4 7k", ".", std::nullopt},
                       DecimalCase{"4k7k", ".", std::nullopt},
                       DecimalCase{"4.7k7", ".", std::nullopt},

@@ -80,6 +80,7 @@ private slots:
     void assignIsLiveOnceTheListIsComplete();
     void theSheetIsExportedAsTheReportToolWritesIt();
     void theSheetPrintsAsTheBenchPage();
+    void aLabelIsShownAndWrittenHarmless();
     void aStaleAssignmentIsNeitherExportedNorPrinted();
     void theWindowsUndoTakesBackAPaste();
     void aBadPasteIsNamedInTheTab();
@@ -156,7 +157,9 @@ void MatchingWindowTest::assignIsLiveOnceTheListIsComplete() {
     QVERIFY(!m_window->chart()->isVisible());
     QCOMPARE(matching().chart()->matchedBars()->data()->size(), 24);
     QCOMPARE(matching().chart()->randomGraph()->data()->size(), 24);
-    QCOMPARE(matching().assignmentPanel()->model()->rowCount(), 2 * (24 + 24));
+    // The sheet's rows, then the spares.
+    QCOMPARE(matching().assignmentPanel()->model()->rowCount(),
+             2 * (24 + 24) + int(batch().currentAssignment()->matching.spares.size()));
     QVERIFY(matching().assignmentPanel()->summary().startsWith(
         "Worst mismatch between the channels with these parts: "));
     QVERIFY(matching().assignmentPanel()->summary().contains("for random 1 % parts"));
@@ -175,7 +178,8 @@ void MatchingWindowTest::theSheetIsExportedAsTheReportToolWritesIt() {
     const QString sheet = m_dir.filePath("sheet.csv");
     QVERIFY(matching().exportSheetTo(sheet));
     const QByteArray exported = readAll(sheet);
-    QVERIFY(exported.startsWith("position,channel,role,nominal_ohm,label,measured_ohm,level_db,"));
+    QVERIFY(
+        exported.startsWith("position,channel,role,nominal_ohm,label,line,measured_ohm,level_db,"));
     QCOMPARE(exported, toolOutput({"--design", design, "--measured", list, "--csv"}));
 }
 
@@ -214,6 +218,19 @@ void MatchingWindowTest::theSheetPrintsAsTheBenchPage() {
     }
     QCOMPARE(last, 24);
     QVERIFY(sheet.rowCount() > 0);
+    // The spares listed after the sheet, each with its label and its line in the list.
+    QVERIFY(!made.matching.spares.empty());
+    for (const std::size_t index : made.matching.spares) {
+        const matching::MeasuredPart& spare = made.parts[index];
+        const QString label = QString::fromStdString(spare.label);
+        QVERIFY2(std::ranges::any_of(lines,
+                                     [&](const QString& line) {
+                                         return line.startsWith(QStringLiteral("spare ")) &&
+                                                line.contains(' ' + label + ' ' +
+                                                              QString::number(spare.line) + ' ');
+                                     }),
+                 qPrintable(label));
+    }
 
     // Through the print dialog, to a PDF file.
     AssignmentPrinting& printing = *matching().printing();
@@ -225,6 +242,51 @@ void MatchingWindowTest::theSheetPrintsAsTheBenchPage() {
     QVERIFY(printing.print());
     QCOMPARE(test::pdfPages(m_dir.filePath("printed.pdf")).first().first(),
              QStringLiteral("Assignment sheet"));
+}
+
+// A label that a spreadsheet would run or a terminal act on: escaped in the sheet, on paper and
+// in the exported CSV, which is still the report tool's.
+void MatchingWindowTest::aLabelIsShownAndWrittenHarmless() {
+    showBench();
+    const QString design = m_dir.filePath("bench.stepatt");
+    QVERIFY(m_window->saveTo(design));
+    std::vector<matching::MeasuredPart> parts = test::batchFor(*m_window->document(), 2);
+    const std::vector<std::pair<std::string, QString>> labels = {{"=1+1", "=1+1"},
+                                                                 {"\xC2\x9B"
+                                                                  "2J",
+                                                                  "\\u009b2J"},
+                                                                 {"a\xE2\x80\xAE"
+                                                                  "cba",
+                                                                  "a\\u202ecba"}};
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        parts[i].label = labels[i].first;
+    }
+    const QString list = m_dir.filePath("labels.csv");
+    QVERIFY(writeFile(list, test::listText(parts).toUtf8()));
+    QVERIFY(matching().loadFile(list));
+    QVERIFY(test::assignAndWait(batch()));
+    const AssignmentSheetModel& sheet = *matching().assignmentPanel()->model();
+    QStringList shown;
+    for (int row = 0; row < sheet.rowCount(); ++row) {
+        shown += sheet.index(row, AssignmentSheetModel::Label).data().toString();
+    }
+    const QString pdf = m_dir.filePath("sheet.pdf");
+    QCOMPARE(matching().printing()->exportPdfTo(pdf), QString());
+    QStringList printed;
+    for (const QStringList& page : test::pdfPages(pdf)) {
+        printed += page;
+    }
+    for (const auto& [label, escaped] : labels) {
+        QVERIFY2(shown.contains(escaped), qPrintable(escaped));
+        QVERIFY2(printed.join('\n').contains(escaped), qPrintable(escaped));
+    }
+    const QString exported = m_dir.filePath("sheet.csv");
+    QVERIFY(matching().exportSheetTo(exported));
+    const QByteArray csv = readAll(exported);
+    QVERIFY(csv.contains(",'=1+1,"));
+    QVERIFY(csv.contains(",a\\u202ecba,"));
+    QVERIFY(!csv.contains("\xE2\x80\xAE"));
+    QCOMPARE(csv, toolOutput({"--design", design, "--measured", list, "--csv"}));
 }
 
 void MatchingWindowTest::aStaleAssignmentIsNeitherExportedNorPrinted() {

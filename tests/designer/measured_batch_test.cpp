@@ -232,12 +232,19 @@ void MeasuredBatchTest::assignWaitsUntilTheListIsComplete_data() {
     QTest::newRow("two parts short")
         << withBatch(2, [](Parts& parts) { parts.erase(parts.begin() + 4, parts.begin() + 6); })
         << "Too few parts, no assignment made: " << 1;
-    QTest::newRow("a part the design has none of")
+    // A value the design does not use is a spare: it neither stops Assign nor makes up for a
+    // value short.
+    QTest::newRow("a spare of a value the design does not use") << withBatch(2, [](Parts& parts) {
+        parts.push_back({3300, 3301, "stray", 0});
+    }) << "" << 0;
+    QTest::newRow("a value short beside a spare the design does not use")
         << withBatch(2,
                      [](Parts& parts) {
+                         parts.erase(parts.begin() + 4, parts.begin() + 5);
                          parts.push_back({3300, 3301, "stray", 0});
+                         parts.push_back({3300, 3302, "stray", 0});
                      })
-        << "Line 49: the design has no part of 3.3 kΩ" << 0;
+        << "Too few parts, no assignment made: " << 1;
     QTest::newRow("four channels of two each") << Change([](DesignDocument& document) {
         document.measuredBatch()->pasteText(test::listText(test::batchFor(document, 2)), ".");
         document.measuredBatch()->setChannels(4);

@@ -194,20 +194,22 @@ void MeasuredPartsTableTest::theLastColumnSaysWhereEachPartWent() {
     };
     const int stray = int(parts.size()) - 1;
     QCOMPARE(use(1), QStringLiteral("set aside: beyond 1 %"));
-    QCOMPARE(use(stray), QStringLiteral("not in the design"));
+    QCOMPARE(use(stray), QStringLiteral("spare: not in the design"));
     QCOMPARE(use(0), QString());
-    batch().removeParts({std::size_t(stray)});
+    // A spare, not a problem: Assign runs with it, and it keeps the plain colour.
+    QVERIFY(!model().index(stray, MeasuredPartsModel::Use).data(Qt::ForegroundRole).isValid());
     QVERIFY(test::assignAndWait(batch()));
+    QCOMPARE(use(stray), QStringLiteral("spare: not in the design"));
     // R1 takes two of its three parts, one of them set aside: the third is none of its spares.
     const QStringList r1{"R1, channel 1", "R1, channel 2"};
     QVERIFY(r1.contains(use(0)) && r1.contains(use(2)) && use(0) != use(2));
     QCOMPARE(use(1), QStringLiteral("set aside: beyond 1 %"));
     int spares = 0;
     for (int row = 0; row < model().newRow(); ++row) {
-        spares += use(row) == "spare" ? 1 : 0;
+        spares += use(row).startsWith("spare") ? 1 : 0;
     }
     QCOMPARE(spares, int(batch().currentAssignment()->matching.spares.size()));
-    QCOMPARE(spares, 23); // one spare of each value but R1's
+    QCOMPARE(spares, 23 + 1); // one spare of each value but R1's, and the stray
     QVERIFY(model().index(1, MeasuredPartsModel::Use).data(Qt::ForegroundRole).isValid());
 }
 

@@ -214,6 +214,13 @@ TEST(StepattReport, TakesTheSpellingsTheDesignerTakes) {
          {"--load", "47k", "--csv", "100", "23", "2"}},
         {{"--load", "1G", "--csv", "100", "23", "2"},
          {"--load", "1000000000", "--csv", "100", "23", "2"}},
+        // IEC 60062's code, in every option that takes a resistance.
+        {{"--load", "47K", "--csv", "100", "23", "2"},
+         {"--load", "47000", "--csv", "100", "23", "2"}},
+        {{"--kind", "ladder", "--impedance", "4K7", "--source", "49R9", "--csv", "23", "2"},
+         {"--kind", "ladder", "--impedance", "4700", "--source", "49.9", "--csv", "23", "2"}},
+        {{"--kind", "shunt", "--impedance", "1M2", "--source", "0R1", "--csv", "23", "2"},
+         {"--kind", "shunt", "--impedance", "1200000", "--source", "0.1", "--csv", "23", "2"}},
         {{"--tolerance", "+1", "--trials", "+100", "--csv", "100", "23", "2"},
          {"--tolerance", "1", "--trials", "100", "--csv", "100", "23", "2"}},
     };

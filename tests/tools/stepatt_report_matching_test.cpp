@@ -109,28 +109,37 @@ TEST_F(MeasuredFiles, TextCsvAndJsonTellTheSameMatching) {
               std::string::npos);
 
     // The CSV: five parts and five positions in each channel, the worst mismatch the JSON's.
+    // Then the twenty spares, each with its label and line.
     const std::vector<std::string> lines = csvLines(csv.out);
-    ASSERT_EQ(lines.size(), 1 + 2u * (5 + 5));
-    EXPECT_EQ(lines[0], "position,channel,role,nominal_ohm,label,measured_ohm,level_db,mismatch_db,"
-                        "deviation_db");
+    ASSERT_EQ(lines.size(), 1 + 2u * (5 + 5) + 20);
+    EXPECT_EQ(lines[0], "position,channel,role,nominal_ohm,label,line,measured_ohm,level_db,"
+                        "mismatch_db,deviation_db");
     double largest = 0;
     int labelled = 0;
+    int spares = 0;
     for (std::size_t i = 1; i < lines.size(); ++i) {
         std::vector<std::string> fields;
         std::istringstream row(lines[i]);
         for (std::string field; std::getline(row, field, ',');) {
             fields.push_back(field);
         }
-        fields.resize(9);
-        if (!fields[7].empty()) {
-            largest = std::max(largest, std::stod(fields[7]));
+        fields.resize(10);
+        if (!fields[8].empty()) {
+            largest = std::max(largest, std::stod(fields[8]));
         }
-        labelled += fields[4].starts_with("bag ") ? 1 : 0;
+        if (fields[4].starts_with("bag ")) {
+            ++labelled;
+            // The batch labels line n "bag n - 1".
+            EXPECT_EQ(fields[4], "bag " + std::to_string(std::stoi(fields[5]) - 1));
+        }
+        spares += fields[2] == "spare" ? 1 : 0;
     }
     EXPECT_EQ(largest, worst);
-    EXPECT_EQ(labelled, 10);
-    EXPECT_EQ(document["rows"].size(), lines.size() - 1);
+    EXPECT_EQ(labelled, 30);
+    EXPECT_EQ(spares, 20);
+    EXPECT_EQ(document["rows"].size(), 2u * (5 + 5));
     EXPECT_EQ(document["spares"].size(), 30u - 10u);
+    EXPECT_TRUE(document["spares"][0]["in_design"].get<bool>());
 }
 
 // A label as the list holds it, and as the CSV, the JSON and the text on a terminal write it.
@@ -183,7 +192,10 @@ TEST_F(MeasuredFiles, ALabelIsWrittenHarmlessWhereverItGoes) {
     }
     for (std::size_t i = 0; i < labels.size(); ++i) {
         const std::string measured = values[i / 2] + (i % 2 ? ".5" : "");
-        EXPECT_NE(csv.out.find("," + labels[i].csv + "," + measured + ",,,\n"), std::string::npos)
+        // Part i is on line i + 2, below the header.
+        EXPECT_NE(csv.out.find("," + labels[i].csv + "," + std::to_string(i + 2) + "," + measured +
+                               ",,,\n"),
+                  std::string::npos)
             << i << "\n"
             << csv.out;
         EXPECT_EQ(std::ranges::count(jsonLabels, labels[i].json), 1) << i;
@@ -386,9 +398,34 @@ TEST_F(MeasuredFiles, ChannelsNeedAListToMatch) {
         << points.err;
 }
 
+// A builder's stock as it is: values the design does not use are spares, listed as such in the
+// text and the CSV, and IEC 60062's code reads as any other spelling.
+TEST_F(MeasuredFiles, AStocksValuesTheDesignDoesNotUseAreSpares) {
+    const std::string list =
+        write("stock.csv", batchOf(2) + "40R2,40R1,drawer 7\n3K3,3K31,drawer 9\n");
+    const ToolResult text = runTool(withArgs({"--measured", list}));
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_NE(text.out.find("\n  40.2 Ω (not in the design): 40.1 Ω (line 12, drawer 7)\n"),
+              std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("\n  3.3 kΩ (not in the design): 3.31 kΩ (line 13, drawer 9)\n"),
+              std::string::npos);
+    const ToolResult csv = runTool(withArgs({"--csv", "--measured", list}));
+    ASSERT_EQ(csv.exitCode, 0) << csv.err;
+    EXPECT_TRUE(csv.out.ends_with(",,spare,40.2,drawer 7,12,40.1,,,\n"
+                                  ",,spare,3300,drawer 9,13,3310,,,\n"))
+        << csv.out;
+    const ToolResult json = runTool(withArgs({"--json", "--measured", list}));
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    const nlohmann::json spares = nlohmann::json::parse(json.out)["spares"];
+    ASSERT_EQ(spares.size(), 2u);
+    EXPECT_FALSE(spares[0]["in_design"].get<bool>());
+    EXPECT_EQ(spares[1]["label"], "drawer 9");
+}
+
 TEST_F(MeasuredFiles, RefusedListsWriteOnlyTheMessage) {
-    const std::string unknown = write("unknown.csv", batchOf(6) + "3k3,3300,bag 99\n");
-    const std::string few = write("few.csv", "620,620\n620,621\n1k3,1300\n1k3,1400\n");
+    const std::string few =
+        write("few.csv", "620,620\n620,621\n1k3,1300\n3k3,3300\n3k3,3301\n1k3,1400\n");
     const std::string broken = write("broken.csv", "620,620\n620,x\n");
     const std::string fifo = (m_folder / "batch.fifo").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -396,7 +433,7 @@ TEST_F(MeasuredFiles, RefusedListsWriteOnlyTheMessage) {
         std::string list;
         std::string message;
     } cases[] = {
-        {unknown, unknown + ": line 32: the design has no part of 3.3 kΩ.\n"},
+        // A value the design does not use (3.3 kΩ) counts for no shortage.
         {few, few + ": too few parts, no assignment made: 680 Ω needs 2 more (2 for 2 channels, "
                     "0 measured within the tolerance); 1.3 kΩ needs 1 more (2 for 2 channels, 1 "
                     "measured within the tolerance, 1 set aside); 2.7 kΩ needs 2 more (2 for 2 "

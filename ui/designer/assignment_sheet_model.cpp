@@ -6,7 +6,9 @@
 #include "ui/designer/matching_state.h"
 
 #include <QGuiApplication>
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace stepatt {
 
@@ -26,8 +28,11 @@ void AssignmentSheetModel::setAssignment(std::shared_ptr<const MadeAssignment> m
     }
     beginResetModel();
     m_made = std::move(made);
-    m_rows = m_made ? matching::sheetRows(*m_made->network, m_made->matching)
-                    : std::vector<matching::SheetRow>();
+    m_rows.clear();
+    if (m_made) {
+        m_rows = matching::sheetRows(*m_made->network, m_made->matching);
+        std::ranges::copy(matching::leftOverRows(m_made->matching), std::back_inserter(m_rows));
+    }
     endResetModel();
 }
 
@@ -67,18 +72,34 @@ QString AssignmentSheetModel::decibels(long double db) const {
 }
 
 QString AssignmentSheetModel::partText(const matching::SheetRow& row, int column) const {
-    const network::Part& part = m_made->network->parts()[*row.part];
     const matching::MeasuredPart& measured = m_made->parts[*row.measured];
-    const std::string mark = m_locale.decimalPoint().toStdString();
+    if (row.leftOver()) {
+        if (column == Role) {
+            return row.setAside ? tr("set aside") : tr("spare");
+        }
+        return measuredText(measured, column);
+    }
+    const network::Part& part = m_made->network->parts()[*row.part];
     switch (column) {
     case Part:
         return QString::fromStdString(part.name);
     case Role:
         return part.arm == network::Arm::Series ? tr("series") : tr("shunt");
+    default:
+        return measuredText(measured, column);
+    }
+}
+
+QString AssignmentSheetModel::measuredText(const matching::MeasuredPart& measured,
+                                           int column) const {
+    const std::string mark = m_locale.decimalPoint().toStdString();
+    switch (column) {
     case Nominal:
         return QString::fromStdString(design::builderText(measured.nominalOhm, mark));
     case Label:
         return CellText::label(measured.label);
+    case Line:
+        return QString::number(measured.line);
     case Measured:
         return QString::fromStdString(
             design::resistanceText(measured.measuredOhm, kMeasuredDigits, mark));
@@ -112,12 +133,14 @@ QVariant AssignmentSheetModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
         if (column == Position) {
             // A part of every position, as the shunt's series resistor.
-            return row.number ? QString::number(*row.number) : tr("all");
+            return row.number       ? QString::number(*row.number)
+                   : row.leftOver() ? QString()
+                                    : tr("all");
         }
         if (column == Channel) {
-            return row.channel + 1;
+            return row.leftOver() ? QVariant() : QVariant(row.channel + 1);
         }
-        return row.part ? partText(row, column) : levelText(row, column);
+        return row.measured ? partText(row, column) : levelText(row, column);
     case Qt::BackgroundRole:
         return row.position ? QVariant(m_palette.color(QPalette::AlternateBase)) : QVariant();
     case Qt::TextAlignmentRole:
@@ -148,6 +171,8 @@ QVariant AssignmentSheetModel::headerData(int section, Qt::Orientation orientati
         return tr("Nominal");
     case Label:
         return tr("Label");
+    case Line:
+        return tr("Line");
     case Measured:
         return tr("Measured");
     case Level:

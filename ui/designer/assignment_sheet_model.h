@@ -15,8 +15,9 @@ struct MadeAssignment;
 
 // The assignment sheet a builder takes to the bench, a row per line of the report tool's sheet
 // (sheetRows()): by position, first each channel's parts with the measured part assigned to each
-// (its label and measured value), then each channel's level there, the mismatch between the
-// channels and the channel's deviation from the target. Resistances in the locale's decimal
+// (its label, its line in the list and measured value), then each channel's level there, the
+// mismatch between the channels and the channel's deviation from the target; last the parts
+// left over (leftOverRows()), each a spare or set aside. Resistances in the locale's decimal
 // mark; the levels' rows on the palette's alternate base, to tell them from the parts'.
 class AssignmentSheetModel : public QAbstractTableModel {
     Q_OBJECT
@@ -28,6 +29,7 @@ public:
         Role,
         Nominal,
         Label,
+        Line,
         Measured,
         Level,
         Mismatch,
@@ -51,6 +53,7 @@ public:
 
 private:
     QString partText(const matching::SheetRow& row, int column) const;
+    QString measuredText(const matching::MeasuredPart& measured, int column) const;
     QString levelText(const matching::SheetRow& row, int column) const;
     QString decibels(long double db) const;
 

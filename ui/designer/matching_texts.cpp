@@ -77,7 +77,7 @@ QString measuredListCaption(const MeasuredBatch& batch) {
         text += tr("; %1 set aside").arg(aside);
     }
     if (const std::size_t foreign = count(matching::PartStanding::NotInDesign); foreign > 0) {
-        text += tr("; %1 of a value the design has none of").arg(foreign);
+        text += tr("; %1 of values the design does not use, spares").arg(foreign);
     }
     return text;
 }

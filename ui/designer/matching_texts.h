@@ -19,7 +19,7 @@ QString assignmentSummary(const MadeAssignment& made, std::optional<long double>
                           const QLocale& locale);
 
 // The list against the design: how many parts are measured and how many the channels need,
-// how many are set aside or of a value the design has none of.
+// how many are set aside or of values the design does not use (spares).
 QString measuredListCaption(const MeasuredBatch& batch);
 
 } // namespace stepatt

@@ -148,7 +148,7 @@ QString MeasuredPartsModel::useText(std::size_t row) const {
     const std::vector<matching::PartStanding>& standings = m_batch.standings();
     const auto standing = row < standings.size() ? standings[row] : matching::PartStanding::Usable;
     if (standing == matching::PartStanding::NotInDesign) {
-        return tr("not in the design");
+        return tr("spare: not in the design");
     }
     if (standing == matching::PartStanding::OutOfTolerance) {
         const long double percent = m_batch.tolerance().value_or(0) * 100;
@@ -185,7 +185,8 @@ QVariant MeasuredPartsModel::foreground(std::size_t row, int column) const {
         return {};
     }
     const std::vector<matching::PartStanding>& standings = m_batch.standings();
-    const bool flagged = row < standings.size() && standings[row] != matching::PartStanding::Usable;
+    const bool flagged =
+        row < standings.size() && standings[row] == matching::PartStanding::OutOfTolerance;
     if (flagged && (column == Off || column == Use)) {
         return problemTextColour(m_palette);
     }

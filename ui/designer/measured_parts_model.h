@@ -19,8 +19,8 @@ class MeasuredBatch;
 // is edited in place, each change an undo step of the batch; the new row collects what is typed
 // until it holds both values, then becomes a part of the list, and the next new row starts with
 // its nominal value. The last column says where a part went in the current assignment, or that
-// it is a spare, set aside (further than the tolerance from its value) or of a value the design
-// has none of, the last two in the palette's problem colour.
+// it is a spare (also every part of a value the design does not use) or set aside (further than
+// the tolerance from its value, in the palette's problem colour).
 class MeasuredPartsModel : public QAbstractTableModel {
     Q_OBJECT
 public:

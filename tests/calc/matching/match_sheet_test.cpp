@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The assignment sheet: its CSV read back by libcsv, its JSON by nlohmann, its text's last
 // line, and the order of its lines for a part that serves every position.
+#include "calc/design/export_numbers.h"
 #include "calc/matching/match_sheet.h"
 #include "calc/text/number_text.h"
 #include "tests/calc/matching/matching_fixtures.h"
@@ -47,28 +48,54 @@ TEST(MatchSheet, LinesGoByNumberWithThePartsOfEveryPositionFirst) {
     EXPECT_EQ(rows[4].channel, 0);
 }
 
+// Every part named by its label and its line in the list, then the parts left over.
 TEST(MatchSheet, CsvReadsBackWithEveryPartAndLevel) {
     const ShuntSheet sheet;
     const std::vector<CsvRow> rows = readCsv(sheetCsv(*sheet.network, sheet.list, sheet.matching));
-    ASSERT_EQ(rows.size(), 1 + 2u * (3 + 3));
-    EXPECT_EQ(rows[0], (CsvRow{"position", "channel", "role", "nominal_ohm", "label",
-                               "measured_ohm", "level_db", "mismatch_db", "deviation_db"}));
     const std::vector<SheetRow> lines = sheetRows(*sheet.network, sheet.matching);
+    const std::size_t leftOver =
+        sheet.matching.spares.size() + sheet.matching.outOfTolerance.size();
+    ASSERT_GT(sheet.matching.spares.size(), 0u);
+    ASSERT_EQ(rows.size(), 1 + 2u * (3 + 3) + leftOver);
+    EXPECT_EQ(rows[0], (CsvRow{"position", "channel", "role", "nominal_ohm", "label", "line",
+                               "measured_ohm", "level_db", "mismatch_db", "deviation_db"}));
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const CsvRow& row = rows[i + 1];
-        ASSERT_EQ(row.size(), 9u);
+        ASSERT_EQ(row.size(), 10u);
         EXPECT_EQ(row[1], std::to_string(lines[i].channel + 1));
         if (lines[i].part) {
             const MeasuredPart& part = sheet.list[*lines[i].measured];
             EXPECT_EQ(row[4], part.label);
-            EXPECT_EQ(std::stod(row[5]), static_cast<double>(part.measuredOhm));
-            EXPECT_EQ(row[6], "");
+            EXPECT_EQ(row[5], std::to_string(part.line));
+            EXPECT_EQ(std::stod(row[6]), static_cast<double>(part.measuredOhm));
+            EXPECT_EQ(row[7], "");
         } else {
             const PositionMatch& position = sheet.matching.positions[*lines[i].position];
-            EXPECT_EQ(std::stod(row[6]), static_cast<double>(position.levelDb[lines[i].channel]));
-            EXPECT_EQ(std::stod(row[7]), static_cast<double>(position.mismatchDb));
+            EXPECT_EQ(std::stod(row[7]), static_cast<double>(position.levelDb[lines[i].channel]));
+            EXPECT_EQ(std::stod(row[8]), static_cast<double>(position.mismatchDb));
             EXPECT_EQ(row[2], "");
         }
+    }
+    for (std::size_t i = 0; i < sheet.matching.spares.size(); ++i) {
+        const CsvRow& row = rows[1 + lines.size() + i];
+        const MeasuredPart& part = sheet.list[sheet.matching.spares[i]];
+        EXPECT_EQ(row,
+                  (CsvRow{"", "", "spare", csvNumber(part.nominalOhm), part.label,
+                          std::to_string(part.line), csvNumber(part.measuredOhm), "", "", ""}));
+    }
+}
+
+TEST(MatchSheet, TheScreensRowsEndWithTheSparesThenThePartsSetAside) {
+    Matching matching = ShuntSheet().matching;
+    matching.outOfTolerance = {matching.spares.back()};
+    matching.spares.pop_back();
+    const std::vector<SheetRow> rows = leftOverRows(matching);
+    ASSERT_EQ(rows.size(), matching.spares.size() + 1);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_TRUE(rows[i].leftOver());
+        EXPECT_EQ(rows[i].setAside, i == matching.spares.size());
+        EXPECT_EQ(*rows[i].measured,
+                  i < matching.spares.size() ? matching.spares[i] : matching.outOfTolerance[0]);
     }
 }
 

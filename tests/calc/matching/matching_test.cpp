@@ -118,13 +118,10 @@ TEST(Matching, RefusesWhatCannotBeMatched) {
         int line;
         const char* message;
     } cases[] = {
-        {list, 2, std::nullopt, ".", 5, "line 5: the design has no part of 3.3 kΩ"},
-        {{list[0], list[2]},
-         2,
-         std::nullopt,
-         ",",
-         7,
-         "line 7: the design has no part of 1,5005 kΩ"},
+        // A part of a value the design does not use counts for no shortage.
+        {list, 2, std::nullopt, ",", 0,
+         "too few parts, no assignment made: 1 kΩ needs 1 more (2 for 2 channels, 1 measured); "
+         "2 kΩ needs 2 more (2 for 2 channels, 0 measured)"},
         {{}, 2, std::nullopt, ".", 0, "no measured parts: the list is empty"},
         {{list[0]}, 1, std::nullopt, ".", 0, "1 channels: from 2 to 4 can be matched"},
         {{list[0]}, 5, std::nullopt, ".", 0, "5 channels: from 2 to 4 can be matched"},
@@ -136,6 +133,35 @@ TEST(Matching, RefusesWhatCannotBeMatched) {
         EXPECT_EQ(error.message, c.message);
         EXPECT_EQ(error.line, c.line) << c.message;
     }
+}
+
+// A builder's stock holds values this design does not use: they are spares, listed with the
+// others by value, and set aside like any part when they stray beyond the tolerance.
+TEST(Matching, PartsOfValuesTheDesignDoesNotUseAreSpares) {
+    const TestDesign design = oneThird();
+    const std::unique_ptr<network::Network> network = design.design();
+    const std::vector<MeasuredPart> list = {
+        {3300, 3301, "e", 1},          {1000, 1000, "a", 2},   {40.2L, 40.1L, "f", 3},
+        {2000, 2000, "c", 4},          {1000, 1001, "b", 5},   {3300, 3500, "g", 6},
+        {2000, 2010, "d", 7},          {40.2L, 40.2L, "h", 8}, {1000, 1003, "i", 9},
+        {3300.000001L, 3302, "j", 10}, {150, 170, "k", 11}};
+    const MatchSettings settings{2, 0.01L, "."};
+    const Matching matched =
+        matchingOf(matchParts(*network, design.surroundings(), list, settings));
+    EXPECT_EQ(matched.spares, (std::vector<std::size_t>{2, 7, 4, 0, 9}));
+    // A value whose only part is set aside leaves nothing to spare.
+    EXPECT_EQ(matched.outOfTolerance, (std::vector<std::size_t>{5, 10}));
+    for (const std::size_t index : matched.assignment.measured) {
+        EXPECT_TRUE(list[index].nominalOhm == 1000 || list[index].nominalOhm == 2000);
+    }
+    const std::vector<PartStanding> standings = partStandings(*network, list, 0.01L);
+    EXPECT_EQ(standings[0], PartStanding::NotInDesign);
+    EXPECT_EQ(standings[2], PartStanding::NotInDesign);
+    EXPECT_EQ(standings[1], PartStanding::Usable);
+    // Evaluated again from the assignment, the spares are the same.
+    const Matching again = matchingOf(
+        evaluateAssignment(*network, design.surroundings(), list, matched.assignment, settings));
+    EXPECT_EQ(again.spares, matched.spares);
 }
 
 TEST(Matching, AMuteHasNoMismatchAndCountsForNothing) {

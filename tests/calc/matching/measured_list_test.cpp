@@ -68,6 +68,10 @@ INSTANTIATE_TEST_SUITE_P(
                  ".",
                  {{4700, 4712, "bag 3, \"red\"", 1}}},
         GoodText{"semicolons with a point", "4k7;4712;x\n", ".", {{4700, 4712, "x", 1}}},
+        GoodText{"IEC 60062's code",
+                 "49R9,49R87,bag 1\n0R1,R1003\n1M2,1M198\n",
+                 ".",
+                 {{49.9L, 49.87L, "bag 1", 1}, {0.1L, 0.1003L, "", 2}, {1.2e6L, 1.198e6L, "", 3}}},
         // Each ill-formed part one U+FFFD, as JSON and a saved design hold it; the
         // controls that are characters are kept, to be escaped where the label is shown.
         GoodText{"a label in Latin-1 and a cut character",
