@@ -160,5 +160,18 @@ TEST(TwoPartDesignFile, DesignsAsTheArgumentsDo) {
     EXPECT_NE(fromFile.out.find(",parallel\n"), std::string::npos);
 }
 
+// The README's design: the ladder in E12 whose pairs bring its largest deviation from 1.04 dB
+// down to 0.065 dB.
+TEST(TwoPartDesignFile, TheReadmesLadderDeviatesLessThanItsSingleValues) {
+    const ToolResult paired =
+        runTool({"--design", std::string(STEPATT_SOURCE_DIR) + "/docs/two-part.stepatt"});
+    const ToolResult single = runTool(
+        {"--kind", "ladder", "--impedance", "10k", "--load", "47k", "--series", "E12", "23", "2"});
+    ASSERT_EQ(paired.exitCode, 0) << paired.err;
+    ASSERT_EQ(single.exitCode, 0) << single.err;
+    EXPECT_NE(paired.out.find("Largest deviation: 0.065 dB\n"), std::string::npos) << paired.out;
+    EXPECT_NE(single.out.find("Largest deviation: -1.040 dB\n"), std::string::npos) << single.out;
+}
+
 } // namespace
 } // namespace stepatt
