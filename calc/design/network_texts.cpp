@@ -124,6 +124,14 @@ std::string partValueText(const network::Part& part, std::string_view mark, int 
            " = " + resistanceText(part.standardOhm, resultDigits, mark);
 }
 
+void addPairJson(ExportJson& json, const network::Part& part) {
+    if (part.combination == Combination::Single) {
+        return;
+    }
+    json["combination"] = std::string(combinationName(part.combination));
+    json["parts_ohm"] = {jsonNumber(part.pieceOhm[0]), jsonNumber(part.pieceOhm[1])};
+}
+
 std::string twoPartText(const network::Network& network, std::string_view mark) {
     std::string text;
     for (const network::Part& part : network.parts()) {

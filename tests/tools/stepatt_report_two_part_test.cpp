@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -134,6 +135,32 @@ TEST(TwoPartReport, EachPartCarriesAtLeastTheTolerance) {
         EXPECT_GE(std::min(a, b) / (a + b), 0.05 - 1e-12) << rows[i][0];
         ++i;
     }
+}
+
+// In JSON a pair's part carries its combination and both parts, which give its standard value.
+TEST(TwoPartJson, APairCarriesItsPartsAndSingleValuesNothingMore) {
+    const std::vector<std::string> ladder{"--kind", "ladder", "--impedance", "10k", "--series",
+                                          "E12",    "--json", "11",          "3"};
+    std::vector<std::string> paired = ladder;
+    paired.insert(paired.begin(), "--two-part");
+    const ToolResult r = runTool(paired);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    int pairs = 0;
+    const nlohmann::json document = nlohmann::json::parse(r.out);
+    for (const nlohmann::json& part : document["parts"]) {
+        if (!part.contains("combination")) {
+            continue;
+        }
+        ++pairs;
+        const double a = part["parts_ohm"][0].get<double>();
+        const double b = part["parts_ohm"][1].get<double>();
+        const double combined = part["combination"] == "series" ? a + b : a * b / (a + b);
+        EXPECT_NEAR(combined, part["standard_ohm"].get<double>(), 1e-9 * combined) << part;
+    }
+    EXPECT_GT(pairs, 0);
+    const ToolResult single = runTool(ladder);
+    ASSERT_EQ(single.exitCode, 0) << single.err;
+    EXPECT_EQ(single.out.find("combination"), std::string::npos);
 }
 
 // A design file that asks for two-part values designs as the arguments do.
