@@ -428,7 +428,9 @@ void RankTally::addToWindow(std::size_t entry, const RankSearch::Entry& plan,
         below += values[start] < low ? 1 : 0;
         keepInside(start, start + 1);
     }
-    kept.insert(kept.end(), buffer, buffer + buffered);
+    if (buffered != 0) {
+        kept.insert(kept.end(), buffer, buffer + buffered);
+    }
     m_below[entry] += below;
 }
 
