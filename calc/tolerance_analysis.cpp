@@ -300,12 +300,15 @@ bool forEachIndex(Threads threads, std::size_t count, const std::stop_token& sto
         }
         return !stop.stop_requested();
     }
-    tbb::parallel_for(std::size_t{0}, count, [&](std::size_t i) {
-        if (!stop.stop_requested()) {
-            const FloatEnvironmentScope environment;
-            body(i);
-        }
-    });
+    // The environment set once for each share of the indices a thread takes.
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count),
+                      [&](const tbb::blocked_range<std::size_t>& range) {
+                          const FloatEnvironmentScope environment;
+                          for (std::size_t i = range.begin();
+                               i < range.end() && !stop.stop_requested(); ++i) {
+                              body(i);
+                          }
+                      });
     return !stop.stop_requested();
 }
 
