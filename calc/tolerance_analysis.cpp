@@ -25,7 +25,7 @@ namespace {
 
 // Trials are drawn and evaluated in blocks of this many, side by side in the vector lanes; a
 // block is also the unit of work shared among threads and of checking for a stop.
-constexpr std::size_t kBlockTrials = 16;
+constexpr std::size_t kBlockTrials = 32;
 // Blocks a thread takes at a time.
 constexpr std::size_t kBlocksPerTask = 8;
 // Values the percentile search may keep in one pass over the trials (128 MB): enough for one
