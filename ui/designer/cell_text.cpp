@@ -50,7 +50,7 @@ QString CellText::standard(long double ohms, const std::optional<design::PartFau
 
 QString CellText::standard(const network::Part& part,
                            const std::optional<design::PartFault>& fault) const {
-    return QString::fromStdString(design::partValueText(part, m_mark)) +
+    return QString::fromStdString(design::partValueText(part, m_mark, kValueDigits)) +
            (fault ? kProblemMark.toString() : QString());
 }
 

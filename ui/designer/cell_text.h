@@ -31,7 +31,7 @@ public:
     QString resistance(long double ohms) const;
     // A part's standard value as a builder buys it, marked when no shop sells it.
     QString standard(long double ohms, const std::optional<design::PartFault>& fault) const;
-    // A part's value the same way, a two-part value as "1 kΩ ∥ 6.8 kΩ = 871.795 Ω".
+    // A part's value the same way, a two-part value as "1 kΩ ∥ 6.8 kΩ = 871.8 Ω".
     QString standard(const network::Part& part,
                      const std::optional<design::PartFault>& fault) const;
 
