@@ -320,6 +320,8 @@ def report_tool_seeds():
         ["--kind", "relay", "--impedance", "10k", "--sections", "10", "--step-db", "20",
          "--spice", "1023"],
         ["--series", "E6", "--spice", "2", "100", "11", "1"],
+        ["--kind", "relay", "--impedance", "10k", "--sections", "3", "--step-db", "2", "--contact",
+         "0.1", "--contact-spread", "0.5", "--tolerance", "1", "--csv"],
     ]
     return ["\0".join(arguments).encode() for arguments in lists]
 
