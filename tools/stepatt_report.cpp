@@ -4,6 +4,7 @@
 #include "calc/design/check_sheet.h"
 #include "calc/design/design_chain.h"
 #include "calc/design/design_file.h"
+#include "calc/design/double_figures.h"
 #include "calc/design/export_numbers.h"
 #include "calc/design/network_texts.h"
 #include "calc/design/quoted_text.h"
@@ -371,6 +372,42 @@ int finish(const Options& options, const std::string& text,
     return withOutputWritten(status);
 }
 
+// The option of an output that writes doubles (CSV and JSON); none for the others, whose
+// figures are text of the extended values.
+std::optional<std::string_view> doubleOutputOption(const Options& options) {
+    switch (options.output) {
+    case Output::Csv:
+        return "--csv";
+    case Output::Json:
+        return "--json";
+    case Output::Parts:
+        return "--parts";
+    case Output::Bill:
+        return "--bill";
+    case Output::CheckSheet:
+        return "--check-sheet";
+    default:
+        return std::nullopt;
+    }
+}
+
+// Why an output that writes doubles cannot write this design: a figure beyond the double's
+// range, which only the series chain's window-rule operands reach.
+std::optional<std::string> doubleRefusal(const Options& options,
+                                         const stepatt::design::ChainDesign& design) {
+    const std::optional<std::string_view> option = doubleOutputOption(options);
+    if (!option || !design.complete()) {
+        return std::nullopt;
+    }
+    const std::optional<std::string> beyond = stepatt::design::figureBeyondDouble(design);
+    if (!beyond) {
+        return std::nullopt;
+    }
+    return std::string(*option) + ": " + *beyond +
+           ", beyond the double's range (2.2e-308 to 1.8e+308) that it writes; a shallower "
+           "design keeps every figure within it";
+}
+
 int failure(const std::string& message) {
     std::fprintf(stderr, "%s\n",
                  stepatt::design::escapedText(stepatt::withFullStop(message)).c_str());
@@ -488,6 +525,9 @@ int run(const Options& options, const stepatt::design::ChainRequest& request,
         if (const std::optional<std::string> refusal = spiceRefusal(options, *design)) {
             return usageError(*refusal);
         }
+    }
+    if (const std::optional<std::string> refusal = doubleRefusal(options, *design)) {
+        return failure(*refusal);
     }
     const std::optional<std::string> text = output(options, inputs, *design, error, points);
     if (!text) {
