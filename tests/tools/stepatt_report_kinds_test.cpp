@@ -193,7 +193,7 @@ const RefusedCase kBeyondLimitCases[] = {
      "DB_TEXT: '1e300' is not from 0.05 to 20 dB"},
     {"ladder_tap_of_1e300",
      {"--kind", "ladder", "--impedance", "10k", "--taps", "0,1e300"},
-     "--taps: tap 2 (1e+300 dB) is not from 0 to 20000 dB"},
+     "--taps: tap 2 (1e+300 dB) is not from 0 to 5000 dB"},
     {"series_tap_of_1e300", {"--taps", "0,1e300", "100"}, "--taps: tap 2 (1e+300 dB)"},
     {"load_of_1e_minus_30",
      {"--load", "1e-30", "--csv", "100", "23", "2"},
@@ -305,7 +305,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(KindRelay, PartsThatCannotBeBoughtAreNamedBySection) {
     for (const bool tolerance : {false, true}) {
         std::vector<std::string> args = {"--kind",     "relay", "--impedance", "10k",
-                                         "--sections", "10",    "--step-db",   "20"};
+                                         "--sections", "7",     "--step-db",   "20"};
         if (tolerance) {
             args.insert(args.end(), {"--tolerance", "1", "--trials", "100"});
         }
@@ -320,7 +320,7 @@ TEST(KindRelay, PartsThatCannotBeBoughtAreNamedBySection) {
 }
 
 // The report's tables at the largest figures the limits allow (10 MΩ into 1 GΩ behind 1 MΩ, a
-// relay section of 10240 dB): every figure stays apart from the next, so that each row has as
+// relay section of 2483.2 dB): every figure stays apart from the next, so that each row has as
 // many words as the table has columns.
 struct WideTableCase {
     const char* name;
@@ -372,7 +372,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     8},
                       WideTableCase{"relay_sections",
                                     {"--kind", "relay", "--impedance", "10M", "--load", "1G",
-                                     "--sections", "10", "--step-db", "20"},
+                                     "--sections", "10", "--step-db", "4.85"},
                                     "Section",
                                     10,
                                     8,
