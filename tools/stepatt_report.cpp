@@ -141,8 +141,13 @@ Options may come before, between and after the operands; a word that reads as a 
 number ("-5", "-0.5") is an operand, and so is every word after "--".
 
 Every value is taken within the limits the designer keeps (a load of 1 to 1G ohms, an
-impedance of 1 to 10M, a source up to 1M, a contact up to 100, steps of 0.05 to 20 dB, taps
-to 20000 dB); the series chain's TOTAL STEPS DB_TEXT keep the window's rules.
+impedance of 1 to 10M, a source of 0 or 1u to 1M, a contact up to 100, a capacitance of
+0.001 to 1000000 pF, steps of 0.05 to 20 dB, taps at least 0.000001 dB apart, no position
+deeper than 5000 dB: the last tap, STEPS x DB_TEXT, the relay's (2^N - 1) x step), so that
+every figure --csv and --json write is a double; the series chain's TOTAL STEPS DB_TEXT keep
+the window's rules, and a figure of theirs beyond the double's range fails --csv and --json
+(exit 1). Infinite figures are the physics': a mute position's level, the roll-off of an
+output of 0 ohms, the input impedance of an open position without a load.
 
 Exit status: 0 done, 1 the calculation failed, the design file or the measured list could
 not be read or the parts not matched (the message on standard error, nothing on standard
