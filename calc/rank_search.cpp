@@ -57,11 +57,20 @@ std::optional<std::uint64_t> binEdge(std::uint64_t start, std::uint64_t k, unsig
 // done before it: a window set from n units admits about 1 / sqrt(n) of the values that follow,
 // and a window that is narrowed often keeps fewer of them, at the cost of a round.
 constexpr std::uint64_t kFirstRoundUnits = 64;
-// A round adds as many units as were done, a sixteenth of them when the windows' values come
-// near the budget: the values of a round come on top of those the windows keep. A round costs
-// a pass over what the windows keep, and a meeting of the threads.
-constexpr std::uint64_t kRoundGrowthDivisor = 1;
-constexpr std::uint64_t kCloseRoundGrowthDivisor = 16;
+// How the rounds go as the windows' values take more of the budget: up to a share of it, a round
+// adds the units done over a divisor, and a window may leave so many values outside it per value
+// inside. The values of a round, and those left outside, come on top of those the windows keep;
+// a round costs a pass over what the windows keep, and a meeting of the threads.
+struct RoundPace {
+    double budgetShare;
+    std::uint64_t growthDivisor;
+    double slack;
+};
+constexpr RoundPace kRoundPaces[] = {
+    {0.1, 1, 1.0},
+    {0.5, 4, 0.0},
+    {std::numeric_limits<double>::infinity(), 16, 0.0},
+};
 // How many standard deviations of the count below the rank a window reaches either side: a
 // rank outside the window is a chance of about one in two million at each narrowing.
 constexpr double kRoundReach = 5.0;
@@ -73,7 +82,7 @@ RankSearch::RankSearch(std::span<const RankQuery> queries, std::size_t keptValue
     : m_entries(queries.size()),
       m_keepLimit(queries.empty() ? 0
                                   : std::max<std::size_t>(keptValuesBudget / queries.size(), 1)),
-      m_units(units), m_roundGrowthDivisor(kRoundGrowthDivisor), m_unfinished(queries.size()) {
+      m_units(units), m_unfinished(queries.size()) {
     double windows = 0; // the values the windows of a pass in rounds may keep
     for (std::size_t i = 0; i < queries.size(); ++i) {
         const RankQuery& query = queries[i];
@@ -104,11 +113,13 @@ RankSearch::RankSearch(std::span<const RankQuery> queries, std::size_t keptValue
             entry.window.reserve(static_cast<std::size_t>(windowValues(query)));
         }
     }
-    if (2 * windows > static_cast<double>(keptValuesBudget)) {
-        m_roundGrowthDivisor = kCloseRoundGrowthDivisor;
-        for (Entry& entry : m_entries) {
-            entry.window.setSlack(0); // every value outside dropped at once
-        }
+    const RoundPace& pace = *std::find_if(
+        std::begin(kRoundPaces), std::end(kRoundPaces), [&](const RoundPace& candidate) {
+            return windows <= candidate.budgetShare * static_cast<double>(keptValuesBudget);
+        });
+    m_roundGrowthDivisor = pace.growthDivisor;
+    for (Entry& entry : m_entries) {
+        entry.window.setSlack(pace.slack);
     }
     m_counts.assign(m_counting ? m_entries.size() * kBins : 0, 0);
 }

@@ -140,7 +140,7 @@ private:
     std::vector<Entry> m_entries;
     std::size_t m_keepLimit = 0; // per entry
     std::uint64_t m_units = 0;
-    std::uint64_t m_roundGrowthDivisor; // a round adds the units done over this
+    std::uint64_t m_roundGrowthDivisor = 1; // a round adds the units done over this
     std::size_t m_unfinished = 0;
     std::size_t m_passes = 0;
     bool m_counting = false;             // some entry counts into bins this pass

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/design/check_sheet.h"
 
+#include "calc/design/csv_text.h"
 #include "calc/design/export_numbers.h"
 #include "calc/float_environment.h"
 #include "calc/network/ohmmeter.h"
@@ -108,7 +109,7 @@ std::string checkSheetCsv(const CheckSheet& sheet) {
     std::string csv = "position,between,expected_ohm,low_ohm,high_ohm\n";
     for (const CheckReading& reading : sheet.readings) {
         csv += (reading.positionNumber ? std::to_string(*reading.positionNumber) : std::string()) +
-               "," + reading.between + "," + csvOhm(reading.expectedOhm) + "," +
+               "," + csvText(reading.between) + "," + csvOhm(reading.expectedOhm) + "," +
                csvOhm(reading.lowOhm) + "," + csvOhm(reading.highOhm) + "\n";
     }
     return csv;

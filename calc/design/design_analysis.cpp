@@ -44,6 +44,34 @@ std::vector<std::optional<PartFault>> partFaults(const network::Network& network
     return faults;
 }
 
+// The two-part value whose result `ohm` is, among the parts at the row's position (or those
+// every position shares) in `arm`; none for a single value.
+std::optional<network::Part> pairOf(const network::Network& network, int position, network::Arm arm,
+                                    long double ohm) {
+    for (const network::Part& part : network.parts()) {
+        if (part.combination != Combination::Single && part.arm == arm &&
+            (part.position == position || part.position == 0) && part.standardOhm == ohm) {
+            return part;
+        }
+    }
+    return std::nullopt;
+}
+
+// The pairs the row's values are made of: the series chain's resistor, each arm that is a part.
+void addPairs(PositionRow& row, const network::Network& network) {
+    const auto index = static_cast<std::size_t>(row.step);
+    if (index < network.parts().size() && network.parts()[index].standardOhm == row.standardOhm &&
+        network.parts()[index].combination != Combination::Single) {
+        row.standardPair = network.parts()[index];
+    }
+    if (row.seriesOhm) {
+        row.seriesPair = pairOf(network, row.position, network::Arm::Series, *row.seriesOhm);
+    }
+    if (row.shuntOhm) {
+        row.shuntPair = pairOf(network, row.position, network::Arm::Shunt, *row.shuntOhm);
+    }
+}
+
 // The columns that need the finished network: what the builder measures and the impedances,
 // the arms, the noise, and with a tolerance the worst case.
 void addFigures(PositionRow& row, const network::PositionFigures& figures,
@@ -56,6 +84,7 @@ void addFigures(PositionRow& row, const network::PositionFigures& figures,
     row.inputOhm = figures.level.inputOhm;
     row.seriesOhm = network.armOhm(index, network::Arm::Series);
     row.shuntOhm = network.armOhm(index, network::Arm::Shunt);
+    addPairs(row, network);
     row.noiseUv = figures.noiseUv;
     row.rolloffHz = figures.rolloffHz;
     if (figures.worst) {

@@ -85,6 +85,11 @@ struct PositionRow {
     std::optional<PartFault> partFault;
     std::optional<PartFault> seriesFault;
     std::optional<PartFault> shuntFault;
+    // Where the resistor's own value or an arm's is two parts: that part, for the tables to
+    // show both; none for a single value.
+    std::optional<network::Part> standardPair;
+    std::optional<network::Part> seriesPair;
+    std::optional<network::Part> shuntPair;
 };
 
 // A part of a relay's section table, and why it cannot be bought.

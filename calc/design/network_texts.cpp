@@ -64,9 +64,6 @@ public:
     }
 };
 
-// Significant digits of a pair's result: enough to tell it from the values of the series.
-constexpr int kResultDigits = 6;
-
 // A resistor of the netlist, its name starting with R, which the parts' names mostly do already.
 std::string resistorLine(const std::string& name, const std::string& from, const std::string& to,
                          long double ohm) {
@@ -118,13 +115,21 @@ std::vector<std::string> physicalNames(const network::Part& part) {
     return {part.name + 'a', part.name + 'b'};
 }
 
-std::string partValueText(const network::Part& part, std::string_view mark) {
+std::string partValueText(const network::Part& part, std::string_view mark, int resultDigits) {
     if (part.combination == Combination::Single) {
         return builderText(part.standardOhm, mark);
     }
     const char* join = part.combination == Combination::Series ? " + " : " ∥ ";
     return builderText(part.pieceOhm[0], mark) + join + builderText(part.pieceOhm[1], mark) +
-           " = " + resistanceText(part.standardOhm, kResultDigits, mark);
+           " = " + resistanceText(part.standardOhm, resultDigits, mark);
+}
+
+void addPairJson(ExportJson& json, const network::Part& part) {
+    if (part.combination == Combination::Single) {
+        return;
+    }
+    json["combination"] = std::string(combinationName(part.combination));
+    json["parts_ohm"] = {jsonNumber(part.pieceOhm[0]), jsonNumber(part.pieceOhm[1])};
 }
 
 std::string twoPartText(const network::Network& network, std::string_view mark) {

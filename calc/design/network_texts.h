@@ -4,6 +4,7 @@
 #include "calc/design/chain_export.h"
 #include "calc/design/design.h"
 #include "calc/design/design_chain.h"
+#include "calc/design/export_numbers.h"
 
 #include <optional>
 #include <string>
@@ -44,12 +45,20 @@ inline constexpr std::string_view kPartsCsvColumns =
 // last column `combination` (single, series, parallel).
 std::string partsCsv(const ChainDesign& design);
 
+// Enough digits of a pair's result to tell it from the values of the series.
+inline constexpr int kPairResultDigits = 6;
+
 // The names of a part's physical parts: its own, or its name with "a" and "b" for a pair.
 std::vector<std::string> physicalNames(const network::Part& part);
 
-// A part's value as the tables show it: "4.7 kΩ", or a pair with its result,
-// "1 kΩ ∥ 6.8 kΩ = 871.795 Ω".
-std::string partValueText(const network::Part& part, std::string_view mark);
+// A part's value as the tables show it: "4.7 kΩ", or a pair with its result to
+// `resultDigits` significant digits, "1 kΩ ∥ 6.8 kΩ = 871.795 Ω".
+std::string partValueText(const network::Part& part, std::string_view mark,
+                          int resultDigits = kPairResultDigits);
+
+// A two-part value's members of a part's JSON object: "combination" ("series", "parallel") and
+// "parts_ohm", both parts, the larger share first; nothing for a single value.
+void addPairJson(ExportJson& json, const network::Part& part);
 
 // The lines the report closes with for a design of two-part values: a heading, then each pair
 // with its result and error; empty when no part is two.

@@ -2,6 +2,7 @@
 #include "calc/design/relay_texts.h"
 
 #include "calc/design/export_numbers.h"
+#include "calc/design/network_texts.h"
 #include "calc/design/optional_columns.h"
 #include "calc/design/relay_codes.h"
 #include "calc/network/relay.h"
@@ -44,10 +45,12 @@ std::string csvRow(const ExportInputs& inputs, const ChainDesign& design, const 
 }
 
 Json jsonPart(const network::Part& part) {
-    return {{"part", part.name},
-            {"desired_ohm", jsonNumber(part.desiredOhm)},
-            {"standard_ohm", jsonNumber(part.standardOhm)},
-            {"error_percent", jsonNumber(part.errorPercent)}};
+    Json json{{"part", part.name},
+              {"desired_ohm", jsonNumber(part.desiredOhm)},
+              {"standard_ohm", jsonNumber(part.standardOhm)},
+              {"error_percent", jsonNumber(part.errorPercent)}};
+    addPairJson(json, part);
+    return json;
 }
 
 Json jsonSections(const RelayNetwork& relay) {

@@ -3,6 +3,7 @@
 
 #include "calc/design/csv_text.h"
 #include "calc/design/export_numbers.h"
+#include "calc/design/network_texts.h"
 #include "calc/design/optional_columns.h"
 #include "calc/text/number_text.h"
 
@@ -124,6 +125,7 @@ Json jsonParts(const ChainDesign& design) {
         json["desired_ohm"] = jsonNumber(part.desiredOhm);
         json["standard_ohm"] = jsonNumber(part.standardOhm);
         json["error_percent"] = jsonNumber(part.errorPercent);
+        addPairJson(json, part);
         parts.push_back(json);
     }
     return parts;

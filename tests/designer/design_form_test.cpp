@@ -199,6 +199,13 @@ void DesignFormTest::eachFieldChangesItsPartOfTheDesign_data() {
     QTest::newRow("capacitance") << Edit([](DesignForm& f) {
         typeInto(lineOf(f, design::field::kCapacitancePf), "470");
     }) << Expectation([](const Design& d) { return d.capacitancePf == 470.0L; });
+    QTest::newRow("two parts") << Edit([](DesignForm& f) {
+        typeInto(lineOf(f, design::field::kTwoPartAbovePercent), "0.25");
+    }) << Expectation([](const Design& d) { return d.twoPartAbovePercent == 0.25L; });
+    QTest::newRow("no two parts are single values") << Edit([](DesignForm& f) {
+        typeInto(lineOf(f, design::field::kTwoPartAbovePercent), "1");
+        typeInto(lineOf(f, design::field::kTwoPartAbovePercent), "");
+    }) << Expectation([](const Design& d) { return !d.twoPartAbovePercent; });
     QTest::newRow("the ladder's pairs") << Edit([](DesignForm& f) {
         chooseLadder(f);
         inputOf<QComboBox>(f, design::field::kRounding)->setCurrentText("Best pair");
@@ -337,6 +344,14 @@ void DesignFormTest::invalidValueIsMarkedWithItsReason_data() {
         << Edit([](DesignForm& f) { typeInto(lineOf(f, design::field::kCapacitancePf), "1n"); })
         << "capacitance"
         << "Capacitance is \"1n\", not a number of pF";
+    QTest::newRow("two parts not a number") << Edit([](DesignForm& f) {
+        typeInto(lineOf(f, design::field::kTwoPartAbovePercent), "some");
+    }) << "twoPart"
+                                            << "Two parts is \"some\", not a number of percent";
+    QTest::newRow("two parts above 10 %") << Edit([](DesignForm& f) {
+        typeInto(lineOf(f, design::field::kTwoPartAbovePercent), "12");
+    }) << "twoPart"
+                                          << "Two parts is 12; it must be from 0 to 10";
     QTest::newRow("eleven relays") << Edit([](DesignForm& f) {
         chooseRelay(f);
         typeInto(steppedOf(f, design::field::kSections), "11");
@@ -588,7 +603,8 @@ void DesignFormTest::aFieldIsEnabledWhereTheKindTakesIt_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QStringList>("enabled");
     QTest::addColumn<QStringList>("disabled");
-    const QStringList always{"kind", "series", "load", "source", "capacitance", "tolerance"};
+    const QStringList always{"kind",        "series",    "load",   "source",
+                             "capacitance", "tolerance", "twoPart"};
     const QStringList law{"lawKind", "positions", "dbPerStep"};
     const QStringList relay{"sections", "stepDb", "contact"};
     QTest::newRow("series chain") << "Series chain" << always + law + QStringList{"total"}

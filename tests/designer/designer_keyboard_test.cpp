@@ -163,8 +163,8 @@ void DesignerKeyboardTest::tabVisitsTheFieldsThenTheTable_data() {
     QTest::addColumn<int>("tab");
     QTest::addColumn<QStringList>("visits"); // after the kind, until the kind again
     // The fields of the other kinds are disabled: Tab passes them by.
-    const QStringList fields{"total", "lawKind", "positions",   "dbPerStep", "series",
-                             "load",  "source",  "capacitance", "tolerance"};
+    const QStringList fields{"total",   "lawKind", "positions", "dbPerStep",   "series",
+                             "twoPart", "load",    "source",    "capacitance", "tolerance"};
     QTest::newRow("no tolerance, no trials")
         << Design{} << 0 << fields + QStringList{"results", "positions"};
     QTest::newRow("a tolerance and its trials")
@@ -176,9 +176,9 @@ void DesignerKeyboardTest::tabVisitsTheFieldsThenTheTable_data() {
     relay.impedanceOhm = 10000;
     relay.loadOhm = 47000;
     QTest::newRow("a relay, its sections' tab")
-        << relay << 1 << QStringList{"impedance", "sections", "stepDb",  "contact",     "series",
-                                     "rounding",  "load",     "source",  "capacitance", "tolerance",
-                                     "trials",    "results",  "sections"};
+        << relay << 1 << QStringList{"impedance", "sections", "stepDb",  "contact", "series",
+                                     "rounding",  "twoPart",  "load",    "source",  "capacitance",
+                                     "tolerance", "trials",   "results", "sections"};
 }
 
 void DesignerKeyboardTest::tabVisitsTheFieldsThenTheTable() {

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -76,6 +77,8 @@ private slots:
     void theTableShowsWhatTheKindGives_data();
     void theTableShowsWhatTheKindGives();
     void aRelayShowsItsCodesAndItsSections();
+    void aPairShowsBothPartsAndTheirResult_data();
+    void aPairShowsBothPartsAndTheirResult();
     void aStepWhereTheLevelDoesNotFallIsFlagged();
     void theChartFollowsTheKind_data();
     void theChartFollowsTheKind();
@@ -167,6 +170,44 @@ void DesignerKindsTest::theTableShowsWhatTheKindGives() {
             QCOMPARE(table.index(row, column).data().toString().isEmpty(), first);
         }
     }
+}
+
+void DesignerKindsTest::aPairShowsBothPartsAndTheirResult_data() {
+    QTest::addColumn<Design>("design");
+    QTest::addColumn<bool>("sections"); // the pairs are in the sections' tab
+    Design chain;
+    chain.series = "E12";
+    QTest::newRow("series chain") << chain << false;
+    for (const char* kind : {"shunt", "ladder", "relay"}) {
+        Design design = kindDesign(kind);
+        design.series = "E12";
+        QTest::newRow(kind) << design << (design.kind == "relay");
+    }
+}
+
+// "1 kΩ ∥ 6.8 kΩ = 871.795 Ω": where a value is two parts the table shows both and what they
+// give; without two parts no cell does.
+void DesignerKindsTest::aPairShowsBothPartsAndTheirResult() {
+    QFETCH(Design, design);
+    QFETCH(bool, sections);
+    const QRegularExpression pair(
+        QStringLiteral("^\\S+ [kM]?Ω (∥|\\+) \\S+ [kM]?Ω = \\S+ [kM]?Ω$"));
+    const auto pairs = [&] {
+        const QAbstractItemModel& model =
+            sections ? *m_window->sectionsView()->model() : *m_window->tableModel();
+        int found = 0;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            for (int column = 0; column < model.columnCount(); ++column) {
+                found += pair.match(model.index(row, column).data().toString()).hasMatch() ? 1 : 0;
+            }
+        }
+        return found;
+    };
+    showComplete(design);
+    QCOMPARE(pairs(), 0);
+    design.twoPartAbovePercent = 0.1L;
+    showComplete(design);
+    QVERIFY(pairs() > 0);
 }
 
 // The codes in their own tab, one row each with its relays' mask; the sections in a tab of

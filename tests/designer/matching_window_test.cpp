@@ -2,8 +2,10 @@
 // The designer's matching as the builder works it in the window: Assign live once the list is
 // complete and saying what is missing before, the assignment's tab and chart, the sheet exported
 // as the report tool writes it and printed for the bench, a stale assignment neither exported
-// nor printed, and the window's undo taking matching steps back.
+// nor printed, the window's undo taking matching steps back, and a list loaded over parts
+// in the table replacing them or appended as the builder answers.
 #include "tests/designer/matching_helpers.h"
+#include "tests/designer/message_box_answer.h"
 #include "tests/print/print_dialog_answer.h"
 #include "tests/support/offscreen_main.h"
 #include "tests/support/pdf_text.h"
@@ -84,6 +86,8 @@ private slots:
     void aStaleAssignmentIsNeitherExportedNorPrinted();
     void theWindowsUndoTakesBackAPaste();
     void aBadPasteIsNamedInTheTab();
+    void loadingOverPartsAsksToReplaceOrAppend_data();
+    void loadingOverPartsAsksToReplaceOrAppend();
 
 private:
     MeasuredBatch& batch() const { return *m_window->document()->measuredBatch(); }
@@ -155,8 +159,26 @@ void MatchingWindowTest::assignIsLiveOnceTheListIsComplete() {
     QCOMPARE(m_window->resultTabs()->currentWidget(), matching().assignmentPanel());
     QVERIFY(matching().chart()->isVisible());
     QVERIFY(!m_window->chart()->isVisible());
-    QCOMPARE(matching().chart()->matchedBars()->data()->size(), 24);
-    QCOMPARE(matching().chart()->randomGraph()->data()->size(), 24);
+    // Every position with a mismatch (one of 0 has no place on the logarithmic scale); the
+    // matched bars read beside the random parts' line, the tallest well up the plot.
+    MatchChart& chart = *matching().chart();
+    const std::vector<matching::PositionMatch>& positions =
+        batch().currentAssignment()->matching.positions;
+    QCOMPARE(chart.matchedBars()->data()->size(),
+             std::ranges::count_if(positions, [](const auto& p) { return p.mismatchDb > 0; }));
+    QVERIFY(chart.matchedBars()->data()->size() >= 23);
+    QVERIFY(chart.randomGraph()->data()->size() >= 23);
+    QCOMPARE(chart.yAxis->scaleType(), QCPAxis::stLogarithmic);
+    double tallest = 0;
+    for (const QCPBarsData& bar : *chart.matchedBars()->data()) {
+        tallest = std::max(tallest, bar.value);
+    }
+    const QRect plot = chart.axisRect()->rect();
+    QVERIFY2(plot.bottom() - chart.yAxis->coordToPixel(tallest) > plot.height() / 4.0,
+             qPrintable(QString::number(tallest)));
+    for (const QCPGraphData& point : *chart.randomGraph()->data()) {
+        QVERIFY(chart.yAxis->range().contains(point.value));
+    }
     // The sheet's rows, then the spares.
     QCOMPARE(matching().assignmentPanel()->model()->rowCount(),
              2 * (24 + 24) + int(batch().currentAssignment()->matching.spares.size()));
@@ -331,6 +353,54 @@ void MatchingWindowTest::aBadPasteIsNamedInTheTab() {
              "Nothing pasted: line 2: the measured value \"x\" is not a resistance (470, 4.7k, "
              "4k7, 1M)");
     QVERIFY(batch().parts().empty());
+}
+
+void MatchingWindowTest::loadingOverPartsAsksToReplaceOrAppend_data() {
+    QTest::addColumn<int>("typed");          // parts in the table before the load
+    QTest::addColumn<int>("answer");         // the message box's button; NoButton: no box
+    QTest::addColumn<bool>("loaded");        // what loadFile() returns
+    QTest::addColumn<QStringList>("labels"); // of the parts afterwards
+    const QStringList file{"file 1", "file 2"};
+    QTest::newRow("an empty table: loaded, nothing asked")
+        << 0 << int(QMessageBox::NoButton) << true << file;
+    QTest::newRow("appended below the typed parts")
+        << 2 << int(QMessageBox::Yes) << true
+        << QStringList{"typed 1", "typed 2", "file 1", "file 2"};
+    QTest::newRow("the typed parts replaced") << 2 << int(QMessageBox::Discard) << true << file;
+    QTest::newRow("cancelled: the typed parts stay")
+        << 1 << int(QMessageBox::Cancel) << false << QStringList{"typed 1"};
+}
+
+void MatchingWindowTest::loadingOverPartsAsksToReplaceOrAppend() {
+    QFETCH(int, typed);
+    QFETCH(int, answer);
+    QFETCH(bool, loaded);
+    QFETCH(QStringList, labels);
+    showBench();
+    for (int i = 1; i <= typed; ++i) {
+        QVERIFY(batch().addPart({49.9L, 49.93L, "typed " + std::to_string(i), 0}));
+    }
+    const QString list = m_dir.filePath("load.csv");
+    QVERIFY(writeFile(list, "49.9,49.91,file 1\n13.3,13.31,file 2\n"));
+    std::unique_ptr<test::MessageBoxAnswer> box;
+    if (answer != QMessageBox::NoButton) {
+        test::ModalDialogGuard::instance()->expectModalDialogs(1);
+        box = std::make_unique<test::MessageBoxAnswer>(QMessageBox::StandardButton(answer));
+    }
+    QCOMPARE(matching().loadFile(list), loaded);
+    if (box) {
+        QVERIFY(box->answered());
+    }
+    QStringList after;
+    for (const matching::MeasuredPart& part : batch().parts()) {
+        after << QString::fromStdString(part.label);
+    }
+    QCOMPARE(after, labels);
+    // One undo step takes the load back whole.
+    if (loaded && typed > 0) {
+        m_window->document()->undoStack()->undo();
+        QCOMPARE(int(batch().parts().size()), typed);
+    }
 }
 
 STEPATT_QTEST_MAIN(MatchingWindowTest)

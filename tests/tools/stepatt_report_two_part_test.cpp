@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -136,6 +137,32 @@ TEST(TwoPartReport, EachPartCarriesAtLeastTheTolerance) {
     }
 }
 
+// In JSON a pair's part carries its combination and both parts, which give its standard value.
+TEST(TwoPartJson, APairCarriesItsPartsAndSingleValuesNothingMore) {
+    const std::vector<std::string> ladder{"--kind", "ladder", "--impedance", "10k", "--series",
+                                          "E12",    "--json", "11",          "3"};
+    std::vector<std::string> paired = ladder;
+    paired.insert(paired.begin(), "--two-part");
+    const ToolResult r = runTool(paired);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    int pairs = 0;
+    const nlohmann::json document = nlohmann::json::parse(r.out);
+    for (const nlohmann::json& part : document["parts"]) {
+        if (!part.contains("combination")) {
+            continue;
+        }
+        ++pairs;
+        const double a = part["parts_ohm"][0].get<double>();
+        const double b = part["parts_ohm"][1].get<double>();
+        const double combined = part["combination"] == "series" ? a + b : a * b / (a + b);
+        EXPECT_NEAR(combined, part["standard_ohm"].get<double>(), 1e-9 * combined) << part;
+    }
+    EXPECT_GT(pairs, 0);
+    const ToolResult single = runTool(ladder);
+    ASSERT_EQ(single.exitCode, 0) << single.err;
+    EXPECT_EQ(single.out.find("combination"), std::string::npos);
+}
+
 // A design file that asks for two-part values designs as the arguments do.
 TEST(TwoPartDesignFile, DesignsAsTheArgumentsDo) {
     const std::filesystem::path path =
@@ -158,6 +185,19 @@ TEST(TwoPartDesignFile, DesignsAsTheArgumentsDo) {
     ASSERT_EQ(fromFile.exitCode, 0) << fromFile.err;
     EXPECT_EQ(fromFile.out, fromArguments.out);
     EXPECT_NE(fromFile.out.find(",parallel\n"), std::string::npos);
+}
+
+// The README's design: the ladder in E12 whose pairs bring its largest deviation from 1.04 dB
+// down to 0.065 dB.
+TEST(TwoPartDesignFile, TheReadmesLadderDeviatesLessThanItsSingleValues) {
+    const ToolResult paired =
+        runTool({"--design", std::string(STEPATT_SOURCE_DIR) + "/docs/two-part.stepatt"});
+    const ToolResult single = runTool(
+        {"--kind", "ladder", "--impedance", "10k", "--load", "47k", "--series", "E12", "23", "2"});
+    ASSERT_EQ(paired.exitCode, 0) << paired.err;
+    ASSERT_EQ(single.exitCode, 0) << single.err;
+    EXPECT_NE(paired.out.find("Largest deviation: 0.065 dB\n"), std::string::npos) << paired.out;
+    EXPECT_NE(single.out.find("Largest deviation: -1.040 dB\n"), std::string::npos) << single.out;
 }
 
 } // namespace

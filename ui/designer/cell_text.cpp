@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/designer/cell_text.h"
 
+#include "calc/design/network_texts.h"
 #include "calc/design/quoted_text.h"
 #include "calc/design/value_text.h"
 
@@ -44,6 +45,12 @@ QString CellText::resistance(long double ohms) const {
 
 QString CellText::standard(long double ohms, const std::optional<design::PartFault>& fault) const {
     return QString::fromStdString(design::builderText(ohms, m_mark)) +
+           (fault ? kProblemMark.toString() : QString());
+}
+
+QString CellText::standard(const network::Part& part,
+                           const std::optional<design::PartFault>& fault) const {
+    return QString::fromStdString(design::partValueText(part, m_mark, kValueDigits)) +
            (fault ? kProblemMark.toString() : QString());
 }
 

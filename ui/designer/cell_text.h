@@ -2,6 +2,7 @@
 #pragma once
 
 #include "calc/design/unbuyable_parts.h"
+#include "calc/network/part.h"
 
 #include <QLocale>
 #include <QString>
@@ -30,6 +31,9 @@ public:
     QString resistance(long double ohms) const;
     // A part's standard value as a builder buys it, marked when no shop sells it.
     QString standard(long double ohms, const std::optional<design::PartFault>& fault) const;
+    // A part's value the same way, a two-part value as "1 kΩ ∥ 6.8 kΩ = 871.8 Ω".
+    QString standard(const network::Part& part,
+                     const std::optional<design::PartFault>& fault) const;
 
     // Of a cell that has no value: a chain not finished, a Monte Carlo that could not run.
     static QString noValue();

@@ -585,6 +585,42 @@ FormField roundingField(QComboBox* input, std::shared_ptr<RoundingChoices> round
     return field;
 }
 
+// Empty for single values; a threshold makes each value that errs by more than it two parts.
+FormField twoPartField(QWidget* parent, const QString& mark) {
+    auto* input = new QLineEdit(parent);
+    input->setObjectName(QStringLiteral("twoPart"));
+    input->setPlaceholderText(tr("none (0%1 1)").arg(mark));
+    input->setClearButtonEnabled(true);
+    input->setToolTip(tr("Each value whose nearest single value errs by more than this becomes "
+                         "two values of the series in series or in parallel; empty for single "
+                         "values"));
+    FormField field{.key = field::kTwoPartAbovePercent,
+                    .label = tr("T&wo parts"),
+                    .name = tr("Two parts"),
+                    .input = input,
+                    .unit = QStringLiteral("%")};
+    field.read = [input, name = field.name](Design& design, const FieldContext& context) {
+        const QString text = input->text().trimmed();
+        if (text.isEmpty()) {
+            design.twoPartAbovePercent.reset();
+            return std::optional<QString>();
+        }
+        const auto value = design::readDecimal(toStd(text), context.mark);
+        if (!value) {
+            return std::optional(notANumber(name, text, tr("a number of percent")));
+        }
+        design.twoPartAbovePercent = *value;
+        return messageOf(design::checkNumber(field::kTwoPartAbovePercent, *value,
+                                             kDesignLimits.twoPartAbovePercent, context.name));
+    };
+    field.write = [input](const Design& design, const FieldContext& context) {
+        input->setText(design.twoPartAbovePercent
+                           ? fromStd(design::decimalText(*design.twoPartAbovePercent, context.mark))
+                           : QString());
+    };
+    return field;
+}
+
 FormField sourceField(QWidget* parent) {
     auto* input = new QLineEdit(parent);
     input->setObjectName(QStringLiteral("source"));
@@ -668,6 +704,7 @@ std::vector<FormField> designFields(QWidget* parent, const QString& mark) {
     fields.push_back(contactField(parent));
     fields.push_back(seriesField(parent));
     fields.push_back(roundingField(rounding, roundings));
+    fields.push_back(twoPartField(parent, mark));
     fields.push_back(loadField(parent));
     fields.push_back(sourceField(parent));
     fields.push_back(capacitanceField(parent));

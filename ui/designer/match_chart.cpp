@@ -9,14 +9,19 @@
 #include <QMouseEvent>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 
 namespace stepatt {
 
 namespace {
 
-constexpr double kValueMargin = 0.08;
-constexpr double kLeastDbSpan = 0.01;
+// The value axis is logarithmic, so that a matched mismatch of thousandths of a dB reads
+// beside random parts' tenths: it spans the data with a margin of this factor at each end, at
+// most kMostDecades below its top, and at least up to kLeastTopDb.
+constexpr double kValueMargin = 1.3;
+constexpr double kMostDecades = 4;
+constexpr double kLeastTopDb = 0.01;
 constexpr double kBarWidth = 0.7; // of a position
 constexpr double kScatterSize = 5;
 
@@ -25,7 +30,10 @@ constexpr double kScatterSize = 5;
 MatchChart::MatchChart(QWidget* parent) : QCustomPlot(parent) {
     setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
     xAxis->setLabel(tr("Position (1 at the most attenuation)"));
-    yAxis->setLabel(tr("Mismatch between channels (dB)"));
+    yAxis->setLabel(tr("Channel mismatch (dB)"));
+    yAxis->setScaleType(QCPAxis::stLogarithmic);
+    yAxis->setTicker(QSharedPointer<QCPAxisTickerLog>(new QCPAxisTickerLog));
+    yAxis->setNumberFormat(QStringLiteral("g"));
     xAxis->ticker()->setTickStepStrategy(QCPAxisTicker::tssReadability);
     placeLegendAbove(*this);
     m_matched = new QCPBars(xAxis, yAxis);
@@ -68,7 +76,13 @@ void MatchChart::setMatching(const MadeAssignment* made, const design::DesignAna
     QVector<double> mismatch;
     QVector<double> randomX;
     QVector<double> randomMatch;
-    if (made != nullptr) {
+    m_positions.reset();
+    if (made != nullptr && made->network->positionCount() > 0) {
+        const network::Network& network = *made->network;
+        m_positions =
+            QCPRange(static_cast<double>(network.positionNumber(0)),
+                     static_cast<double>(network.positionNumber(network.positionCount() - 1)));
+        m_positions->normalize();
         std::map<long long, double> randomAt;
         if (random != nullptr) {
             for (const design::PositionRow& row : random->rows) {
@@ -78,14 +92,16 @@ void MatchChart::setMatching(const MadeAssignment* made, const design::DesignAna
             }
         }
         for (std::size_t p = 0; p < made->matching.positions.size(); ++p) {
+            // A mute has nothing to match; a figure of 0 (the top position, the input in every
+            // channel) has no place on a logarithmic scale.
             const long double db = made->matching.positions[p].mismatchDb;
-            if (std::isnan(db)) {
-                continue; // a mute: nothing to match
-            }
             const auto number = made->network->positionNumber(p);
-            x << static_cast<double>(number);
-            mismatch << static_cast<double>(db);
-            if (const auto found = randomAt.find(number); found != randomAt.end()) {
+            if (db > 0) {
+                x << static_cast<double>(number);
+                mismatch << static_cast<double>(db);
+            }
+            if (const auto found = randomAt.find(number);
+                !std::isnan(db) && found != randomAt.end() && found->second > 0) {
                 randomX << found->first;
                 randomMatch << found->second;
             }
@@ -103,20 +119,21 @@ void MatchChart::setMatching(const MadeAssignment* made, const design::DesignAna
 }
 
 void MatchChart::fitAxes() {
-    bool found = false;
-    QCPRange values = m_matched->getValueRange(found);
-    bool ok = false;
-    const QCPRange random = m_random->getValueRange(ok);
-    if (ok) {
-        values = found ? QCPRange(std::min(values.lower, random.lower),
-                                  std::max(values.upper, random.upper))
-                       : random;
-        found = true;
+    double lowest = std::numeric_limits<double>::infinity();
+    double highest = kLeastTopDb;
+    for (const QCPBarsData& bar : *m_matched->data()) {
+        lowest = std::min(lowest, bar.value);
+        highest = std::max(highest, bar.value);
     }
-    const double top = found ? std::max(values.upper, kLeastDbSpan) : kLeastDbSpan;
-    yAxis->setRange(0, top * (1 + kValueMargin));
-    const QCPRange keys = m_matched->getKeyRange(ok);
-    xAxis->setRange(ok ? QCPRange(keys.lower - 0.5, keys.upper + 0.5) : QCPRange(0, 1));
+    for (const QCPGraphData& point : *m_random->data()) {
+        lowest = std::min(lowest, point.value);
+        highest = std::max(highest, point.value);
+    }
+    const double top = highest * kValueMargin;
+    const double floor = top * std::pow(10.0, -kMostDecades);
+    yAxis->setRange(std::isinf(lowest) ? floor : std::max(floor, lowest / kValueMargin), top);
+    xAxis->setRange(m_positions ? QCPRange(m_positions->lower - 0.5, m_positions->upper + 0.5)
+                                : QCPRange(0, 1));
 }
 
 void MatchChart::mouseDoubleClickEvent(QMouseEvent* event) {

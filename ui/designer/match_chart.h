@@ -3,6 +3,7 @@
 
 #include "calc/design/design_analysis.h"
 
+#include <optional>
 #include <qcustomplot.h>
 
 namespace stepatt {
@@ -11,8 +12,9 @@ struct MadeAssignment;
 
 // The mismatch between the channels at every position: a bar for the measured parts as they
 // are assigned, and beside them the line of the Monte Carlo's channel match (95 %) for random
-// parts of the same tolerance, which shows the gain. The legend sits above the plot; a double
-// click fits the axes to the data.
+// parts of the same tolerance, which shows the gain; on a logarithmic scale, so that both read
+// though they differ twentyfold or more. The legend sits above the plot; a double click fits
+// the axes to the data.
 class MatchChart : public QCustomPlot {
     Q_OBJECT
 public:
@@ -35,6 +37,7 @@ private:
 
     QCPBars* m_matched = nullptr;
     QCPGraph* m_random = nullptr;
+    std::optional<QCPRange> m_positions; // the numbers of the first and the last position
 };
 
 } // namespace stepatt

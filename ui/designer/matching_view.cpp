@@ -12,6 +12,7 @@
 #include "ui/designer/meter_dialog.h"
 #include "ui/file_names.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -97,8 +98,36 @@ void MatchingView::showBatch() {
     m_chart->setMatching(made, made && made->design == analysis.design ? &analysis : nullptr);
 }
 
+std::optional<MeasuredBatch::Loading> MatchingView::askLoading(const QString& path) const {
+    const std::size_t parts = m_document.measuredBatch()->parts().size();
+    if (parts == 0) {
+        return MeasuredBatch::Loading::Replace;
+    }
+    QMessageBox box(QMessageBox::Question, tr("Load Measured Parts"),
+                    tr("The table holds %n measured part(s). Append the parts of %1 to them, or "
+                       "replace them?",
+                       nullptr, static_cast<int>(parts))
+                        .arg(shownText(path)),
+                    QMessageBox::Yes | QMessageBox::Discard | QMessageBox::Cancel, m_window);
+    box.button(QMessageBox::Yes)->setText(tr("&Append"));
+    box.button(QMessageBox::Discard)->setText(tr("&Replace"));
+    box.setDefaultButton(QMessageBox::Yes);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return MeasuredBatch::Loading::Append;
+    case QMessageBox::Discard:
+        return MeasuredBatch::Loading::Replace;
+    default:
+        return std::nullopt;
+    }
+}
+
 bool MatchingView::loadFile(const QString& path) {
-    const QString problem = m_document.measuredBatch()->loadFile(path, localMark());
+    const std::optional<MeasuredBatch::Loading> loading = askLoading(path);
+    if (!loading) {
+        return false;
+    }
+    const QString problem = m_document.measuredBatch()->loadFile(path, localMark(), *loading);
     if (!problem.isEmpty()) {
         QMessageBox::warning(m_window, tr("Load Measured Parts"), problem);
         return false;

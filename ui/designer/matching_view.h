@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ui/designer/measured_batch.h"
+
 #include <QObject>
 #include <QString>
+#include <optional>
 
 class QAction;
 class QWidget;
@@ -41,8 +44,10 @@ public:
     QAction* exportSheetAction() const { return m_exportSheetAction; }
     QAction* printSheetAction() const;
 
-    // Load Measured Parts… without its dialog: a file that cannot be read or is no list is
-    // reported in a message box, and the list stays as it was.
+    // Load Measured Parts… without its dialog: while the table holds parts, a message box asks
+    // whether the file's list replaces them or is appended to them (or nothing is loaded); a
+    // file that cannot be read or is no list is reported in a message box, and the list stays
+    // as it was.
     bool loadFile(const QString& path);
     // Paste Measured Parts with `text` for the clipboard's: a line that is wrong is named in the
     // parts' tab, and the list stays as it was.
@@ -58,6 +63,9 @@ signals:
     void statusMessage(const QString& message);
 
 private:
+    // Whether the file's list replaces the parts in the table or is appended; none: cancelled.
+    std::optional<MeasuredBatch::Loading> askLoading(const QString& path) const;
+
     void createActions();
     void showBatch();
     void loadWithDialog();

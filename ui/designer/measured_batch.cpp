@@ -160,7 +160,7 @@ QString MeasuredBatch::pasteText(const QString& text, const QString& mark) {
     return {};
 }
 
-QString MeasuredBatch::loadFile(const QString& path, const QString& mark) {
+QString MeasuredBatch::loadFile(const QString& path, const QString& mark, Loading loading) {
     const std::filesystem::path file(fileNameBytes(path).toStdString());
     matching::MeasuredListOrError read = matching::readLocalMeasuredFile(file, mark.toStdString());
     if (const auto* error = std::get_if<matching::MeasuredListError>(&read)) {
@@ -173,8 +173,20 @@ QString MeasuredBatch::loadFile(const QString& path, const QString& mark) {
         return tr("Nothing loaded: %1: %2")
             .arg(shownText(path), QString::fromStdString(design::escapedText(message)));
     }
+    auto& loaded = std::get<std::vector<matching::MeasuredPart>>(read);
     MatchingState after = m_state;
-    after.parts = std::get<std::vector<matching::MeasuredPart>>(std::move(read));
+    if (loading == Loading::Replace) {
+        after.parts.clear();
+    }
+    if (after.parts.size() + loaded.size() > matching::kMaxMeasuredParts) {
+        return tr("Nothing loaded: with the %1 parts of %2 the list would hold more than the %3 "
+                  "it may")
+            .arg(loaded.size())
+            .arg(shownText(path))
+            .arg(matching::kMaxMeasuredParts);
+    }
+    after.parts.insert(after.parts.end(), std::make_move_iterator(loaded.begin()),
+                       std::make_move_iterator(loaded.end()));
     push(std::move(after), tr("Load Measured Parts"));
     return {};
 }

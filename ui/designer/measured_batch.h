@@ -60,9 +60,11 @@ public:
     // Appends the parts of a pasted text, read in the decimal mark `mark` (or else in "."). When
     // a line is wrong nothing changes, and the message (naming the line of the text) comes back.
     QString pasteText(const QString& text, const QString& mark);
-    // Replaces the list with that of a CSV file, read as a paste is; the message of a file that
-    // cannot be read or is not a list, naming the file and the line, and nothing changed.
-    QString loadFile(const QString& path, const QString& mark);
+    // Replaces the list with that of a CSV file, read as a paste is, or appends that list to it;
+    // the message of a file that cannot be read or is not a list, naming the file and the line,
+    // or of a list that would grow beyond what it may hold, and nothing changed.
+    enum class Loading { Replace, Append };
+    QString loadFile(const QString& path, const QString& mark, Loading loading = Loading::Replace);
     // Starts the search; its assignment becomes an undo step when it comes in.
     void assign();
 

@@ -32,8 +32,14 @@ QVariant optionalNumber(const std::optional<long double>& value) {
     return value ? number(*value) : QVariant();
 }
 
+// A value as a builder buys it: one part, or the two of a pair with their result.
+QString valueText(long double ohms, const std::optional<network::Part>& pair,
+                  const std::optional<design::PartFault>& fault, const CellText& text) {
+    return pair ? text.standard(*pair, fault) : text.standard(ohms, fault);
+}
+
 // An arm as a builder wires it: a part's value, a wire, or nothing at all.
-QString armText(const std::optional<long double>& ohms,
+QString armText(const std::optional<long double>& ohms, const std::optional<network::Part>& pair,
                 const std::optional<design::PartFault>& fault, const CellText& text) {
     if (!ohms) {
         return tr("open");
@@ -41,7 +47,7 @@ QString armText(const std::optional<long double>& ohms,
     if (*ohms == 0) {
         return tr("wire");
     }
-    return text.standard(*ohms, fault);
+    return valueText(*ohms, pair, fault, text);
 }
 
 QVariant armValue(const std::optional<long double>& ohms) {
@@ -82,7 +88,9 @@ const std::array<PositionColumn, 20>& columns() {
          [](const PositionCell& c) { return c.text.resistance(c.row.desiredOhm); },
          [](const PositionRow& r) { return number(r.desiredOhm); }},
         {Figure::Standard, [](const QString&) { return fixedHeader("Standard"); },
-         [](const PositionCell& c) { return c.text.standard(c.row.standardOhm, c.row.partFault); },
+         [](const PositionCell& c) {
+             return valueText(c.row.standardOhm, c.row.standardPair, c.row.partFault, c.text);
+         },
          [](const PositionRow& r) { return number(r.standardOhm); }, nullptr,
          [](const PositionRow& r) { return faultTip(r.partFault); }},
         {Figure::Error, [](const QString&) { return fixedHeader("Error\n%"); },
@@ -120,11 +128,15 @@ const std::array<PositionColumn, 20>& columns() {
          [](const PositionCell& c) { return c.text.resistance(c.row.inputOhm); },
          [](const PositionRow& r) { return number(r.inputOhm); }},
         {Figure::SeriesArm, [](const QString&) { return fixedHeader("Series\narm"); },
-         [](const PositionCell& c) { return armText(c.row.seriesOhm, c.row.seriesFault, c.text); },
+         [](const PositionCell& c) {
+             return armText(c.row.seriesOhm, c.row.seriesPair, c.row.seriesFault, c.text);
+         },
          [](const PositionRow& r) { return armValue(r.seriesOhm); }, nullptr,
          [](const PositionRow& r) { return faultTip(r.seriesFault); }},
         {Figure::ShuntArm, [](const QString&) { return fixedHeader("Shunt\narm"); },
-         [](const PositionCell& c) { return armText(c.row.shuntOhm, c.row.shuntFault, c.text); },
+         [](const PositionCell& c) {
+             return armText(c.row.shuntOhm, c.row.shuntPair, c.row.shuntFault, c.text);
+         },
          [](const PositionRow& r) { return armValue(r.shuntOhm); }, nullptr,
          [](const PositionRow& r) { return faultTip(r.shuntFault); }},
         {Figure::Noise, [](const QString&) { return fixedHeader("Noise\nµV"); },

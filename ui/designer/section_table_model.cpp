@@ -94,7 +94,7 @@ QString SectionTableModel::text(const Row& row, int column) const {
         return m_text.resistance(part->part.desiredOhm);
     case SeriesStandard:
     case ShuntStandard:
-        return m_text.standard(part->part.standardOhm, part->fault);
+        return m_text.standard(part->part, part->fault);
     default:
         return m_text.fixed(part->part.errorPercent, kPercentDecimals);
     }
