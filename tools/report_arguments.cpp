@@ -194,9 +194,8 @@ void checkTapLimits(const std::vector<long double>& tapDb, const network::Kind& 
         }
         if (i > 0 && tapDb[i] - tapDb[i - 1] < kDesignLimits.leastTapStepDb) {
             throw UsageError{tap + " is within " +
-                             design::shortestText(kDesignLimits.leastTapStepDb) +
-                             " dB of tap " + std::to_string(i) +
-                             "; the taps must be at least that far apart"};
+                             design::shortestText(kDesignLimits.leastTapStepDb) + " dB of tap " +
+                             std::to_string(i) + "; the taps must be at least that far apart"};
         }
     }
 }
@@ -259,8 +258,7 @@ long double ohmsOption(std::string_view option, std::string_view text,
 // A source is ideal (0) or at least the least the designer takes.
 long double sourceOption(std::string_view text) {
     const long double ohms = ohmsOption("--source", text, kDesignLimits.sourceOhm);
-    const design::NumberRange above0{kDesignLimits.leastSourceOhm,
-                                     kDesignLimits.sourceOhm.highest};
+    const design::NumberRange above0{kDesignLimits.leastSourceOhm, kDesignLimits.sourceOhm.highest};
     if (ohms != 0 && !design::inRange(ohms, above0)) {
         throw UsageError{"--source: '" + std::string(text) + "' is not 0 or " +
                          design::rangeText(above0) + " ohms"};

@@ -21,8 +21,8 @@ std::optional<std::string> firstBeyond(const std::string& owner,
                                        std::initializer_list<NamedFigure> figures) {
     for (const NamedFigure& figure : figures) {
         if (!doubleHolds(figure.value)) {
-            return owner + "'s " + std::string(figure.name) + " is " +
-                   shortestText(figure.value) + " " + std::string(figure.unit);
+            return owner + "'s " + std::string(figure.name) + " is " + shortestText(figure.value) +
+                   " " + std::string(figure.unit);
         }
     }
     return std::nullopt;
@@ -68,8 +68,8 @@ std::optional<std::string> figureBeyondDouble(const ChainDesign& design) {
     }
     const std::vector<network::PositionFigures>& positions = design.analysis.positions;
     for (std::size_t i = 0; i < positions.size(); ++i) {
-        const std::string owner = std::string(network.positionName()) + " " +
-                                  std::to_string(network.positionNumber(i));
+        const std::string owner =
+            std::string(network.positionName()) + " " + std::to_string(network.positionNumber(i));
         if (auto beyond = positionBeyond(owner, positions[i])) {
             return beyond;
         }

@@ -322,27 +322,39 @@ Design deepRelay(int sections, long double stepDb) {
 INSTANTIATE_TEST_SUITE_P(
     Deepest, DesignCheck,
     testing::Values(
-        CheckCase{"series, 251 positions of 20 dB", [](Design& d) { d.law = uniform(251, 20); },
-                  "", ""},
-        CheckCase{"series, 252 positions of 20 dB",
-                  [](Design& d) { d.law = uniform(252, 20); }, "law.db_per_step",
-                  "law.db_per_step is 20; with 252 positions the deepest is 5020 dB, and it must be "
-                  "from 0 to 5000 dB"},
+        CheckCase{"series, 251 positions of 20 dB", [](Design& d) { d.law = uniform(251, 20); }, "",
+                  ""},
+        CheckCase{
+            "series, 252 positions of 20 dB", [](Design& d) { d.law = uniform(252, 20); },
+            "law.db_per_step",
+            "law.db_per_step is 20; with 252 positions the deepest is 5020 dB, and it must be "
+            "from 0 to 5000 dB"},
         CheckCase{"shunt, 1000 positions of 5 dB",
                   [](Design& d) { d = ofKind("shunt", uniform(1000, 5)); }, "", ""},
         CheckCase{"shunt, 1000 positions of 5.05 dB",
-                  [](Design& d) { d = ofKind("shunt", uniform(1000, 5.05L)); },
-                  "law.db_per_step", "law.db_per_step is 5.05; with 1000 positions the deepest is 5044.95 dB, and it "
+                  [](Design& d) { d = ofKind("shunt", uniform(1000, 5.05L)); }, "law.db_per_step",
+                  "law.db_per_step is 5.05; with 1000 positions the deepest is 5044.95 dB, and it "
                   "must be from 0 to 5000 dB"},
         CheckCase{"ladder, a tap at 5000 dB",
-                  [](Design& d) { d = ofKind("ladder", taps({0, 5000})); }, "", ""},
+                  [](Design& d) {
+                      d = ofKind("ladder", taps({0, 5000}));
+                  },
+                  "", ""},
         CheckCase{"ladder, a tap at 5000.001 dB",
-                  [](Design& d) { d = ofKind("ladder", taps({0, 5000.001L})); },
+                  [](Design& d) {
+                      d = ofKind("ladder", taps({0, 5000.001L}));
+                  },
                   "law.taps_db[1]", "law.taps_db[1] is 5000.001; it must be from 0 to 5000"},
-        CheckCase{"taps 1e-6 dB apart", [](Design& d) { d.law = taps({0, 1e-6L, 2e-6L}); }, "",
-                  ""},
+        CheckCase{"taps 1e-6 dB apart",
+                  [](Design& d) {
+                      d.law = taps({0, 1e-6L, 2e-6L});
+                  },
+                  "", ""},
         CheckCase{"taps closer than 1e-6 dB",
-                  [](Design& d) { d.law = taps({0, 1e-6L, 1.9e-6L}); }, "law.taps_db[2]",
+                  [](Design& d) {
+                      d.law = taps({0, 1e-6L, 1.9e-6L});
+                  },
+                  "law.taps_db[2]",
                   "law.taps_db[2] is 0.0000019, within 0.000001 dB of law.taps_db[1] (0.000001); "
                   "the "
                   "taps must be at least that far apart"},
@@ -352,20 +364,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "step_db",
                   "step_db is 19.65; with 8 sections the last code is 5010.75 dB deep, and it "
                   "must be from 0 to 5000 dB"},
-        CheckCase{"relay, 10 sections of 4.85 dB", [](Design& d) { d = deepRelay(10, 4.85L); },
-                  "", ""},
+        CheckCase{"relay, 10 sections of 4.85 dB", [](Design& d) { d = deepRelay(10, 4.85L); }, "",
+                  ""},
         CheckCase{"relay, 10 sections of 20 dB", [](Design& d) { d = deepRelay(10, 20); },
                   "step_db",
                   "step_db is 20; with 10 sections the last code is 20460 dB deep, and it must "
                   "be from 0 to 5000 dB"},
         CheckCase{"the least capacitance", [](Design& d) { d.capacitancePf = 0.001L; }, "", ""},
-        CheckCase{"below the least capacitance",
-                  [](Design& d) { d.capacitancePf = 0.00099L; }, "capacitance_pf",
-                  "capacitance_pf is 0.00099; it must be from 0.001 to 1000000"},
+        CheckCase{"below the least capacitance", [](Design& d) { d.capacitancePf = 0.00099L; },
+                  "capacitance_pf", "capacitance_pf is 0.00099; it must be from 0.001 to 1000000"},
         CheckCase{"an ideal source", [](Design& d) { d.sourceOhm = 0; }, "", ""},
         CheckCase{"the least source", [](Design& d) { d.sourceOhm = 1e-6L; }, "", ""},
-        CheckCase{"below the least source", [](Design& d) { d.sourceOhm = 9.9e-7L; },
-                  "source_ohm", "source_ohm is 9.9e-07; it must be 0 or from 0.000001 to 1000000"},
+        CheckCase{"below the least source", [](Design& d) { d.sourceOhm = 9.9e-7L; }, "source_ohm",
+                  "source_ohm is 9.9e-07; it must be 0 or from 0.000001 to 1000000"},
         CheckCase{"a relay's deep fields unchecked for the series chain",
                   [](Design& d) {
                       d.sections = 10;

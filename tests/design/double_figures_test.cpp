@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "calc/design/design_check.h"
 #include "calc/design/design_chain.h"
+#include "calc/design/design_check.h"
 #include "calc/design/double_figures.h"
 #include "calc/design/network_texts.h"
 
@@ -114,8 +114,7 @@ TEST(DoubleFigures, AnyDesignWithinTheLimitsWritesEveryFigureAsADouble) {
         Design d = deepest(kinds[random() % kinds.size()], EqualSteps{});
         const auto positions = static_cast<int>(2 + random() % 999);
         const long double stepCount =
-            std::floor(std::min(400.0L, 5000.0L * 20 / (positions - 1)) *
-                       anyBetween(0, 1, random));
+            std::floor(std::min(400.0L, 5000.0L * 20 / (positions - 1)) * anyBetween(0, 1, random));
         d.law = EqualSteps{positions, (1 + stepCount) / 20 > 20 ? 20 : (1 + stepCount) / 20};
         if (std::get<EqualSteps>(d.law).dbPerStep * (positions - 1) > 5000) {
             d.law = EqualSteps{positions, 0.05L};
