@@ -1,22 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// stepatt-screenshot [--designer [--bill] [--design DESIGN.stepatt] [--measured LIST.csv]
-// [--meter PROGRAM STREAM]] [--dark] FILE: starts the
+// stepatt-screenshot [--designer [--bill | --check-sheet] [--design DESIGN.stepatt]
+// [--measured LIST.csv] [--meter PROGRAM STREAM]] [--dark] FILE: starts the
 // window as the program does, waits until it is on the screen with its chart painted, saves what
 // the screen shows of it as FILE and ends. --designer shows the designer at its default size
 // with a finished design (E96, a 47 kOhm load, 1 % resistors, the Monte Carlo in, or the design
 // file given with --design) instead, on settings of its own so that no user's last design shows,
 // and fails unless every column of both its tables shows; --bill shows the bill of materials'
-// tab; --measured loads the list of measured parts, assigns them and shows the assignment's tab
-// (and fails unless every column of the matching's tables shows too); --meter reads the parts of
-// the recorded STREAM from a stand-in for sigrok-cli, PROGRAM (tests/support/meter_standin), in
-// the dialog of Read from Multimeter…, and saves the measured parts' tab with the dialog beside
-// it once the stream has paused; --dark takes a dark desktop theme's palette. The README's
-// pictures are taken with it.
+// tab; --check-sheet writes the design's printed check sheet as the PDF FILE instead of a
+// picture; --measured loads the list of measured parts, assigns them and shows the assignment's
+// tab (and fails unless every column of the matching's tables shows too); --meter reads the
+// parts of the recorded STREAM from a stand-in for sigrok-cli, PROGRAM
+// (tests/support/meter_standin), in the dialog of Read from Multimeter…, and saves the measured
+// parts' tab with the dialog beside it once the stream has paused; --dark takes a dark desktop
+// theme's palette. The README's pictures are taken with it.
 
 #include "app/application.h"
 #include "ui/Unit1.h"
 #include "ui/dark_palette.h"
 #include "ui/designer/assignment_panel.h"
+#include "ui/designer/check_sheet_printing.h"
 #include "ui/designer/design_document.h"
 #include "ui/designer/design_form.h"
 #include "ui/designer/designer_window.h"
@@ -50,6 +52,7 @@ namespace {
 struct Request {
     bool designer = false;
     bool bill = false;
+    bool checkSheet = false;
     const char* design = nullptr;
     const char* measured = nullptr;
     const char* meterProgram = nullptr;
@@ -64,6 +67,8 @@ bool readArguments(int argc, char** argv, Request& request) {
             request.designer = true;
         } else if (std::strcmp(argv[i], "--bill") == 0) {
             request.bill = true;
+        } else if (std::strcmp(argv[i], "--check-sheet") == 0) {
+            request.checkSheet = true;
         } else if (std::strcmp(argv[i], "--design") == 0 && i + 1 < argc) {
             request.design = argv[++i];
         } else if (std::strcmp(argv[i], "--measured") == 0 && i + 1 < argc) {
@@ -79,9 +84,9 @@ bool readArguments(int argc, char** argv, Request& request) {
             request.file = argv[i];
         }
     }
-    return request.file != nullptr &&
-           (request.designer ||
-            (!request.bill && !request.design && !request.measured && !request.meterProgram));
+    return request.file != nullptr && !(request.bill && request.checkSheet) &&
+           (request.designer || (!request.bill && !request.checkSheet && !request.design &&
+                                 !request.measured && !request.meterProgram));
 }
 
 // Lets the event loop run for `ms`, so the window is mapped, laid out and painted.
@@ -248,11 +253,11 @@ bool saveBeside(QWidget& window, QWidget& dialog, const char* file) {
 int main(int argc, char** argv) {
     Request request;
     if (!readArguments(argc, argv, request)) {
-        std::fprintf(
-            stderr,
-            "usage: %s [--designer [--bill] [--design DESIGN.stepatt] [--measured LIST.csv] "
-            "[--meter PROGRAM STREAM]] [--dark] FILE.png\n",
-            argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s [--designer [--bill | --check-sheet] [--design DESIGN.stepatt] "
+                     "[--measured LIST.csv] [--meter PROGRAM STREAM]] [--dark] "
+                     "FILE.png|FILE.pdf\n",
+                     argv[0]);
         return 2;
     }
     // The designer reads and writes its settings here, never the user's.
@@ -284,6 +289,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: the measured parts of %s were not assigned\n", argv[0],
                      request.measured);
         return 1;
+    }
+    if (request.checkSheet) {
+        const QString problem =
+            designer->checkSheetPrinting()->exportPdfTo(QString::fromLocal8Bit(request.file));
+        if (!problem.isEmpty()) {
+            std::fprintf(stderr, "%s: %s\n", argv[0], problem.toLocal8Bit().constData());
+            return 1;
+        }
+        return 0;
     }
     window->show();
     waitUntilShown(*window);

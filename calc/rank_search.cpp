@@ -375,6 +375,15 @@ void RankTally::add(std::size_t entry, std::span<const double> values) {
         addToWindow(entry, plan, values);
     } else if (plan.stage == RankSearch::Stage::Keep) {
         std::vector<double>& kept = m_kept[entry];
+        if (first == 0 && last == std::numeric_limits<std::uint64_t>::max()) {
+            // Every value, as in the first round of a pass: -0 kept as 0.
+            const std::size_t from = kept.size();
+            kept.insert(kept.end(), values.begin(), values.end());
+            for (std::size_t i = from; i < kept.size(); ++i) {
+                kept[i] += 0.0;
+            }
+            return;
+        }
         for (const double v : values) {
             const std::uint64_t place = ordinal(v);
             if (place >= first && place <= last) {
@@ -428,7 +437,9 @@ void RankTally::addToWindow(std::size_t entry, const RankSearch::Entry& plan,
         below += values[start] < low ? 1 : 0;
         keepInside(start, start + 1);
     }
-    kept.insert(kept.end(), buffer, buffer + buffered);
+    if (buffered != 0) {
+        kept.insert(kept.end(), buffer, buffer + buffered);
+    }
     m_below[entry] += below;
 }
 

@@ -25,7 +25,7 @@ namespace {
 
 // Trials are drawn and evaluated in blocks of this many, side by side in the vector lanes; a
 // block is also the unit of work shared among threads and of checking for a stop.
-constexpr std::size_t kBlockTrials = 16;
+constexpr std::size_t kBlockTrials = 32;
 // Blocks a thread takes at a time.
 constexpr std::size_t kBlocksPerTask = 8;
 // Values the percentile search may keep in one pass over the trials (128 MB): enough for one
@@ -300,12 +300,15 @@ bool forEachIndex(Threads threads, std::size_t count, const std::stop_token& sto
         }
         return !stop.stop_requested();
     }
-    tbb::parallel_for(std::size_t{0}, count, [&](std::size_t i) {
-        if (!stop.stop_requested()) {
-            const FloatEnvironmentScope environment;
-            body(i);
-        }
-    });
+    // The environment set once for each share of the indices a thread takes.
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count),
+                      [&](const tbb::blocked_range<std::size_t>& range) {
+                          const FloatEnvironmentScope environment;
+                          for (std::size_t i = range.begin();
+                               i < range.end() && !stop.stop_requested(); ++i) {
+                              body(i);
+                          }
+                      });
     return !stop.stop_requested();
 }
 

@@ -15,6 +15,7 @@
 #include "calc/matching/matching.h"
 #include "calc/matching/matching_file.h"
 #include "calc/network/network_inputs.h"
+#include "calc/network/physical_network.h"
 #include "tools/report_arguments.h"
 #include "tools/report_tool.h"
 
@@ -73,7 +74,8 @@ STEPS + 1 positions, so the designer's 24 positions are STEPS 23.
                    becomes the series or parallel pair of two values of the series nearest
                    to it, each part carrying at least the tolerance's share (1 % without
                    one), after the kind's own rounding; the report ends with the pairs, and
-                   --parts writes a row per physical part with the column combination
+                   --parts writes a row per physical part with the column combination;
+                   --measured gives each part of a pair a measured part of its own
   --two-part-above PCT  the threshold of --two-part, 0 to 10 percent (default 0.1)
   --mute           one more position below the deepest, with no output (shunt, ladder)
   --sections N     the relay's sections, 1 to 10: 2^N codes
@@ -457,18 +459,20 @@ int reportMatching(const Options& options, const stepatt::ExportInputs& inputs,
     const std::vector<matching::MeasuredPart>& parts = source.parts;
     const matching::MatchSettings settings{source.channels, design.tolerance->tolerance,
                                            options.decimalMark};
+    // Each part of a pair gets a measured part of its own.
+    const std::shared_ptr<const stepatt::network::Network> physical =
+        stepatt::network::physicalNetwork(design.network);
     const matching::MatchingOrError matched =
-        source.assignment
-            ? matching::evaluateAssignment(*design.network, design.surroundings, parts,
-                                           *source.assignment, settings)
-            : matching::matchParts(*design.network, design.surroundings, parts, settings);
+        source.assignment ? matching::evaluateAssignment(*physical, design.surroundings, parts,
+                                                         *source.assignment, settings)
+                          : matching::matchParts(*physical, design.surroundings, parts, settings);
     if (const auto* refused = std::get_if<matching::MatchError>(&matched)) {
         return failure(source.name + ": " + refused->message);
     }
     const matching::Matching& result = std::get<matching::Matching>(matched);
     const matching::SheetSummary summary{design.analysis.summary.worstMatchDb,
                                          design.tolerance->tolerance * 100};
-    const stepatt::network::Network& network = *design.network;
+    const stepatt::network::Network& network = *physical;
     switch (options.output) {
     case Output::Csv:
         return finish(options, matching::sheetCsv(network, parts, result), error);

@@ -104,8 +104,8 @@ std::optional<MatchError> checkInputs(const network::Network& network,
         if (part.combination != Combination::Single) {
             return MatchError{0,
                               {},
-                              part.name + " is a two-part value, which a measured batch is not "
-                                          "matched to; design with single values to match"};
+                              part.name + " is a two-part value, whose parts are matched one by "
+                                          "one: match network::physicalNetwork()"};
         }
     }
     return std::nullopt;

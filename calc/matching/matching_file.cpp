@@ -4,6 +4,7 @@
 #include "calc/design/design_analysis.h"
 #include "calc/design/quoted_text.h"
 #include "calc/matching/matching.h"
+#include "calc/network/physical_network.h"
 
 namespace stepatt::matching {
 namespace {
@@ -69,9 +70,9 @@ std::string misfit(const design::Design& design, const MatchingRecord& record) {
         return "the design has no tolerance, which an assignment is made with";
     }
     const MatchSettings settings{record.channels, tolerance->tolerance, "."};
-    const MatchingOrError evaluated =
-        evaluateAssignment(*analysis.worked.network, analysis.worked.surroundings, record.parts,
-                           *record.assignment, settings);
+    const MatchingOrError evaluated = evaluateAssignment(
+        *network::physicalNetwork(analysis.worked.network), analysis.worked.surroundings,
+        record.parts, *record.assignment, settings);
     if (const auto* error = std::get_if<MatchError>(&evaluated)) {
         return error->message;
     }

@@ -211,11 +211,15 @@ bool evaluateTrials(const TrialPlan& plan, std::uint64_t firstTrial, std::uint64
     return !stopped.load();
 }
 
+// The environment set once for each share of the indices a thread takes, not for each index.
 void forEachIndex(std::size_t count, const std::function<void(std::size_t)>& body) {
-    tbb::parallel_for(std::size_t{0}, count, [&](std::size_t i) {
-        const FloatEnvironmentScope environment;
-        body(i);
-    });
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count),
+                      [&](const tbb::blocked_range<std::size_t>& range) {
+                          const FloatEnvironmentScope environment;
+                          for (std::size_t i = range.begin(); i < range.end(); ++i) {
+                              body(i);
+                          }
+                      });
 }
 
 // One round of a pass, trials [first, end), into the search, closed; false when stopped.

@@ -169,8 +169,9 @@ void DesignerKeyboardTest::tabVisitsTheFieldsThenTheTable_data() {
         << Design{} << 0 << fields + QStringList{"results", "positions"};
     QTest::newRow("a tolerance and its trials")
         << toleranceDesign() << 0 << fields + QStringList{"trials", "results", "positions"};
+    // The order list, then whether to buy extra to match (the count only once that is chosen).
     QTest::newRow("the bill's tab")
-        << Design{} << 2 << fields + QStringList{"results", "billOfMaterials"};
+        << Design{} << 2 << fields + QStringList{"results", "billOfMaterials", "buyToMatch"};
     Design relay = toleranceDesign();
     relay.kind = "relay";
     relay.impedanceOhm = 10000;
@@ -193,8 +194,11 @@ void DesignerKeyboardTest::tabVisitsTheFieldsThenTheTable() {
     // table): the one in the window's part named after it.
     const auto at = [this](const QString& name, bool table) -> QWidget* {
         if (table) {
-            return name == "results" ? static_cast<QWidget*>(m_window->resultTabs()->tabBar())
-                                     : m_window->findChild<QTableView*>(name);
+            if (name == "results") {
+                return m_window->resultTabs()->tabBar();
+            }
+            QWidget* shown = m_window->findChild<QTableView*>(name);
+            return shown ? shown : m_window->resultTabs()->findChild<QWidget*>(name);
         }
         return m_window->form()->findChild<QWidget*>(name);
     };

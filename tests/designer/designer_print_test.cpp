@@ -4,6 +4,8 @@
 #include "tests/support/pdf_text.h"
 #include "tests/support/settings_folder.h"
 #include "ui/designer/bill_of_materials_model.h"
+#include "ui/designer/check_sheet_model.h"
+#include "ui/designer/check_sheet_printing.h"
 #include "ui/designer/design_document.h"
 #include "ui/designer/design_form.h"
 #include "ui/designer/design_printing.h"
@@ -191,6 +193,8 @@ private slots:
     void aTargetThatCannotBeWrittenKeepsTheOldFile_data();
     void aTargetThatCannotBeWrittenKeepsTheOldFile();
     void aRelayPrintsItsSectionsThenEveryCode();
+    void theCheckSheetPrintsEveryReadingWithABoxToTick_data();
+    void theCheckSheetPrintsEveryReadingWithABoxToTick();
 
 private:
     void showDesign(const Design& design);
@@ -458,6 +462,57 @@ void DesignerPrintTest::aRelayPrintsItsSectionsThenEveryCode() {
     }
     at = findAfter(pages, withoutSpaceBeforeUnit(m_window->billModel()->caption()), at);
     QVERIFY(at.page >= 0);
+}
+
+void DesignerPrintTest::theCheckSheetPrintsEveryReadingWithABoxToTick_data() {
+    QTest::addColumn<Design>("design");
+    QTest::addColumn<QStringList>("lines"); // some of its lines, as pdftotext reads them
+    // 1 kΩ in two steps of 3 dB: 510, 200 and 300 Ω from the ground end, 1 % parts.
+    Design chain;
+    chain.totalKohm = 1;
+    chain.law = design::EqualSteps{3, 3};
+    chain.tolerancePercent = 1;
+    chain.trials = 1000;
+    QTest::newRow("a 3-position series chain")
+        << chain
+        << QStringList{"position 1 input–ground 1.01 kΩ 999.9Ω 1.02 kΩ ☐",
+                       "position 2 output–ground 710Ω 702.9Ω 717.1Ω ☐",
+                       "position 3 input–output 0Ω 0Ω 0Ω ☐",
+                       "any position R3: lug 3-lug 2 300Ω 297Ω 303Ω ☐"};
+    QTest::newRow("a relay of 4 sections")
+        << relayDesign(4) << QStringList{"at rest (code 0) input–output 0Ω 0Ω 0Ω ☐"};
+}
+
+// The title, how to read the sheet, then every reading under its header with a box to tick.
+void DesignerPrintTest::theCheckSheetPrintsEveryReadingWithABoxToTick() {
+    QFETCH(Design, design);
+    QFETCH(QStringList, lines);
+    showDesign(design);
+    CheckSheetPrinting& printing = *m_window->checkSheetPrinting();
+    QVERIFY(printing.printAction()->isEnabled());
+    QCOMPARE(printing.exportPdfTo(path("check.pdf")), QString());
+    const QList<QStringList> pages = pdfRows(path("check.pdf"));
+    QCOMPARE(pages.first().first(), QStringLiteral("Check sheet"));
+    const DesignPrintout printout = printing.printout();
+    QVERIFY(withoutSpaceBeforeUnit(pages.first().join(' '))
+                .contains(withoutSpaceBeforeUnit(printout.summary).left(60)));
+    const auto& sheet = dynamic_cast<const CheckSheetModel&>(*printout.table);
+    QCOMPARE(sheet.rowCount(),
+             static_cast<int>(
+                 design::checkSheet(*m_window->analysis().worked.network, design.tolerancePercent)
+                     .readings.size()));
+    Found at = findAfter(pages, headerRows(sheet).join(' '), {});
+    QVERIFY2(at.page >= 0, "no header above the readings");
+    int boxes = 0;
+    for (int row = 0; row < sheet.rowCount(); ++row) {
+        at = findAfter(pages, rowText(sheet, row), at);
+        QVERIFY2(at.page >= 0, qPrintable("missing or out of order: " + rowText(sheet, row)));
+        boxes += rowText(sheet, row).endsWith(QStringLiteral("☐")) ? 1 : 0;
+    }
+    QCOMPARE(boxes, sheet.rowCount());
+    for (const QString& line : lines) {
+        QVERIFY2(findAfter(pages, line, {}).page >= 0, qPrintable("missing: " + line));
+    }
 }
 
 STEPATT_QTEST_MAIN(DesignerPrintTest)

@@ -337,6 +337,7 @@ def measured_list_seeds():
         ("4k7,4712,\"bag", "."), ("4k7,4712\n4k7,", "."), ("4k7,4712,bag,3\n", "."),
         ("4k7,0\n", "."), ("4x7,4700\n", "."), ("", "."), ("nominal,measured\n", "."),
         ("4k7,1e5000\n", "."), ("4k7,4.7 k\n", "."), ("1M5,1.49M,\u00e9tiquette\n", "."),
+        ("49R9,49R87,bag 1\n0R1,R1003\n4K7;4K71\n", "."),
     ]
     seeds = [bytes([ALL_MARKS.index(mark)]) + text.encode() for text, mark in texts]
     return seeds + [b"\x00PK\x03\x04\x14\x00\x00", b"\x00" + b"4k7,4712\n" * 40]

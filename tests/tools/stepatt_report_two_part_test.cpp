@@ -120,6 +120,22 @@ TEST(TwoPartReport, ListsEachPairWithItsResultAndError) {
     EXPECT_GT(count(fewer.out), 0);
 }
 
+// After the relay's search the pairs leave a worst error of their own, which the notes give as
+// the summary does.
+TEST(TwoPartReport, TheRelaysNotesGiveTheWorstErrorAfterThePairs) {
+    const ToolResult r =
+        runTool({"--kind", "relay", "--impedance", "10k", "--load", "47k", "--sections", "6",
+                 "--step-db", "1", "--series", "E24", "--rounding", "search", "--two-part"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::size_t worst = r.out.find("Worst error: ");
+    ASSERT_NE(worst, std::string::npos) << r.out;
+    const std::string figure = r.out.substr(worst + 13, r.out.find(" dB", worst) - worst - 13);
+    EXPECT_NE(
+        r.out.find("With two-part values after the search the worst error is " + figure + " dB.\n"),
+        std::string::npos)
+        << r.out;
+}
+
 // The tolerance sets the least share of a pair's part: with 5 % no part carries less.
 TEST(TwoPartReport, EachPartCarriesAtLeastTheTolerance) {
     const ToolResult r = runTool({"--kind", "ladder", "--impedance", "10k", "--series", "E24",
@@ -161,6 +177,42 @@ TEST(TwoPartJson, APairCarriesItsPartsAndSingleValuesNothingMore) {
     const ToolResult single = runTool(ladder);
     ASSERT_EQ(single.exitCode, 0) << single.err;
     EXPECT_EQ(single.out.find("combination"), std::string::npos);
+}
+
+// A measured batch gives each part of a pair a measured part of its own, named as --parts names
+// it; exact parts leave no mismatch.
+TEST(TwoPartMatching, EachPartOfAPairGetsAMeasuredPart) {
+    const std::vector<std::string> shunt{"--kind", "shunt",      "--impedance", "10k", "--series",
+                                         "E12",    "--two-part", "--tolerance", "1",   "5",
+                                         "4"};
+    std::vector<std::string> partsArgs = shunt;
+    partsArgs.insert(partsArgs.begin(), "--parts");
+    const ToolResult parts = runTool(partsArgs);
+    ASSERT_EQ(parts.exitCode, 0) << parts.err;
+    const std::filesystem::path list = std::filesystem::temp_directory_path() /
+                                       ("stepatt-two-part-" + std::to_string(::getpid()) + ".csv");
+    std::vector<std::string> pairNames;
+    {
+        std::ofstream file(list);
+        const auto rows = csvRows(parts.out);
+        for (std::size_t i = 1; i < rows.size(); ++i) {
+            file << rows[i][4] << ',' << rows[i][4] << '\n'
+                 << rows[i][4] << ',' << rows[i][4] << '\n';
+            if (rows[i][6] != "single") {
+                pairNames.push_back(rows[i][0]);
+            }
+        }
+    }
+    std::vector<std::string> matchArgs = shunt;
+    matchArgs.insert(matchArgs.begin(), {"--measured", list.string()});
+    const ToolResult matched = runTool(matchArgs);
+    std::filesystem::remove(list);
+    ASSERT_EQ(matched.exitCode, 0) << matched.err;
+    ASSERT_FALSE(pairNames.empty());
+    for (const std::string& name : pairNames) {
+        EXPECT_NE(matched.out.find("  " + name + " "), std::string::npos) << name;
+    }
+    EXPECT_NE(matched.out.find("Worst mismatch: 0.0000 dB"), std::string::npos) << matched.out;
 }
 
 // A design file that asks for two-part values designs as the arguments do.

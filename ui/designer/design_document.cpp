@@ -171,7 +171,23 @@ QString DesignDocument::exportBillTo(const QString& path) const {
     if (QString refusal = billExportRefusal(m_analysis); !refusal.isEmpty()) {
         return refusal;
     }
-    return exportBillFile(path, m_analysis);
+    return exportBillFile(path, m_analysis, m_partsPerPart);
+}
+
+void DesignDocument::setPartsPerPart(int partsPerPart) {
+    if (partsPerPart != m_partsPerPart) {
+        m_partsPerPart = partsPerPart;
+        emit partsPerPartChanged(partsPerPart);
+    }
+}
+
+QString DesignDocument::exportFirmwareTo(const QString& path,
+                                         design::KindTexts::Firmware form) const {
+    return exportFirmwareFile(path, m_analysis, form);
+}
+
+QString DesignDocument::exportSpiceTo(const QString& path, std::size_t position) const {
+    return exportSpiceFile(path, m_analysis, position);
 }
 
 } // namespace stepatt

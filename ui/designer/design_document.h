@@ -71,6 +71,14 @@ public:
     QString exportTo(const QString& path, ExportFormat format) const;
     // Writes the bill of materials as CSV, an order list. Returns what went wrong.
     QString exportBillTo(const QString& path) const;
+    // The resistors the order list buys for each one the build takes: 1, or more for a builder
+    // who will match them from a measured batch. Not part of the design: it stays as it is set.
+    int partsPerPart() const { return m_partsPerPart; }
+    void setPartsPerPart(int partsPerPart);
+    // Writes the relay's firmware table, or the SPICE netlist of the network set to
+    // `position` (counted from 0), as the report tool writes them. Returns what went wrong.
+    QString exportFirmwareTo(const QString& path, design::KindTexts::Firmware form) const;
+    QString exportSpiceTo(const QString& path, std::size_t position) const;
 
 signals:
     // The current design changed: an edit, an undo or redo, a load.
@@ -80,6 +88,7 @@ signals:
     void analysisChanged(bool complete);
     void modifiedChanged(bool modified);
     void filePathChanged(const QString& path);
+    void partsPerPartChanged(int partsPerPart);
 
 private:
     friend class DesignEditCommand;
@@ -100,6 +109,7 @@ private:
     QString m_matchingProblem;
     int m_editStep = 0;
     bool m_modified = false;
+    int m_partsPerPart = 1;
     QUndoStack* m_undoStack = nullptr;
     ToleranceRunner* m_runner = nullptr;
     MeasuredBatch* m_batch = nullptr;

@@ -48,9 +48,41 @@ QString exportDesignFile(const QString& path, const design::DesignAnalysis& anal
     return saveTextFile(path, QByteArray::fromStdString(text));
 }
 
-QString exportBillFile(const QString& path, const design::DesignAnalysis& analysis) {
-    const std::string csv = design::billCsv(design::billOfMaterials(analysis));
+QString exportBillFile(const QString& path, const design::DesignAnalysis& analysis,
+                       int partsPerPart) {
+    const std::string csv = design::billCsv(design::billOfMaterials(analysis), partsPerPart);
     return saveTextFile(path, QByteArray::fromStdString(csv));
+}
+
+QString firmwareExportRefusal(const design::DesignAnalysis& analysis) {
+    if (QString refusal = billExportRefusal(analysis); !refusal.isEmpty()) {
+        return refusal;
+    }
+    if (!design::textsOf(*analysis.worked.kind)
+             .firmware(analysis.worked, design::KindTexts::Firmware::Csv)) {
+        return tr("Only a relay attenuator has a firmware table");
+    }
+    return {};
+}
+
+QString exportFirmwareFile(const QString& path, const design::DesignAnalysis& analysis,
+                           design::KindTexts::Firmware form) {
+    if (QString refusal = firmwareExportRefusal(analysis); !refusal.isEmpty()) {
+        return refusal;
+    }
+    const std::optional<std::string> table =
+        design::textsOf(*analysis.worked.kind).firmware(analysis.worked, form);
+    return saveTextFile(path, QByteArray::fromStdString(*table));
+}
+
+QString exportSpiceFile(const QString& path, const design::DesignAnalysis& analysis,
+                        std::size_t position) {
+    if (QString refusal = billExportRefusal(analysis); !refusal.isEmpty()) {
+        return refusal;
+    }
+    const std::string netlist = design::spiceNetlist(design::designInputsExport(analysis.design),
+                                                     analysis.worked, position);
+    return saveTextFile(path, QByteArray::fromStdString(netlist));
 }
 
 } // namespace stepatt

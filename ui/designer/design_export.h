@@ -2,6 +2,7 @@
 #pragma once
 
 #include "calc/design/design_analysis.h"
+#include "calc/design/network_texts.h"
 
 #include <QString>
 
@@ -23,7 +24,19 @@ QString billExportRefusal(const design::DesignAnalysis& analysis);
 QString exportDesignFile(const QString& path, const design::DesignAnalysis& analysis,
                          ExportFormat format);
 
-// Writes the analysis's bill of materials to `path` as CSV (billCsv), the same way.
-QString exportBillFile(const QString& path, const design::DesignAnalysis& analysis);
+// Writes the analysis's bill of materials to `path` as CSV (billCsv, `partsPerPart` bought for
+// each resistor the build takes), the same way.
+QString exportBillFile(const QString& path, const design::DesignAnalysis& analysis,
+                       int partsPerPart);
+
+// Why the analysis has no firmware table (only a relay's network has one), or an empty text.
+QString firmwareExportRefusal(const design::DesignAnalysis& analysis);
+// Writes the relay's firmware table to `path` as the report tool's --firmware writes it.
+QString exportFirmwareFile(const QString& path, const design::DesignAnalysis& analysis,
+                           design::KindTexts::Firmware form);
+// Writes the SPICE netlist of the network set to `position` (counted from 0) to `path`, as the
+// report tool's --spice writes it.
+QString exportSpiceFile(const QString& path, const design::DesignAnalysis& analysis,
+                        std::size_t position);
 
 } // namespace stepatt

@@ -65,6 +65,7 @@ DesignPrintout DesignPrinting::printout() const {
     m_sections->setLocale(locale);
     m_sections->setAnalysis(analysis);
     m_bill->setLocale(locale);
+    m_bill->setPartsPerPart(m_document.partsPerPart());
     m_bill->setAnalysis(analysis);
     m_chart->setAnalysis(analysis);
     m_chart->resetView();

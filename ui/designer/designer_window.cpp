@@ -3,6 +3,8 @@
 
 #include "ui/designer/assignment_panel.h"
 #include "ui/designer/bill_of_materials_model.h"
+#include "ui/designer/build_exports.h"
+#include "ui/designer/check_sheet_printing.h"
 #include "ui/designer/compact_header_view.h"
 #include "ui/designer/design_chart.h"
 #include "ui/designer/design_document.h"
@@ -21,6 +23,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -28,6 +31,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -35,6 +39,7 @@
 #include <QMessageBox>
 #include <QScrollArea>
 #include <QSortFilterProxyModel>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -123,6 +128,46 @@ QWidget* DesignerWindow::createLeftColumn() {
     return scroll;
 }
 
+// The order list with its caption, and whether the builder buys extra resistors to match.
+QWidget* DesignerWindow::createBillPage() {
+    m_billModel = new BillOfMaterialsModel(this);
+    auto* billSort = new QSortFilterProxyModel(this);
+    billSort->setSourceModel(m_billModel);
+    billSort->setSortRole(BillOfMaterialsModel::kSortRole);
+    m_bill = createTableView(nullptr);
+    m_bill->setObjectName(QStringLiteral("billOfMaterials"));
+    m_bill->setModel(billSort);
+    m_bill->sortByColumn(BillOfMaterialsModel::Value, Qt::AscendingOrder);
+    m_billCaption = new QLabel;
+    m_billCaption->setWordWrap(true);
+    m_buyToMatch = new QCheckBox(tr("Buy extra to match the parts:"));
+    m_buyToMatch->setObjectName(QStringLiteral("buyToMatch"));
+    m_partsPerPart = new QSpinBox;
+    m_partsPerPart->setObjectName(QStringLiteral("partsPerPart"));
+    m_partsPerPart->setRange(2, design::kMaxPartsPerPart);
+    m_partsPerPart->setValue(design::kMatchingPartsPerPart);
+    m_partsPerPart->setSuffix(tr(" for each needed"));
+    m_partsPerPart->setEnabled(false);
+    const auto choose = [this] {
+        m_partsPerPart->setEnabled(m_buyToMatch->isChecked());
+        m_document->setPartsPerPart(m_buyToMatch->isChecked() ? m_partsPerPart->value() : 1);
+    };
+    connect(m_buyToMatch, &QCheckBox::toggled, this, choose);
+    connect(m_partsPerPart, &QSpinBox::valueChanged, this, choose);
+    connect(m_document, &DesignDocument::partsPerPartChanged, m_billModel,
+            &BillOfMaterialsModel::setPartsPerPart);
+    auto* buying = new QHBoxLayout;
+    buying->addWidget(m_buyToMatch);
+    buying->addWidget(m_partsPerPart);
+    buying->addStretch(1);
+    auto* billPage = new QWidget;
+    auto* billLayout = new QVBoxLayout(billPage);
+    billLayout->addWidget(m_billCaption);
+    billLayout->addLayout(buying);
+    billLayout->addWidget(m_bill, 1);
+    return billPage;
+}
+
 // The summary of what the inputs give, as wide as the results, so that every word of it shows
 // whatever the kind.
 QWidget* DesignerWindow::createSummary() {
@@ -166,21 +211,6 @@ QWidget* DesignerWindow::createResults() {
     m_sections->sortByColumn(SectionTableModel::Section, Qt::AscendingOrder);
     m_sections->horizontalHeader()->setStretchLastSection(false);
 
-    m_billModel = new BillOfMaterialsModel(this);
-    auto* billSort = new QSortFilterProxyModel(this);
-    billSort->setSourceModel(m_billModel);
-    billSort->setSortRole(BillOfMaterialsModel::kSortRole);
-    m_bill = createTableView(nullptr);
-    m_bill->setObjectName(QStringLiteral("billOfMaterials"));
-    m_bill->setModel(billSort);
-    m_bill->sortByColumn(BillOfMaterialsModel::Value, Qt::AscendingOrder);
-    m_billCaption = new QLabel;
-    m_billCaption->setWordWrap(true);
-    auto* billPage = new QWidget;
-    auto* billLayout = new QVBoxLayout(billPage);
-    billLayout->addWidget(m_billCaption);
-    billLayout->addWidget(m_bill, 1);
-
     m_tabs = new QTabWidget;
     m_tabs->setObjectName(QStringLiteral("results"));
     m_tabs->setDocumentMode(true);
@@ -191,7 +221,7 @@ QWidget* DesignerWindow::createResults() {
     m_tabs->tabBar()->setFocusPolicy(Qt::TabFocus);
     m_tabs->addTab(m_table, tr("Positions"));
     m_tabs->addTab(m_sections, tr("Sections"));
-    m_tabs->addTab(billPage, tr("Bill of materials"));
+    m_tabs->addTab(createBillPage(), tr("Bill of materials"));
     m_tabs->setTabVisible(m_tabs->indexOf(m_sections), false);
 
     m_charts = new QStackedWidget;
@@ -264,6 +294,10 @@ void DesignerWindow::createActions() {
     m_resetChartAction = new QAction(tr("&Reset Chart View"), this);
     connect(m_resetChartAction, &QAction::triggered, m_chart, &DesignChart::resetView);
     m_printing = new DesignPrinting(*m_document, this);
+    m_buildExports = new BuildExports(*m_document, this, [this] { return shownPosition(); });
+    connect(m_buildExports, &BuildExports::exported, this,
+            [this](const QString& path) { showStatus(tr("Exported to %1").arg(shownText(path))); });
+    m_checkSheet = new CheckSheetPrinting(*m_document, this);
     connect(m_printing, &DesignPrinting::pdfExported, this,
             [this](const QString& path) { showStatus(tr("Exported to %1").arg(shownText(path))); });
 }
@@ -282,9 +316,13 @@ void DesignerWindow::createMenus() {
     file->addAction(m_exportCsvAction);
     file->addAction(m_exportJsonAction);
     file->addAction(m_exportBillAction);
+    file->addAction(m_buildExports->firmwareHeaderAction());
+    file->addAction(m_buildExports->firmwareCsvAction());
+    file->addAction(m_buildExports->spiceAction());
     file->addAction(m_printing->exportPdfAction());
     file->addSeparator();
     file->addAction(m_printing->printAction());
+    file->addAction(m_checkSheet->printAction());
     file->addSeparator();
     file->addAction(m_matching->loadAction());
     file->addAction(m_matching->exportSheetAction());
@@ -336,6 +374,8 @@ void DesignerWindow::setTabOrders() {
     QWidget::setTabOrder(m_tabs->tabBar(), m_table);
     QWidget::setTabOrder(m_table, m_sections);
     QWidget::setTabOrder(m_sections, m_bill);
+    QWidget::setTabOrder(m_bill, m_buyToMatch);
+    QWidget::setTabOrder(m_buyToMatch, m_partsPerPart);
 }
 
 void DesignerWindow::restoreSession() {
@@ -460,6 +500,20 @@ void DesignerWindow::updateExportActions() {
         m_form->design() ? billExportRefusal(m_document->analysis()) : refusal;
     m_exportBillAction->setEnabled(billRefusal.isEmpty());
     m_exportBillAction->setStatusTip(billRefusal);
+    m_checkSheet->printAction()->setEnabled(billRefusal.isEmpty());
+    m_checkSheet->printAction()->setStatusTip(billRefusal);
+    m_buildExports->update(m_form->design() ? QString() : refusal);
+}
+
+std::optional<std::size_t> DesignerWindow::shownPosition() const {
+    const QModelIndex current = m_table->currentIndex();
+    const QModelIndex source =
+        m_sortedTable->mapToSource(m_sortedTable->index(current.isValid() ? current.row() : 0, 0));
+    const std::vector<design::PositionRow>& rows = m_document->analysis().rows;
+    if (!source.isValid() || static_cast<std::size_t>(source.row()) >= rows.size()) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(rows[static_cast<std::size_t>(source.row())].step);
 }
 
 void DesignerWindow::newDesign() {

@@ -6,11 +6,14 @@
 #include "ui/designer/designer_settings.h"
 
 #include <QMainWindow>
+#include <optional>
 
 class QAction;
+class QCheckBox;
 class QLabel;
 class QMenu;
 class QSortFilterProxyModel;
+class QSpinBox;
 class QStackedWidget;
 class QTabWidget;
 class QTableView;
@@ -18,6 +21,8 @@ class QTableView;
 namespace stepatt {
 
 class BillOfMaterialsModel;
+class BuildExports;
+class CheckSheetPrinting;
 class DesignChart;
 class DesignDocument;
 class DesignForm;
@@ -76,6 +81,12 @@ public:
     DesignChart* chart() const { return m_chart; }
     ToleranceRunner* toleranceRunner() const;
     DesignPrinting* printing() const { return m_printing; }
+    // The firmware table and the SPICE netlist of the shown position, and the check sheet.
+    BuildExports* buildExports() const { return m_buildExports; }
+    CheckSheetPrinting* checkSheetPrinting() const { return m_checkSheet; }
+    // The position the table shows: its current row's, else its first row's (counted from 0,
+    // as the network counts them); none without rows.
+    std::optional<std::size_t> shownPosition() const;
     // The measured parts' and the assignment's tabs, their chart and actions.
     MatchingView* matching() const { return m_matching; }
 
@@ -93,6 +104,7 @@ private:
     QWidget* createLeftColumn();
     QWidget* createSummary();
     QWidget* createResults();
+    QWidget* createBillPage();
     void addMatchingTabs();
     void createActions();
     void createMenus();
@@ -134,8 +146,12 @@ private:
     QTableView* m_bill = nullptr;
     BillOfMaterialsModel* m_billModel = nullptr;
     QLabel* m_billCaption = nullptr;
+    QCheckBox* m_buyToMatch = nullptr;
+    QSpinBox* m_partsPerPart = nullptr;
     QMenu* m_recentMenu = nullptr;
     DesignPrinting* m_printing = nullptr;
+    BuildExports* m_buildExports = nullptr;
+    CheckSheetPrinting* m_checkSheet = nullptr;
     MatchingView* m_matching = nullptr;
     QStackedWidget* m_charts = nullptr; // the design's chart, or the matching's with its tabs
 

@@ -2,6 +2,7 @@
 #include "ui/designer/measured_batch.h"
 
 #include "calc/design/quoted_text.h"
+#include "calc/network/physical_network.h"
 #include "ui/designer/assignment_runner.h"
 #include "ui/designer/design_document.h"
 #include "ui/designer/matching_edit_command.h"
@@ -89,8 +90,12 @@ bool MeasuredBatch::isAssigning() const {
     return m_runner->isRunning();
 }
 
+std::shared_ptr<const network::Network> MeasuredBatch::matchedNetwork() const {
+    return network::physicalNetwork(m_document.analysis().worked.network);
+}
+
 std::size_t MeasuredBatch::neededCount() const {
-    const auto& network = m_document.analysis().worked.network;
+    const auto network = matchedNetwork();
     return network && network->complete()
                ? network->parts().size() * static_cast<std::size_t>(m_state.channels)
                : 0;
@@ -196,11 +201,10 @@ void MeasuredBatch::assign() {
         return;
     }
     const design::DesignAnalysis& analysis = m_document.analysis();
-    m_pending =
-        std::make_unique<Pending>(Pending{analysis.design, m_state.parts, m_state.channels,
-                                          analysis.worked.network, analysis.worked.surroundings});
-    m_runner->start(++m_ticket, {analysis.worked.network, analysis.worked.surroundings,
-                                 m_state.parts, settings()});
+    m_pending = std::make_unique<Pending>(Pending{analysis.design, m_state.parts, m_state.channels,
+                                                  matchedNetwork(), analysis.worked.surroundings});
+    m_runner->start(++m_ticket,
+                    {matchedNetwork(), analysis.worked.surroundings, m_state.parts, settings()});
     refresh();
     emit assigningChanged(true);
 }
@@ -278,12 +282,12 @@ MeasuredBatch::madeAgain(const MatchingState& state, const matching::Assignment&
     }
     const matching::MatchSettings settings{state.channels, tolerance(), localMark().toStdString()};
     matching::MatchingOrError evaluated = matching::evaluateAssignment(
-        *analysis.worked.network, analysis.worked.surroundings, state.parts, assignment, settings);
+        *matchedNetwork(), analysis.worked.surroundings, state.parts, assignment, settings);
     if (std::holds_alternative<matching::MatchError>(evaluated)) {
         return nullptr;
     }
     return std::make_shared<MadeAssignment>(MadeAssignment{
-        analysis.design, state.parts, state.channels, analysis.worked.network,
+        analysis.design, state.parts, state.channels, matchedNetwork(),
         analysis.worked.surroundings, std::get<matching::Matching>(std::move(evaluated))});
 }
 
@@ -299,7 +303,7 @@ void MeasuredBatch::refresh() {
     const design::DesignAnalysis& analysis = m_document.analysis();
     m_standings.clear();
     if (analysis.worked.network) {
-        m_standings = matching::partStandings(*analysis.worked.network, m_state.parts, tolerance());
+        m_standings = matching::partStandings(*matchedNetwork(), m_state.parts, tolerance());
     }
     m_refusal = refusalNow();
     emit changed();
@@ -326,7 +330,7 @@ QString MeasuredBatch::refusalNow() {
     }
     // The check of the list that the search makes first, without the search.
     const matching::MatchingOrError check = matching::sortedPairing(
-        *analysis.worked.network, analysis.worked.surroundings, m_state.parts, settings());
+        *matchedNetwork(), analysis.worked.surroundings, m_state.parts, settings());
     if (const auto* error = std::get_if<matching::MatchError>(&check)) {
         m_shortages = error->shortages;
         return sentence(error->message);

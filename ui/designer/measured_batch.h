@@ -93,6 +93,8 @@ signals:
     void assignFailed(const QString& message);
 
 private:
+    // The design's network part by part: each part of a pair gets a measured part of its own.
+    std::shared_ptr<const network::Network> matchedNetwork() const;
     friend class MatchingEditCommand;
 
     struct Pending;

@@ -257,7 +257,8 @@ QString MeterDialog::designProblem() const {
 
 std::vector<long double> MeterDialog::designValues() const {
     const auto& network = m_document.analysis().worked.network;
-    return network && network->complete() ? network->standardOhm() : std::vector<long double>();
+    // A pair's parts are read one by one.
+    return network && network->complete() ? network->physicalOhm() : std::vector<long double>();
 }
 
 QString MeterDialog::ohmText(long double ohms) const {

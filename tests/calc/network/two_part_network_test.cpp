@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Two-part values in every kind: which parts become pairs, and that each network is built from
 // what its pairs give.
+#include "calc/network/physical_network.h"
 #include "calc/network/series_chain.h"
 #include "calc/series_rounding.h"
 #include "network_fixtures.h"
@@ -31,6 +32,39 @@ TEST_P(TwoPartKinds, EachPairIsNearerThanTheSingleValueAndOnlyWhereThatErrsTooFa
                   combinedOhm(part.combination, part.pieceOhm[0], part.pieceOhm[1]));
     }
     EXPECT_GT(pairs, 0) << "no part of the design became a pair";
+}
+
+// Seen part by part, the network is every physical part with the same levels, worst case and
+// uses: what a matching of measured parts assigns to.
+TEST_P(TwoPartKinds, PartByPartTheNetworkIsTheSame) {
+    const std::shared_ptr<const Network> network = GetParam().design();
+    const std::shared_ptr<const Network> physical = physicalNetwork(network);
+    ASSERT_NE(physical, network);
+    EXPECT_EQ(physical->standardOhm(), network->physicalOhm());
+    const Surroundings surroundings = GetParam().surroundings();
+    const std::vector<Level> own = network->levels(network->standardOhm(), surroundings);
+    const std::vector<Level> seen = physical->levels(physical->standardOhm(), surroundings);
+    ASSERT_EQ(seen.size(), own.size());
+    for (std::size_t p = 0; p < own.size(); ++p) {
+        EXPECT_EQ(seen[p].actualDb, own[p].actualDb) << p;
+    }
+    const std::vector<DbRange> ownWorst = network->worstCase(surroundings, 0.02L);
+    const std::vector<DbRange> seenWorst = physical->worstCase(surroundings, 0.02L);
+    for (std::size_t p = 0; p < own.size(); ++p) {
+        EXPECT_NEAR(seenWorst[p].lowDb, ownWorst[p].lowDb, 1e-12L) << p;
+        EXPECT_NEAR(seenWorst[p].highDb, ownWorst[p].highDb, 1e-12L) << p;
+    }
+    std::size_t next = 0;
+    for (const Part& part : network->parts()) {
+        if (part.combination == Combination::Single) {
+            EXPECT_EQ(physical->parts()[next++].name, part.name);
+        } else {
+            EXPECT_EQ(physical->parts()[next++].name, part.name + "a");
+            EXPECT_EQ(physical->parts()[next++].name, part.name + "b");
+        }
+    }
+    const std::shared_ptr<const Network> single = test::smallDesigns().front().design();
+    EXPECT_EQ(physicalNetwork(single), single);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TwoPartKinds, ::testing::ValuesIn(test::twoPartDesigns()),
