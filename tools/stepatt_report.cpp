@@ -79,11 +79,12 @@ STEPS + 1 positions, so the designer's 24 positions are STEPS 23.
   --two-part-above PCT  the threshold of --two-part, 0 to 10 percent (default 0.1)
   --mute           one more position below the deepest, with no output (shunt, ladder)
   --sections N     the relay's sections, 1 to 10: 2^N codes
-  --step-db S      the relay's finest step in dB (0.05 to 20): code c is c x S dB down
+  --step-db S      the relay's finest step in dB (0.05 to 20, the last code, (2^N - 1) x S,
+                   at most 5000 dB): code c is c x S dB down
   --contact OHMS   the resistance of a closed relay contact (default 0)
   --firmware FORM  the relay's masks by code for its firmware: c (a C header) or csv
-  --capacitance PF the load's capacitance (the cable and the input): the roll-off frequency
-                   of each position, as the column rolloff_hz
+  --capacitance PF the load's capacitance (the cable and the input), 0.001 to 1000000 pF:
+                   the roll-off frequency of each position, as the column rolloff_hz
   --noise          each position's thermal noise into the load, as the column noise_uv
   --taps LIST      the tap attenuations in dB from the input end instead of equal steps,
                    0 first and then rising: 0,1,2,4,6,10,20; only TOTAL follows (nothing
@@ -143,7 +144,7 @@ Options may come before, between and after the operands; a word that reads as a 
 number ("-5", "-0.5") is an operand, and so is every word after "--".
 
 Every value is taken within the limits the designer keeps (a load of 1 to 1G ohms, an
-impedance of 1 to 10M, a source of 0 or 1u to 1M, a contact up to 100, a capacitance of
+impedance of 1 to 10M, a source of 0 or 0.000001 to 1M, a contact up to 100, a capacitance of
 0.001 to 1000000 pF, steps of 0.05 to 20 dB, taps at least 0.000001 dB apart, no position
 deeper than 5000 dB: the last tap, STEPS x DB_TEXT, the relay's (2^N - 1) x step), so that
 every figure --csv and --json write is a double; the series chain's TOTAL STEPS DB_TEXT keep

@@ -269,7 +269,7 @@ TEST_P(KindDeepest, EveryFigureADoubleAtTheLimitRefusedJustBeyond) {
     json.insert(json.begin(), {"--capacitance", "0.001", "--json"});
     const ToolResult document = runTool(json);
     ASSERT_EQ(document.exitCode, 0) << document.err;
-    EXPECT_NO_THROW((void)nlohmann::json::parse(document.out));
+    EXPECT_TRUE(nlohmann::json::accept(document.out)) << document.out;
 
     const ToolResult refused = runTool(GetParam().beyond);
     EXPECT_EQ(refused.exitCode, 2) << refused.out;
