@@ -336,11 +336,11 @@ TEST(KindDeepest, TheWindowRuleChainBeyondTheDoubleFailsTheOutputsOfDoubles) {
         const ToolResult r = runTool(args);
         EXPECT_EQ(r.exitCode, 1) << option;
         EXPECT_EQ(r.out, "") << option;
-        EXPECT_EQ(
-            r.err.rfind(std::string(option) + ": R1's desired value is 1.0000000000000000789e-994 "
-                                              "ohms, beyond the double's range",
-                        0),
-            0u)
+        EXPECT_EQ(r.err.rfind(std::string(option) +
+                                  ": R1's desired value is 1.0000000000000000789e-994 "
+                                  "ohms, beyond the double's range",
+                              0),
+                  0u)
             << r.err;
     }
     const ToolResult report = runTool(deep);
