@@ -187,10 +187,15 @@ void checkTapLimits(const std::vector<long double>& tapDb, const network::Kind& 
                          design::rangeText(count) + " taps"};
     }
     for (std::size_t i = 0; i < tapDb.size(); ++i) {
+        const std::string tap =
+            "--taps: tap " + std::to_string(i + 1) + " (" + design::shortestText(tapDb[i]) + " dB)";
         if (!design::inRange(tapDb[i], kDesignLimits.tapDb)) {
-            throw UsageError{"--taps: tap " + std::to_string(i + 1) + " (" +
-                             design::shortestText(tapDb[i]) + " dB) is not " +
-                             design::rangeText(kDesignLimits.tapDb) + " dB"};
+            throw UsageError{tap + " is not " + design::rangeText(kDesignLimits.tapDb) + " dB"};
+        }
+        if (i > 0 && tapDb[i] - tapDb[i - 1] < kDesignLimits.leastTapStepDb) {
+            throw UsageError{tap + " is within " +
+                             design::shortestText(kDesignLimits.leastTapStepDb) + " dB of tap " +
+                             std::to_string(i) + "; the taps must be at least that far apart"};
         }
     }
 }
@@ -247,6 +252,17 @@ long double ohmsOption(std::string_view option, std::string_view text,
                          (zeroAllowed ? "0 or a positive" : "a positive") + " number of ohms"};
     }
     checkLimit(option, text, ohms, limits, "ohms");
+    return ohms;
+}
+
+// A source is ideal (0) or at least the least the designer takes.
+long double sourceOption(std::string_view text) {
+    const long double ohms = ohmsOption("--source", text, kDesignLimits.sourceOhm);
+    const design::NumberRange above0{kDesignLimits.leastSourceOhm, kDesignLimits.sourceOhm.highest};
+    if (ohms != 0 && !design::inRange(ohms, above0)) {
+        throw UsageError{"--source: '" + std::string(text) + "' is not 0 or " +
+                         design::rangeText(above0) + " ohms"};
+    }
     return ohms;
 }
 
@@ -341,7 +357,7 @@ bool readValueOption(Options& options, std::string_view arg, std::string_view va
     } else if (arg == "--impedance") {
         options.impedanceOhm = ohmsOption(arg, value, kDesignLimits.impedanceOhm);
     } else if (arg == "--source") {
-        options.sourceOhm = ohmsOption(arg, value, kDesignLimits.sourceOhm);
+        options.sourceOhm = sourceOption(value);
     } else if (arg == "--capacitance") {
         options.capacitancePf = picofarads(value);
     } else if (arg == "--rounding") {
@@ -594,6 +610,29 @@ void checkStepLimits(const Options& options) {
         throw UsageError{"DB_TEXT: '" + options.dbText + "' is not a whole number of steps of " +
                          design::shortestText(1.0L / divisions) + " dB"};
     }
+    const long double deepest = static_cast<long double>(options.steps) * stepDb;
+    if (!design::inRange(deepest, kDesignLimits.deepestDb)) {
+        throw UsageError{"DB_TEXT: '" + options.dbText + "' with STEPS " +
+                         std::to_string(options.steps) + " reaches " +
+                         design::shortestText(deepest) + " dB; the deepest position must be " +
+                         design::rangeText(kDesignLimits.deepestDb) + " dB"};
+    }
+}
+
+// The relay's last code, (2^sections - 1) x step, within the deepest level.
+void checkRelayDepth(const Options& options) {
+    if (!options.sections || !options.stepDb) {
+        return;
+    }
+    const long double lastCode = std::ldexp(1.0L, *options.sections) - 1;
+    const long double deepest = lastCode * *options.stepDb;
+    if (!design::inRange(deepest, kDesignLimits.deepestDb)) {
+        throw UsageError{"--step-db: " + design::shortestText(*options.stepDb) + " dB with " +
+                         std::to_string(*options.sections) + " sections reaches " +
+                         design::shortestText(deepest) + " dB at code " +
+                         design::shortestText(lastCode) + "; the deepest code must be " +
+                         design::rangeText(kDesignLimits.deepestDb) + " dB"};
+    }
 }
 
 } // namespace
@@ -678,6 +717,7 @@ Options parseArguments(const std::vector<std::string_view>& args) {
         options.kind = &network::seriesChainKind();
     }
     checkKindOptions(options);
+    checkRelayDepth(options);
     if (options.taps) {
         checkTapLimits(*options.taps, *options.kind);
     }

@@ -4,6 +4,7 @@
 #include "calc/design/check_sheet.h"
 #include "calc/design/design_chain.h"
 #include "calc/design/design_file.h"
+#include "calc/design/double_figures.h"
 #include "calc/design/export_numbers.h"
 #include "calc/design/network_texts.h"
 #include "calc/design/quoted_text.h"
@@ -78,14 +79,15 @@ STEPS + 1 positions, so the designer's 24 positions are STEPS 23.
   --two-part-above PCT  the threshold of --two-part, 0 to 10 percent (default 0.1)
   --mute           one more position below the deepest, with no output (shunt, ladder)
   --sections N     the relay's sections, 1 to 10: 2^N codes
-  --step-db S      the relay's finest step in dB (0.05 to 20): code c is c x S dB down
+  --step-db S      the relay's finest step in dB (0.05 to 20, the last code, (2^N - 1) x S,
+                   at most 5000 dB): code c is c x S dB down
   --contact OHMS   the resistance of a closed relay contact (default 0)
   --contact-spread OHMS  how far above --contact a worn or mixed batch of relays reads
                    (default 0): the worst case, the Monte Carlo and the check sheet take each
                    closed contact anywhere from --contact up to it plus the spread
   --firmware FORM  the relay's masks by code for its firmware: c (a C header) or csv
-  --capacitance PF the load's capacitance (the cable and the input): the roll-off frequency
-                   of each position, as the column rolloff_hz
+  --capacitance PF the load's capacitance (the cable and the input), 0.001 to 1000000 pF:
+                   the roll-off frequency of each position, as the column rolloff_hz
   --noise          each position's thermal noise into the load, as the column noise_uv
   --taps LIST      the tap attenuations in dB from the input end instead of equal steps,
                    0 first and then rising: 0,1,2,4,6,10,20; only TOTAL follows (nothing
@@ -145,8 +147,13 @@ Options may come before, between and after the operands; a word that reads as a 
 number ("-5", "-0.5") is an operand, and so is every word after "--".
 
 Every value is taken within the limits the designer keeps (a load of 1 to 1G ohms, an
-impedance of 1 to 10M, a source up to 1M, a contact up to 100, steps of 0.05 to 20 dB, taps
-to 20000 dB); the series chain's TOTAL STEPS DB_TEXT keep the window's rules.
+impedance of 1 to 10M, a source of 0 or 0.000001 to 1M, a contact up to 100, a capacitance of
+0.001 to 1000000 pF, steps of 0.05 to 20 dB, taps at least 0.000001 dB apart, no position
+deeper than 5000 dB: the last tap, STEPS x DB_TEXT, the relay's (2^N - 1) x step), so that
+every figure --csv and --json write is a double; the series chain's TOTAL STEPS DB_TEXT keep
+the window's rules, and a figure of theirs beyond the double's range fails --csv and --json
+(exit 1). Infinite figures are the physics': a mute position's level, the roll-off of an
+output of 0 ohms, the input impedance of an open position without a load.
 
 Exit status: 0 done, 1 the calculation failed, the design file or the measured list could
 not be read or the parts not matched (the message on standard error, nothing on standard
@@ -378,6 +385,42 @@ int finish(const Options& options, const std::string& text,
     return withOutputWritten(status);
 }
 
+// The option of an output that writes doubles (CSV and JSON); none for the others, whose
+// figures are text of the extended values.
+std::optional<std::string_view> doubleOutputOption(const Options& options) {
+    switch (options.output) {
+    case Output::Csv:
+        return "--csv";
+    case Output::Json:
+        return "--json";
+    case Output::Parts:
+        return "--parts";
+    case Output::Bill:
+        return "--bill";
+    case Output::CheckSheet:
+        return "--check-sheet";
+    default:
+        return std::nullopt;
+    }
+}
+
+// Why an output that writes doubles cannot write this design: a figure beyond the double's
+// range, which only the series chain's window-rule operands reach.
+std::optional<std::string> doubleRefusal(const Options& options,
+                                         const stepatt::design::ChainDesign& design) {
+    const std::optional<std::string_view> option = doubleOutputOption(options);
+    if (!option || !design.complete()) {
+        return std::nullopt;
+    }
+    const std::optional<std::string> beyond = stepatt::design::figureBeyondDouble(design);
+    if (!beyond) {
+        return std::nullopt;
+    }
+    return std::string(*option) + ": " + *beyond +
+           ", beyond the double's range (2.2e-308 to 1.8e+308) that it writes; a shallower "
+           "design keeps every figure within it";
+}
+
 int failure(const std::string& message) {
     std::fprintf(stderr, "%s\n",
                  stepatt::design::escapedText(stepatt::withFullStop(message)).c_str());
@@ -497,6 +540,9 @@ int run(const Options& options, const stepatt::design::ChainRequest& request,
         if (const std::optional<std::string> refusal = spiceRefusal(options, *design)) {
             return usageError(*refusal);
         }
+    }
+    if (const std::optional<std::string> refusal = doubleRefusal(options, *design)) {
+        return failure(*refusal);
     }
     const std::optional<std::string> text = output(options, inputs, *design, error, points);
     if (!text) {

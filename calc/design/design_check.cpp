@@ -54,6 +54,14 @@ std::optional<DesignProblem> checkUniform(const EqualSteps& law, const FieldName
                        "is " + shortestText(law.dbPerStep) + "; it must be a multiple of " +
                            shortestText(step));
     }
+    const long double deepest = static_cast<long double>(law.positions - 1) * law.dbPerStep;
+    if (!inRange(deepest, kDesignLimits.deepestDb)) {
+        return problem({field::kDbPerStep, std::nullopt}, name,
+                       "is " + shortestText(law.dbPerStep) + "; with " +
+                           std::to_string(law.positions) + " positions the deepest is " +
+                           shortestText(deepest) + " dB, and it must be " +
+                           rangeText(kDesignLimits.deepestDb) + " dB");
+    }
     return std::nullopt;
 }
 
@@ -77,6 +85,13 @@ std::optional<DesignProblem> checkTaps(const TapList& law, const FieldNamer& nam
         }
         if (auto p = checkNumberOf(entryOf(i), taps[i], kDesignLimits.tapDb, name)) {
             return p;
+        }
+        if (i > 0 && taps[i] - taps[i - 1] < kDesignLimits.leastTapStepDb) {
+            return problem(entryOf(i), name,
+                           "is " + value + ", within " +
+                               shortestText(kDesignLimits.leastTapStepDb) + " dB of " +
+                               name(entryOf(i - 1), false) + " (" + shortestText(taps[i - 1]) +
+                               "); the taps must be at least that far apart");
         }
     }
     return std::nullopt;
@@ -118,7 +133,7 @@ std::optional<DesignProblem> checkKindFields(const network::Kind& kind, const De
             return p;
         }
     }
-    if (auto p = checkNumber(field::kSourceOhm, design.sourceOhm, limits.sourceOhm, name)) {
+    if (auto p = checkSource(design.sourceOhm, name)) {
         return p;
     }
     if (auto p = checkOptional(field::kCapacitancePf, design.capacitancePf, limits.capacitancePf,
@@ -135,6 +150,9 @@ std::optional<DesignProblem> checkKindFields(const network::Kind& kind, const De
             return p;
         }
         if (auto p = checkNumber(field::kStepDb, design.stepDb, limits.stepDb, name)) {
+            return p;
+        }
+        if (auto p = checkRelayDepth(design.sections, design.stepDb, name)) {
             return p;
         }
         if (auto p = checkNumber(field::kContactOhm, design.contactOhm, limits.contactOhm, name)) {
@@ -233,6 +251,32 @@ std::optional<DesignProblem> checkLaw(const Law& law, const FieldNamer& name) {
         return checkUniform(*uniform, name);
     }
     return checkTaps(std::get<TapList>(law), name);
+}
+
+std::optional<DesignProblem> checkSource(long double ohms, const FieldNamer& name) {
+    const NumberRange& range = kDesignLimits.sourceOhm;
+    const NumberRange above0{kDesignLimits.leastSourceOhm, range.highest};
+    if (ohms == 0 || inRange(ohms, above0)) {
+        return std::nullopt;
+    }
+    return problem({field::kSourceOhm, std::nullopt}, name,
+                   "is " + shortestText(ohms) + "; it must be 0 or " + rangeText(above0));
+}
+
+std::optional<DesignProblem> checkRelayDepth(std::int64_t sections, long double stepDb,
+                                             const FieldNamer& name) {
+    if (!inRange(sections, kDesignLimits.sections)) {
+        return std::nullopt; // the count's own check speaks of it
+    }
+    const long double lastCode = std::ldexp(1.0L, static_cast<int>(sections)) - 1;
+    const long double deepest = lastCode * stepDb;
+    if (inRange(deepest, kDesignLimits.deepestDb)) {
+        return std::nullopt;
+    }
+    return problem({field::kStepDb, std::nullopt}, name,
+                   "is " + shortestText(stepDb) + "; with " + std::to_string(sections) +
+                       " sections the last code is " + shortestText(deepest) +
+                       " dB deep, and it must be " + rangeText(kDesignLimits.deepestDb) + " dB");
 }
 
 std::optional<DesignProblem> checkSeries(std::string_view series, const FieldNamer& name) {

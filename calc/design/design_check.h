@@ -51,6 +51,12 @@ std::optional<DesignProblem> checkCount(std::string_view field, std::int64_t val
                                         const CountRange& range,
                                         const FieldNamer& name = fileFieldName);
 std::optional<DesignProblem> checkLaw(const Law& law, const FieldNamer& name = fileFieldName);
+// The source: 0, or from kDesignLimits.leastSourceOhm to its highest.
+std::optional<DesignProblem> checkSource(long double ohms, const FieldNamer& name = fileFieldName);
+// The relay's last code, (2^sections - 1) x step, no deeper than kDesignLimits.deepestDb; the
+// problem is the step's.
+std::optional<DesignProblem> checkRelayDepth(std::int64_t sections, long double stepDb,
+                                             const FieldNamer& name = fileFieldName);
 std::optional<DesignProblem> checkSeries(std::string_view series,
                                          const FieldNamer& name = fileFieldName);
 

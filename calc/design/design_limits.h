@@ -43,38 +43,55 @@ struct DesignLimits {
     NumberRange stepDb; // the relay's finest step
     NumberRange contactOhm;
     NumberRange twoPartAbovePercent;
+    // The deepest level of any position: the last tap, (positions - 1) x dB per step, the
+    // relay's last code (2^sections - 1) x step.
+    NumberRange deepestDb;
+    long double leastSourceOhm; // a source is 0 (ideal) or at least this
+    long double leastTapStepDb; // each tap of a list at least this below the one before
 };
 
 // - Total: from 1 Ω; up to 10 MΩ, beyond which leakage and noise rule out a resistor chain.
 // - Positions and taps: at least one step below the input; at most 1000 resistors, the
 //   quick calculator's largest chain (999 steps).
-// - dB per step: 0.05 to 20 dB in steps of 0.05 dB. A taps list reaches 20 000 dB, just past
-//   the deepest uniform tap (999 × 20 dB); even there every value stays well inside the
-//   extended range.
+// - dB per step: 0.05 to 20 dB in steps of 0.05 dB.
+// - The deepest level: 5000 dB, for every law and kind. CSV and JSON write doubles, and every
+//   figure of every position must be one: with an impedance or total of 1 Ω the deepest arm and
+//   output impedance are 1e-250 Ω, with the smallest capacitance (1 fF) the roll-off is at
+//   most 1.6e264 Hz, the noise of such an output 2e-127 µV: all far inside the double's normal
+//   range (2.2e-308 to 1.8e308), where the extended's values keep their digits when written.
+//   Taps 1e-6 dB apart at least keep a resistor between them, a series arm and a level's
+//   deviation as far inside it.
 // - Load: 1 Ω (a loudspeaker) to 1 GΩ (an electrometer input).
 // - Tolerance: above 0 and below 50 %; trials: 100 to 10 000 000 pairs.
 // - Impedance: 1 Ω to 10 MΩ, as the total; the source up to 1 MΩ (a valve stage's output at
-//   most); the load's capacitance up to 1 µF (kilometres of cable).
+//   most), or 0 for an ideal one; a source above 0 is at least 1 µΩ, so that the top
+//   position's output impedance and roll-off stay doubles; the load's capacitance from 1 fF
+//   (a probe's tip) up to 1 µF (kilometres of cable).
 // - The relay: 1 to 10 sections, the finest step 0.05 to 20 dB, contacts up to 100 Ω.
 // - Two-part values above an error of 0 to 10 % (a single value errs by up to 21 % in E3).
 // The seed may be any 64-bit unsigned number.
+inline constexpr long double kDeepestDb = 5000;
+
 inline constexpr DesignLimits kDesignLimits{
     .totalKohm = {0.001L, 10000},
     .positions = {2, 1000},
     .dbPerStep = {0.05L, 20},
     .dbPerStepDivisions = 20,
     .taps = {2, 1000},
-    .tapDb = {0, 20000},
+    .tapDb = {0, kDeepestDb},
     .loadOhm = {1, 1e9L},
     .tolerancePercent = {0, kMaxTolerancePercent, true},
     .trials = {kMinTrials, kMaxTrials},
     .impedanceOhm = {1, 1e7L},
     .sourceOhm = {0, 1e6L},
-    .capacitancePf = {0, 1e6L, true},
+    .capacitancePf = {0.001L, 1e6L},
     .sections = {1, network::RelayNetwork::kMaxSections},
     .stepDb = {network::RelayNetwork::kMinStepDb, 20},
     .contactOhm = {0, 100},
     .twoPartAbovePercent = {0, 10},
+    .deepestDb = {0, kDeepestDb},
+    .leastSourceOhm = 1e-6L,
+    .leastTapStepDb = 1e-6L,
 };
 
 // The tolerances offered for choice; any other within the range may be typed.

@@ -333,6 +333,10 @@ RelayNetwork::RelayNetwork(const NetworkInputs& inputs) {
     }
     if (inputs.twoPart) {
         roundToTwoParts(m_parts, *inputs.chain.series, *inputs.twoPart);
+        if (m_search) {
+            m_twoPartWorstDb =
+                worstDeviationDb(standardOhm(), {inputs.chain.loadOhm, inputs.sourceOhm});
+        }
     }
 }
 
@@ -611,6 +615,10 @@ std::vector<std::string> RelayNetwork::notes() const {
                         " leaves a worst error of " + FixedText(m_search->chosenWorstDb, 3, ".") +
                         " dB; the nearest values give " +
                         FixedText(m_search->nearestWorstDb, 3, ".") + " dB.");
+    }
+    if (m_twoPartWorstDb) {
+        notes.push_back("With two-part values after the search the worst error is " +
+                        FixedText(*m_twoPartWorstDb, 3, ".") + " dB.");
     }
     return notes;
 }

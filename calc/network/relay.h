@@ -100,6 +100,7 @@ private:
     long double m_contactOhm = 0;
     long double m_contactSpreadOhm = 0;
     std::optional<SearchReport> m_search;
+    std::optional<long double> m_twoPartWorstDb; // after the search, with two-part values
 };
 
 // The relay attenuator.

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/design/bill_of_materials.h"
+#include "calc/design/design_analysis.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -36,6 +37,29 @@ TEST(BillOfMaterials, MarksValuesNoShopSells) {
     EXPECT_FALSE(bill.lines[0].standard); // -2 kΩ: rounded past the next tap
     EXPECT_FALSE(bill.lines[1].standard); // 0.5 Ω: below the series
     EXPECT_TRUE(bill.lines[2].standard);
+}
+
+// A pair's two parts are bought as parts of their own, each a value of the series; the unbuyable
+// rule looks at each of them.
+TEST(BillOfMaterials, APairsPartsAreLinesOfTheirOwn) {
+    Design design;
+    design.kind = "shunt";
+    design.impedanceOhm = 10000;
+    design.series = "E12";
+    design.twoPartAbovePercent = 0.1L;
+    const DesignAnalysis analysis = analyseDesign(design);
+    ASSERT_TRUE(analysis.complete());
+    const network::Network& network = *analysis.worked.network;
+    const BillOfMaterials bill = billOfMaterials(analysis);
+    EXPECT_EQ(static_cast<std::size_t>(bill.partsPerChannel), network.physicalOhm().size());
+    EXPECT_GT(network.physicalOhm().size(), network.parts().size());
+    int counted = 0;
+    for (const BomLine& line : bill.lines) {
+        EXPECT_TRUE(line.standard) << static_cast<double>(line.valueOhm);
+        counted += line.perChannel;
+    }
+    EXPECT_EQ(counted, bill.partsPerChannel);
+    EXPECT_TRUE(analysis.summary.unbuyable.empty());
 }
 
 TEST(BillOfMaterials, OfNoChainIsEmpty) {

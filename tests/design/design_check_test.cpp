@@ -67,12 +67,12 @@ INSTANTIATE_TEST_SUITE_P(Limits, DesignCheck,
                                                   "", ""},
                                         CheckCase{"every field at its upper end",
                                                   [](Design& d) {
-                                                      d = at(10000, uniform(1000, 20), "E192", 1e9L, 49.999L, 10000000, ~0ull);
+                                                      d = at(10000, uniform(251, 20), "E192", 1e9L, 49.999L, 10000000, ~0ull);
                                                   },
                                                   "", ""},
                                         CheckCase{"taps at both ends",
                                                   [](Design& d) {
-                                                      d.law = taps({0, 0.001L, 20000});
+                                                      d.law = taps({0, 0.000001L, 5000});
                                                   },
                                                   "", ""},
                                         CheckCase{"total below",
@@ -175,11 +175,11 @@ INSTANTIATE_TEST_SUITE_P(Limits, DesignCheck,
                                                   "(0); the taps must increase"},
                                         CheckCase{"tap too deep",
                                                   [](Design& d) {
-                                                      d.law = taps({0, 10, 20000.5L});
+                                                      d.law = taps({0, 10, 5000.5L});
                                                   },
                                                   "law.taps_db[2]",
-                                                  "law.taps_db[2] is 20000.5; it must be from 0 to "
-                                                  "20000"},
+                                                  "law.taps_db[2] is 5000.5; it must be from 0 to "
+                                                  "5000"},
                                         CheckCase{"series in lower case",
                                                   [](Design& d) { d.series = "e24"; }, "series",
                                                   "series is \"e24\"; it must be one of E3, E6, "
@@ -281,9 +281,9 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   "rounding", "rounding is \"search\"; the Ladder rounds by nearest, pair"},
         CheckCase{"a negative source", [](Design& d) { d.sourceOhm = -1; }, "source_ohm",
-                  "source_ohm is -1; it must be from 0 to 1000000"},
+                  "source_ohm is -1; it must be 0 or from 0.000001 to 1000000"},
         CheckCase{"no capacitance", [](Design& d) { d.capacitancePf = 0; }, "capacitance_pf",
-                  "capacitance_pf is 0; it must be above 0 and below 1000000"},
+                  "capacitance_pf is 0; it must be from 0.001 to 1000000"},
         CheckCase{"too many sections",
                   [](Design& d) {
                       d = relay();
@@ -300,6 +300,87 @@ INSTANTIATE_TEST_SUITE_P(
                   [](Design& d) {
                       d = ladder();
                       d.sections = 99;
+                  },
+                  "", ""}));
+
+// Every figure of every position a double: the deepest level of each law and kind, the
+// closest taps, the least capacitance and source, each at its limit and just beyond.
+Design ofKind(const char* kind, Law law) {
+    Design d = ladder();
+    d.kind = kind;
+    d.law = std::move(law);
+    return d;
+}
+
+Design deepRelay(int sections, long double stepDb) {
+    Design d = relay();
+    d.sections = sections;
+    d.stepDb = stepDb;
+    return d;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Deepest, DesignCheck,
+    testing::Values(
+        CheckCase{"series, 251 positions of 20 dB", [](Design& d) { d.law = uniform(251, 20); }, "",
+                  ""},
+        CheckCase{
+            "series, 252 positions of 20 dB", [](Design& d) { d.law = uniform(252, 20); },
+            "law.db_per_step",
+            "law.db_per_step is 20; with 252 positions the deepest is 5020 dB, and it must be "
+            "from 0 to 5000 dB"},
+        CheckCase{"shunt, 1000 positions of 5 dB",
+                  [](Design& d) { d = ofKind("shunt", uniform(1000, 5)); }, "", ""},
+        CheckCase{"shunt, 1000 positions of 5.05 dB",
+                  [](Design& d) { d = ofKind("shunt", uniform(1000, 5.05L)); }, "law.db_per_step",
+                  "law.db_per_step is 5.05; with 1000 positions the deepest is 5044.95 dB, and it "
+                  "must be from 0 to 5000 dB"},
+        CheckCase{"ladder, a tap at 5000 dB",
+                  [](Design& d) {
+                      d = ofKind("ladder", taps({0, 5000}));
+                  },
+                  "", ""},
+        CheckCase{"ladder, a tap at 5000.001 dB",
+                  [](Design& d) {
+                      d = ofKind("ladder", taps({0, 5000.001L}));
+                  },
+                  "law.taps_db[1]", "law.taps_db[1] is 5000.001; it must be from 0 to 5000"},
+        CheckCase{"taps 1e-6 dB apart",
+                  [](Design& d) {
+                      d.law = taps({0, 1e-6L, 2e-6L});
+                  },
+                  "", ""},
+        CheckCase{"taps closer than 1e-6 dB",
+                  [](Design& d) {
+                      d.law = taps({0, 1e-6L, 1.9e-6L});
+                  },
+                  "law.taps_db[2]",
+                  "law.taps_db[2] is 0.0000019, within 0.000001 dB of law.taps_db[1] (0.000001); "
+                  "the "
+                  "taps must be at least that far apart"},
+        CheckCase{"relay, 8 sections of 19.6 dB (4998 dB)",
+                  [](Design& d) { d = deepRelay(8, 19.6L); }, "", ""},
+        CheckCase{"relay, 8 sections of 19.65 dB", [](Design& d) { d = deepRelay(8, 19.65L); },
+                  "step_db",
+                  "step_db is 19.65; with 8 sections the last code is 5010.75 dB deep, and it "
+                  "must be from 0 to 5000 dB"},
+        CheckCase{"relay, 10 sections of 4.85 dB", [](Design& d) { d = deepRelay(10, 4.85L); }, "",
+                  ""},
+        CheckCase{"relay, 10 sections of 20 dB", [](Design& d) { d = deepRelay(10, 20); },
+                  "step_db",
+                  "step_db is 20; with 10 sections the last code is 20460 dB deep, and it must "
+                  "be from 0 to 5000 dB"},
+        CheckCase{"the least capacitance", [](Design& d) { d.capacitancePf = 0.001L; }, "", ""},
+        CheckCase{"below the least capacitance", [](Design& d) { d.capacitancePf = 0.00099L; },
+                  "capacitance_pf", "capacitance_pf is 0.00099; it must be from 0.001 to 1000000"},
+        CheckCase{"an ideal source", [](Design& d) { d.sourceOhm = 0; }, "", ""},
+        CheckCase{"the least source", [](Design& d) { d.sourceOhm = 1e-6L; }, "", ""},
+        CheckCase{"below the least source", [](Design& d) { d.sourceOhm = 9.9e-7L; }, "source_ohm",
+                  "source_ohm is 9.9e-07; it must be 0 or from 0.000001 to 1000000"},
+        CheckCase{"a relay's deep fields unchecked for the series chain",
+                  [](Design& d) {
+                      d.sections = 10;
+                      d.stepDb = 20;
                   },
                   "", ""}));
 

@@ -341,7 +341,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "source_ohm must be a number, not null"},
         BrokenFile{"a capacitance of nothing",
                    ladderWith("\"capacitance_pf\": null", "\"capacitance_pf\": 0"),
-                   "capacitance_pf is 0; it must be above 0 and below 1000000"},
+                   "capacitance_pf is 0; it must be from 0.001 to 1000000"},
         BrokenFile{"a mute as a number", ladderWith("\"mute\": false", "\"mute\": 0"),
                    "mute must be true or false, not 0"},
         BrokenFile{"a rounding unknown",
@@ -436,10 +436,12 @@ Design loadedTapsDesign() {
     return design;
 }
 
-// Values at the edges of what a number text holds: negative zero, a subnormal.
+// Values at the edges of what a number text holds: negative zero, a subnormal (as a contact,
+// which the series chain keeps for the relay), the deepest tap.
 Design edgeTapsDesign() {
     Design design;
-    design.law = TapList{{-0.0L, 1e-4950L, 20000}};
+    design.law = TapList{{-0.0L, kDesignLimits.leastTapStepDb, kDesignLimits.deepestDb.highest}};
+    design.contactOhm = 1e-4950L;
     return design;
 }
 
@@ -476,13 +478,18 @@ Design anyDesign(std::mt19937_64& random) {
     design.totalKohm = anyIn(limits.totalKohm, random);
     if (random() % 2) {
         const auto divisions = static_cast<long double>(limits.dbPerStepDivisions);
-        const long double steps = static_cast<long double>(1 + random() % 400);
-        design.law = EqualSteps{static_cast<int>(count(limits.positions)), steps / divisions};
+        const auto positions = static_cast<int>(count(limits.positions));
+        // As deep as the deepest level lets that many positions go.
+        const auto deepestSteps = static_cast<std::uint64_t>(
+            limits.deepestDb.highest * divisions / static_cast<long double>(positions - 1));
+        const long double steps =
+            static_cast<long double>(1 + random() % std::min<std::uint64_t>(400, deepestSteps));
+        design.law = EqualSteps{positions, steps / divisions};
     } else {
         std::vector<long double> taps{0};
         const auto entries = 2 + random() % 40;
         while (taps.size() < entries) {
-            taps.push_back(taps.back() + anyIn({1e-3L, 400}, random));
+            taps.push_back(taps.back() + anyIn({1e-3L, 120}, random));
         }
         design.law = TapList{taps};
     }

@@ -339,7 +339,37 @@ void DesignFormTest::invalidValueIsMarkedWithItsReason_data() {
     QTest::newRow("a source below 0")
         << Edit([](DesignForm& f) { typeInto(lineOf(f, design::field::kSourceOhm), "-1"); })
         << "source"
-        << "Source is -1; it must be from 0 to 1000000";
+        << "Source is -1; it must be 0 or from 0.000001 to 1000000";
+    QTest::newRow("a source below 1 µΩ")
+        << Edit([](DesignForm& f) { typeInto(lineOf(f, design::field::kSourceOhm), "0.0000009"); })
+        << "source"
+        << "Source is 9e-07; it must be 0 or from 0.000001 to 1000000";
+    QTest::newRow("a capacitance below 1 fF")
+        << Edit([](DesignForm& f) { typeInto(lineOf(f, design::field::kCapacitancePf), "0.0009"); })
+        << "capacitance"
+        << "Capacitance is 0.0009; it must be from 0.001 to 1000000";
+    QTest::newRow("positions deeper than 5000 dB")
+        << Edit([](DesignForm& f) {
+               typeInto(f.positionsField(), "1000");
+               typeInto(f.dbPerStepField(), "5.05");
+           })
+        << "dbPerStep"
+        << "dB per step is 5.05; with 1000 positions the deepest is 5044.95 dB, and it must be "
+           "from 0 to 5000 dB";
+    QTest::newRow("a tap deeper than 5000 dB") << Edit([](DesignForm& f) {
+        f.lawKindBox()->setCurrentIndex(DesignForm::kTapsLaw);
+        typeInto(f.tapsField(), "0, 10, 5001");
+    }) << "taps"
+                                               << "Entry 3 is 5001; it must be from 0 to 5000";
+    QTest::newRow("a relay's last code deeper than 5000 dB")
+        << Edit([](DesignForm& f) {
+               chooseRelay(f);
+               typeInto(steppedOf(f, design::field::kSections), "10");
+               typeInto(steppedOf(f, design::field::kStepDb), "4.9");
+           })
+        << "stepDb"
+        << "Step size is 4.9; with 10 sections the last code is 5012.7 dB deep, and it must be "
+           "from 0 to 5000 dB";
     QTest::newRow("capacitance not a number")
         << Edit([](DesignForm& f) { typeInto(lineOf(f, design::field::kCapacitancePf), "1n"); })
         << "capacitance"

@@ -33,6 +33,7 @@ private slots:
     void aBadPasteNamesItsLineAndChangesNothing_data();
     void aBadPasteNamesItsLineAndChangesNothing();
     void aFileReplacesTheList();
+    void aFileAppendedKeepsTheListWithinWhatItMayHold();
     void aBrokenFileIsRefusedNamingItAndChangesNothing_data();
     void aBrokenFileIsRefusedNamingItAndChangesNothing();
     void assignWaitsUntilTheListIsComplete_data();
@@ -162,6 +163,37 @@ void MeasuredBatchTest::aFileReplacesTheList() {
     QCOMPARE(document.undoStack()->undoText(), QStringLiteral("Load Measured Parts"));
     document.undoStack()->undo();
     QCOMPARE(batch.parts(), numbered({{1000, 1001, "typed", 0}}));
+}
+
+void MeasuredBatchTest::aFileAppendedKeepsTheListWithinWhatItMayHold() {
+    const QString path = m_dir.filePath("two.csv");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("4k7,4712,bag 1\n4K7,4K689\n");
+    file.close();
+    DesignDocument document;
+    MeasuredBatch& batch = *document.measuredBatch();
+    QVERIFY(batch.addPart({1000, 1001, "typed", 0}));
+    QCOMPARE(batch.loadFile(path, ".", MeasuredBatch::Loading::Append), QString());
+    QCOMPARE(batch.parts(),
+             numbered({{1000, 1001, "typed", 0}, {4700, 4712, "bag 1", 0}, {4700, 4689, "", 0}}));
+    // A list one part short of full takes no file of two: nothing loaded.
+    QString full;
+    for (std::size_t i = 0; i + 1 < matching::kMaxMeasuredParts; ++i) {
+        full += QStringLiteral("1k,1001\n");
+    }
+    DesignDocument crowded;
+    MeasuredBatch& nearlyFull = *crowded.measuredBatch();
+    QCOMPARE(nearlyFull.pasteText(full, "."), QString());
+    const int steps = crowded.undoStack()->count();
+    QCOMPARE(nearlyFull.loadFile(path, ".", MeasuredBatch::Loading::Append),
+             "Nothing loaded: with the 2 parts of " + path +
+                 " the list would hold more than the 100000 it may");
+    QCOMPARE(nearlyFull.parts().size(), matching::kMaxMeasuredParts - 1);
+    QCOMPARE(crowded.undoStack()->count(), steps);
+    // In place of the list, the file fits.
+    QCOMPARE(nearlyFull.loadFile(path, "."), QString());
+    QCOMPARE(nearlyFull.parts().size(), 2u);
 }
 
 void MeasuredBatchTest::aBrokenFileIsRefusedNamingItAndChangesNothing_data() {

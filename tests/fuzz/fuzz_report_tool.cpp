@@ -4,8 +4,13 @@
 // tool ends with 0, 1 or 2, never with a signal; with 2 whenever its argument parser refuses
 // the arguments; and it says why on the standard error, in lines a terminal shows as they
 // stand, exactly when it does not end with 0, and then with nothing on the standard output
-// but the JSON that carries the message. A long chain and a long Monte Carlo are cut short
+// but the JSON that carries the message. Every figure of the positions' CSV is a number; within
+// the designer's limits infinite only where the physics is: a roll-off of an output of 0 ohms,
+// the input of an open position without a load, a mute position's level (the series chain's
+// window-rule TOTAL STEPS DB_TEXT also give a chain whose resistors cancel to 0 ohms, whose
+// levels and output impedances are infinite). A long chain and a long Monte Carlo are cut short
 // (STEPS to kMaxSteps, the trials to kMaxTrials), so that one input stays well below a second.
+#include "calc/network/kind.h"
 #include "calc/text/plain_number.h"
 #include "fuzz_input.h"
 #include "tools/report_arguments.h"
@@ -82,6 +87,42 @@ bool isShownAsItStands(std::string_view text) {
         }
     }
     return true;
+}
+
+std::vector<std::string_view> fieldsOf(std::string_view line) {
+    std::vector<std::string_view> fields;
+    for (std::size_t from = 0; from <= line.size();) {
+        const std::size_t end = std::min(line.find(',', from), line.size());
+        fields.push_back(line.substr(from, end - from));
+        from = end + 1;
+    }
+    return fields;
+}
+
+// The first figure of a CSV that is NaN, or, unless `anyInfinity`, infinite where the physics
+// of a design within the limits gives no infinity; its column and line, or nothing.
+std::optional<std::string> figureNotANumber(std::string_view csv, bool anyInfinity) {
+    const std::size_t headerEnd = csv.find('\n');
+    if (headerEnd == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::vector<std::string_view> header = fieldsOf(csv.substr(0, headerEnd));
+    for (std::size_t from = headerEnd + 1; from < csv.size();) {
+        const std::size_t end = std::min(csv.find('\n', from), csv.size());
+        const std::string_view line = csv.substr(from, end - from);
+        const std::vector<std::string_view> fields = fieldsOf(line);
+        for (std::size_t i = 0; i < fields.size() && i < header.size(); ++i) {
+            const bool infinite = fields[i] == "inf" || fields[i] == "-inf";
+            const bool physical = anyInfinity || header[i] == "rolloff_hz" ||
+                                  (header[i] == "input_ohm" && fields[i] == "inf") ||
+                                  (header[i].ends_with("_db") && fields[i] == "-inf");
+            if (fields[i] == "nan" || (infinite && !physical)) {
+                return std::string(header[i]) + " in " + std::string(line);
+            }
+        }
+        from = end + 1;
+    }
+    return std::nullopt;
 }
 
 // One stream of the tool, kept in memory.
@@ -179,6 +220,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool json = options && options->output == stepatt::report::Output::Json;
     if (run.status != 0 && !run.out.empty() && !json) {
         fail("exit status " + std::to_string(run.status) + " after a partial output" + where);
+    }
+    const bool positionsCsv = options && options->output == stepatt::report::Output::Csv &&
+                              !options->designFile && !options->measuredFile;
+    if (run.status == 0 && positionsCsv) {
+        const bool windowRules =
+            options->kind == &stepatt::network::seriesChainKind() && !options->taps;
+        if (const std::optional<std::string> figure = figureNotANumber(run.out, windowRules)) {
+            fail("a figure that is no number: " + printable(*figure) + where);
+        }
     }
     if (!run.err.empty() && !isShownAsItStands(run.err)) {
         fail("a message a terminal would act on: " + printable(run.err) + where);

@@ -121,8 +121,9 @@ TEST_P(ToolNetlistRefused, ExitTwoNamingWhatSpiceCannotHold) {
         << r.err;
 }
 
+// The deepest relay the design limits take: 10 sections of 4.85 dB, code 1023 at 4961.55 dB.
 const std::vector<std::string> kDeepRelay = {"--kind",     "relay", "--impedance", "10k",
-                                             "--sections", "10",    "--step-db",   "20"};
+                                             "--sections", "10",    "--step-db",   "4.85"};
 
 std::vector<std::string> deepRelayCode(int code) {
     std::vector<std::string> args = kDeepRelay;
@@ -133,10 +134,10 @@ std::vector<std::string> deepRelayCode(int code) {
 INSTANTIATE_TEST_SUITE_P(
     Limits, ToolNetlistRefused,
     ::testing::Values(
-        RefusedNetlist{"a_part_below_the_double", deepRelayCode(1023),
-                       "code 1023 holds Rp10 of 1e-508 Ω, beyond the 1e-300 to 1e+300 Ω"},
-        RefusedNetlist{"a_level_below_the_double", deepRelayCode(300),
-                       "code 300 is 6000.00174 dB down, deeper than the 6000 dB"},
+        // Only the series chain's window-rule operands reach beyond the design limits.
+        RefusedNetlist{"a_level_below_the_double",
+                       {"--spice", "1", "2147483647", "312", "20"},
+                       "position 1 is 6240.29715 dB down, deeper than the 6000 dB"},
         RefusedNetlist{"a_series_chain_resistor_below_the_double",
                        {"--spice", "1", "1", "999", "20"},
                        "position 1 holds R1 of 1e-996 Ω"},
@@ -149,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ToolNetlistLimit, TheDeepestCodeWrittenRunsAndPrintsItsLevel) {
-    const ToolResult netlist = runTool(deepRelayCode(299));
+    const ToolResult netlist = runTool(deepRelayCode(1023));
     ASSERT_EQ(netlist.exitCode, 0) << netlist.err;
     const ToolResult spice = ngspiceBatch(netlist.out);
     EXPECT_EQ((spice.out + spice.err).find("rror"), std::string::npos) << spice.out;
@@ -157,7 +158,7 @@ TEST(ToolNetlistLimit, TheDeepestCodeWrittenRunsAndPrintsItsLevel) {
     const std::optional<double> level = firstPrintedLevel(spice.out, column);
     ASSERT_TRUE(level) << spice.out;
     EXPECT_EQ(column, "vdb(out)");
-    EXPECT_NEAR(*level, -5980.32, 0.01);
+    EXPECT_NEAR(*level, -4961.87, 0.01); // the tool's actual level, -4961.8652 dB
 }
 
 } // namespace

@@ -193,7 +193,7 @@ const RefusedCase kBeyondLimitCases[] = {
      "DB_TEXT: '1e300' is not from 0.05 to 20 dB"},
     {"ladder_tap_of_1e300",
      {"--kind", "ladder", "--impedance", "10k", "--taps", "0,1e300"},
-     "--taps: tap 2 (1e+300 dB) is not from 0 to 20000 dB"},
+     "--taps: tap 2 (1e+300 dB) is not from 0 to 5000 dB"},
     {"series_tap_of_1e300", {"--taps", "0,1e300", "100"}, "--taps: tap 2 (1e+300 dB)"},
     {"load_of_1e_minus_30",
      {"--load", "1e-30", "--csv", "100", "23", "2"},
@@ -217,6 +217,141 @@ const RefusedCase kBeyondLimitCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Limits, KindRefused, ::testing::ValuesIn(kBeyondLimitCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The deepest level, the closest taps, the least capacitance and source of every kind: at the
+// limit every figure of --csv and --json is a double (the infinities the physics' own: a
+// roll-off of an output of 0 ohms, an unloaded open position's input, a mute level), and just
+// beyond the limit the run is refused, naming the option and the limit.
+struct DeepestCase {
+    const char* name;
+    std::vector<std::string> at;     // the run at the limit
+    std::vector<std::string> beyond; // and just beyond it
+    const char* reason;
+};
+
+class KindDeepest : public ::testing::TestWithParam<DeepestCase> {};
+
+std::vector<std::string> fieldsOf(const std::string& line) {
+    std::vector<std::string> fields;
+    std::stringstream stream(line);
+    for (std::string field; std::getline(stream, field, ',');) {
+        fields.push_back(field);
+    }
+    return fields;
+}
+
+void expectOnlyPhysicalInfinities(const std::string& csv) {
+    const std::vector<std::string> rows = lines(csv);
+    ASSERT_FALSE(rows.empty());
+    const std::vector<std::string> header = fieldsOf(rows.front());
+    for (std::size_t row = 1; row < rows.size(); ++row) {
+        const std::vector<std::string> fields = fieldsOf(rows[row]);
+        for (std::size_t i = 0; i < fields.size() && i < header.size(); ++i) {
+            ASSERT_NE(fields[i], "nan") << header[i] << " in " << rows[row];
+            if (fields[i] == "inf" || fields[i] == "-inf") {
+                const bool rolloff = header[i] == "rolloff_hz";
+                const bool open = header[i] == "input_ohm" && fields[i] == "inf";
+                const bool mute = header[i].ends_with("_db") && fields[i] == "-inf";
+                EXPECT_TRUE(rolloff || open || mute) << header[i] << " in " << rows[row];
+            }
+        }
+    }
+}
+
+TEST_P(KindDeepest, EveryFigureADoubleAtTheLimitRefusedJustBeyond) {
+    std::vector<std::string> csv = GetParam().at;
+    csv.insert(csv.begin(), {"--capacitance", "0.001", "--noise", "--csv"});
+    const ToolResult taken = runTool(csv);
+    ASSERT_EQ(taken.exitCode, 0) << taken.err;
+    expectOnlyPhysicalInfinities(taken.out);
+
+    std::vector<std::string> json = GetParam().at;
+    json.insert(json.begin(), {"--capacitance", "0.001", "--json"});
+    const ToolResult document = runTool(json);
+    ASSERT_EQ(document.exitCode, 0) << document.err;
+    EXPECT_TRUE(nlohmann::json::accept(document.out)) << document.out;
+
+    const ToolResult refused = runTool(GetParam().beyond);
+    EXPECT_EQ(refused.exitCode, 2) << refused.out;
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err.rfind(std::string("stepatt-report: ") + GetParam().reason, 0), 0u)
+        << refused.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, KindDeepest,
+    ::testing::Values(
+        DeepestCase{"shunt_steps",
+                    {"--kind", "shunt", "--impedance", "1", "250", "20"},
+                    {"--kind", "shunt", "--impedance", "1", "251", "20"},
+                    "DB_TEXT: '20' with STEPS 251 reaches 5020 dB; the deepest position must be "
+                    "from 0 to 5000 dB"},
+        DeepestCase{"ladder_steps",
+                    {"--kind", "ladder", "--impedance", "1", "--mute", "999", "5"},
+                    {"--kind", "ladder", "--impedance", "1", "999", "5.05"},
+                    "DB_TEXT: '5.05' with STEPS 999 reaches 5044.95 dB; the deepest position "
+                    "must be from 0 to 5000 dB"},
+        DeepestCase{"ladder_taps",
+                    {"--kind", "ladder", "--impedance", "1", "--taps", "0,0.000001,5000"},
+                    {"--kind", "ladder", "--impedance", "1", "--taps", "0,0.000001,5000.01"},
+                    "--taps: tap 3 (5000.01 dB) is not from 0 to 5000 dB"},
+        DeepestCase{"shunt_close_taps",
+                    {"--kind", "shunt", "--impedance", "1", "--taps", "0,0.000001,0.000002"},
+                    {"--kind", "shunt", "--impedance", "1", "--taps", "0,0.000001,0.0000019"},
+                    "--taps: tap 3 (0.0000019 dB) is within 0.000001 dB of tap 2"},
+        DeepestCase{"series_taps",
+                    {"--taps", "0,2500,5000", "1"},
+                    {"--taps", "0,2500,5001", "1"},
+                    "--taps: tap 3 (5001 dB) is not from 0 to 5000 dB"},
+        DeepestCase{
+            "relay_eight_sections",
+            {"--kind", "relay", "--impedance", "1", "--sections", "8", "--step-db", "19.6"},
+            {"--kind", "relay", "--impedance", "1", "--sections", "8", "--step-db", "19.65"},
+            "--step-db: 19.65 dB with 8 sections reaches 5010.75 dB at code 255; the "
+            "deepest code must be from 0 to 5000 dB"},
+        DeepestCase{
+            "relay_ten_sections",
+            {"--kind", "relay", "--impedance", "1", "--sections", "10", "--step-db", "4.85"},
+            {"--kind", "relay", "--impedance", "1", "--sections", "10", "--step-db", "4.9"},
+            "--step-db: 4.9 dB with 10 sections reaches 5012.7 dB at code 1023; the "
+            "deepest code must be from 0 to 5000 dB"},
+        DeepestCase{"least_source",
+                    {"--kind", "ladder", "--impedance", "1", "--source", "0.000001", "250", "20"},
+                    {"--kind", "ladder", "--impedance", "1", "--source", "0.00000099", "250", "20"},
+                    "--source: '0.00000099' is not 0 or from 0.000001 to 1000000 ohms"},
+        DeepestCase{"least_capacitance",
+                    {"--kind", "relay", "--impedance", "1", "--sections", "3", "--step-db", "1"},
+                    {"--capacitance", "0.00099", "100", "3", "2"},
+                    "--capacitance: '0.00099' is not from 0.001 to 1000000 picofarads"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The series chain's TOTAL STEPS DB_TEXT keep the window's rules, which reach beyond the double:
+// the outputs that write doubles fail then, naming the figure, with nothing on the standard
+// output; the text report, whose figures are the window's, is written.
+TEST(KindDeepest, TheWindowRuleChainBeyondTheDoubleFailsTheOutputsOfDoubles) {
+    const std::vector<std::string> deep = {"--capacitance", "100", "--noise", "100", "999", "20"};
+    for (const char* option : {"--csv", "--json", "--parts", "--bill", "--check-sheet"}) {
+        std::vector<std::string> args = deep;
+        args.insert(args.begin(), option);
+        const ToolResult r = runTool(args);
+        EXPECT_EQ(r.exitCode, 1) << option;
+        EXPECT_EQ(r.out, "") << option;
+        EXPECT_EQ(r.err.rfind(std::string(option) +
+                                  ": R1's desired value is 1.0000000000000000789e-994 "
+                                  "ohms, beyond the double's range",
+                              0),
+                  0u)
+            << r.err;
+    }
+    const ToolResult report = runTool(deep);
+    EXPECT_EQ(report.exitCode, 0) << report.err;
+    EXPECT_EQ(lines(report.out).size(), 1003u);
+    // Within the double's range the same chain is written, the top position's roll-off from an
+    // ideal source infinite.
+    const ToolResult shallow = runTool({"--capacitance", "100", "--csv", "100", "15", "20"});
+    ASSERT_EQ(shallow.exitCode, 0) << shallow.err;
+    expectOnlyPhysicalInfinities(shallow.out);
+}
 
 // Each option of a number against the designer's own table of limits: taken at its ends
 // (without a figure that is no number), refused just beyond them with the range in words.
@@ -305,7 +440,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(KindRelay, PartsThatCannotBeBoughtAreNamedBySection) {
     for (const bool tolerance : {false, true}) {
         std::vector<std::string> args = {"--kind",     "relay", "--impedance", "10k",
-                                         "--sections", "10",    "--step-db",   "20"};
+                                         "--sections", "7",     "--step-db",   "20"};
         if (tolerance) {
             args.insert(args.end(), {"--tolerance", "1", "--trials", "100"});
         }
@@ -320,7 +455,7 @@ TEST(KindRelay, PartsThatCannotBeBoughtAreNamedBySection) {
 }
 
 // The report's tables at the largest figures the limits allow (10 MΩ into 1 GΩ behind 1 MΩ, a
-// relay section of 10240 dB): every figure stays apart from the next, so that each row has as
+// relay section of 2483.2 dB): every figure stays apart from the next, so that each row has as
 // many words as the table has columns.
 struct WideTableCase {
     const char* name;
@@ -372,7 +507,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     8},
                       WideTableCase{"relay_sections",
                                     {"--kind", "relay", "--impedance", "10M", "--load", "1G",
-                                     "--sections", "10", "--step-db", "20"},
+                                     "--sections", "10", "--step-db", "4.85"},
                                     "Section",
                                     10,
                                     8,

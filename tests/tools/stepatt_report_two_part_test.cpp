@@ -120,6 +120,22 @@ TEST(TwoPartReport, ListsEachPairWithItsResultAndError) {
     EXPECT_GT(count(fewer.out), 0);
 }
 
+// After the relay's search the pairs leave a worst error of their own, which the notes give as
+// the summary does.
+TEST(TwoPartReport, TheRelaysNotesGiveTheWorstErrorAfterThePairs) {
+    const ToolResult r =
+        runTool({"--kind", "relay", "--impedance", "10k", "--load", "47k", "--sections", "6",
+                 "--step-db", "1", "--series", "E24", "--rounding", "search", "--two-part"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::size_t worst = r.out.find("Worst error: ");
+    ASSERT_NE(worst, std::string::npos) << r.out;
+    const std::string figure = r.out.substr(worst + 13, r.out.find(" dB", worst) - worst - 13);
+    EXPECT_NE(
+        r.out.find("With two-part values after the search the worst error is " + figure + " dB.\n"),
+        std::string::npos)
+        << r.out;
+}
+
 // The tolerance sets the least share of a pair's part: with 5 % no part carries less.
 TEST(TwoPartReport, EachPartCarriesAtLeastTheTolerance) {
     const ToolResult r = runTool({"--kind", "ladder", "--impedance", "10k", "--series", "E24",

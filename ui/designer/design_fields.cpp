@@ -635,7 +635,8 @@ FormField sourceField(QWidget* parent) {
         auto problem = readOptionalOhms(input, name, field::kSourceOhm, kDesignLimits.sourceOhm,
                                         ohms, context);
         design.sourceOhm = ohms.value_or(0);
-        return problem;
+        // A resistance read is checked as the design file's source is: 0 or from the least.
+        return ohms ? messageOf(design::checkSource(*ohms, context.name)) : problem;
     };
     field.write = [input](const Design& design, const FieldContext& context) {
         input->setText(design.sourceOhm != 0
