@@ -54,6 +54,7 @@ struct Design {
     int sections = 6;
     long double stepDb = 1;
     long double contactOhm = 0;
+    long double contactSpreadOhm = 0; // how far above contactOhm a worn contact may read
     // Two-part values where a single one errs by more than this (every kind); none: single.
     std::optional<long double> twoPartAbovePercent;
 
@@ -82,6 +83,7 @@ inline constexpr std::string_view kRounding = "rounding";
 inline constexpr std::string_view kSections = "sections";
 inline constexpr std::string_view kStepDb = "step_db";
 inline constexpr std::string_view kContactOhm = "contact_ohm";
+inline constexpr std::string_view kContactSpreadOhm = "contact_spread_ohm";
 inline constexpr std::string_view kTwoPartAbovePercent = "two_part_above_percent";
 } // namespace field
 

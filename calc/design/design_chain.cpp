@@ -30,6 +30,7 @@ DesignInputs::DesignInputs(const Design& design) {
     m_inputs.sections = design.sections;
     m_inputs.stepDb = design.stepDb;
     m_inputs.contactOhm = design.contactOhm;
+    m_inputs.contactSpreadOhm = design.contactSpreadOhm;
     if (design.twoPartAbovePercent) {
         const TwoPartRule defaults;
         m_inputs.twoPart =

@@ -158,6 +158,10 @@ std::optional<DesignProblem> checkKindFields(const network::Kind& kind, const De
         if (auto p = checkNumber(field::kContactOhm, design.contactOhm, limits.contactOhm, name)) {
             return p;
         }
+        if (auto p = checkNumber(field::kContactSpreadOhm, design.contactSpreadOhm,
+                                 limits.contactOhm, name)) {
+            return p;
+        }
     }
     return std::nullopt;
 }

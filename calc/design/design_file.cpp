@@ -466,6 +466,11 @@ Design designOf(const ExtendedJson& document, int version) {
     }
     if (version >= kTwoPartVersion) {
         design.twoPartAbovePercent = numberOrNullField(document, field::kTwoPartAbovePercent);
+        // Written only where the relay's contacts spread.
+        if (document.contains(field::kContactSpreadOhm)) {
+            design.contactSpreadOhm =
+                limitedField(document, field::kContactSpreadOhm, kDesignLimits.contactOhm);
+        }
     }
     if (auto p = checkDesign(design)) {
         refuse(p->message);
@@ -697,11 +702,12 @@ std::string designFileText(const DesignFile& file) {
     using Member = std::pair<std::string_view, std::string>;
     const Design& design = file.design;
     const bool twoPart = design.twoPartAbovePercent.has_value();
-    const bool first = !file.matching && !twoPart && holdsVersion1Only(design);
-    const int version = twoPart         ? kTwoPartVersion
-                        : file.matching ? kMatchingVersion
-                        : first         ? kFirstDesignFormatVersion
-                                        : kKindsVersion;
+    const bool spread = design.contactSpreadOhm != 0;
+    const bool first = !file.matching && !twoPart && !spread && holdsVersion1Only(design);
+    const int version = twoPart || spread ? kTwoPartVersion
+                        : file.matching   ? kMatchingVersion
+                        : first           ? kFirstDesignFormatVersion
+                                          : kKindsVersion;
     std::vector<Member> members{
         {kFormatKey, stringJson(kDesignFormatName)},
         {kVersionKey, std::to_string(version)},
@@ -728,8 +734,12 @@ std::string designFileText(const DesignFile& file) {
                         {field::kStepDb, numberJson(design.stepDb)},
                         {field::kContactOhm, numberJson(design.contactOhm)}});
     }
-    if (twoPart) {
-        members.emplace_back(field::kTwoPartAbovePercent, numberJson(*design.twoPartAbovePercent));
+    if (twoPart || spread) {
+        members.emplace_back(field::kTwoPartAbovePercent,
+                             numberOrNullJson(design.twoPartAbovePercent));
+    }
+    if (spread) {
+        members.emplace_back(field::kContactSpreadOhm, numberJson(design.contactSpreadOhm));
     }
     if (file.matching) {
         members.emplace_back(kMatching, matchingJson(*file.matching));

@@ -265,6 +265,9 @@ ExportInputs designInputsExport(const Design& design) {
         out.sections = design.sections;
         out.stepDb = design.stepDb;
         out.contactOhm = design.contactOhm;
+        if (design.contactSpreadOhm != 0) {
+            out.contactSpreadOhm = design.contactSpreadOhm;
+        }
     }
     return out;
 }

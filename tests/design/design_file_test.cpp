@@ -655,6 +655,29 @@ TEST(DesignFile, TwoPartValuesAreVersion4) {
     EXPECT_FALSE(designOf(none).twoPartAbovePercent);
 }
 
+// The relay's contact spread takes version 4 where it is not 0, read back to the last bit; a
+// file without it has none, and one beyond the contacts' limit is refused naming the field.
+TEST(DesignFile, AContactSpreadIsVersion4) {
+    Design design;
+    design.kind = "relay";
+    design.impedanceOhm = 10000;
+    design.contactOhm = 0.1L;
+    design.contactSpreadOhm = 0.35L;
+    const std::string text = designToText(design);
+    EXPECT_NE(text.find("\"version\": 4,"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"two_part_above_percent\": null"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"contact_spread_ohm\": 0.35\n"), std::string::npos) << text;
+    const DesignOrError read = designFromText(text);
+    ASSERT_EQ(errorOf(read), "");
+    EXPECT_TRUE(sameBits(designOf(read), design));
+    EXPECT_EQ(designToText(designOf(read)), text);
+    EXPECT_EQ(errorOf(designFromText(replaced(text, "0.35\n", "101\n"))),
+              "contact_spread_ohm is 101; it must be from 0 to 100");
+    design.contactSpreadOhm = 0;
+    EXPECT_NE(designToText(design).find("\"version\": 2,"), std::string::npos);
+    EXPECT_EQ(designToText(design).find("contact_spread_ohm"), std::string::npos);
+}
+
 TEST(DesignFile, WritesTheKindAndItsFieldsInVersion2) {
     Design relay;
     relay.kind = "relay";

@@ -397,6 +397,12 @@ void DesignFormTest::invalidValueIsMarkedWithItsReason_data() {
         typeInto(lineOf(f, design::field::kContactOhm), "200");
     }) << "contact"
                                            << "Relay contact is 200; it must be from 0 to 100";
+    QTest::newRow("a contact spread beyond 100 Ω") << Edit([](DesignForm& f) {
+        chooseRelay(f);
+        typeInto(lineOf(f, design::field::kContactSpreadOhm), "101");
+    }) << "contactSpread"
+                                                   << "Contact spread is 101; it must be from 0 to "
+                                                      "100";
     QTest::newRow("too few trials") << Edit([](DesignForm& f) {
         chooseTolerance(f, "1 %");
         typeInto(f.trialsField(), "99");
@@ -636,7 +642,7 @@ void DesignFormTest::aFieldIsEnabledWhereTheKindTakesIt_data() {
     const QStringList always{"kind",        "series",    "load",   "source",
                              "capacitance", "tolerance", "twoPart"};
     const QStringList law{"lawKind", "positions", "dbPerStep"};
-    const QStringList relay{"sections", "stepDb", "contact"};
+    const QStringList relay{"sections", "stepDb", "contact", "contactSpread"};
     QTest::newRow("series chain") << "Series chain" << always + law + QStringList{"total"}
                                   << relay + QStringList{"impedance", "mute", "rounding"};
     QTest::newRow("shunt") << "Shunt" << always + law + QStringList{"impedance", "mute"}

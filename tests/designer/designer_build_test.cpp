@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -80,6 +81,7 @@ private slots:
     void theNetlistOfTheShownPositionIsTheToolsBytes();
     void onlyARelayExportsAFirmwareTable();
     void buyingToMatchMultipliesEveryResistorOfTheOrderList();
+    void aContactSpreadTypedBesideTheContactWidensTheWorstCase();
 
 private:
     QString saveShown(const Design& design);
@@ -224,6 +226,39 @@ void DesignerBuildTest::buyingToMatchMultipliesEveryResistorOfTheOrderList() {
     buy->setChecked(false);
     QCOMPARE(m_window->document()->partsPerPart(), 1);
     QCOMPARE(toBuy(0), twoChannels(0));
+}
+
+// Typed beside the contact field, the spread reaches the design, its worst case and the
+// exports as the tool reads them from the saved file.
+void DesignerBuildTest::aContactSpreadTypedBesideTheContactWidensTheWorstCase() {
+    Design relay = kindDesign("relay");
+    relay.tolerancePercent = 1;
+    relay.trials = 1000;
+    m_window->form()->setDesign(relay);
+    const std::vector<network::PositionFigures> before =
+        m_window->analysis().worked.analysis.positions;
+    auto* spread = m_window->findChild<QLineEdit*>(QStringLiteral("contactSpread"));
+    QVERIFY(spread && spread->isEnabled());
+    spread->selectAll();
+    spread->insert(QStringLiteral("5")); // as typing does
+    QCOMPARE(m_window->form()->design()->contactSpreadOhm, 5.0L);
+    QSignalSpy complete(m_window.get(), &DesignerWindow::analysisShown);
+    if (m_window->analysis().awaitsMatching()) {
+        QVERIFY(complete.wait(20000));
+    }
+    const std::vector<network::PositionFigures>& after =
+        m_window->analysis().worked.analysis.positions;
+    QCOMPARE(after.size(), before.size());
+    QVERIFY(after[0].worst->lowDb < before[0].worst->lowDb - 1e-4L);
+    const QString designPath = m_dir.filePath("worn.stepatt");
+    QVERIFY(m_window->saveTo(designPath));
+    const QString path = m_dir.filePath("worn.json");
+    QVERIFY(m_window->exportTo(path, ExportFormat::Json));
+    const QByteArray exported = readAll(path);
+    QVERIFY(exported.contains("\"contact_spread_ohm\": 5"));
+    QCOMPARE(exported, toolOutput(designPath, {"--json"}));
+    m_window->form()->setDesign(kindDesign("ladder"));
+    QVERIFY(!spread->isEnabled());
 }
 
 STEPATT_QTEST_MAIN(DesignerBuildTest)

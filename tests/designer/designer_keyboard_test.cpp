@@ -177,9 +177,10 @@ void DesignerKeyboardTest::tabVisitsTheFieldsThenTheTable_data() {
     relay.impedanceOhm = 10000;
     relay.loadOhm = 47000;
     QTest::newRow("a relay, its sections' tab")
-        << relay << 1 << QStringList{"impedance", "sections", "stepDb",  "contact", "series",
-                                     "rounding",  "twoPart",  "load",    "source",  "capacitance",
-                                     "tolerance", "trials",   "results", "sections"};
+        << relay << 1
+        << QStringList{"impedance",   "sections",  "stepDb",  "contact", "contactSpread",
+                       "series",      "rounding",  "twoPart", "load",    "source",
+                       "capacitance", "tolerance", "trials",  "results", "sections"};
 }
 
 void DesignerKeyboardTest::tabVisitsTheFieldsThenTheTable() {

@@ -565,6 +565,34 @@ FormField contactField(QWidget* parent) {
     return field;
 }
 
+FormField contactSpreadField(QWidget* parent) {
+    auto* input = new QLineEdit(parent);
+    input->setObjectName(QStringLiteral("contactSpread"));
+    input->setPlaceholderText(tr("0"));
+    input->setToolTip(tr("How far above the relay contact a closed contact of a worn or mixed "
+                         "batch of relays may read: the worst case, the Monte Carlo and the "
+                         "check sheet take each closed contact anywhere up to it"));
+    FormField field{.key = field::kContactSpreadOhm,
+                    .label = tr("Worn e&xtra"),
+                    .name = tr("Contact spread"),
+                    .input = input,
+                    .unit = QStringLiteral("Ω")};
+    field.usedBy = kindUses(network::Field::Contact);
+    field.read = [input, name = field.name](Design& design, const FieldContext& context) {
+        std::optional<long double> ohms;
+        auto problem = readOptionalOhms(input, name, field::kContactSpreadOhm,
+                                        kDesignLimits.contactOhm, ohms, context);
+        design.contactSpreadOhm = ohms.value_or(0);
+        return problem;
+    };
+    field.write = [input](const Design& design, const FieldContext& context) {
+        input->setText(design.contactSpreadOhm != 0
+                           ? fromStd(design::decimalText(design.contactSpreadOhm, context.mark))
+                           : QString());
+    };
+    return field;
+}
+
 FormField roundingField(QComboBox* input, std::shared_ptr<RoundingChoices> roundings) {
     input->setObjectName(QStringLiteral("rounding"));
     FormField field{
@@ -703,6 +731,7 @@ std::vector<FormField> designFields(QWidget* parent, const QString& mark) {
     fields.push_back(sectionsField(parent));
     fields.push_back(stepDbField(parent, mark));
     fields.push_back(contactField(parent));
+    fields.push_back(contactSpreadField(parent));
     fields.push_back(seriesField(parent));
     fields.push_back(roundingField(rounding, roundings));
     fields.push_back(twoPartField(parent, mark));
