@@ -203,7 +203,7 @@ const RefusedCase kBeyondLimitCases[] = {
      "--load: '1e-10' is not from 1 to 1000000000 ohms"},
     {"source_of_1G",
      {"--kind", "shunt", "--impedance", "10k", "--source", "1G", "5", "2"},
-     "--source: '1G' is not from 0 to 1000000 ohms"},
+     "--source: '1G' is not 0 or from 0.000001 to 1000000 ohms"},
     {"shunt_step_off_the_grid",
      {"--kind", "shunt", "--impedance", "10k", "5", "0.33"},
      "DB_TEXT: '0.33' is not a whole number of steps of 0.05 dB"},
