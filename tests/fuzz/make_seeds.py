@@ -188,7 +188,8 @@ def design_seeds():
     controls = [design_text(series='"E\\u001b]0;X\\u0007\\u009b"'),
                 design_text(trials="99999999999999999999"), design_text(seed="1e2")]
     return ([text.encode() for text in valid + broken + controls] + [ill_formed_utf8] + wide +
-            zero_bytes + [text.encode() for text in kind_design_seeds() + matching_design_seeds()])
+            zero_bytes + [text.encode() for text in kind_design_seeds() + matching_design_seeds() +
+                          two_part_design_seeds()])
 
 
 def kind_fields(kind='"ladder"', impedance="10000", source="0", capacitance="null", mute="false",
@@ -249,6 +250,19 @@ def matching_design_seeds():
         v3(assignment='"none"'), v3().replace('"matching"', '"matchin"'),
         v3().replace('"matching": {', '"matching": 1, "x": {'),
     ]
+    return valid + broken
+
+
+def two_part_design_seeds():
+    """Design files of version 4: two-part values, with and without a matching, then broken ones."""
+    def v4(above="0.1", extra=""):
+        return design_text(version="4", load="47000", series='"E12"', tolerance="1",
+                           extra=kind_fields() + ',\n  "two_part_above_percent": %s' % above + extra)
+    matching = (',\n  "matching": {\n    "channels": 2,\n    "parts": [],\n'
+                '    "assignment": null\n  }')
+    valid = [v4(), v4(above="0"), v4(above="10"), v4(above="null"), v4(extra=matching)]
+    broken = [v4(above="10.5"), v4(above="-1"), v4(above='"0.1"'), v4(above="1e5000"),
+              v4().replace('"two_part_above_percent"', '"two_part"')]
     return valid + broken
 
 
@@ -320,6 +334,14 @@ def report_tool_seeds():
         ["--kind", "relay", "--impedance", "10k", "--sections", "10", "--step-db", "20",
          "--spice", "1023"],
         ["--series", "E6", "--spice", "2", "100", "11", "1"],
+        ["--two-part", "--series", "E12", "--parts", "100", "23", "2"],
+        ["--two-part-above", "0.5", "--kind", "ladder", "--impedance", "10k", "--rounding", "pair",
+         "--json", "23", "2"],
+        ["--two-part", "--kind", "relay", "--impedance", "10k", "--sections", "4", "--step-db",
+         "1", "--rounding", "search", "--spice", "5"],
+        ["--two-part", "--tolerance", "5", "--kind", "shunt", "--impedance", "10k", "--csv", "11",
+         "3"],
+        ["--two-part-above", "11", "100", "23", "2"], ["--two-part", "--points", "100", "23", "2"],
     ]
     return ["\0".join(arguments).encode() for arguments in lists]
 
