@@ -346,6 +346,8 @@ bool readValueOption(Options& options, std::string_view arg, std::string_view va
         options.stepDb = relayStepDb(value);
     } else if (arg == "--contact") {
         options.contactOhm = ohmsOption(arg, value, kDesignLimits.contactOhm);
+    } else if (arg == "--contact-spread") {
+        options.contactSpreadOhm = ohmsOption(arg, value, kDesignLimits.contactOhm);
     } else if (arg == "--firmware") {
         options.firmware = firmwareForm(value);
         chooseOutput(options, Output::Firmware);
@@ -465,6 +467,7 @@ std::optional<std::string_view> inputBesidesDesign(const Options& options) {
           std::pair{options.sections.has_value(), "--sections"},
           std::pair{options.stepDb.has_value(), "--step-db"},
           std::pair{options.contactOhm.has_value(), "--contact"},
+          std::pair{options.contactSpreadOhm.has_value(), "--contact-spread"},
           std::pair{options.twoPart, "--two-part"}}) {
         if (given) {
             return name;
@@ -562,6 +565,8 @@ void checkKindOptions(const Options& options) {
           std::tuple{options.sections.has_value(), network::Field::Sections, "--sections"},
           std::tuple{options.stepDb.has_value(), network::Field::StepDb, "--step-db"},
           std::tuple{options.contactOhm.has_value(), network::Field::Contact, "--contact"},
+          std::tuple{options.contactSpreadOhm.has_value(), network::Field::Contact,
+                     "--contact-spread"},
           std::tuple{options.taps.has_value(), network::Field::Law, "--taps"}}) {
         if (given && !kind.uses(field)) {
             throw UsageError{std::string(name) + " has no place" + with};
@@ -636,11 +641,11 @@ void checkRelayDepth(const Options& options) {
 
 bool optionTakesValue(std::string_view arg) {
     for (const std::string_view option :
-         {"--series",       "--load",          "--taps",         "--design",   "--tolerance",
-          "--trials",       "--seed",          "--decimal-mark", "--kind",     "--impedance",
-          "--source",       "--capacitance",   "--rounding",     "--spice",    "--sections",
-          "--step-db",      "--contact",       "--firmware",     "--measured", "--channels",
-          "--buy-per-part", "--two-part-above"}) {
+         {"--series",   "--load",         "--taps",           "--design",   "--tolerance",
+          "--trials",   "--seed",         "--decimal-mark",   "--kind",     "--impedance",
+          "--source",   "--capacitance",  "--rounding",       "--spice",    "--sections",
+          "--step-db",  "--contact",      "--contact-spread", "--firmware", "--measured",
+          "--channels", "--buy-per-part", "--two-part-above"}) {
         if (arg == option) {
             return true;
         }

@@ -48,6 +48,7 @@ struct Options {
     std::optional<int> sections;            // the relay's
     std::optional<long double> stepDb;
     std::optional<long double> contactOhm;
+    std::optional<long double> contactSpreadOhm;
     FirmwareForm firmware = FirmwareForm::CHeader;
     // --bill: the resistors bought for each one the build takes (more to match them).
     int partsPerPart = 1;

@@ -39,7 +39,7 @@ constexpr const char* kUsage =
     "usage: stepatt-report [--kind KIND] [--e96 | --series NAME] [--load OHMS] "
     "[--impedance OHMS] [--source OHMS] [--rounding HOW] [--two-part [--two-part-above PCT]] "
     "[--mute] [--capacitance PF] [--noise] "
-    "[--sections N --step-db S [--contact OHMS]] "
+    "[--sections N --step-db S [--contact OHMS [--contact-spread OHMS]]] "
     "[--decimal-mark C] [--tolerance PCT [--trials N] [--seed S]] "
     "[--measured FILE [--channels 2|4]] [--sheet] "
     "[--points | --csv | --json | --parts | --spice POSITION | --firmware FORM | "
@@ -82,6 +82,9 @@ STEPS + 1 positions, so the designer's 24 positions are STEPS 23.
   --step-db S      the relay's finest step in dB (0.05 to 20, the last code, (2^N - 1) x S,
                    at most 5000 dB): code c is c x S dB down
   --contact OHMS   the resistance of a closed relay contact (default 0)
+  --contact-spread OHMS  how far above --contact a worn or mixed batch of relays reads
+                   (default 0): the worst case, the Monte Carlo and the check sheet take each
+                   closed contact anywhere from --contact up to it plus the spread
   --firmware FORM  the relay's masks by code for its firmware: c (a C header) or csv
   --capacitance PF the load's capacitance (the cable and the input), 0.001 to 1000000 pF:
                    the roll-off frequency of each position, as the column rolloff_hz
@@ -232,6 +235,7 @@ stepatt::network::NetworkInputs networkInputs(const Options& options) {
     inputs.sections = options.sections.value_or(0);
     inputs.stepDb = options.stepDb.value_or(0);
     inputs.contactOhm = options.contactOhm.value_or(0);
+    inputs.contactSpreadOhm = options.contactSpreadOhm.value_or(0);
     inputs.twoPart = options.twoPartRule();
     return inputs;
 }
@@ -266,6 +270,7 @@ stepatt::ExportInputs argumentsExport(const Options& options) {
     out.sections = options.sections;
     out.stepDb = options.stepDb;
     out.contactOhm = options.contactOhm;
+    out.contactSpreadOhm = options.contactSpreadOhm;
     return out;
 }
 

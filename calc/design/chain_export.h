@@ -57,6 +57,7 @@ struct ExportInputs {
     std::optional<int> sections;
     std::optional<long double> stepDb;
     std::optional<long double> contactOhm;
+    std::optional<long double> contactSpreadOhm;
 };
 
 // A series chain's run and its inputs.

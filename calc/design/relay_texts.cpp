@@ -277,6 +277,9 @@ public:
                       {"step_db", jsonNumber(relay.stepDb())},
                       {"contact_ohm", jsonNumber(relay.contactOhm())},
                       {"rounding", inputs.rounding.value_or("nearest")}};
+        if (inputs.contactSpreadOhm) {
+            document["contact_spread_ohm"] = jsonNumber(*inputs.contactSpreadOhm);
+        }
         if (inputs.tolerance) {
             document["tolerance_percent"] = jsonNumber(inputs.tolerance->percent);
             document["trials"] = inputs.tolerance->trials;

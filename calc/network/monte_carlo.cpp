@@ -43,6 +43,7 @@ struct TrialPlan {
         std::size_t first;
     };
     std::vector<Joined> joined;
+    std::size_t contacts = 0;    // drawn after the physical parts, from floor to floor + span
     std::vector<double> nominal; // each position's gain with the standard values
     // The positions with an output at all, each with two entries of the search: its spread at
     // 2k, its match at 2k + 1.
@@ -55,9 +56,9 @@ class TrialEvaluator {
 public:
     explicit TrialEvaluator(const TrialPlan& plan)
         : m_plan(plan), m_positions(plan.nominal.size()), m_left(plan.floor.size()),
-          m_right(plan.floor.size()), m_leftJoined(plan.joined.size()),
-          m_rightJoined(plan.joined.size()), m_leftGains(kBlockTrials * m_positions),
-          m_rightGains(kBlockTrials * m_positions) {}
+          m_right(plan.floor.size()), m_leftJoined(plan.joined.size() + plan.contacts),
+          m_rightJoined(plan.joined.size() + plan.contacts),
+          m_leftGains(kBlockTrials * m_positions), m_rightGains(kBlockTrials * m_positions) {}
 
     // Trials [first, first + count), count <= kBlockTrials, into a sink with
     // add(entry, values): a tally of the search.
@@ -104,9 +105,12 @@ private:
         }
     }
 
-    // The network's values from the physical parts drawn.
+    // The network's values from the physical parts drawn (and the contacts after them).
     const std::vector<double>& join(const std::vector<double>& drawn, std::vector<double>& values) {
-        for (std::size_t i = 0; i < values.size(); ++i) {
+        const std::size_t contacts = m_plan.contacts;
+        std::copy(drawn.end() - static_cast<std::ptrdiff_t>(contacts), drawn.end(),
+                  values.end() - static_cast<std::ptrdiff_t>(contacts));
+        for (std::size_t i = 0; i + contacts < values.size(); ++i) {
             const TrialPlan::Joined& part = m_plan.joined[i];
             const double a = drawn[part.first];
             switch (part.combination) {
@@ -145,6 +149,7 @@ TrialPlan makePlan(const Network& network, const Surroundings& surroundings,
                    {},
                    {},
                    {},
+                   0,
                    {},
                    {}};
     std::vector<double> standard;
@@ -157,6 +162,12 @@ TrialPlan makePlan(const Network& network, const Surroundings& surroundings,
             plan.floor.push_back(static_cast<double>(ohm * (1 - settings.tolerance)));
             plan.span.push_back(static_cast<double>(ohm * (2 * settings.tolerance)));
         }
+    }
+    for (const DrawnContact& contact : network.drawnContacts()) {
+        standard.push_back(static_cast<double>(contact.ohm));
+        plan.floor.push_back(static_cast<double>(contact.ohm));
+        plan.span.push_back(static_cast<double>(contact.spreadOhm));
+        ++plan.contacts;
     }
     if (!joins) {
         plan.joined.clear();

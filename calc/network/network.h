@@ -34,6 +34,13 @@ struct CircuitElement {
     long double spreadOhm = 0;       // how far above `ohm` a worn contact may read
 };
 
+// A resistance beyond the parts that the Monte Carlo draws for every trial, uniformly from
+// `ohm` to `ohm + spreadOhm`: a relay's contact.
+struct DrawnContact {
+    long double ohm = 0;
+    long double spreadOhm = 0;
+};
+
 // A part a builder can read on its own with an ohmmeter between two lugs of the switch, with
 // nothing connected: the lugs by the positions' numbers, 0 for ground.
 struct PartLugs {
@@ -85,9 +92,13 @@ public:
 
     // Every position's gain (output over the source's open-circuit voltage, 0 for none) with
     // the parts at `partOhm`, in double: what the Monte Carlo evaluates every trial with. Kinds
-    // give it in a few operations of their own; by default it is 10^(dB/20) of levels().
+    // give it in a few operations of their own; by default it is 10^(dB/20) of levels(). After
+    // the parts come the values of drawnContacts(), when the network has any.
     virtual void gains(std::span<const double> partOhm, const Surroundings& surroundings,
                        std::span<double> gains) const;
+
+    // The contacts the Monte Carlo draws beside the parts; none unless they spread.
+    virtual std::vector<DrawnContact> drawnContacts() const { return {}; }
 
     // How every part takes part at `position` (`uses` has one entry per part).
     virtual void uses(std::size_t position, std::span<Use> uses) const = 0;

@@ -52,6 +52,8 @@ struct NetworkInputs {
     int sections = 0;           // the relay's sections
     long double stepDb = 0;     // the relay's finest step
     long double contactOhm = 0; // the resistance of a closed relay contact
+    // How far above contactOhm a worn or mixed relay's closed contact may read.
+    long double contactSpreadOhm = 0;
     // Values made of two parts of the series where one errs too far, after the kind's own
     // rounding: every kind takes it.
     std::optional<TwoPartRule> twoPart;

@@ -38,6 +38,9 @@ void checkInputs(const NetworkInputs& inputs) {
     if (!(inputs.contactOhm >= 0) || !std::isfinite(inputs.contactOhm)) {
         throw InputError("the contact resistance must be a number of ohms, 0 or more");
     }
+    if (!(inputs.contactSpreadOhm >= 0) || !std::isfinite(inputs.contactSpreadOhm)) {
+        throw InputError("the contacts' spread must be a number of ohms, 0 or more");
+    }
     const std::optional<long double>& load = inputs.chain.loadOhm;
     if (load && !(*load > inputs.impedanceOhm)) {
         throw FieldError(Field::Load, "a relay attenuator of input impedance " +
@@ -64,23 +67,33 @@ public:
           m_impedance(std::size_t{1} << sections), m_gain(std::size_t{1} << sections) {}
 
     // The gain of every code from a source of `source` ohms, with section i's arms at
-    // series(i) and shunt(i).
+    // series(i) and shunt(i), every closed contact at the tree's contact resistance.
     template <typename SeriesOf, typename ShuntOf>
     void evaluate(const SeriesOf& series, const ShuntOf& shunt, Value source,
                   std::span<Value> out) {
+        const auto contact = [this](int) { return m_contact; };
+        evaluate(series, shunt, contact, contact, source, out);
+    }
+
+    // The same with section i's bypassing contact at bypass(i) and the contact under its shunt
+    // arm at under(i).
+    template <typename SeriesOf, typename ShuntOf, typename BypassOf, typename UnderOf>
+    void evaluate(const SeriesOf& series, const ShuntOf& shunt, const BypassOf& bypass,
+                  const UnderOf& under, Value source, std::span<Value> out) {
         // Every evaluation starts from the load end afresh: the entries below are overwritten.
         m_impedance[0] = m_end;
         m_gain[0] = 1;
         std::size_t entries = 1;
         for (int section = m_sections - 1; section >= 0; --section) {
             const Value rs = series(section);
-            const Value rp = shunt(section) + m_contact;
+            const Value rp = shunt(section) + under(section);
+            const Value rc = bypass(section);
             for (std::size_t e = entries; e-- > 0;) {
                 const Value z = m_impedance[e];
                 const Value g = m_gain[e];
                 const Value across = parallel(rp, z);
-                m_impedance[2 * e] = m_contact + z;
-                m_gain[2 * e] = g * z / (m_contact + z);
+                m_impedance[2 * e] = rc + z;
+                m_gain[2 * e] = g * z / (rc + z);
                 m_impedance[2 * e + 1] = rs + across;
                 m_gain[2 * e + 1] = g * across / (rs + across);
             }
@@ -312,6 +325,7 @@ RelayNetwork::RelayNetwork(const NetworkInputs& inputs) {
     m_sections = inputs.sections;
     m_stepDb = inputs.stepDb;
     m_contactOhm = inputs.contactOhm;
+    m_contactSpreadOhm = inputs.contactSpreadOhm;
     const FloatEnvironmentScope environment;
     designSections(inputs);
     if (inputs.rounding == Rounding::Search) {
@@ -422,22 +436,27 @@ long double RelayNetwork::referenceDb(const Surroundings& surroundings) const {
 
 Level RelayNetwork::evaluate(std::size_t position, std::span<const long double> partOhm,
                              const Surroundings& surroundings) const {
+    return levelWith(position, partOhm, surroundings, m_contactOhm, m_contactOhm);
+}
+
+Level RelayNetwork::levelWith(std::size_t position, std::span<const long double> partOhm,
+                              const Surroundings& surroundings, long double bypassOhm,
+                              long double underOhm) const {
     const FloatEnvironmentScope environment;
     const long double infinite = std::numeric_limits<long double>::infinity();
-    const long double rc = m_contactOhm;
     const long double rt = partOhm[terminationPart()];
     // From the load end: the impedance each section sees and the gain behind it.
     long double z = parallel(rt, surroundings.loadOhm.value_or(infinite));
     long double gain = 1;
     for (int section = m_sections - 1; section >= 0; --section) {
         if ((position >> section) & 1) {
-            const long double across = parallel(partOhm[shuntPart(section)] + rc, z);
+            const long double across = parallel(partOhm[shuntPart(section)] + underOhm, z);
             const long double rs = partOhm[seriesPart(section)];
             gain = gain * across / (rs + across);
             z = rs + across;
         } else {
-            gain = gain * z / (rc + z);
-            z = rc + z;
+            gain = gain * z / (bypassOhm + z);
+            z = bypassOhm + z;
         }
     }
     Level level;
@@ -447,9 +466,10 @@ Level RelayNetwork::evaluate(std::size_t position, std::span<const long double> 
     long double out = surroundings.sourceOhm;
     for (int section = 0; section < m_sections; ++section) {
         if ((position >> section) & 1) {
-            out = parallel(partOhm[shuntPart(section)] + rc, partOhm[seriesPart(section)] + out);
+            out = parallel(partOhm[shuntPart(section)] + underOhm,
+                           partOhm[seriesPart(section)] + out);
         } else {
-            out = out + rc;
+            out = out + bypassOhm;
         }
     }
     level.outputOhm = parallel(out, rt);
@@ -463,9 +483,56 @@ void RelayNetwork::gains(std::span<const double> partOhm, const Surroundings& su
                           surroundings.loadOhm ? static_cast<double>(*surroundings.loadOhm)
                                                : infinite,
                           static_cast<double>(m_contactOhm));
-    tree.evaluate([&](int i) { return partOhm[seriesPart(i)]; },
-                  [&](int i) { return partOhm[shuntPart(i)]; },
-                  static_cast<double>(surroundings.sourceOhm), gains);
+    const auto series = [&](int i) { return partOhm[seriesPart(i)]; };
+    const auto shunt = [&](int i) { return partOhm[shuntPart(i)]; };
+    const auto source = static_cast<double>(surroundings.sourceOhm);
+    if (partOhm.size() == m_parts.size()) {
+        tree.evaluate(series, shunt, source, gains);
+        return;
+    }
+    // The drawn contacts after the parts: each section's bypassing one, then the one under its
+    // shunt arm (drawnContacts()).
+    const std::span<const double> contacts = partOhm.subspan(m_parts.size());
+    tree.evaluate(
+        series, shunt, [&](int i) { return contacts[2 * static_cast<std::size_t>(i)]; },
+        [&](int i) { return contacts[2 * static_cast<std::size_t>(i) + 1]; }, source, gains);
+}
+
+std::vector<DrawnContact> RelayNetwork::drawnContacts() const {
+    if (m_contactSpreadOhm == 0) {
+        return {};
+    }
+    return std::vector<DrawnContact>(2 * static_cast<std::size_t>(m_sections),
+                                     {m_contactOhm, m_contactSpreadOhm});
+}
+
+std::vector<DbRange> RelayNetwork::worstCase(const Surroundings& surroundings,
+                                             long double tolerance) const {
+    const FloatEnvironmentScope environment;
+    std::vector<DbRange> ranges;
+    std::vector<Use> partUses(m_parts.size());
+    const long double worn = m_contactOhm + m_contactSpreadOhm;
+    for (std::size_t code = 0; code < positionCount(); ++code) {
+        uses(code, partUses);
+        // The lowest level: every series arm and bypassing contact high, every shunt arm and
+        // the contact under it low; the highest the opposite.
+        const auto corner = [&](bool lowest) {
+            std::vector<long double> values = standardOhm();
+            for (std::size_t i = 0; i < values.size(); ++i) {
+                if (partUses[i] != Use::None) {
+                    const bool raised = (partUses[i] == Use::Series) == lowest;
+                    values[i] *= raised ? 1.0L + tolerance : 1.0L - tolerance;
+                }
+            }
+            return values;
+        };
+        const long double low =
+            levelWith(code, corner(true), surroundings, worn, m_contactOhm).actualDb;
+        const long double high =
+            levelWith(code, corner(false), surroundings, m_contactOhm, worn).actualDb;
+        ranges.push_back({low, high});
+    }
+    return ranges;
 }
 
 void RelayNetwork::uses(std::size_t position, std::span<Use> uses) const {
@@ -501,9 +568,10 @@ std::vector<CircuitElement> RelayNetwork::circuit(std::size_t position) const {
                 {m_parts[seriesPart(section)].name, from, to, seriesPart(section), 0});
             const std::string foot = numberedName("p", section + 1);
             elements.push_back({m_parts[shuntPart(section)].name, to, foot, shuntPart(section), 0});
-            elements.push_back({contact, foot, "0", std::nullopt, m_contactOhm});
+            elements.push_back(
+                {contact, foot, "0", std::nullopt, m_contactOhm, m_contactSpreadOhm});
         } else {
-            elements.push_back({contact, from, to, std::nullopt, m_contactOhm});
+            elements.push_back({contact, from, to, std::nullopt, m_contactOhm, m_contactSpreadOhm});
         }
     }
     elements.push_back({m_parts[terminationPart()].name, "out", "0", terminationPart(), 0});

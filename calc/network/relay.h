@@ -16,7 +16,9 @@ namespace stepatt::network {
 // load) across the output, so that the last section sees Z. Each section is switched in or
 // bypassed by a changeover contact per channel: code c (bit i set: section i in) is a position,
 // 2^N of them, code c at c x s dB below code 0. A closed contact has the resistance Rc: in series
-// with Rp where a section is in, in place of the wire where it is bypassed.
+// with Rp where a section is in, in place of the wire where it is bypassed; a worn or mixed
+// batch of relays reads anywhere from Rc up to Rc plus the contacts' spread, each closed contact
+// on its own.
 //
 // Rounding `Search`: of the series' values just below and above each ideal Rs and Rp (four pairs
 // a section), the combination with the least worst error over all codes; every combination up to
@@ -33,6 +35,7 @@ public:
     int sections() const { return m_sections; }
     long double stepDb() const { return m_stepDb; }
     long double contactOhm() const { return m_contactOhm; }
+    long double contactSpreadOhm() const { return m_contactSpreadOhm; }
     std::size_t seriesPart(int section) const { return 2 * static_cast<std::size_t>(section); }
     std::size_t shuntPart(int section) const { return seriesPart(section) + 1; }
     std::size_t terminationPart() const { return seriesPart(m_sections); }
@@ -61,6 +64,14 @@ public:
                    const Surroundings& surroundings) const override;
     void gains(std::span<const double> partOhm, const Surroundings& surroundings,
                std::span<double> gains) const override;
+    // With a spread, each section's two contacts (the one bypassing it, then the one under
+    // its shunt arm), each drawn from Rc to Rc plus the spread.
+    std::vector<DrawnContact> drawnContacts() const override;
+    // Each part anywhere in its band and each closed contact anywhere in its spread: the
+    // lowest level has every bypassing contact at its top and every contact under a shunt arm
+    // at its bottom, the highest the opposite.
+    std::vector<DbRange> worstCase(const Surroundings& surroundings,
+                                   long double tolerance) const override;
     void uses(std::size_t position, std::span<Use> uses) const override;
     std::optional<long double> armOhm(std::size_t position, Arm arm) const override;
     std::vector<CircuitElement> circuit(std::size_t position) const override;
@@ -78,10 +89,16 @@ private:
                        bool exhaustive);
     long double worstDeviationDb(std::span<const long double> partOhm,
                                  const Surroundings& surroundings) const;
+    // The level of `position` with every bypassing contact at `bypassOhm` and every contact
+    // under a shunt arm at `underOhm`.
+    Level levelWith(std::size_t position, std::span<const long double> partOhm,
+                    const Surroundings& surroundings, long double bypassOhm,
+                    long double underOhm) const;
 
     int m_sections = 0;
     long double m_stepDb = 0;
     long double m_contactOhm = 0;
+    long double m_contactSpreadOhm = 0;
     std::optional<SearchReport> m_search;
     std::optional<long double> m_twoPartWorstDb; // after the search, with two-part values
 };

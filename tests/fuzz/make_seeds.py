@@ -342,6 +342,8 @@ def report_tool_seeds():
         ["--two-part", "--tolerance", "5", "--kind", "shunt", "--impedance", "10k", "--csv", "11",
          "3"],
         ["--two-part-above", "11", "100", "23", "2"], ["--two-part", "--points", "100", "23", "2"],
+        ["--kind", "relay", "--impedance", "10k", "--sections", "3", "--step-db", "2", "--contact",
+         "0.1", "--contact-spread", "0.5", "--tolerance", "1", "--csv"],
     ]
     return ["\0".join(arguments).encode() for arguments in lists]
 

@@ -160,6 +160,12 @@ TEST(ToolCheckSheet, OfARelayChecksEachCoilAlone) {
         EXPECT_EQ(fields(text[1 + 3 * i])[0], std::to_string(i == 0 ? 0 : 1 << (i - 1)));
     }
     EXPECT_EQ(text[3], "0,in-out,0.3,0.3,0.3"); // three contacts, no spread
+    // Each closed contact anywhere up to 0.5 Ω above: the three reach 1.8 Ω at most.
+    const ToolResult worn =
+        runTool({"--check-sheet", "--kind", "relay", "--impedance", "10k", "--sections", "3",
+                 "--step-db", "1", "--contact", "0.1", "--contact-spread", "0.5"});
+    ASSERT_EQ(worn.exitCode, 0) << worn.err;
+    EXPECT_EQ(lines(worn.out)[3], "0,in-out,0.3,0.3,1.8");
 }
 
 TEST(ToolCheckSheet, OfADesignFileTakesItsTolerance) {

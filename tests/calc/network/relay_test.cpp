@@ -187,5 +187,64 @@ TEST(RelayKind, GainsInDoubleAgreeWithTheLevels) {
     }
 }
 
+// One section of 6 dB at 10 kΩ, no load, its 0.1 Ω contacts worn up to 10 Ω more. At code 0
+// the input reaches Rt through the bypassing contact alone: the level is Rt / (Rt + c), lowest
+// with c = 10.1 Ω. At code 1 the contact under Rp is the one that counts, highest at 10.1 Ω.
+// The parts' tolerance is all but nil, so the contacts make the whole band.
+TEST(RelayContacts, TheWorstCaseTakesEachClosedContactAnywhereInItsSpread) {
+    NetworkInputs inputs = relayInputs(1, 6, 10000, std::nullopt);
+    inputs.contactOhm = 0.1L;
+    const RelayNetwork fresh(inputs);
+    inputs.contactSpreadOhm = 10;
+    const RelayNetwork worn(inputs);
+    const Surroundings surroundings{std::nullopt, 0};
+    const long double tolerance = 1e-12L;
+    const std::vector<DbRange> unworn = fresh.worstCase(surroundings, tolerance);
+    const std::vector<DbRange> band = worn.worstCase(surroundings, tolerance);
+    const std::vector<long double> values = worn.standardOhm();
+    const long double rs = values[0];
+    const long double rp = values[1];
+    const long double rt = values[2];
+    EXPECT_NEAR(band[0].lowDb, db(rt / (rt + 10.1L)), 1e-9L);
+    EXPECT_NEAR(band[0].highDb, db(rt / (rt + 0.1L)), 1e-9L);
+    const auto codeOne = [&](long double under) {
+        const long double across = parallel(rp + under, rt);
+        return db(across / (rs + across));
+    };
+    EXPECT_NEAR(band[1].lowDb, codeOne(0.1L), 1e-9L);
+    EXPECT_NEAR(band[1].highDb, codeOne(10.1L), 1e-9L);
+    // Code 0 closes only the bypassing contact, code 1 only the one under Rp.
+    EXPECT_LT(band[0].lowDb, unworn[0].lowDb - 1e-6L);
+    EXPECT_EQ(band[0].highDb, unworn[0].highDb);
+    EXPECT_EQ(band[1].lowDb, unworn[1].lowDb);
+    EXPECT_GT(band[1].highDb, unworn[1].highDb + 1e-6L);
+}
+
+// Code 0's nominal level over its drawn one is (z + C') / (z + C), C the contacts it closes;
+// the nearest-rank 95th percentile of its size follows from how C' is drawn. Without a
+// spread the Monte Carlo draws the parts alone, as it always has.
+TEST(RelayContacts, TheMonteCarloDrawsEachClosedContactWithinItsSpread) {
+    NetworkInputs inputs = relayInputs(2, 6, 1000, std::nullopt);
+    inputs.contactOhm = 0.1L;
+    const RelayNetwork fresh(inputs);
+    EXPECT_TRUE(fresh.drawnContacts().empty());
+    inputs.contactSpreadOhm = 20;
+    const RelayNetwork worn(inputs);
+    ASSERT_EQ(worn.drawnContacts().size(), 4u);
+    const Surroundings surroundings{std::nullopt, 0};
+    const ToleranceSettings settings{1e-9L, 20000, 7};
+    const ToleranceAnalysis spread = worn.monteCarlo(surroundings, settings, 2, {});
+    ASSERT_EQ(spread.outcome, ToleranceOutcome::Complete);
+    const long double z = worn.standardOhm()[4];
+    // Two bypassing contacts in series at code 0: the sum of two uniform draws, whose 95th
+    // percentile is 2s - s sqrt(2 x 0.05) above 2c.
+    const long double worst = 2 * 20 - 20 * std::sqrt(0.1L);
+    const long double expected = db((z + 0.2L + worst) / (z + 0.2L));
+    EXPECT_NEAR(spread.taps[0].spreadP95Db, expected, 0.02L * expected);
+    const ToleranceAnalysis unworn = fresh.monteCarlo(surroundings, settings, 2, {});
+    EXPECT_LT(unworn.taps[0].spreadP95Db, 1e-6L);
+    EXPECT_GT(spread.taps[0].matchP95Db, 10 * unworn.taps[0].matchP95Db);
+}
+
 } // namespace
 } // namespace stepatt::network
