@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <locale>
 #include <stdexcept>
 #include <system_error>
@@ -257,8 +258,9 @@ long double ohmsOption(std::string_view option, std::string_view text,
 
 // A source is ideal (0) or at least the least the designer takes.
 long double sourceOption(std::string_view text) {
-    const long double ohms = ohmsOption("--source", text, kDesignLimits.sourceOhm);
     const design::NumberRange above0{kDesignLimits.leastSourceOhm, kDesignLimits.sourceOhm.highest};
+    const long double ohms =
+        ohmsOption("--source", text, {0, std::numeric_limits<long double>::infinity()});
     if (ohms != 0 && !design::inRange(ohms, above0)) {
         throw UsageError{"--source: '" + std::string(text) + "' is not 0 or " +
                          design::rangeText(above0) + " ohms"};

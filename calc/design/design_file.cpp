@@ -320,7 +320,10 @@ void readKindFields(const ExtendedJson& document, Design& design) {
     const DesignLimits& limits = kDesignLimits;
     design.kind = stringField(document, field::kKind);
     design.impedanceOhm = limitedOrNullField(document, field::kImpedanceOhm, limits.impedanceOhm);
-    design.sourceOhm = limitedField(document, field::kSourceOhm, limits.sourceOhm);
+    design.sourceOhm = numberField(document, field::kSourceOhm);
+    if (auto p = checkSource(design.sourceOhm)) {
+        refuse(p->message);
+    }
     design.capacitancePf =
         limitedOrNullField(document, field::kCapacitancePf, limits.capacitancePf);
     design.mute = booleanField(document, field::kMute);

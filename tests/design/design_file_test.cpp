@@ -336,7 +336,28 @@ INSTANTIATE_TEST_SUITE_P(
                    "the load must be above the impedance"},
         BrokenFile{"a source below nothing",
                    ladderWith("\"source_ohm\": 0", "\"source_ohm\": -600"),
-                   "source_ohm is -600; it must be from 0 to 1000000"},
+                   "source_ohm is -600; it must be 0 or from 0.000001 to 1000000"},
+        BrokenFile{"a source below a micro-ohm",
+                   ladderWith("\"source_ohm\": 0", "\"source_ohm\": 1e-9"),
+                   "source_ohm is 1e-09; it must be 0 or from 0.000001 to 1000000"},
+        BrokenFile{"a capacitance below a femtofarad",
+                   ladderWith("\"capacitance_pf\": null", "\"capacitance_pf\": 0.0009"),
+                   "capacitance_pf is 0.0009; it must be from 0.001 to 1000000"},
+        BrokenFile{
+            "a relay deeper than 5000 dB",
+            ladderWith(
+                R"("kind": "ladder", "impedance_ohm": 10000, "source_ohm": 0, "capacitance_pf": null, "mute": false, "rounding": "nearest", "sections": 6, "step_db": 1)",
+                R"("kind": "relay", "impedance_ohm": 10000, "source_ohm": 0, "capacitance_pf": null, "mute": false, "rounding": "nearest", "sections": 10, "step_db": 20)"),
+            "step_db is 20; with 10 sections the last code is 20460 dB deep, and it "
+            "must be from 0 to 5000 dB"},
+        BrokenFile{"equal steps deeper than 5000 dB",
+                   file(R"({"kind": "uniform", "positions": 1000, "db_per_step": 20})"),
+                   "law.db_per_step is 20; with 1000 positions the deepest is 19980 dB, and it "
+                   "must be from 0 to 5000 dB"},
+        BrokenFile{"taps closer than 1e-6 dB",
+                   file(R"({"kind": "taps", "taps_db": [0, 1, 1.0000001]})"),
+                   "law.taps_db[2] is 1.0000001, within 0.000001 dB of law.taps_db[1] (1); the "
+                   "taps must be at least that far apart"},
         BrokenFile{"no source", ladderWith("\"source_ohm\": 0", "\"source_ohm\": null"),
                    "source_ohm must be a number, not null"},
         BrokenFile{"a capacitance of nothing",

@@ -203,7 +203,7 @@ const RefusedCase kBeyondLimitCases[] = {
      "--load: '1e-10' is not from 1 to 1000000000 ohms"},
     {"source_of_1G",
      {"--kind", "shunt", "--impedance", "10k", "--source", "1G", "5", "2"},
-     "--source: '1G' is not from 0 to 1000000 ohms"},
+     "--source: '1G' is not 0 or from 0.000001 to 1000000 ohms"},
     {"shunt_step_off_the_grid",
      {"--kind", "shunt", "--impedance", "10k", "5", "0.33"},
      "DB_TEXT: '0.33' is not a whole number of steps of 0.05 dB"},
@@ -361,6 +361,7 @@ struct LimitCase {
     const char* option;
     design::NumberRange range;
     const char* unit;
+    const char* words = nullptr; // the range in words, where rangeText's are not all
 
     friend void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -393,9 +394,10 @@ TEST_P(KindLimit, TakenAtItsEndsRefusedBeyond) {
         EXPECT_EQ(refused.exitCode, 2) << text;
         EXPECT_EQ(refused.out, "");
         if (beyond > 0) { // a negative value has its own message
-            EXPECT_EQ(refused.err.rfind("stepatt-report: " + std::string(c.option) + ": '" + text +
-                                            "' is not " + design::rangeText(range) + " " + c.unit,
-                                        0),
+            EXPECT_EQ(refused.err.rfind(
+                          "stepatt-report: " + std::string(c.option) + ": '" + text + "' is not " +
+                              (c.words ? c.words : design::rangeText(range)) + " " + c.unit,
+                          0),
                       0u)
                 << refused.err;
         }
@@ -413,11 +415,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "--impedance",
                   kLimits.impedanceOhm,
                   "ohms"},
+        // A source above 0, from the least; 0 (ideal) is the default.
         LimitCase{"source",
                   {"--kind", "shunt", "--impedance", "10k", "5", "2"},
                   "--source",
-                  kLimits.sourceOhm,
-                  "ohms"},
+                  {kLimits.leastSourceOhm, kLimits.sourceOhm.highest},
+                  "ohms",
+                  "0 or from 0.000001 to 1000000"},
         LimitCase{"capacitance",
                   {"--csv", "100", "23", "2"},
                   "--capacitance",
