@@ -115,13 +115,28 @@ std::vector<std::string> physicalNames(const network::Part& part) {
     return {part.name + 'a', part.name + 'b'};
 }
 
-std::string partValueText(const network::Part& part, std::string_view mark, int resultDigits) {
+namespace {
+
+// A part's value with `between` before a pair's second part and before the "= " of its result.
+std::string valueText(const network::Part& part, std::string_view mark, int resultDigits,
+                      std::string_view between) {
     if (part.combination == Combination::Single) {
         return builderText(part.standardOhm, mark);
     }
-    const char* join = part.combination == Combination::Series ? " + " : " ∥ ";
-    return builderText(part.pieceOhm[0], mark) + join + builderText(part.pieceOhm[1], mark) +
-           " = " + resistanceText(part.standardOhm, resultDigits, mark);
+    const std::string join = part.combination == Combination::Series ? "+ " : "∥ ";
+    return builderText(part.pieceOhm[0], mark) + std::string(between) + join +
+           builderText(part.pieceOhm[1], mark) + std::string(between) + "= " +
+           resistanceText(part.standardOhm, resultDigits, mark);
+}
+
+} // namespace
+
+std::string partValueText(const network::Part& part, std::string_view mark, int resultDigits) {
+    return valueText(part, mark, resultDigits, " ");
+}
+
+std::string partValueLines(const network::Part& part, std::string_view mark, int resultDigits) {
+    return valueText(part, mark, resultDigits, "\n");
 }
 
 void addPairJson(ExportJson& json, const network::Part& part) {

@@ -55,6 +55,10 @@ std::vector<std::string> physicalNames(const network::Part& part);
 // `resultDigits` significant digits, "1 kΩ ∥ 6.8 kΩ = 871.795 Ω".
 std::string partValueText(const network::Part& part, std::string_view mark,
                           int resultDigits = kPairResultDigits);
+// The same with a pair on three lines, written out as a sum: "1 kΩ\n∥ 6.8 kΩ\n= 871.795 Ω"; a
+// single value on its one line.
+std::string partValueLines(const network::Part& part, std::string_view mark,
+                           int resultDigits = kPairResultDigits);
 
 // A two-part value's members of a part's JSON object: "combination" ("series", "parallel") and
 // "parts_ohm", both parts, the larger share first; nothing for a single value.

@@ -15,6 +15,7 @@
 #include "ui/designer/measured_parts_model.h"
 #include "ui/designer/measured_parts_panel.h"
 #include "ui/designer/measured_parts_view.h"
+#include "ui/designer/plain_text_delegate.h"
 #include "ui/designer/table_fit.h"
 
 #include <QHeaderView>
@@ -178,6 +179,24 @@ void DesignerLayoutTest::everyColumnShowsWithoutScrollingSideways_data() {
     relay.stepDb = 0.1L;
     relay.contactOhm = 0.1L;
     QTest::newRow("10 relays, every figure, a comma locale") << relay << "de_DE";
+    // Two-part values with a tolerance: "A ∥ B = C" in the value columns beside the tolerance's
+    // four. One row a kind; the series chain's values are its standard values, the others'
+    // their arms', a relay's its sections'.
+    Design chain = designOf(10, 24, 2, 1);
+    ladder.mute = true;
+    shunt.mute = false;
+    relay.sections = 8;
+    relay.stepDb = 0.5L;
+    relay.contactOhm = 0;
+    const std::pair<const char*, Design> paired[] = {
+        {"series chain", chain}, {"shunt", shunt}, {"ladder", ladder}, {"relay", relay}};
+    for (auto [name, design] : paired) {
+        design.series = "E12";
+        design.twoPartAbovePercent = 0.1L;
+        QTest::addRow("a %s of two-part values, a tolerance", name) << design << "C";
+        QTest::addRow("a %s of two-part values, a tolerance, a comma locale", name)
+            << design << "de_DE";
+    }
 }
 
 void DesignerLayoutTest::everyColumnShowsWithoutScrollingSideways() {
@@ -208,6 +227,30 @@ void DesignerLayoutTest::everyColumnShowsWithoutScrollingSideways() {
                                 .arg(view->viewport()->width())));
         for (int column = 0; column < view->model()->columnCount(); ++column) {
             QVERIFY(!view->isColumnHidden(column));
+        }
+        // A two-part value on its three lines (its parts and their result) shows them whole:
+        // its row as tall as they are, its column as wide as the longest with the cell's
+        // margins.
+        const int margins =
+            2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+        for (int row = 0; row < std::min(view->model()->rowCount(), 40); ++row) {
+            for (int column = 0; column < view->model()->columnCount(); ++column) {
+                const QModelIndex index = view->model()->index(row, column);
+                const QVariant lines = index.data(PlainTextDelegate::kLinesRole);
+                if (!lines.isValid()) {
+                    continue;
+                }
+                const QStringList shown = lines.toString().split('\n');
+                QCOMPARE(shown.size(), 3);
+                QCOMPARE(shown.join(' '), index.data().toString());
+                QVERIFY2(view->rowHeight(row) >= 3 * view->fontMetrics().height(),
+                         qPrintable(lines.toString()));
+                for (const QString& line : shown) {
+                    QVERIFY2(view->fontMetrics().horizontalAdvance(line) + margins <=
+                                 view->columnWidth(column),
+                             qPrintable(line));
+                }
+            }
         }
         if (locale == "de_DE" && view == m_window->tableView()) {
             const int target = m_window->tableModel()->columnOf(design::Figure::Target);

@@ -54,6 +54,12 @@ QString CellText::standard(const network::Part& part,
            (fault ? kProblemMark.toString() : QString());
 }
 
+QString CellText::standardLines(const network::Part& part,
+                                const std::optional<design::PartFault>& fault) const {
+    return QString::fromStdString(design::partValueLines(part, m_mark, kValueDigits)) +
+           (fault ? kProblemMark.toString() : QString());
+}
+
 QString CellText::noValue() {
     return QStringLiteral("—");
 }

@@ -34,6 +34,10 @@ public:
     // A part's value the same way, a two-part value as "1 kΩ ∥ 6.8 kΩ = 871.8 Ω".
     QString standard(const network::Part& part,
                      const std::optional<design::PartFault>& fault) const;
+    // The same as a table shows it, a two-part value on three lines written out as a sum, "1 kΩ"
+    // over "∥ 6.8 kΩ" over "= 871.8 Ω", so that its column is no wider than its longest line.
+    QString standardLines(const network::Part& part,
+                          const std::optional<design::PartFault>& fault) const;
 
     // Of a cell that has no value: a chain not finished, a Monte Carlo that could not run.
     static QString noValue();

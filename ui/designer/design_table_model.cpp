@@ -2,6 +2,7 @@
 #include "ui/designer/design_table_model.h"
 
 #include "ui/designer/palette_colours.h"
+#include "ui/designer/plain_text_delegate.h"
 #include "ui/designer/position_columns.h"
 
 #include <QBrush>
@@ -28,6 +29,13 @@ void DesignTableModel::setAnalysis(const design::DesignAnalysis& analysis,
     } else {
         refreshAll();
     }
+}
+
+int DesignTableModel::linesPerRow() const {
+    const bool pairs = std::ranges::any_of(m_analysis.rows, [](const design::PositionRow& row) {
+        return row.standardPair || row.seriesPair || row.shuntPair;
+    });
+    return pairs ? 3 : 1;
 }
 
 int DesignTableModel::columnOf(design::Figure figure) const {
@@ -75,6 +83,10 @@ QVariant DesignTableModel::data(const QModelIndex& index, int role) const {
         return column.text({row, m_text, !m_matchingProblem.isEmpty()});
     case kSortRole:
         return column.sortValue(row);
+    case PlainTextDelegate::kLinesRole: {
+        const QString lines = column.lines ? column.lines({row, m_text}) : QString();
+        return lines.isEmpty() ? QVariant() : QVariant(lines);
+    }
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     case Qt::BackgroundRole:

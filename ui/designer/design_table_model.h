@@ -36,6 +36,10 @@ public:
                      const QString& matchingProblem = QString());
     const design::DesignAnalysis& analysis() const { return m_analysis; }
 
+    // How many lines of text the tallest row holds: 3 where a value is two parts (its parts
+    // and their result), else 1.
+    int linesPerRow() const;
+
     // The column of `figure`; -1 when the table does not show it.
     int columnOf(design::Figure figure) const;
     design::Figure figureOf(int column) const;

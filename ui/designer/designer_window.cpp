@@ -57,10 +57,16 @@ const QString kFileFilter = QStringLiteral("Stepped attenuator designs (*.stepat
 const QString kFileSuffix = QStringLiteral("stepatt");
 constexpr int kStatusMessageMs = 5000;
 constexpr int kSizingRows = 40;
+constexpr int kRowMargins = 6; // of a table's row, above and below its text
 // Fits a laptop's 1366 × 768 screen with the window's frame and a desktop panel.
 constexpr QSize kDefaultSize(1340, 700);
 constexpr int kChartMinimumHeight = 180;
 constexpr int kResultsShare = 1000; // of the heights of the chart with the summary and the tables
+
+// The height of a table's row of `lines` lines of text.
+int rowHeight(const QTableView& view, int lines) {
+    return view.fontMetrics().height() * lines + kRowMargins;
+}
 
 QTableView* createTableView(QWidget* parent) {
     auto* view = new QTableView(parent);
@@ -72,7 +78,7 @@ QTableView* createTableView(QWidget* parent) {
     // Tab leaves the table for the next field; the arrow keys move within it.
     view->setTabKeyNavigation(false);
     view->verticalHeader()->setVisible(false);
-    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
+    view->verticalHeader()->setDefaultSectionSize(rowHeight(*view, 1));
     view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     view->horizontalHeader()->setStretchLastSection(true);
     view->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
@@ -433,16 +439,22 @@ void DesignerWindow::showAnalysis(bool complete) {
 }
 
 // The positions, or a relay's codes and sections. Columns are sized to their contents when
-// they change, and when a part that cannot be bought has its mark, which its column must make
-// room for.
+// they change, when a part that cannot be bought has its mark, which its column must make
+// room for, and when two-part values come or go: their rows are three lines tall, a pair
+// written out as a sum, so that its column is as narrow as its longest line.
 void DesignerWindow::showTables(const design::DesignAnalysis& analysis) {
     const design::DesignAnalysis& shown = m_tableModel->analysis();
-    const bool reshaped = shown.figures != analysis.figures ||
-                          shown.rows.size() != analysis.rows.size() ||
-                          shown.summary.unbuyable.empty() != analysis.summary.unbuyable.empty();
+    const int linesBefore = m_tableModel->linesPerRow();
     const bool sectionsBefore = m_sectionModel->rowCount() > 0;
+    bool reshaped = shown.figures != analysis.figures ||
+                    shown.rows.size() != analysis.rows.size() ||
+                    shown.summary.unbuyable.empty() != analysis.summary.unbuyable.empty();
     m_tableModel->setAnalysis(analysis, m_document->matchingProblem());
     m_sectionModel->setAnalysis(analysis);
+    if (const int lines = m_tableModel->linesPerRow(); lines != linesBefore) {
+        m_table->verticalHeader()->setDefaultSectionSize(rowHeight(*m_table, lines));
+        reshaped = true;
+    }
     if (reshaped) {
         m_table->resizeColumnsToContents();
     }

@@ -8,11 +8,11 @@ namespace stepatt {
 
 namespace {
 
-// The cell's text on one line at its alignment, drawn at a point: a rectangle would have the
-// painter lay the text out as a paragraph first.
-void drawLine(QPainter& painter, const QStyleOptionViewItem& cell, const QRect& area) {
+// One line of the cell's text at its alignment, drawn at a point: a rectangle would have the
+// painter lay the text out as a paragraph first. `area` is the line's.
+void drawLine(QPainter& painter, const QStyleOptionViewItem& cell, QString text,
+              const QRect& area) {
     const QFontMetrics& metrics = cell.fontMetrics;
-    QString text = cell.text;
     int width = metrics.horizontalAdvance(text);
     if (width > area.width()) {
         text = metrics.elidedText(text, cell.textElideMode, area.width());
@@ -34,12 +34,42 @@ void drawLine(QPainter& painter, const QStyleOptionViewItem& cell, const QRect& 
     painter.drawText(QPoint(x, y), text);
 }
 
+// The cell's text line under line, the block of them at the cell's alignment.
+void drawLines(QPainter& painter, const QStyleOptionViewItem& cell, const QRect& area) {
+    const QStringList lines = cell.text.split(QLatin1Char('\n'));
+    if (lines.size() == 1) {
+        drawLine(painter, cell, cell.text, area);
+        return;
+    }
+    const int lineHeight = cell.fontMetrics.height();
+    const int blockHeight = lineHeight * static_cast<int>(lines.size());
+    int top = area.top(); // top
+    if (cell.displayAlignment & Qt::AlignBottom) {
+        top = area.bottom() + 1 - blockHeight;
+    } else if (cell.displayAlignment & Qt::AlignVCenter) {
+        top = area.top() + (area.height() - blockHeight) / 2;
+    }
+    for (const QString& line : lines) {
+        drawLine(painter, cell, line, QRect(area.left(), top, area.width(), lineHeight));
+        top += lineHeight;
+    }
+}
+
+// The cell's option with the text of kLinesRole where its model gives one.
+void takeLines(QStyleOptionViewItem& cell, const QModelIndex& index) {
+    const QVariant lines = index.data(PlainTextDelegate::kLinesRole);
+    if (lines.isValid()) {
+        cell.text = lines.toString();
+    }
+}
+
 } // namespace
 
 void PlainTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const {
     QStyleOptionViewItem cell = option;
     initStyleOption(&cell, index);
+    takeLines(cell, index);
     const QWidget* widget = cell.widget;
     QStyle* style = widget ? widget->style() : QApplication::style();
     style->drawPrimitive(QStyle::PE_PanelItemViewItem, &cell, painter, widget);
@@ -55,7 +85,7 @@ void PlainTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->setFont(cell.font);
     painter->setPen(
         cell.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
-    drawLine(*painter, cell, textRect);
+    drawLines(*painter, cell, textRect);
     painter->restore();
 
     if (cell.state & QStyle::State_HasFocus) {
@@ -69,6 +99,21 @@ void PlainTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
             cell.palette.color(frameGroup, selected ? QPalette::Highlight : QPalette::Window);
         style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
     }
+}
+
+QSize PlainTextDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                  const QModelIndex& index) const {
+    if (!index.data(kLinesRole).isValid()) {
+        return QStyledItemDelegate::sizeHint(option, index);
+    }
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    takeLines(cell, index);
+    // The style breaks a text into lines at a line separator only.
+    cell.text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    const QWidget* widget = cell.widget;
+    const QStyle* style = widget ? widget->style() : QApplication::style();
+    return style->sizeFromContents(QStyle::CT_ItemViewItem, &cell, QSize(), widget);
 }
 
 } // namespace stepatt

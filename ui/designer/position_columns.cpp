@@ -50,6 +50,12 @@ QString armText(const std::optional<long double>& ohms, const std::optional<netw
     return valueText(*ohms, pair, fault, text);
 }
 
+// A two-part value on its three lines; nothing for a single value, a wire or an open arm.
+QString pairLines(const std::optional<network::Part>& pair,
+                  const std::optional<design::PartFault>& fault, const CellText& text) {
+    return pair ? text.standardLines(*pair, fault) : QString();
+}
+
 QVariant armValue(const std::optional<long double>& ohms) {
     return number(ohms ? *ohms : std::numeric_limits<long double>::infinity());
 }
@@ -92,7 +98,10 @@ const std::array<PositionColumn, 20>& columns() {
              return valueText(c.row.standardOhm, c.row.standardPair, c.row.partFault, c.text);
          },
          [](const PositionRow& r) { return number(r.standardOhm); }, nullptr,
-         [](const PositionRow& r) { return faultTip(r.partFault); }},
+         [](const PositionRow& r) { return faultTip(r.partFault); }, false,
+         [](const PositionCell& c) {
+             return pairLines(c.row.standardPair, c.row.partFault, c.text);
+         }},
         {Figure::Error, [](const QString&) { return fixedHeader("Error\n%"); },
          [](const PositionCell& c) { return c.text.fixed(c.row.errorPercent, kPercentDecimals); },
          [](const PositionRow& r) { return number(r.errorPercent); }},
@@ -132,13 +141,19 @@ const std::array<PositionColumn, 20>& columns() {
              return armText(c.row.seriesOhm, c.row.seriesPair, c.row.seriesFault, c.text);
          },
          [](const PositionRow& r) { return armValue(r.seriesOhm); }, nullptr,
-         [](const PositionRow& r) { return faultTip(r.seriesFault); }},
+         [](const PositionRow& r) { return faultTip(r.seriesFault); }, false,
+         [](const PositionCell& c) {
+             return pairLines(c.row.seriesPair, c.row.seriesFault, c.text);
+         }},
         {Figure::ShuntArm, [](const QString&) { return fixedHeader("Shunt\narm"); },
          [](const PositionCell& c) {
              return armText(c.row.shuntOhm, c.row.shuntPair, c.row.shuntFault, c.text);
          },
          [](const PositionRow& r) { return armValue(r.shuntOhm); }, nullptr,
-         [](const PositionRow& r) { return faultTip(r.shuntFault); }},
+         [](const PositionRow& r) { return faultTip(r.shuntFault); }, false,
+         [](const PositionCell& c) {
+             return pairLines(c.row.shuntPair, c.row.shuntFault, c.text);
+         }},
         {Figure::Noise, [](const QString&) { return fixedHeader("Noise\nµV"); },
          [](const PositionCell& c) { return c.text.fixed(c.row.noiseUv, kNoiseDecimals); },
          [](const PositionRow& r) { return number(r.noiseUv); }},

@@ -33,6 +33,9 @@ struct PositionColumn {
     // for none.
     QString (*problem)(const design::PositionRow& row) = nullptr;
     bool fromMonteCarlo = false; // its figures come in with the Monte Carlo
+    // The cell's text on the lines the table shows it on, where these are more than the one of
+    // `text` (a two-part value); empty for a cell of one line.
+    QString (*lines)(const PositionCell& cell) = nullptr;
 };
 
 inline constexpr double kDeviationFullScaleDb = 0.5;
