@@ -7,12 +7,8 @@
 #include "ui/designer/match_chart.h"
 #include "ui/designer/matching_texts.h"
 #include "ui/designer/measured_batch.h"
-#include "ui/designer/print_dialog_run.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QMessageBox>
-#include <QPrintDialog>
 #include <QStyle>
 #include <QWidget>
 
@@ -26,16 +22,15 @@ constexpr QSize kChartSize(900, 300);
 } // namespace
 
 AssignmentPrinting::AssignmentPrinting(const DesignDocument& document, QWidget* window)
-    : QObject(window), m_document(document), m_window(window), m_printer(QPrinter::HighResolution),
-      m_sheet(new AssignmentSheetModel(this)), m_chart(std::make_unique<MatchChart>()) {
-    m_printer.setDocName(tr("Assignment sheet"));
-    m_printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+    : SheetPrinting(window, {tr("Assignment sheet"), tr("Print Assignment S&heet…"),
+                             tr("Print Assignment Sheet"),
+                             tr("The assignment sheet could not be printed to %1.")}),
+      m_document(document), m_sheet(new AssignmentSheetModel(this)),
+      m_chart(std::make_unique<MatchChart>()) {
     const QPalette paper = QApplication::style()->standardPalette();
     m_sheet->setPalette(paper);
     m_chart->setPalette(paper);
     m_chart->resize(kChartSize);
-    m_printAction = new QAction(tr("Print Assignment S&heet…"), this);
-    connect(m_printAction, &QAction::triggered, this, [this] { print(); });
 }
 
 AssignmentPrinting::~AssignmentPrinting() = default;
@@ -50,7 +45,7 @@ QString AssignmentPrinting::refusal() const {
 
 DesignPrintout AssignmentPrinting::printout() const {
     const MeasuredBatch& batch = *m_document.measuredBatch();
-    const QLocale locale = m_window->locale();
+    const QLocale locale = window()->locale();
     m_sheet->setLocale(locale);
     m_sheet->setAssignment(batch.state().assignment);
     DesignPrintout printout;
@@ -73,25 +68,6 @@ DesignPrintout AssignmentPrinting::printout() const {
         printout.tableColumns << column;
     }
     return printout;
-}
-
-bool AssignmentPrinting::print() {
-    if (const QString refused = refusal(); !refused.isEmpty()) {
-        QMessageBox::warning(m_window, tr("Print Assignment Sheet"), refused);
-        return false;
-    }
-    return printThroughDialog(
-        m_printer, m_window,
-        {tr("Print Assignment Sheet"), tr("The assignment sheet could not be printed to %1."),
-         [this] { return printout(); },
-         [this](QPrintDialog* dialog) { emit printDialogAboutToOpen(dialog); }});
-}
-
-QString AssignmentPrinting::exportPdfTo(const QString& path) const {
-    if (const QString refused = refusal(); !refused.isEmpty()) {
-        return refused;
-    }
-    return writeDesignPdf(path, printout(), m_printer.pageLayout());
 }
 
 } // namespace stepatt

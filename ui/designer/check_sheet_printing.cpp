@@ -6,23 +6,15 @@
 #include "ui/designer/design_document.h"
 #include "ui/designer/design_export.h"
 #include "ui/designer/design_texts.h"
-#include "ui/designer/print_dialog_run.h"
 
-#include <QAction>
-#include <QMessageBox>
-#include <QPrintDialog>
 #include <QWidget>
 
 namespace stepatt {
 
 CheckSheetPrinting::CheckSheetPrinting(const DesignDocument& document, QWidget* window)
-    : QObject(window), m_document(document), m_window(window), m_printer(QPrinter::HighResolution),
-      m_sheet(new CheckSheetModel(this)) {
-    m_printer.setDocName(tr("Check sheet"));
-    m_printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
-    m_printAction = new QAction(tr("Print Chec&k Sheet…"), this);
-    connect(m_printAction, &QAction::triggered, this, [this] { print(); });
-}
+    : SheetPrinting(window, {tr("Check sheet"), tr("Print Chec&k Sheet…"), tr("Print Check Sheet"),
+                             tr("The check sheet could not be printed to %1.")}),
+      m_document(document), m_sheet(new CheckSheetModel(this)) {}
 
 QString CheckSheetPrinting::refusal() const {
     return billExportRefusal(m_document.analysis());
@@ -30,7 +22,7 @@ QString CheckSheetPrinting::refusal() const {
 
 DesignPrintout CheckSheetPrinting::printout() const {
     const design::DesignAnalysis& analysis = m_document.analysis();
-    const QLocale locale = m_window->locale();
+    const QLocale locale = window()->locale();
     DesignPrintout printout;
     printout.title = tr("Check sheet");
     printout.inputs = inputsText(analysis.design, locale);
@@ -57,25 +49,6 @@ DesignPrintout CheckSheetPrinting::printout() const {
         printout.tableColumns << column;
     }
     return printout;
-}
-
-bool CheckSheetPrinting::print() {
-    if (const QString refused = refusal(); !refused.isEmpty()) {
-        QMessageBox::warning(m_window, tr("Print Check Sheet"), refused);
-        return false;
-    }
-    return printThroughDialog(
-        m_printer, m_window,
-        {tr("Print Check Sheet"), tr("The check sheet could not be printed to %1."),
-         [this] { return printout(); },
-         [this](QPrintDialog* dialog) { emit printDialogAboutToOpen(dialog); }});
-}
-
-QString CheckSheetPrinting::exportPdfTo(const QString& path) const {
-    if (const QString refused = refusal(); !refused.isEmpty()) {
-        return refused;
-    }
-    return writeDesignPdf(path, printout(), m_printer.pageLayout());
 }
 
 } // namespace stepatt
