@@ -196,6 +196,10 @@ void DesignerLayoutTest::everyColumnShowsWithoutScrollingSideways_data() {
         QTest::addRow("a %s of two-part values, a tolerance", name) << design << "C";
         QTest::addRow("a %s of two-part values, a tolerance, a comma locale", name)
             << design << "de_DE";
+        // Without the tolerance's columns a pair keeps its one line, and still fits.
+        design.tolerancePercent.reset();
+        design.capacitancePf = 220;
+        QTest::addRow("a %s of two-part values, no tolerance", name) << design << "de_DE";
     }
 }
 

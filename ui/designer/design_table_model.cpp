@@ -31,11 +31,13 @@ void DesignTableModel::setAnalysis(const design::DesignAnalysis& analysis,
     }
 }
 
+// One line of "A ∥ B = C" fits beside every other figure but the tolerance's four; with those a
+// pair is written out as a sum on three lines, so that its column is only as wide as a value.
 int DesignTableModel::linesPerRow() const {
     const bool pairs = std::ranges::any_of(m_analysis.rows, [](const design::PositionRow& row) {
         return row.standardPair || row.seriesPair || row.shuntPair;
     });
-    return pairs ? 3 : 1;
+    return pairs && m_analysis.design.tolerancePercent ? 3 : 1;
 }
 
 int DesignTableModel::columnOf(design::Figure figure) const {
@@ -84,7 +86,8 @@ QVariant DesignTableModel::data(const QModelIndex& index, int role) const {
     case kSortRole:
         return column.sortValue(row);
     case PlainTextDelegate::kLinesRole: {
-        const QString lines = column.lines ? column.lines({row, m_text}) : QString();
+        const QString lines =
+            column.lines && linesPerRow() > 1 ? column.lines({row, m_text}) : QString();
         return lines.isEmpty() ? QVariant() : QVariant(lines);
     }
     case Qt::TextAlignmentRole:

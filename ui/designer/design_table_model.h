@@ -37,7 +37,7 @@ public:
     const design::DesignAnalysis& analysis() const { return m_analysis; }
 
     // How many lines of text the tallest row holds: 3 where a value is two parts (its parts
-    // and their result), else 1.
+    // and their result) and the tolerance's columns stand beside it, else 1.
     int linesPerRow() const;
 
     // The column of `figure`; -1 when the table does not show it.
