@@ -99,8 +99,9 @@ std::vector<std::string_view> fieldsOf(std::string_view line) {
     return fields;
 }
 
-// The first figure of a CSV that is NaN, or, unless `anyInfinity`, infinite where the physics
-// of a design within the limits gives no infinity; its column and line, or nothing.
+// The first figure of a CSV that, unless `anyInfinity` (a window-rule chain, whose figures are
+// the window's arithmetic), is NaN or infinite where the physics of a design within the limits
+// gives no infinity; its column and line, or nothing.
 std::optional<std::string> figureNotANumber(std::string_view csv, bool anyInfinity) {
     const std::size_t headerEnd = csv.find('\n');
     if (headerEnd == std::string_view::npos) {
@@ -116,7 +117,10 @@ std::optional<std::string> figureNotANumber(std::string_view csv, bool anyInfini
             const bool physical = anyInfinity || header[i] == "rolloff_hz" ||
                                   (header[i] == "input_ohm" && fields[i] == "inf") ||
                                   (header[i].ends_with("_db") && fields[i] == "-inf");
-            if (fields[i] == "nan" || (infinite && !physical)) {
+            // A window-rule chain follows the window's arithmetic: a negative total with steps
+            // below 0 dB leaves its levels undefined, as the window's report shows them.
+            const bool undefined = fields[i] == "nan" && !anyInfinity;
+            if (undefined || (infinite && !physical)) {
                 return std::string(header[i]) + " in " + std::string(line);
             }
         }
