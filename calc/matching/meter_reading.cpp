@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/matching/meter_reading.h"
 
+#include "calc/text/control_characters.h"
 #include "calc/text/plain_number.h"
 
 #include <array>
@@ -44,16 +45,6 @@ std::vector<std::string_view> words(std::string_view text) {
         text.remove_prefix(end == std::string_view::npos ? text.size() : end);
     }
     return found;
-}
-
-bool hasControlCharacter(std::string_view text) {
-    for (const char c : text) {
-        const auto code = static_cast<unsigned char>(c);
-        if (code < 0x20 || code == 0x7F) {
-            return true;
-        }
-    }
-    return false;
 }
 
 // The number as "%.*f" writes it: its decimals, or nothing for any other text.
@@ -112,8 +103,8 @@ std::optional<MeterReading> parseMeterLine(std::string_view line) {
         line.remove_suffix(1);
     }
     const std::size_t colon = line.find(": ");
-    if (line.size() > kMaxMeterLineBytes || hasControlCharacter(line) || colon == 0 ||
-        colon == std::string_view::npos) {
+    if (line.size() > kMaxMeterLineBytes || controlCharacterIn(line, "").has_value() ||
+        colon == 0 || colon == std::string_view::npos) {
         return std::nullopt;
     }
     const std::string_view reading = line.substr(colon + 2);
