@@ -258,12 +258,11 @@ long double ohmsOption(std::string_view option, std::string_view text,
 
 // A source is ideal (0) or at least the least the designer takes.
 long double sourceOption(std::string_view text) {
-    const design::NumberRange above0{kDesignLimits.leastSourceOhm, kDesignLimits.sourceOhm.highest};
     const long double ohms =
         ohmsOption("--source", text, {0, std::numeric_limits<long double>::infinity()});
-    if (ohms != 0 && !design::inRange(ohms, above0)) {
+    if (!design::sourceAllowed(ohms)) {
         throw UsageError{"--source: '" + std::string(text) + "' is not 0 or " +
-                         design::rangeText(above0) + " ohms"};
+                         design::rangeText(design::kRealSourceOhm) + " ohms"};
     }
     return ohms;
 }

@@ -258,13 +258,11 @@ std::optional<DesignProblem> checkLaw(const Law& law, const FieldNamer& name) {
 }
 
 std::optional<DesignProblem> checkSource(long double ohms, const FieldNamer& name) {
-    const NumberRange& range = kDesignLimits.sourceOhm;
-    const NumberRange above0{kDesignLimits.leastSourceOhm, range.highest};
-    if (ohms == 0 || inRange(ohms, above0)) {
+    if (sourceAllowed(ohms)) {
         return std::nullopt;
     }
     return problem({field::kSourceOhm, std::nullopt}, name,
-                   "is " + shortestText(ohms) + "; it must be 0 or " + rangeText(above0));
+                   "is " + shortestText(ohms) + "; it must be 0 or " + rangeText(kRealSourceOhm));
 }
 
 std::optional<DesignProblem> checkRelayDepth(std::int64_t sections, long double stepDb,

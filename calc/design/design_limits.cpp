@@ -5,6 +5,10 @@
 
 namespace stepatt::design {
 
+bool sourceAllowed(long double ohms) {
+    return ohms == 0 || inRange(ohms, kRealSourceOhm);
+}
+
 bool inRange(long double value, const NumberRange& range) {
     if (range.exclusive) {
         return value > range.lowest && value < range.highest;

@@ -100,6 +100,12 @@ inline constexpr std::array<long double, 6> kTolerancePresetsPercent{0.1L, 0.25L
 bool inRange(long double value, const NumberRange& range);
 bool inRange(std::int64_t value, const CountRange& range);
 
+// The source other than an ideal one (0): from leastSourceOhm to the source's highest.
+inline constexpr NumberRange kRealSourceOhm{kDesignLimits.leastSourceOhm,
+                                            kDesignLimits.sourceOhm.highest};
+// Whether a source of `ohms` is one a design takes: 0, or within kRealSourceOhm.
+bool sourceAllowed(long double ohms);
+
 // The range in words: "from 0.001 to 10000", "above 0 and below 50".
 std::string rangeText(const NumberRange& range);
 std::string rangeText(const CountRange& range);
