@@ -26,9 +26,9 @@ PhysicalNetwork::PhysicalNetwork(std::shared_ptr<const Network> network)
 }
 
 template <typename Value>
-std::vector<Value> PhysicalNetwork::joined(std::span<const Value> partOhm) const {
+void PhysicalNetwork::joinInto(std::span<const Value> partOhm, std::vector<Value>& values) const {
     const std::vector<Part>& parts = m_network->parts();
-    std::vector<Value> values(parts.size());
+    values.resize(parts.size());
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const Value a = partOhm[m_first[i]];
         switch (parts[i].combination) {
@@ -43,6 +43,12 @@ std::vector<Value> PhysicalNetwork::joined(std::span<const Value> partOhm) const
             break;
         }
     }
+}
+
+template <typename Value>
+std::vector<Value> PhysicalNetwork::joined(std::span<const Value> partOhm) const {
+    std::vector<Value> values;
+    joinInto(partOhm, values);
     return values;
 }
 
@@ -58,7 +64,10 @@ std::vector<Level> PhysicalNetwork::levels(std::span<const long double> partOhm,
 
 void PhysicalNetwork::gains(std::span<const double> partOhm, const Surroundings& surroundings,
                             std::span<double> gains) const {
-    m_network->gains(joined(partOhm), surroundings, gains);
+    // The matching's search asks for gains at every move it tries: no allocation per call.
+    thread_local std::vector<double> joinedOhm;
+    joinInto(partOhm, joinedOhm);
+    m_network->gains(joinedOhm, surroundings, gains);
 }
 
 void PhysicalNetwork::uses(std::size_t position, std::span<Use> uses) const {

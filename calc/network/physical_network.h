@@ -39,6 +39,9 @@ public:
 
 private:
     // The network's own values from those of the physical parts.
+    // The network's own values from the physical parts' `partOhm`, into `values`.
+    template <typename Value>
+    void joinInto(std::span<const Value> partOhm, std::vector<Value>& values) const;
     template <typename Value> std::vector<Value> joined(std::span<const Value> partOhm) const;
 
     std::shared_ptr<const Network> m_network;
