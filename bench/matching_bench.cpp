@@ -26,11 +26,11 @@ constexpr std::uint64_t kBatches = 20;
 std::unique_ptr<stepatt::network::Network> design(const char* kind, int positions) {
     static const std::string dbText = "2";
     stepatt::network::NetworkInputs inputs;
-    inputs.chain.totalOhm = 10000;
-    inputs.chain.law = stepatt::UniformLaw{positions - 1, dbText};
-    inputs.chain.series = &stepatt::kE96Series;
-    inputs.chain.loadOhm = 47000.0L;
-    inputs.chain.decimalMark = ".";
+    inputs.common.totalOhm = 10000;
+    inputs.common.law = stepatt::UniformLaw{positions - 1, dbText};
+    inputs.common.series = &stepatt::kE96Series;
+    inputs.common.loadOhm = 47000.0L;
+    inputs.common.decimalMark = ".";
     inputs.impedanceOhm = 10000;
     return stepatt::network::findKind(kind)->design(inputs);
 }

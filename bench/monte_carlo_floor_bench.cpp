@@ -255,8 +255,8 @@ Case ladderCase() {
         return dB;
     }();
     stepatt::network::NetworkInputs inputs;
-    inputs.chain.law = stepatt::TapLaw{taps};
-    inputs.chain.series = &stepatt::kE96Series;
+    inputs.common.law = stepatt::TapLaw{taps};
+    inputs.common.series = &stepatt::kE96Series;
     inputs.impedanceOhm = 10000;
     std::shared_ptr<const stepatt::network::Network> ladder =
         stepatt::network::findKind("ladder")->design(inputs);
@@ -266,8 +266,8 @@ Case ladderCase() {
 // 8 sections of 0.5 dB (256 codes) at 10 kOhm into 47 kOhm, E96, searched.
 Case relayCase() {
     stepatt::network::NetworkInputs inputs;
-    inputs.chain.series = &stepatt::kE96Series;
-    inputs.chain.loadOhm = 47000.0L;
+    inputs.common.series = &stepatt::kE96Series;
+    inputs.common.loadOhm = 47000.0L;
     inputs.impedanceOhm = 10000;
     inputs.sections = 8;
     inputs.stepDb = 0.5L;

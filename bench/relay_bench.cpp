@@ -13,8 +13,8 @@ constexpr long double kTolerance = 0.01L;
 
 stepatt::network::NetworkInputs relayInputs(stepatt::network::Rounding rounding) {
     stepatt::network::NetworkInputs inputs;
-    inputs.chain.series = &stepatt::kE96Series;
-    inputs.chain.loadOhm = 47000.0L;
+    inputs.common.series = &stepatt::kE96Series;
+    inputs.common.loadOhm = 47000.0L;
     inputs.impedanceOhm = 10000;
     inputs.sections = 8;
     inputs.stepDb = 0.5L;

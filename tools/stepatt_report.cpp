@@ -2,8 +2,8 @@
 // stepatt-report: the report of a stepped attenuator on standard output, for scripts and checks.
 #include "calc/design/bill_of_materials.h"
 #include "calc/design/check_sheet.h"
-#include "calc/design/design_chain.h"
 #include "calc/design/design_file.h"
+#include "calc/design/design_pipeline.h"
 #include "calc/design/double_figures.h"
 #include "calc/design/export_numbers.h"
 #include "calc/design/network_texts.h"
@@ -218,7 +218,7 @@ private:
 
 stepatt::network::NetworkInputs networkInputs(const Options& options) {
     stepatt::network::NetworkInputs inputs;
-    stepatt::RecalcInputs& chain = inputs.chain;
+    stepatt::RecalcInputs& chain = inputs.common;
     chain.totalOhm = stepatt::totalOhmsOfKiloOhms(options.total);
     if (options.taps) {
         chain.law = stepatt::TapLaw{*options.taps};
@@ -275,7 +275,7 @@ stepatt::ExportInputs argumentsExport(const Options& options) {
 }
 
 // The Monte Carlo of a complete design on every core; the message of a failure, if any.
-std::optional<std::string> addTolerance(stepatt::design::ChainDesign& design) {
+std::optional<std::string> addTolerance(stepatt::design::WorkedDesign& design) {
     try {
         if (!design.analysis.positions.empty()) {
             stepatt::design::addMatching(design, stepatt::design::runMonteCarlo(design).taps);
@@ -299,7 +299,7 @@ std::optional<std::size_t> positionOf(const stepatt::network::Network& network, 
 // Why --spice writes no netlist of the position it names: there is none, or SPICE cannot hold
 // it as designed.
 std::optional<std::string> spiceRefusal(const Options& options,
-                                        const stepatt::design::ChainDesign& design) {
+                                        const stepatt::design::WorkedDesign& design) {
     const stepatt::network::Network& network = *design.network;
     const std::optional<std::size_t> position = positionOf(network, *options.spicePosition);
     if (!position) {
@@ -328,7 +328,7 @@ std::optional<long double> tolerancePercentOf(const stepatt::ExportInputs& input
 
 // What the output option asks for of a designed network; the points are those of its run.
 std::optional<std::string> output(const Options& options, const stepatt::ExportInputs& inputs,
-                                  const stepatt::design::ChainDesign& design,
+                                  const stepatt::design::WorkedDesign& design,
                                   const std::optional<std::string>& error,
                                   const PointsReceiver& points) {
     const stepatt::design::KindTexts& texts = stepatt::design::textsOf(*design.kind);
@@ -407,7 +407,7 @@ std::optional<std::string_view> doubleOutputOption(const Options& options) {
 // Why an output that writes doubles cannot write this design: a figure beyond the double's
 // range, which only the series chain's window-rule operands reach.
 std::optional<std::string> doubleRefusal(const Options& options,
-                                         const stepatt::design::ChainDesign& design) {
+                                         const stepatt::design::WorkedDesign& design) {
     const std::optional<std::string_view> option = doubleOutputOption(options);
     if (!option || !design.complete()) {
         return std::nullopt;
@@ -441,7 +441,7 @@ struct MeasuredSource {
 // worked out again rather than searched for anew, so that its sheet is the one the designer
 // saved.
 int reportMatching(const Options& options, const stepatt::ExportInputs& inputs,
-                   const stepatt::design::ChainDesign& design,
+                   const stepatt::design::WorkedDesign& design,
                    const std::optional<std::string>& error, MeasuredSource source) {
     namespace matching = stepatt::matching;
     if (!design.tolerance) {
@@ -495,13 +495,13 @@ int reportMatching(const Options& options, const stepatt::ExportInputs& inputs,
 
 // One run through the pipeline and its output; the message of a failure on standard error,
 // after what was written.
-int run(const Options& options, const stepatt::design::ChainRequest& request,
+int run(const Options& options, const stepatt::design::DesignRequest& request,
         const stepatt::ExportInputs& inputs, const std::optional<MeasuredSource>& fileList = {}) {
     PointsReceiver points;
-    std::optional<stepatt::design::ChainDesign> design;
+    std::optional<stepatt::design::WorkedDesign> design;
     try {
-        design = stepatt::design::designChain(request,
-                                              options.output == Output::Points ? &points : nullptr);
+        design = stepatt::design::workDesign(request,
+                                             options.output == Output::Points ? &points : nullptr);
     } catch (const stepatt::InputError& e) {
         return usageError(e.what());
     }

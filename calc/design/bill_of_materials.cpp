@@ -13,7 +13,7 @@
 namespace stepatt::design {
 namespace {
 
-SwitchNeed switchNeed(const ChainDesign& design) {
+SwitchNeed switchNeed(const WorkedDesign& design) {
     const network::Kind& kind = *design.kind;
     SwitchNeed need;
     need.positions = static_cast<int>(design.network->positionCount());
@@ -87,7 +87,7 @@ BillOfMaterials billOfMaterials(const DesignAnalysis& analysis) {
                              analysis.design.tolerancePercent);
 }
 
-BillOfMaterials billOfMaterialsOf(const ChainDesign& design, std::string series,
+BillOfMaterials billOfMaterialsOf(const WorkedDesign& design, std::string series,
                                   std::optional<long double> tolerancePercent) {
     // A two-part value's parts are lines of their own.
     BillOfMaterials bill =

@@ -65,7 +65,7 @@ BillOfMaterials billOfMaterials(std::span<const long double> standardOhm, std::s
 // value that cannot be bought with its fault, and the switch it needs.
 BillOfMaterials billOfMaterials(const DesignAnalysis& analysis);
 // The same of a worked design, in `series` and with the design's tolerance.
-BillOfMaterials billOfMaterialsOf(const ChainDesign& design, std::string series,
+BillOfMaterials billOfMaterialsOf(const WorkedDesign& design, std::string series,
                                   std::optional<long double> tolerancePercent);
 
 // What a parts list notes of a line: "cannot be bought: not positive", "not a standard value",

@@ -194,7 +194,7 @@ void showCodes(DesignAnalysis& analysis, const network::RelayNetwork& relay,
 
 // The rows and the summary from the pipeline's network and analysis.
 void showWorked(DesignAnalysis& analysis) {
-    const ChainDesign& worked = analysis.worked;
+    const WorkedDesign& worked = analysis.worked;
     const network::Network& network = *worked.network;
     const std::vector<network::PositionFigures>& positions = worked.analysis.positions;
     const std::vector<std::optional<PartFault>> faults = partFaults(network, worked.unbuyable);
@@ -274,7 +274,7 @@ DesignAnalysis analyseDesign(const Design& design) {
     analysis.positionName = positionTable(*kind) == PositionTable::Codes ? "code" : "position";
     const DesignInputs inputs(design);
     try {
-        analysis.worked = designChain(designRequest(design, inputs));
+        analysis.worked = workDesign(designRequest(design, inputs));
     } catch (const InputError& error) {
         analysis.refusal = withFullStop(error.what());
         return analysis;

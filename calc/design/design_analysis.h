@@ -3,7 +3,7 @@
 
 #include "calc/design/chain_export.h"
 #include "calc/design/design.h"
-#include "calc/design/design_chain.h"
+#include "calc/design/design_pipeline.h"
 #include "calc/tolerance_analysis.h"
 
 #include <optional>
@@ -141,7 +141,7 @@ struct DesignSummary {
 // designer shows, position 1 first.
 struct DesignAnalysis {
     Design design;
-    ChainDesign worked;
+    WorkedDesign worked;
     std::vector<PositionRow> rows;
     std::vector<Figure> figures; // the rows' figures, in the order the table shows them
     std::string positionName;    // "position", "code"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/design/design_check.h"
 
-#include "calc/design/design_chain.h"
+#include "calc/design/design_pipeline.h"
 #include "calc/design/extended_text.h"
 #include "calc/design/quoted_text.h"
 #include "calc/input_error.h"

@@ -59,7 +59,7 @@ bool doubleHolds(long double value) {
             size <= std::numeric_limits<double>::max());
 }
 
-std::optional<std::string> figureBeyondDouble(const ChainDesign& design) {
+std::optional<std::string> figureBeyondDouble(const WorkedDesign& design) {
     const network::Network& network = *design.network;
     for (const network::Part& part : network.parts()) {
         if (auto beyond = partBeyond(part)) {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "calc/design/design_chain.h"
+#include "calc/design/design_pipeline.h"
 
 #include <optional>
 #include <string>
@@ -17,6 +17,6 @@ bool doubleHolds(long double value);
 // the double cannot hold, in words: "R1's desired value is 1.2e-995 ohms". Nothing when every
 // figure fits, as the design limits make sure of; the series chain's TOTAL STEPS DB_TEXT, which
 // keep the window's rules, can reach beyond them.
-std::optional<std::string> figureBeyondDouble(const ChainDesign& design);
+std::optional<std::string> figureBeyondDouble(const WorkedDesign& design);
 
 } // namespace stepatt::design

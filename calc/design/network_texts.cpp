@@ -31,7 +31,7 @@ std::string toleranceLines(const network::NetworkSummary& summary, const std::st
 // The series chain's texts: the window's report, and the CSV and JSON of its rows.
 class SeriesChainTexts final : public KindTexts {
 public:
-    std::string report(const ExportInputs& inputs, const ChainDesign& design) const override {
+    std::string report(const ExportInputs& inputs, const WorkedDesign& design) const override {
         const auto& chain = static_cast<const network::SeriesChain&>(*design.network);
         const ReportSummary summary{chain.maxErrorPercent(), chain.factTotalOhm()};
         std::string text;
@@ -51,10 +51,10 @@ public:
         }
         return text;
     }
-    std::string csv(const ExportInputs& inputs, const ChainDesign& design) const override {
+    std::string csv(const ExportInputs& inputs, const WorkedDesign& design) const override {
         return chainCsv(chainExport(inputs, design));
     }
-    std::string json(const ExportInputs& inputs, const ChainDesign& design,
+    std::string json(const ExportInputs& inputs, const WorkedDesign& design,
                      const std::optional<std::string>& error) const override {
         ChainExport out = chainExport(inputs, design);
         if (error) {
@@ -159,7 +159,7 @@ std::string twoPartText(const network::Network& network, std::string_view mark) 
     return text.empty() ? text : "Two-part values:\n" + text;
 }
 
-std::string partsCsv(const ChainDesign& design) {
+std::string partsCsv(const WorkedDesign& design) {
     std::string text(kPartsCsvColumns);
     text += design.twoPart ? ",combination\n" : "\n";
     for (const network::Part& part : design.network->parts()) {
@@ -179,7 +179,7 @@ std::string partsCsv(const ChainDesign& design) {
     return text;
 }
 
-std::optional<std::string> spiceProblem(const ChainDesign& design, std::size_t position) {
+std::optional<std::string> spiceProblem(const WorkedDesign& design, std::size_t position) {
     const network::Network& network = *design.network;
     const std::string where = std::string(network.positionName()) + " " +
                               std::to_string(network.positionNumber(position));
@@ -206,7 +206,7 @@ std::optional<std::string> spiceProblem(const ChainDesign& design, std::size_t p
     return std::nullopt;
 }
 
-std::string spiceNetlist(const ExportInputs& inputs, const ChainDesign& design,
+std::string spiceNetlist(const ExportInputs& inputs, const WorkedDesign& design,
                          std::size_t position) {
     const network::Network& network = *design.network;
     const std::vector<long double> values = network.standardOhm();
@@ -255,7 +255,7 @@ ExportInputs designInputsExport(const Design& design) {
     const network::Kind* kind = network::findKind(design.kind);
     out.kind = design.kind;
     out.series = design.series;
-    out.totalOhm = DesignInputs(design).inputs().chain.totalOhm;
+    out.totalOhm = DesignInputs(design).inputs().common.totalOhm;
     out.loadOhm = design.loadOhm;
     if (const auto* uniform = std::get_if<EqualSteps>(&design.law)) {
         out.law = ExportedUniformLaw{uniform->positions - 1, shortestText(uniform->dbPerStep)};
@@ -287,7 +287,7 @@ ExportInputs designInputsExport(const Design& design) {
     return out;
 }
 
-ChainExport chainExport(const ExportInputs& inputs, const ChainDesign& design) {
+ChainExport chainExport(const ExportInputs& inputs, const WorkedDesign& design) {
     ChainExport out;
     static_cast<ExportInputs&>(out) = inputs;
     const auto& chain = static_cast<const network::SeriesChain&>(*design.network);

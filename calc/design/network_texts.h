@@ -3,7 +3,7 @@
 
 #include "calc/design/chain_export.h"
 #include "calc/design/design.h"
-#include "calc/design/design_chain.h"
+#include "calc/design/design_pipeline.h"
 #include "calc/design/export_numbers.h"
 
 #include <optional>
@@ -20,14 +20,14 @@ class KindTexts {
 public:
     virtual ~KindTexts() = default;
     // The text report, as the tool writes it without --csv or --json.
-    virtual std::string report(const ExportInputs& inputs, const ChainDesign& design) const = 0;
-    virtual std::string csv(const ExportInputs& inputs, const ChainDesign& design) const = 0;
-    virtual std::string json(const ExportInputs& inputs, const ChainDesign& design,
+    virtual std::string report(const ExportInputs& inputs, const WorkedDesign& design) const = 0;
+    virtual std::string csv(const ExportInputs& inputs, const WorkedDesign& design) const = 0;
+    virtual std::string json(const ExportInputs& inputs, const WorkedDesign& design,
                              const std::optional<std::string>& error) const = 0;
     // The table a controller's firmware switches the positions by, as a C header or as CSV;
     // nothing for a kind that no firmware switches.
     enum class Firmware { CHeader, Csv };
-    virtual std::optional<std::string> firmware(const ChainDesign& design, Firmware form) const {
+    virtual std::optional<std::string> firmware(const WorkedDesign& design, Firmware form) const {
         (void)design;
         (void)form;
         return std::nullopt;
@@ -43,7 +43,7 @@ inline constexpr std::string_view kPartsCsvColumns =
 // A design asked for two-part values writes one line per physical part, the pair's parts named
 // as the part with "a" and "b", each with the combined value's desired value and error and a
 // last column `combination` (single, series, parallel).
-std::string partsCsv(const ChainDesign& design);
+std::string partsCsv(const WorkedDesign& design);
 
 // Enough digits of a pair's result to tell it from the values of the series.
 inline constexpr int kPairResultDigits = 6;
@@ -73,7 +73,7 @@ std::string twoPartText(const network::Network& network, std::string_view mark);
 // operating point and an AC sweep whose level it prints (in dB, or as the output's size for a
 // position with no output), for ngspice (also `ngspice -b`) or any simulator that reads SPICE.
 // Only for a position spiceProblem() finds nothing wrong with.
-std::string spiceNetlist(const ExportInputs& inputs, const ChainDesign& design,
+std::string spiceNetlist(const ExportInputs& inputs, const WorkedDesign& design,
                          std::size_t position);
 
 // SPICE reads and solves in double precision: a resistance far inside the double's range, and
@@ -85,12 +85,12 @@ inline constexpr long double kSpiceDeepestDb = 6000;
 // Why no SPICE netlist can hold the position as designed: a part that is no resistor (0 or
 // less), one beyond kSpiceSmallestOhm .. kSpiceLargestOhm, a level below -kSpiceDeepestDb;
 // "code 1023 holds Rp10 of 1e-508 Ω, beyond ...". Nothing when the netlist holds it.
-std::optional<std::string> spiceProblem(const ChainDesign& design, std::size_t position);
+std::optional<std::string> spiceProblem(const WorkedDesign& design, std::size_t position);
 
 // The inputs of a design as the writers name them.
 ExportInputs designInputsExport(const Design& design);
 
 // The series chain's run as its writer takes it.
-ChainExport chainExport(const ExportInputs& inputs, const ChainDesign& design);
+ChainExport chainExport(const ExportInputs& inputs, const WorkedDesign& design);
 
 } // namespace stepatt::design

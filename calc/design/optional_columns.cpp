@@ -3,16 +3,16 @@
 
 namespace stepatt::design {
 
-const TapTolerance* toleranceOf(const ChainDesign& design, std::size_t row) {
+const TapTolerance* toleranceOf(const WorkedDesign& design, std::size_t row) {
     const std::vector<TapTolerance>& taps = design.analysis.tolerance;
     return row < taps.size() ? &taps[row] : nullptr;
 }
 
-std::string optionalCsvHeader(const ExportInputs& inputs, const ChainDesign& design) {
+std::string optionalCsvHeader(const ExportInputs& inputs, const WorkedDesign& design) {
     return optionalCsvColumns(inputs, design.tolerance.has_value());
 }
 
-std::string optionalCsvFigures(const ExportInputs& inputs, const ChainDesign& design,
+std::string optionalCsvFigures(const ExportInputs& inputs, const WorkedDesign& design,
                                std::size_t row) {
     const network::PositionFigures& figures = design.analysis.positions[row];
     return optionalCsvFields(inputs, figures.noiseUv, figures.rolloffHz,

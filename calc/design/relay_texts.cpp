@@ -18,17 +18,17 @@ namespace {
 using Json = ExportJson;
 using network::RelayNetwork;
 
-const RelayNetwork& relayOf(const ChainDesign& design) {
+const RelayNetwork& relayOf(const WorkedDesign& design) {
     return static_cast<const RelayNetwork&>(*design.network);
 }
 
-std::string csvHeader(const ExportInputs& inputs, const ChainDesign& design) {
+std::string csvHeader(const ExportInputs& inputs, const WorkedDesign& design) {
     std::string text(kRelayCsvColumns);
     text += optionalCsvHeader(inputs, design);
     return text + '\n';
 }
 
-std::string csvRow(const ExportInputs& inputs, const ChainDesign& design, const CodeSteps& steps,
+std::string csvRow(const ExportInputs& inputs, const WorkedDesign& design, const CodeSteps& steps,
                    std::size_t code) {
     const RelayNetwork& relay = relayOf(design);
     const network::PositionFigures& figures = design.analysis.positions[code];
@@ -65,7 +65,7 @@ Json jsonSections(const RelayNetwork& relay) {
     return sections;
 }
 
-Json jsonCode(const ExportInputs& inputs, const ChainDesign& design, const CodeSteps& steps,
+Json jsonCode(const ExportInputs& inputs, const WorkedDesign& design, const CodeSteps& steps,
               std::size_t code) {
     const RelayNetwork& relay = relayOf(design);
     const network::PositionFigures& figures = design.analysis.positions[code];
@@ -93,7 +93,7 @@ Json jsonCode(const ExportInputs& inputs, const ChainDesign& design, const CodeS
     return json;
 }
 
-Json jsonSummary(const ChainDesign& design, const RelaySummary& relay) {
+Json jsonSummary(const WorkedDesign& design, const RelaySummary& relay) {
     const network::NetworkSummary& summary = design.analysis.summary;
     Json json{{"insertion_loss_db", jsonNumber(0 - summary.referenceDb)},
               {"worst_error_db", jsonNumber(relay.worstErrorDb)},
@@ -155,7 +155,7 @@ std::string reportSections(const RelayNetwork& relay, const std::string& mark) {
     return text;
 }
 
-std::string reportCodes(const ChainDesign& design, const CodeSteps& steps,
+std::string reportCodes(const WorkedDesign& design, const CodeSteps& steps,
                         const std::string& mark) {
     const RelayNetwork& relay = relayOf(design);
     const std::size_t width = static_cast<std::size_t>(relay.sections()) + 1;
@@ -177,7 +177,7 @@ std::string reportCodes(const ChainDesign& design, const CodeSteps& steps,
     return text;
 }
 
-std::string reportSummary(const ChainDesign& design, const RelaySummary& relay,
+std::string reportSummary(const WorkedDesign& design, const RelaySummary& relay,
                           const std::string& mark) {
     const network::NetworkSummary& summary = design.analysis.summary;
     std::string text =
@@ -248,14 +248,14 @@ std::string firmwareCsv(const RelayNetwork& relay) {
 
 class RelayTexts final : public KindTexts {
 public:
-    std::string report(const ExportInputs& inputs, const ChainDesign& design) const override {
+    std::string report(const ExportInputs& inputs, const WorkedDesign& design) const override {
         const CodeSteps steps = codeSteps(design.analysis.positions);
         return reportSections(relayOf(design), inputs.decimalMark) +
                reportCodes(design, steps, inputs.decimalMark) +
                reportSummary(design, relaySummary(design.analysis.positions, steps),
                              inputs.decimalMark);
     }
-    std::string csv(const ExportInputs& inputs, const ChainDesign& design) const override {
+    std::string csv(const ExportInputs& inputs, const WorkedDesign& design) const override {
         const CodeSteps steps = codeSteps(design.analysis.positions);
         std::string text = csvHeader(inputs, design);
         for (std::size_t code = 0; code < design.analysis.positions.size(); ++code) {
@@ -263,7 +263,7 @@ public:
         }
         return text;
     }
-    std::string json(const ExportInputs& inputs, const ChainDesign& design,
+    std::string json(const ExportInputs& inputs, const WorkedDesign& design,
                      const std::optional<std::string>& error) const override {
         const RelayNetwork& relay = relayOf(design);
         const CodeSteps steps = codeSteps(design.analysis.positions);
@@ -300,7 +300,7 @@ public:
         }
         return jsonText(document);
     }
-    std::optional<std::string> firmware(const ChainDesign& design, Firmware form) const override {
+    std::optional<std::string> firmware(const WorkedDesign& design, Firmware form) const override {
         return form == Firmware::CHeader ? firmwareHeader(relayOf(design))
                                          : firmwareCsv(relayOf(design));
     }

@@ -15,7 +15,7 @@ namespace {
 
 using Json = ExportJson;
 
-const UnbuyablePart* unbuyableOf(const ChainDesign& design, std::size_t position) {
+const UnbuyablePart* unbuyableOf(const WorkedDesign& design, std::size_t position) {
     const long long number = design.network->positionNumber(position);
     for (const UnbuyablePart& part : design.unbuyable.parts) {
         if (part.position == number) {
@@ -30,7 +30,7 @@ std::string figure(long double value) {
     return std::isnan(value) ? std::string() : csvNumber(value);
 }
 
-std::string header(const ExportInputs& inputs, const ChainDesign& design) {
+std::string header(const ExportInputs& inputs, const WorkedDesign& design) {
     std::string text(kRotaryCsvColumns);
     text += optionalCsvHeader(inputs, design);
     if (!design.unbuyable.empty()) {
@@ -39,7 +39,7 @@ std::string header(const ExportInputs& inputs, const ChainDesign& design) {
     return text + '\n';
 }
 
-std::string row(const ExportInputs& inputs, const ChainDesign& design, std::size_t position) {
+std::string row(const ExportInputs& inputs, const WorkedDesign& design, std::size_t position) {
     const network::Network& network = *design.network;
     const network::PositionFigures& figures = design.analysis.positions[position];
     std::string text = std::to_string(network.positionNumber(position));
@@ -89,7 +89,7 @@ Json jsonInputs(const ExportInputs& inputs) {
     return json;
 }
 
-Json jsonPosition(const ExportInputs& inputs, const ChainDesign& design, std::size_t position) {
+Json jsonPosition(const ExportInputs& inputs, const WorkedDesign& design, std::size_t position) {
     const network::Network& network = *design.network;
     const network::PositionFigures& figures = design.analysis.positions[position];
     Json json;
@@ -115,7 +115,7 @@ Json jsonPosition(const ExportInputs& inputs, const ChainDesign& design, std::si
     return json;
 }
 
-Json jsonParts(const ChainDesign& design) {
+Json jsonParts(const WorkedDesign& design) {
     Json parts = Json::array();
     for (const network::Part& part : design.network->parts()) {
         Json json;
@@ -131,7 +131,7 @@ Json jsonParts(const ChainDesign& design) {
     return parts;
 }
 
-Json jsonSummary(const ChainDesign& design) {
+Json jsonSummary(const WorkedDesign& design) {
     const network::NetworkSummary& summary = design.analysis.summary;
     Json json;
     json["insertion_loss_db"] = jsonNumber(0 - summary.referenceDb);
@@ -171,7 +171,7 @@ std::string optionalCell(const std::optional<long double>& value, int width,
     return cell(*value, 1, width, mark);
 }
 
-std::string reportTable(const ExportInputs& inputs, const ChainDesign& design) {
+std::string reportTable(const ExportInputs& inputs, const WorkedDesign& design) {
     const network::Network& network = *design.network;
     const std::string& mark = inputs.decimalMark;
     std::string text = "Position  Target dB  Actual dB  Deviation  Input Ω  Output Ω  Series Ω  "
@@ -188,7 +188,7 @@ std::string reportTable(const ExportInputs& inputs, const ChainDesign& design) {
     return text;
 }
 
-std::string reportSummary(const ExportInputs& inputs, const ChainDesign& design) {
+std::string reportSummary(const ExportInputs& inputs, const WorkedDesign& design) {
     const network::NetworkSummary& summary = design.analysis.summary;
     const std::string& mark = inputs.decimalMark;
     std::string text =
@@ -214,17 +214,17 @@ std::string reportSummary(const ExportInputs& inputs, const ChainDesign& design)
 
 class RotaryTexts final : public KindTexts {
 public:
-    std::string report(const ExportInputs& inputs, const ChainDesign& design) const override {
+    std::string report(const ExportInputs& inputs, const WorkedDesign& design) const override {
         return reportTable(inputs, design) + reportSummary(inputs, design);
     }
-    std::string csv(const ExportInputs& inputs, const ChainDesign& design) const override {
+    std::string csv(const ExportInputs& inputs, const WorkedDesign& design) const override {
         std::string text = header(inputs, design);
         for (std::size_t p = 0; p < design.network->positionCount(); ++p) {
             text += row(inputs, design, p);
         }
         return text;
     }
-    std::string json(const ExportInputs& inputs, const ChainDesign& design,
+    std::string json(const ExportInputs& inputs, const WorkedDesign& design,
                      const std::optional<std::string>& error) const override {
         Json document = jsonInputs(inputs);
         document["positions"] = Json::array();

@@ -38,7 +38,7 @@ long double infiniteOr(std::optional<long double> load) {
 } // namespace
 
 LadderNetwork::LadderNetwork(const NetworkInputs& inputs) : RotaryNetwork(inputs) {
-    const std::optional<long double> load = inputs.chain.loadOhm;
+    const std::optional<long double> load = inputs.common.loadOhm;
     if (load && !(*load > inputs.impedanceOhm)) {
         throw FieldError(Field::Load, "a ladder of input impedance " +
                                           ohmText(inputs.impedanceOhm) +
@@ -53,7 +53,7 @@ LadderNetwork::LadderNetwork(const NetworkInputs& inputs) : RotaryNetwork(inputs
         roundNearest(inputs);
     }
     if (inputs.twoPart) {
-        roundToTwoParts(m_parts, *inputs.chain.series, *inputs.twoPart);
+        roundToTwoParts(m_parts, *inputs.common.series, *inputs.twoPart);
     }
 }
 
@@ -79,9 +79,9 @@ void LadderNetwork::addPad(std::size_t position, const Ideal& ideal, long double
 }
 
 void LadderNetwork::roundNearest(const NetworkInputs& inputs) {
-    const SeriesTable& series = *inputs.chain.series;
+    const SeriesTable& series = *inputs.common.series;
     for (std::size_t position = 0; position < positionCount(); ++position) {
-        const Ideal values = ideal(position, inputs.impedanceOhm, inputs.chain.loadOhm);
+        const Ideal values = ideal(position, inputs.impedanceOhm, inputs.common.loadOhm);
         addPad(position, values, RoundToSeries(values.series, series),
                RoundToSeries(values.shunt, series));
     }
@@ -90,17 +90,17 @@ void LadderNetwork::roundNearest(const NetworkInputs& inputs) {
 // The top first, by the nearest value (its series arm is a wire, and its level is the one the
 // others are counted from); then each position's best pair of neighbours.
 void LadderNetwork::roundPairs(const NetworkInputs& inputs) {
-    const SeriesTable& series = *inputs.chain.series;
+    const SeriesTable& series = *inputs.common.series;
     const long double z = inputs.impedanceOhm;
-    const long double load = infiniteOr(inputs.chain.loadOhm);
+    const long double load = infiniteOr(inputs.common.loadOhm);
     const long double source = inputs.sourceOhm;
-    const Ideal topIdeal = ideal(top(), z, inputs.chain.loadOhm);
+    const Ideal topIdeal = ideal(top(), z, inputs.common.loadOhm);
     const long double topShunt = RoundToSeries(topIdeal.shunt, series);
     const long double topDb =
         20.0L * log10Extended(padFigures<long double>(0, topShunt, load, source).gain);
     PairCount count;
     for (std::size_t position = 0; position < top(); ++position) {
-        const Ideal values = ideal(position, z, inputs.chain.loadOhm);
+        const Ideal values = ideal(position, z, inputs.common.loadOhm);
         long double bestSeries = RoundToSeries(values.series, series);
         long double bestShunt = RoundToSeries(values.shunt, series);
         if (!isMute(position)) {

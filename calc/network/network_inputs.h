@@ -44,7 +44,7 @@ constexpr std::optional<Rounding> roundingNamed(std::string_view name) {
 struct NetworkInputs {
     // The law, the series, the load and the decimal mark; the series chain also its total and
     // reads the law as the recalculation does. Points into storage the caller keeps.
-    RecalcInputs chain;
+    RecalcInputs common;
     long double impedanceOhm = 0; // the shunt's series resistor, the ladder's and relay's Z
     long double sourceOhm = 0;    // the driving stage's output impedance
     bool mute = false;            // one more position below the deepest, with no output

@@ -2,7 +2,7 @@
 #include "calc/network/ohmmeter.h"
 
 #include "calc/float_environment.h"
-#include "calc/network/rotary_network.h"
+#include "calc/network/circuit_values.h"
 
 #include <algorithm>
 #include <array>

@@ -4,8 +4,8 @@
 #include "calc/extended_math.h"
 #include "calc/float_environment.h"
 #include "calc/input_error.h"
+#include "calc/network/circuit_values.h"
 #include "calc/network/rotary_law.h"
-#include "calc/network/rotary_network.h"
 #include "calc/series_rounding.h"
 #include "calc/text/number_text.h"
 
@@ -18,7 +18,7 @@ namespace stepatt::network {
 namespace {
 
 void checkInputs(const NetworkInputs& inputs) {
-    if (inputs.chain.series == nullptr) {
+    if (inputs.common.series == nullptr) {
         throw InputError("no series given");
     }
     if (inputs.sections < 1 || inputs.sections > RelayNetwork::kMaxSections) {
@@ -41,7 +41,7 @@ void checkInputs(const NetworkInputs& inputs) {
     if (!(inputs.contactSpreadOhm >= 0) || !std::isfinite(inputs.contactSpreadOhm)) {
         throw InputError("the contacts' spread must be a number of ohms, 0 or more");
     }
-    const std::optional<long double>& load = inputs.chain.loadOhm;
+    const std::optional<long double>& load = inputs.common.loadOhm;
     if (load && !(*load > inputs.impedanceOhm)) {
         throw FieldError(Field::Load, "a relay attenuator of input impedance " +
                                           ohmText(inputs.impedanceOhm) +
@@ -332,16 +332,16 @@ RelayNetwork::RelayNetwork(const NetworkInputs& inputs) {
         searchValues(inputs);
     }
     if (inputs.twoPart) {
-        roundToTwoParts(m_parts, *inputs.chain.series, *inputs.twoPart);
+        roundToTwoParts(m_parts, *inputs.common.series, *inputs.twoPart);
         if (m_search) {
             m_twoPartWorstDb =
-                worstDeviationDb(standardOhm(), {inputs.chain.loadOhm, inputs.sourceOhm});
+                worstDeviationDb(standardOhm(), {inputs.common.loadOhm, inputs.sourceOhm});
         }
     }
 }
 
 void RelayNetwork::designSections(const NetworkInputs& inputs) {
-    const SeriesTable& series = *inputs.chain.series;
+    const SeriesTable& series = *inputs.common.series;
     const long double z = inputs.impedanceOhm;
     const auto add = [&](std::string name, Arm arm, int position, long double desired) {
         const long double standard = RoundToSeries(desired, series);
@@ -353,12 +353,12 @@ void RelayNetwork::designSections(const NetworkInputs& inputs) {
         add(sectionName("Rs", section), Arm::Series, section + 1, z * (1.0L - k));
         add(sectionName("Rp", section), Arm::Shunt, section + 1, z * k / (1.0L - k));
     }
-    const std::optional<long double>& load = inputs.chain.loadOhm;
+    const std::optional<long double>& load = inputs.common.loadOhm;
     add("Rt", Arm::Shunt, 0, load ? z * *load / (*load - z) : z);
 }
 
 void RelayNetwork::searchValues(const NetworkInputs& inputs) {
-    const SeriesTable& series = *inputs.chain.series;
+    const SeriesTable& series = *inputs.common.series;
     std::vector<Candidates> candidates;
     Arms nearest;
     for (int section = 0; section < m_sections; ++section) {
@@ -373,7 +373,7 @@ void RelayNetwork::searchValues(const NetworkInputs& inputs) {
     const double infinite = std::numeric_limits<double>::infinity();
     SearchObjective objective(
         m_sections, m_stepDb, static_cast<double>(m_parts[terminationPart()].standardOhm),
-        inputs.chain.loadOhm ? static_cast<double>(*inputs.chain.loadOhm) : infinite,
+        inputs.common.loadOhm ? static_cast<double>(*inputs.common.loadOhm) : infinite,
         static_cast<double>(m_contactOhm), static_cast<double>(inputs.sourceOhm));
     const bool exhaustive = m_sections <= kMaxExhaustiveSections;
     Arms best;
@@ -381,7 +381,7 @@ void RelayNetwork::searchValues(const NetworkInputs& inputs) {
         const double nearestWorst = objective.worst(nearest.series, nearest.shunt);
         EveryCombination every(
             candidates, m_stepDb, static_cast<double>(m_parts[terminationPart()].standardOhm),
-            inputs.chain.loadOhm ? static_cast<double>(*inputs.chain.loadOhm) : infinite,
+            inputs.common.loadOhm ? static_cast<double>(*inputs.common.loadOhm) : infinite,
             static_cast<double>(m_contactOhm), static_cast<double>(inputs.sourceOhm));
         best = every.search(nearest, nearestWorst);
     } else {
@@ -393,7 +393,7 @@ void RelayNetwork::searchValues(const NetworkInputs& inputs) {
         chosen[seriesPart(section)] = candidateOf(candidates[i].series, best.series[i]);
         chosen[shuntPart(section)] = candidateOf(candidates[i].shunt, best.shunt[i]);
     }
-    adoptSearched(std::move(chosen), {inputs.chain.loadOhm, inputs.sourceOhm}, exhaustive);
+    adoptSearched(std::move(chosen), {inputs.common.loadOhm, inputs.sourceOhm}, exhaustive);
 }
 
 // Judged in double, the search's choice is kept only where extended agrees that it is no worse

@@ -4,14 +4,13 @@
 #include "calc/input_error.h"
 #include "calc/network/rotary_law.h"
 
-#include <charconv>
 #include <cmath>
 
 namespace stepatt::network {
 namespace {
 
 void checkInputs(const NetworkInputs& inputs) {
-    if (inputs.chain.series == nullptr) {
+    if (inputs.common.series == nullptr) {
         throw InputError("no series given");
     }
     if (!(inputs.impedanceOhm > 0) || !std::isfinite(inputs.impedanceOhm)) {
@@ -20,7 +19,7 @@ void checkInputs(const NetworkInputs& inputs) {
     if (!(inputs.sourceOhm >= 0) || !std::isfinite(inputs.sourceOhm)) {
         throw InputError("the source must be a number of ohms, 0 or more");
     }
-    const std::optional<long double>& load = inputs.chain.loadOhm;
+    const std::optional<long double>& load = inputs.common.loadOhm;
     if (load && (!(*load > 0) || !std::isfinite(*load))) {
         throw InputError("the load must be a positive number of ohms");
     }
@@ -28,15 +27,9 @@ void checkInputs(const NetworkInputs& inputs) {
 
 } // namespace
 
-std::string ohmText(long double ohms) {
-    char text[64];
-    const auto result = std::to_chars(text, text + sizeof text, static_cast<double>(ohms));
-    return std::string(text, result.ptr) + " Ω";
-}
-
 RotaryNetwork::RotaryNetwork(const NetworkInputs& inputs) : m_mute(inputs.mute) {
     checkInputs(inputs);
-    m_lawDb = rotaryLawDb(inputs.chain.law, inputs.chain.decimalMark);
+    m_lawDb = rotaryLawDb(inputs.common.law, inputs.common.decimalMark);
     if (m_mute) {
         m_lawDb.insert(m_lawDb.begin(), std::numeric_limits<long double>::infinity());
     }

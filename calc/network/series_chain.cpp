@@ -291,7 +291,7 @@ public:
     }
     std::unique_ptr<Network> design(const NetworkInputs& inputs,
                                     RecalcReceiver* tee) const override {
-        return std::make_unique<SeriesChain>(inputs.chain, tee, inputs.twoPart);
+        return std::make_unique<SeriesChain>(inputs.common, tee, inputs.twoPart);
     }
 
 private:

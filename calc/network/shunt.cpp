@@ -25,8 +25,8 @@ template <typename Value> Value dividerGain(Value series, Value across) {
 
 ShuntNetwork::ShuntNetwork(const NetworkInputs& inputs) : RotaryNetwork(inputs) {
     const FloatEnvironmentScope environment;
-    const SeriesTable& series = *inputs.chain.series;
-    const std::optional<long double> load = inputs.chain.loadOhm;
+    const SeriesTable& series = *inputs.common.series;
+    const std::optional<long double> load = inputs.common.loadOhm;
     const long double source = inputs.sourceOhm;
     addPart("Rser", Arm::Series, top(), inputs.impedanceOhm,
             RoundToSeries(inputs.impedanceOhm, series));

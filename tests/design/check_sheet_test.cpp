@@ -55,7 +55,7 @@ TEST(CheckSheet, OfAThreePositionSeriesChainWorkedByHand) {
 // the output and Rp2 with its contact across Rt.
 TEST(CheckSheet, OfATwoSectionRelayWorkedByHand) {
     network::NetworkInputs inputs;
-    inputs.chain.series = &kE24Series;
+    inputs.common.series = &kE24Series;
     inputs.impedanceOhm = 10000;
     inputs.sections = 2;
     inputs.stepDb = 3;
@@ -108,8 +108,8 @@ TEST(CheckSheet, OfATwoSectionRelayWorkedByHand) {
 network::NetworkInputs rotaryInputs(bool mute) {
     static const std::vector<long double> kTaps{0, 6, 20};
     network::NetworkInputs inputs;
-    inputs.chain.law = TapLaw{kTaps};
-    inputs.chain.series = &kE24Series;
+    inputs.common.law = TapLaw{kTaps};
+    inputs.common.series = &kE24Series;
     inputs.impedanceOhm = 10000;
     inputs.mute = mute;
     return inputs;

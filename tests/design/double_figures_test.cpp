@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "calc/design/design_chain.h"
 #include "calc/design/design_check.h"
+#include "calc/design/design_pipeline.h"
 #include "calc/design/double_figures.h"
 #include "calc/design/network_texts.h"
 
@@ -78,7 +78,7 @@ Design deepest(const char* kind, Law law) {
 void expectEveryFigureADouble(const Design& design) {
     ASSERT_FALSE(checkDesign(design)) << checkDesign(design)->message;
     const DesignInputs inputs(design);
-    const ChainDesign worked = designChain(designRequest(design, inputs));
+    const WorkedDesign worked = workDesign(designRequest(design, inputs));
     ASSERT_TRUE(worked.complete()) << worked.failure();
     const std::optional<std::string> beyond = figureBeyondDouble(worked);
     EXPECT_FALSE(beyond) << *beyond;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "calc/design/design_chain.h"
+#include "calc/design/design_pipeline.h"
 #include "tests/support/offscreen_main.h"
 #include "tests/support/settings_folder.h"
 #include "ui/designer/bill_of_materials_model.h"

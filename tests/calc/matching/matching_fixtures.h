@@ -49,15 +49,15 @@ struct TestDesign {
 
     std::unique_ptr<network::Network> design() const {
         network::NetworkInputs inputs;
-        inputs.chain.totalOhm = impedanceOhm;
+        inputs.common.totalOhm = impedanceOhm;
         if (taps.empty()) {
-            inputs.chain.law = UniformLaw{steps, dbText};
+            inputs.common.law = UniformLaw{steps, dbText};
         } else {
-            inputs.chain.law = TapLaw{taps};
+            inputs.common.law = TapLaw{taps};
         }
-        inputs.chain.series = series;
-        inputs.chain.loadOhm = loadOhm;
-        inputs.chain.decimalMark = ".";
+        inputs.common.series = series;
+        inputs.common.loadOhm = loadOhm;
+        inputs.common.decimalMark = ".";
         inputs.impedanceOhm = impedanceOhm;
         inputs.sourceOhm = sourceOhm;
         inputs.mute = mute;

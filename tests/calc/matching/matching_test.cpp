@@ -2,7 +2,7 @@
 // The matching of a measured batch: a case worked by hand where the sorted pairing is beaten,
 // the spares, the parts set aside, the lists it refuses, a mute, and a design of the README
 // matched from a batch of 1 % parts against the Monte Carlo of random ones.
-#include "calc/design/design_chain.h"
+#include "calc/design/design_pipeline.h"
 #include "calc/matching/matching.h"
 #include "tests/calc/matching/matching_fixtures.h"
 
@@ -251,7 +251,7 @@ TEST(Matching, ABatchOfOnePercentPartsMatchesFarCloserThanRandomParts) {
     readme.loadOhm = 47000;
     readme.tolerancePercent = 1;
     const design::DesignInputs inputs(readme);
-    design::ChainDesign chain = design::designChain(design::designRequest(readme, inputs));
+    design::WorkedDesign chain = design::workDesign(design::designRequest(readme, inputs));
     design::addMatching(chain, design::runMonteCarlo(chain, 1).taps);
     const long double random = *chain.analysis.summary.worstMatchDb;
 

@@ -24,10 +24,10 @@ struct SmallDesign {
 
     std::unique_ptr<Network> design() const {
         NetworkInputs inputs;
-        inputs.chain.totalOhm = impedance;
-        inputs.chain.law = TapLaw{taps};
-        inputs.chain.series = &kE24Series;
-        inputs.chain.loadOhm = load;
+        inputs.common.totalOhm = impedance;
+        inputs.common.law = TapLaw{taps};
+        inputs.common.series = &kE24Series;
+        inputs.common.loadOhm = load;
         inputs.impedanceOhm = impedance;
         inputs.sourceOhm = source;
         inputs.sections = 3;

@@ -33,9 +33,9 @@ struct Inputs {
     Inputs(std::vector<long double> tapDb, long double impedance, std::optional<long double> load,
            long double source = 0, bool mute = false)
         : taps(std::move(tapDb)) {
-        inputs.chain.law = TapLaw{taps};
-        inputs.chain.series = &kE24Series;
-        inputs.chain.loadOhm = load;
+        inputs.common.law = TapLaw{taps};
+        inputs.common.series = &kE24Series;
+        inputs.common.loadOhm = load;
         inputs.impedanceOhm = impedance;
         inputs.sourceOhm = source;
         inputs.mute = mute;
@@ -134,7 +134,7 @@ TEST(LadderKind, ALoadOfTheImpedanceOrLessIsRefused) {
 // the input within 2 % unless no pair can.
 TEST(LadderKind, PairRoundingKeepsTheInputWithinTwoPercentAndBeatsNearestWhereItCan) {
     Inputs in({0, 1, 2, 3, 4, 5, 6, 8, 10, 14, 20, 30, 40}, 10000, 47000.0L);
-    in.inputs.chain.series = &kE12Series;
+    in.inputs.common.series = &kE12Series;
     const LadderNetwork nearest(in.inputs);
     in.inputs.rounding = Rounding::Pair;
     const LadderNetwork pairs(in.inputs);

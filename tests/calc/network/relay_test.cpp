@@ -24,8 +24,8 @@ long double parallel(long double a, long double b) {
 NetworkInputs relayInputs(int sections, long double stepDb, long double z,
                           std::optional<long double> load, const SeriesTable& series = kE24Series) {
     NetworkInputs inputs;
-    inputs.chain.series = &series;
-    inputs.chain.loadOhm = load;
+    inputs.common.series = &series;
+    inputs.common.loadOhm = load;
     inputs.impedanceOhm = z;
     inputs.sections = sections;
     inputs.stepDb = stepDb;

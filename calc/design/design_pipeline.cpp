@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "calc/design/design_chain.h"
+#include "calc/design/design_pipeline.h"
 
 #include "calc/design/extended_text.h"
 #include "calc/series_table.h"
@@ -9,19 +9,19 @@
 namespace stepatt::design {
 
 DesignInputs::DesignInputs(const Design& design) {
-    RecalcInputs& chain = m_inputs.chain;
+    RecalcInputs& common = m_inputs.common;
     // The decimal the total was typed or stored as, times 1000, rounded once.
-    chain.totalOhm = parseJsonNumber(shortestText(design.totalKohm) + "e3").value_or(0);
+    common.totalOhm = parseJsonNumber(shortestText(design.totalKohm) + "e3").value_or(0);
     if (const auto* uniform = std::get_if<EqualSteps>(&design.law)) {
         m_dbText = shortestText(uniform->dbPerStep);
-        chain.law = stepatt::UniformLaw{uniform->positions - 1, m_dbText};
+        common.law = stepatt::UniformLaw{uniform->positions - 1, m_dbText};
     } else {
         m_taps = std::get<TapList>(design.law).tapDb;
-        chain.law = TapLaw{m_taps};
+        common.law = TapLaw{m_taps};
     }
-    chain.series = findSeries(design.series);
-    chain.loadOhm = design.loadOhm;
-    chain.decimalMark = ".";
+    common.series = findSeries(design.series);
+    common.loadOhm = design.loadOhm;
+    common.decimalMark = ".";
     m_inputs.impedanceOhm = design.impedanceOhm.value_or(0);
     m_inputs.sourceOhm = design.sourceOhm;
     m_inputs.mute = design.mute;
@@ -48,7 +48,7 @@ std::optional<ToleranceSettings> toleranceSettings(const Design& design) {
                              design.seed};
 }
 
-ChainRequest designRequest(const Design& design, const DesignInputs& inputs) {
+DesignRequest designRequest(const Design& design, const DesignInputs& inputs) {
     const network::Kind* kind = network::findKind(design.kind);
     if (kind == nullptr) {
         kind = &network::seriesChainKind();
@@ -56,11 +56,11 @@ ChainRequest designRequest(const Design& design, const DesignInputs& inputs) {
     return {kind, inputs.inputs(), toleranceSettings(design), design.capacitancePf};
 }
 
-ChainDesign designChain(const ChainRequest& request, RecalcReceiver* tee) {
-    ChainDesign design;
+WorkedDesign workDesign(const DesignRequest& request, RecalcReceiver* tee) {
+    WorkedDesign design;
     design.kind = request.kind;
     design.network = request.kind->design(request.inputs, tee);
-    design.surroundings = {request.inputs.chain.loadOhm, request.inputs.sourceOhm};
+    design.surroundings = {request.inputs.common.loadOhm, request.inputs.sourceOhm};
     design.tolerance = request.tolerance;
     design.twoPart = request.inputs.twoPart;
     const std::optional<long double> tolerance =
@@ -70,14 +70,14 @@ ChainDesign designChain(const ChainRequest& request, RecalcReceiver* tee) {
     if (design.complete()) {
         const bool hasTotal = request.kind->uses(network::Field::Total);
         design.unbuyable =
-            unbuyableParts(*design.network, *request.inputs.chain.series,
-                           hasTotal ? std::optional(request.inputs.chain.totalOhm) : std::nullopt,
-                           request.inputs.chain.loadOhm);
+            unbuyableParts(*design.network, *request.inputs.common.series,
+                           hasTotal ? std::optional(request.inputs.common.totalOhm) : std::nullopt,
+                           request.inputs.common.loadOhm);
     }
     return design;
 }
 
-ToleranceAnalysis runMonteCarlo(const ChainDesign& design, int threads, std::stop_token stop) {
+ToleranceAnalysis runMonteCarlo(const WorkedDesign& design, int threads, std::stop_token stop) {
     if (!design.tolerance || !design.complete()) {
         throw std::logic_error("a Monte Carlo needs a complete network and a tolerance");
     }
@@ -85,7 +85,7 @@ ToleranceAnalysis runMonteCarlo(const ChainDesign& design, int threads, std::sto
                                       std::move(stop));
 }
 
-void addMatching(ChainDesign& design, std::vector<TapTolerance> taps) {
+void addMatching(WorkedDesign& design, std::vector<TapTolerance> taps) {
     network::addMatching(design.analysis, std::move(taps));
 }
 

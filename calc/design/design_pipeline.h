@@ -39,7 +39,7 @@ std::optional<ToleranceSettings> toleranceSettings(const Design& design);
 
 // What the pipeline is asked for: the kind, its inputs (pointing into storage the caller keeps
 // through the call), and what to analyse the network with.
-struct ChainRequest {
+struct DesignRequest {
     const network::Kind* kind = &network::seriesChainKind();
     network::NetworkInputs inputs;
     std::optional<ToleranceSettings> tolerance;
@@ -47,10 +47,10 @@ struct ChainRequest {
 };
 
 // A request for a design.
-ChainRequest designRequest(const Design& design, const DesignInputs& inputs);
+DesignRequest designRequest(const Design& design, const DesignInputs& inputs);
 
 // A network worked out: what the kind designed, what it sits between, and its analysis.
-struct ChainDesign {
+struct WorkedDesign {
     const network::Kind* kind = nullptr;
     std::shared_ptr<const network::Network> network;
     network::Surroundings surroundings;
@@ -74,14 +74,14 @@ struct ChainDesign {
 // report lines and chart points) also goes to `tee` as it happens. Throws InputError, before any
 // effect, for inputs the kind cannot design from. The Monte Carlo takes longer:
 // runMonteCarlo() gives its figures and addMatching() takes them in.
-ChainDesign designChain(const ChainRequest& request, RecalcReceiver* tee = nullptr);
+WorkedDesign workDesign(const DesignRequest& request, RecalcReceiver* tee = nullptr);
 
 // The Monte Carlo of a complete design with a tolerance, on `threads` threads (0: every core);
 // stopped early, it comes back Cancelled. Throws ToleranceInputError for parts it cannot take.
-ToleranceAnalysis runMonteCarlo(const ChainDesign& design, int threads = 0,
+ToleranceAnalysis runMonteCarlo(const WorkedDesign& design, int threads = 0,
                                 std::stop_token stop = {});
 
 // Takes the Monte Carlo's figures in, one per position, with the worst channel match.
-void addMatching(ChainDesign& design, std::vector<TapTolerance> taps);
+void addMatching(WorkedDesign& design, std::vector<TapTolerance> taps);
 
 } // namespace stepatt::design
