@@ -331,7 +331,7 @@ std::optional<std::string> output(const Options& options, const stepatt::ExportI
                                   const stepatt::design::WorkedDesign& design,
                                   const std::optional<std::string>& error,
                                   const PointsReceiver& points) {
-    const stepatt::design::KindTexts& texts = stepatt::design::textsOf(*design.kind);
+    const stepatt::design::KindTexts& texts = design.kind->texts;
     switch (options.output) {
     case Output::Report:
         return texts.report(inputs, design) +
@@ -488,7 +488,7 @@ int reportMatching(const Options& options, const stepatt::ExportInputs& inputs,
         break;
     }
     return finish(options,
-                  stepatt::design::textsOf(*design.kind).report(inputs, design) + '\n' +
+                  design.kind->texts.report(inputs, design) + '\n' +
                       matching::sheetText(network, parts, result, summary, options.decimalMark),
                   error);
 }

@@ -49,16 +49,13 @@ std::optional<ToleranceSettings> toleranceSettings(const Design& design) {
 }
 
 DesignRequest designRequest(const Design& design, const DesignInputs& inputs) {
-    const network::Kind* kind = network::findKind(design.kind);
-    if (kind == nullptr) {
-        kind = &network::seriesChainKind();
-    }
-    return {kind, inputs.inputs(), toleranceSettings(design), design.capacitancePf};
+    return {&designKindNamed(design.kind).networkKind, inputs.inputs(), toleranceSettings(design),
+            design.capacitancePf};
 }
 
 WorkedDesign workDesign(const DesignRequest& request, RecalcReceiver* tee) {
     WorkedDesign design;
-    design.kind = request.kind;
+    design.kind = &designKindOf(*request.kind);
     design.network = request.kind->design(request.inputs, tee);
     design.surroundings = {request.inputs.common.loadOhm, request.inputs.sourceOhm};
     design.tolerance = request.tolerance;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "calc/design/design.h"
+#include "calc/design/design_kind.h"
 #include "calc/design/unbuyable_parts.h"
 #include "calc/network/kind.h"
 #include "calc/network/network_analysis.h"
@@ -46,12 +47,13 @@ struct DesignRequest {
     std::optional<long double> capacitancePf;
 };
 
-// A request for a design.
+// A request for a design. Throws UnknownKind for a kind not in the list of kinds.
 DesignRequest designRequest(const Design& design, const DesignInputs& inputs);
 
-// A network worked out: what the kind designed, what it sits between, and its analysis.
+// A network worked out: its kind, what the kind designed, what it sits between, and its
+// analysis.
 struct WorkedDesign {
-    const network::Kind* kind = nullptr;
+    const DesignKind* kind = nullptr;
     std::shared_ptr<const network::Network> network;
     network::Surroundings surroundings;
     std::optional<ToleranceSettings> tolerance;
@@ -72,7 +74,7 @@ struct WorkedDesign {
 // position's level and impedances, noise and roll-off, with a tolerance the worst case, the
 // summary and the parts no shop sells. Every effect of a recalculation (the series chain's
 // report lines and chart points) also goes to `tee` as it happens. Throws InputError, before any
-// effect, for inputs the kind cannot design from. The Monte Carlo takes longer:
+// effect, for inputs the kind cannot design from, and UnknownKind for a kind not in the list. The Monte Carlo takes longer:
 // runMonteCarlo() gives its figures and addMatching() takes them in.
 WorkedDesign workDesign(const DesignRequest& request, RecalcReceiver* tee = nullptr);
 

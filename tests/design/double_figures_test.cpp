@@ -82,7 +82,7 @@ void expectEveryFigureADouble(const Design& design) {
     ASSERT_TRUE(worked.complete()) << worked.failure();
     const std::optional<std::string> beyond = figureBeyondDouble(worked);
     EXPECT_FALSE(beyond) << *beyond;
-    expectOnlyPhysicalInfinities(textsOf(*worked.kind).csv(designInputsExport(design), worked));
+    expectOnlyPhysicalInfinities(worked.kind->texts.csv(designInputsExport(design), worked));
 }
 
 TEST(DoubleFigures, TheDeepestDesignOfEachKindWritesEveryFigureAsADouble) {
