@@ -546,7 +546,7 @@ int run(const Options& options, const stepatt::design::DesignRequest& request,
     }
     const std::optional<std::string> text = output(options, inputs, *design, error, points);
     if (!text) {
-        return usageError("--firmware: the " + std::string(design->kind->title()) +
+        return usageError("--firmware: the " + std::string(design->kind->networkKind.title()) +
                           " has no firmware table");
     }
     return finish(options, *text, error);

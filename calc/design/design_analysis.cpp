@@ -211,7 +211,8 @@ void showWorked(DesignAnalysis& analysis) {
     const std::vector<std::optional<PartFault>> faults = partFaults(network, worked.unbuyable);
     const std::optional<network::ResistorRun> run = network.resistorRun();
     if (worked.kind->table == PositionTable::Resistors && !run) {
-        throw std::logic_error("a table of resistors needs a network designed resistor by resistor");
+        throw std::logic_error(
+            "a table of resistors needs a network designed resistor by resistor");
     }
     analysis.rows = worked.kind->table == PositionTable::Resistors
                         ? resistorRows(network, *run, positions, faults)

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/design/design_kind.h"
 
+#include "calc/design/quoted_text.h"
 #include "calc/design/relay_texts.h"
 #include "calc/design/rotary_texts.h"
 #include "calc/design/series_chain_texts.h"
-#include "calc/design/quoted_text.h"
 #include "calc/network/ladder.h"
 #include "calc/network/relay.h"
 #include "calc/network/series_chain.h"
@@ -21,8 +21,8 @@ constexpr std::array kResistorColumns{Position, Desired,   Standard, Error, Targ
                                       Actual,   Deviation, Output,   Input, Noise};
 constexpr std::array kArmColumns{Position, Target,    Actual,   Deviation, Input,
                                  Output,   SeriesArm, ShuntArm, Noise};
-constexpr std::array kCodeColumns{Position, Mask,      MaskHex, Target, Actual,
-                                  Deviation, Step,     Input,   Output, Noise};
+constexpr std::array kCodeColumns{Position,  Mask, MaskHex, Target, Actual,
+                                  Deviation, Step, Input,   Output, Noise};
 
 std::string knownNames() {
     std::string names;
@@ -37,8 +37,8 @@ std::string knownNames() {
 
 std::span<const DesignKind> designKinds() {
     static const std::array<DesignKind, 4> all{{
-        {network::seriesChainKind(), seriesChainTexts(), PositionTable::Resistors,
-         kResistorColumns, "position"},
+        {network::seriesChainKind(), seriesChainTexts(), PositionTable::Resistors, kResistorColumns,
+         "position"},
         {network::shuntKind(), rotaryTexts(), PositionTable::Arms, kArmColumns, "position"},
         {network::ladderKind(), rotaryTexts(), PositionTable::Arms, kArmColumns, "position"},
         {network::relayKind(), relayTexts(), PositionTable::Codes, kCodeColumns, "code",

@@ -74,8 +74,8 @@ struct WorkedDesign {
 // position's level and impedances, noise and roll-off, with a tolerance the worst case, the
 // summary and the parts no shop sells. Every effect of a recalculation (the series chain's
 // report lines and chart points) also goes to `tee` as it happens. Throws InputError, before any
-// effect, for inputs the kind cannot design from, and UnknownKind for a kind not in the list. The Monte Carlo takes longer:
-// runMonteCarlo() gives its figures and addMatching() takes them in.
+// effect, for inputs the kind cannot design from, and UnknownKind for a kind not in the list. The
+// Monte Carlo takes longer: runMonteCarlo() gives its figures and addMatching() takes them in.
 WorkedDesign workDesign(const DesignRequest& request, RecalcReceiver* tee = nullptr);
 
 // The Monte Carlo of a complete design with a tolerance, on `threads` threads (0: every core);

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/design/network_texts.h"
 
+#include "calc/design/design_kind.h"
 #include "calc/design/export_numbers.h"
 #include "calc/design/extended_text.h"
-#include "calc/design/design_kind.h"
 #include "calc/design/value_text.h"
 #include "calc/text/number_text.h"
 

@@ -223,7 +223,8 @@ std::string firmwareHeader(const Relay& relay) {
     std::string text =
         "/* The relay masks of a stepped attenuator, indexed by code (stepatt).\n"
         " * N = " +
-        std::to_string(relay.sections()) + " sections, s = " + GeneralText(relay.switched.stepDb, ".") +
+        std::to_string(relay.sections()) +
+        " sections, s = " + GeneralText(relay.switched.stepDb, ".") +
         " dB: code c is c x s dB below code 0.\n"
         " * Bit i of a mask switches section i + 1 (s x 2^i dB, the finest at the input) in;\n"
         " * a clear bit bypasses it.\n"

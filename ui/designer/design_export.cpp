@@ -58,8 +58,7 @@ QString firmwareExportRefusal(const design::DesignAnalysis& analysis) {
     if (QString refusal = billExportRefusal(analysis); !refusal.isEmpty()) {
         return refusal;
     }
-    if (!analysis.worked.kind->texts
-             .firmware(analysis.worked, design::KindTexts::Firmware::Csv)) {
+    if (!analysis.worked.kind->texts.firmware(analysis.worked, design::KindTexts::Firmware::Csv)) {
         return tr("Only a relay attenuator has a firmware table");
     }
     return {};
