@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The analysis of a design of each kind: what it lists, flags and names.
 #include "calc/design/bill_of_materials.h"
 #include "calc/design/design_analysis.h"
-#include "calc/network/kind.h"
+#include "design_fixtures.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -12,14 +13,7 @@
 namespace stepatt::design {
 namespace {
 
-Design kindDesign(const std::string& kind) {
-    Design design;
-    design.kind = kind;
-    design.impedanceOhm = 10000;
-    design.loadOhm = 47000;
-    design.series = "E96";
-    return design;
-}
+using test::kindDesign;
 
 Design relayDesign(int sections, long double stepDb, const std::string& series) {
     Design design = kindDesign("relay");
@@ -134,44 +128,6 @@ TEST(KindAnalysis, MarksTheArmWhosePartCannotBeBought) {
         marked += below ? 1 : 0;
     }
     EXPECT_GT(marked, 0);
-}
-
-struct SwitchCase {
-    const char* kind;
-    int positions;
-    int polesPerChannel;
-    int relays;
-};
-
-class BillSwitch : public testing::TestWithParam<SwitchCase> {};
-
-// What switches the positions: the rotary switch's positions and poles, or one relay a section
-// with the rule a controller switches them by.
-TEST_P(BillSwitch, NamesTheSwitchTheKindNeeds) {
-    const SwitchCase& c = GetParam();
-    Design design = kindDesign(c.kind);
-    design.sections = 6;
-    const BillOfMaterials bill = billOfMaterials(analyseDesign(design));
-    ASSERT_TRUE(bill.switchNeed);
-    EXPECT_EQ(bill.switchNeed->positions, c.positions);
-    EXPECT_EQ(bill.switchNeed->polesPerChannel, c.polesPerChannel);
-    EXPECT_EQ(bill.switchNeed->relays, c.relays);
-    EXPECT_EQ(bill.switchNeed->note, network::findKind(c.kind)->switchNote());
-    EXPECT_EQ(bill.switchNeed->rule.empty(), c.relays == 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, BillSwitch,
-    testing::Values(SwitchCase{"series", 24, 1, 0}, SwitchCase{"shunt", 24, 1, 0},
-                    SwitchCase{"ladder", 24, 2, 0}, SwitchCase{"relay", 64, 1, 6}),
-    [](const testing::TestParamInfo<SwitchCase>& info) { return std::string(info.param.kind); });
-
-TEST(BillSwitch, IsNotGivenForADesignTheKindRefuses) {
-    Design design = kindDesign("ladder");
-    design.loadOhm = 4700; // below the ladder's impedance
-    const DesignAnalysis analysis = analyseDesign(design);
-    ASSERT_FALSE(analysis.complete());
-    EXPECT_FALSE(billOfMaterials(analysis).switchNeed);
 }
 
 } // namespace
