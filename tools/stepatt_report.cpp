@@ -3,6 +3,7 @@
 #include "calc/design/bill_of_materials.h"
 #include "calc/design/check_sheet.h"
 #include "calc/design/design_file.h"
+#include "calc/design/design_inputs_export.h"
 #include "calc/design/design_pipeline.h"
 #include "calc/design/double_figures.h"
 #include "calc/design/export_numbers.h"

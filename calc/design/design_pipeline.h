@@ -2,8 +2,9 @@
 #pragma once
 
 #include "calc/design/design.h"
-#include "calc/design/design_kind.h"
+#include "calc/design/design_kinds.h"
 #include "calc/design/unbuyable_parts.h"
+#include "calc/design/worked_design.h"
 #include "calc/network/kind.h"
 #include "calc/network/network_analysis.h"
 #include "calc/recalculation.h"
@@ -49,25 +50,6 @@ struct DesignRequest {
 
 // A request for a design. Throws UnknownKind for a kind not in the list of kinds.
 DesignRequest designRequest(const Design& design, const DesignInputs& inputs);
-
-// A network worked out: its kind, what the kind designed, what it sits between, and its
-// analysis.
-struct WorkedDesign {
-    const DesignKind* kind = nullptr;
-    std::shared_ptr<const network::Network> network;
-    network::Surroundings surroundings;
-    std::optional<ToleranceSettings> tolerance;
-    network::NetworkAnalysis analysis;
-    UnbuyableParts unbuyable;           // the parts of a complete network that no shop sells
-    std::optional<TwoPartRule> twoPart; // as the request asked
-
-    bool complete() const { return network->complete(); }
-    const std::string& failure() const { return network->failure(); }
-    // A tolerance whose Monte Carlo has not come in yet.
-    bool awaitsMatching() const {
-        return tolerance && complete() && !analysis.positions.empty() && analysis.tolerance.empty();
-    }
-};
 
 // The one pipeline from a request to its figures, for the report tool (from its arguments and
 // from a design file), the designer and the exports: the network the kind designs, then every

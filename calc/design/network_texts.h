@@ -2,9 +2,8 @@
 #pragma once
 
 #include "calc/design/chain_export.h"
-#include "calc/design/design.h"
-#include "calc/design/design_pipeline.h"
 #include "calc/design/export_numbers.h"
+#include "calc/design/worked_design.h"
 
 #include <optional>
 #include <string>
@@ -63,8 +62,5 @@ inline constexpr long double kSpiceDeepestDb = 6000;
 // less), one beyond kSpiceSmallestOhm .. kSpiceLargestOhm, a level below -kSpiceDeepestDb;
 // "code 1023 holds Rp10 of 1e-508 Ω, beyond ...". Nothing when the netlist holds it.
 std::optional<std::string> spiceProblem(const WorkedDesign& design, std::size_t position);
-
-// The inputs of a design as the writers name them.
-ExportInputs designInputsExport(const Design& design);
 
 } // namespace stepatt::design

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "calc/design/chain_export.h"
-#include "calc/design/design_pipeline.h"
 #include "calc/design/kind_texts.h"
+#include "calc/design/worked_design.h"
 
 namespace stepatt::design {
 

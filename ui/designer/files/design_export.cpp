@@ -2,6 +2,7 @@
 #include "ui/designer/files/design_export.h"
 
 #include "calc/design/bill_of_materials.h"
+#include "calc/design/design_inputs_export.h"
 #include "calc/design/network_texts.h"
 #include "ui/designer/files/design_files.h"
 

@@ -2,7 +2,8 @@
 // The list of kinds: every network kind in it, looked up by the kind or its name, and a kind not
 // in it refused wherever a kind is looked up.
 #include "calc/design/design_analysis.h"
-#include "calc/design/design_kind.h"
+#include "calc/design/design_inputs_export.h"
+#include "calc/design/design_kinds.h"
 #include "calc/design/design_pipeline.h"
 #include "calc/design/network_texts.h"
 #include "design_fixtures.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "calc/design/design_kind.h"
+#include "calc/design/design_kinds.h"
 
 #include "calc/design/quoted_text.h"
 #include "calc/design/relay_texts.h"
