@@ -2,7 +2,6 @@
 #include "calc/network/network.h"
 
 #include "calc/extended_math.h"
-#include "calc/network/monte_carlo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -90,12 +89,6 @@ void Network::legGains(std::span<const double> partOhm, const Surroundings& surr
                        std::span<double> gains, std::span<double> leakages) const {
     this->gains(partOhm, surroundings, gains);
     std::fill(leakages.begin(), leakages.end(), 0.0);
-}
-
-ToleranceAnalysis Network::monteCarlo(const Surroundings& surroundings,
-                                      const ToleranceSettings& settings, int threads,
-                                      std::stop_token stop) const {
-    return networkMonteCarlo(*this, surroundings, settings, threads, std::move(stop));
 }
 
 std::vector<DbRange> Network::worstCase(const Surroundings& surroundings,
