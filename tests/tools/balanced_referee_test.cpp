@@ -92,6 +92,16 @@ RandomDesign randomDesign(const Kind& kind, BalancedForm form, std::mt19937_64& 
     return design;
 }
 
+// "x3p7": the circuits of design 3's position 7. Appended rather than concatenated: g++ 12 warns
+// of an overflow in "x" + std::string.
+std::string copyName(std::size_t design, std::size_t position) {
+    std::string name = "x";
+    name += std::to_string(design);
+    name += 'p';
+    name += std::to_string(position);
+    return name;
+}
+
 // The node of one copy of a circuit: ground is every copy's.
 std::string node(const std::string& copy, const std::string& name) {
     return name == "0" ? name : copy + "_" + name;
@@ -182,9 +192,8 @@ TEST_P(BalancedReferee, NgspiceAgreesOnEveryPositionOfRandomDesignsWithUnequalLe
             ohm *= 1 + std::uniform_real_distribution<long double>(-0.01L, 0.01L)(random);
         }
         for (std::size_t p = 0; p < network->positionCount(); ++p) {
-            netlist +=
-                positionCopies("x" + std::to_string(designs.size()) + "p" + std::to_string(p),
-                               *network, p, perturbed, design.surroundings);
+            netlist += positionCopies(copyName(designs.size(), p), *network, p, perturbed,
+                                      design.surroundings);
         }
         designs.push_back(std::move(design));
         networks.push_back(std::move(network));
@@ -197,7 +206,7 @@ TEST_P(BalancedReferee, NgspiceAgreesOnEveryPositionOfRandomDesignsWithUnequalLe
         const std::vector<BalancedLevel> figures =
             network.balancedLevels(values[d], designs[d].surroundings);
         for (std::size_t p = 0; p < figures.size(); ++p) {
-            const std::string copy = "x" + std::to_string(d) + "p" + std::to_string(p);
+            const std::string copy = copyName(d, p);
             const double dh = printed(prints, copy + "d_out_hot");
             const double dc = printed(prints, copy + "d_out_cold");
             const double ch = printed(prints, copy + "c_out_hot");
