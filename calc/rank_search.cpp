@@ -168,7 +168,7 @@ void RankSearch::guess(std::size_t entry, double low, double high) {
 
 RankTally RankSearch::makeTally() {
     {
-        const std::lock_guard lock(m_spareMutex);
+        const std::lock_guard lock(*m_spareMutex);
         if (!m_spareTallies.empty()) {
             RankTally tally = std::move(m_spareTallies.back());
             m_spareTallies.pop_back();

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <vector>
@@ -152,7 +153,7 @@ private:
     bool m_counting = false;             // some entry counts into bins this pass
     std::vector<std::uint32_t> m_counts; // kBins per entry, the rounds' so far
     std::vector<RankTally> m_tallies;    // this round so far
-    std::mutex m_spareMutex;
+    std::unique_ptr<std::mutex> m_spareMutex = std::make_unique<std::mutex>(); // movable
     std::vector<RankTally> m_spareTallies; // emptied, for the next rounds
     void spareTallies();
 };
