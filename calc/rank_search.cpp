@@ -289,6 +289,9 @@ void RankSearch::closeEntry(std::size_t e) {
     } else if (entry.stage == Stage::Keep) {
         closeKeep(entry, entry.window.values());
     } else if (entry.stage == Stage::Window) {
+        // Narrowed to the bins around the rank first: the pick then selects among a few values.
+        const auto rank = static_cast<double>(entry.rank);
+        entry.window.narrow(rank, rank);
         std::vector<double>& kept = entry.window.values();
         closeWindow(entry, entry.window.below(), kept);
     }
