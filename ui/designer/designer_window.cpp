@@ -414,8 +414,7 @@ void DesignerWindow::storeSession(bool discardChanges) {
 // A valid design in the fields: the user's change of `field`, or the form given a design.
 void DesignerWindow::formChanged(const design::Design& design, const QString& field) {
     if (field.isEmpty()) {
-        m_document->edit(design, tr("Design"));
-        m_document->closeEditStep();
+        m_document->replaceDesign(design);
         return;
     }
     m_document->edit(design, field);

@@ -2,6 +2,7 @@
 #include "ui/designer/document/design_document.h"
 
 #include "ui/designer/document/design_edit_command.h"
+#include "ui/designer/document/matching_edit_command.h"
 #include "ui/designer/document/tolerance_runner.h"
 #include "ui/designer/files/design_files.h"
 #include "ui/designer/matching/measured_batch.h"
@@ -18,7 +19,12 @@ DesignDocument::DesignDocument(QObject* parent)
     connect(m_runner, &ToleranceRunner::failed, this, &DesignDocument::matchingFailed);
     setCurrent(design::Design{});
     m_savedDesign = design();
-    m_batch = new MeasuredBatch(*this);
+    m_batch = new MeasuredBatch(
+        m_analysis,
+        [this](MatchingState after, const QString& text) { editMatching(std::move(after), text); },
+        this);
+    connect(this, &DesignDocument::designChanged, m_batch, &MeasuredBatch::stopAssigning);
+    connect(this, &DesignDocument::analysisChanged, m_batch, &MeasuredBatch::refresh);
     connect(m_batch, &MeasuredBatch::changed, this, &DesignDocument::updateModified);
 }
 
@@ -33,11 +39,28 @@ void DesignDocument::edit(const design::Design& design, const QString& field) {
         return;
     }
     // Pushing runs the command, which makes the design current.
-    m_undoStack->push(new DesignEditCommand(*this, this->design(), design, field, m_editStep));
+    auto apply = [this](const design::Design& applied, bool closesEditStep) {
+        setCurrent(applied);
+        if (closesEditStep) {
+            closeEditStep();
+        }
+    };
+    m_undoStack->push(new DesignEditCommand(apply, this->design(), design, field, m_editStep));
 }
 
 void DesignDocument::closeEditStep() {
     ++m_editStep;
+}
+
+void DesignDocument::replaceDesign(const design::Design& design) {
+    edit(design, tr("Design"));
+    closeEditStep();
+}
+
+void DesignDocument::editMatching(MatchingState after, const QString& text) {
+    // Pushing runs the command, which makes the matching current.
+    auto apply = [batch = m_batch](const MatchingState& state) { batch->setState(state); };
+    m_undoStack->push(new MatchingEditCommand(apply, m_batch->state(), std::move(after), text));
 }
 
 const matching::MatchingRecord& DesignDocument::savedMatching() const {

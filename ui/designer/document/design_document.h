@@ -3,6 +3,7 @@
 
 #include "calc/design/design_analysis.h"
 #include "calc/matching/matching_record.h"
+#include "ui/designer/document/matching_state.h"
 #include "ui/designer/files/design_export.h"
 
 #include <QObject>
@@ -48,10 +49,16 @@ public:
     // The measured parts matched to the design, and their assignment.
     MeasuredBatch* measuredBatch() const { return m_batch; }
 
-    // The user changed `field` (its name as the undo step names it): an undoable step. The
-    // changes of one field merge into one step until closeEditStep() or another field's change.
+    // The edits, each an undoable step; the history's commands are made here and nowhere else.
+    // The user changed `field` (its name as the undo step names it). The changes of one field
+    // merge into one step until closeEditStep() or another field's change.
     void edit(const design::Design& design, const QString& field);
     void closeEditStep();
+    // The design as a whole, a step of its own ("Set Design").
+    void replaceDesign(const design::Design& design);
+    // The matching (measured parts, channels, assignment) as MeasuredBatch changes it, a step
+    // of its own named `text`; never merged.
+    void editMatching(MatchingState after, const QString& text);
     // A design as a whole, with no undo history: a new design, one opened, a session restored;
     // with its matching, current and as the file holds it (whose assignment is current when it
     // fits the current design).
@@ -91,8 +98,6 @@ signals:
     void partsPerPartChanged(int partsPerPart);
 
 private:
-    friend class DesignEditCommand;
-
     // Makes `design` the current one, analysed, with its Monte Carlo to come.
     void setCurrent(const design::Design& design);
     QString matchingRefusal() const;

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/designer/document/design_edit_command.h"
 
-#include "ui/designer/document/design_document.h"
-
 #include <QCoreApplication>
 #include <utility>
 
@@ -14,22 +12,18 @@ constexpr int kDesignEditId = 1;
 
 } // namespace
 
-DesignEditCommand::DesignEditCommand(DesignDocument& document, design::Design before,
-                                     design::Design after, const QString& field, int editStep)
+DesignEditCommand::DesignEditCommand(Apply apply, design::Design before, design::Design after,
+                                     const QString& field, int editStep)
     : QUndoCommand(QCoreApplication::translate("stepatt::DesignEditCommand", "Set %1").arg(field)),
-      m_document(document), m_before(std::move(before)), m_after(std::move(after)), m_field(field),
-      m_editStep(editStep) {}
+      m_apply(std::move(apply)), m_before(std::move(before)), m_after(std::move(after)),
+      m_field(field), m_editStep(editStep) {}
 
 void DesignEditCommand::undo() {
-    m_document.setCurrent(m_before);
-    m_document.closeEditStep(); // what is typed next is a step of its own
+    m_apply(m_before, true); // what is typed next is a step of its own
 }
 
 void DesignEditCommand::redo() {
-    m_document.setCurrent(m_after);
-    if (m_done) {
-        m_document.closeEditStep(); // a redo, not the push
-    }
+    m_apply(m_after, m_done); // a redo closes the step, the push does not
     m_done = true;
 }
 

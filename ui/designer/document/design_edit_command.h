@@ -5,17 +5,20 @@
 
 #include <QString>
 #include <QUndoCommand>
+#include <functional>
 
 namespace stepatt {
-
-class DesignDocument;
 
 // One undoable change of a document's design: the design before and after it. Successive
 // changes of one field in one edit step (the keys typed into it) merge into one command; one
 // that comes back to where it started drops out of the history.
 class DesignEditCommand : public QUndoCommand {
 public:
-    DesignEditCommand(DesignDocument& document, design::Design before, design::Design after,
+    // Makes `design` the document's current one; `closeEditStep`: what is typed next is a step
+    // of its own.
+    using Apply = std::function<void(const design::Design& design, bool closeEditStep)>;
+
+    DesignEditCommand(Apply apply, design::Design before, design::Design after,
                       const QString& field, int editStep);
 
     void undo() override;
@@ -24,7 +27,7 @@ public:
     bool mergeWith(const QUndoCommand* other) override;
 
 private:
-    DesignDocument& m_document;
+    Apply m_apply;
     design::Design m_before;
     design::Design m_after;
     QString m_field;

@@ -5,24 +5,26 @@
 
 #include <QString>
 #include <QUndoCommand>
+#include <functional>
 
 namespace stepatt {
-
-class MeasuredBatch;
 
 // One undoable change of a document's matching: its measured parts, channels and assignment
 // before and after the change, which `text` names ("Add Measured Part", "Assign Measured
 // Parts"). Never merged: each typed part is a step of its own.
 class MatchingEditCommand : public QUndoCommand {
 public:
-    MatchingEditCommand(MeasuredBatch& batch, MatchingState before, MatchingState after,
+    // Makes `state` the document's current matching.
+    using Apply = std::function<void(const MatchingState& state)>;
+
+    MatchingEditCommand(Apply apply, MatchingState before, MatchingState after,
                         const QString& text);
 
     void undo() override;
     void redo() override;
 
 private:
-    MeasuredBatch& m_batch;
+    Apply m_apply;
     MatchingState m_before;
     MatchingState m_after;
 };

@@ -3,14 +3,11 @@
 
 #include "calc/design/quoted_text.h"
 #include "calc/network/physical_network.h"
-#include "ui/designer/document/design_document.h"
-#include "ui/designer/document/matching_edit_command.h"
 #include "ui/designer/matching/assignment_runner.h"
 #include "ui/file_names.h"
 
 #include <QLocale>
 #include <QStringList>
-#include <QUndoStack>
 #include <algorithm>
 #include <filesystem>
 
@@ -49,12 +46,10 @@ struct MeasuredBatch::Pending {
     network::Surroundings surroundings;
 };
 
-MeasuredBatch::MeasuredBatch(DesignDocument& document)
-    : QObject(&document), m_document(document), m_runner(new AssignmentRunner(this)) {
+MeasuredBatch::MeasuredBatch(const design::DesignAnalysis& analysis, Edit edit, QObject* parent)
+    : QObject(parent), m_analysis(analysis), m_edit(std::move(edit)),
+      m_runner(new AssignmentRunner(this)) {
     connect(m_runner, &AssignmentRunner::finished, this, &MeasuredBatch::assigned);
-    // Whatever a search still running was for has changed.
-    connect(&m_document, &DesignDocument::designChanged, this, &MeasuredBatch::stopAssigning);
-    connect(&m_document, &DesignDocument::analysisChanged, this, &MeasuredBatch::refresh);
     refresh();
 }
 
@@ -66,7 +61,7 @@ QString MeasuredBatch::staleness() const {
         return {};
     }
     QStringList changes;
-    if (!(made->design == m_document.design())) {
+    if (!(made->design == m_analysis.design)) {
         changes << tr("the design");
     }
     if (made->parts != m_state.parts) {
@@ -91,7 +86,7 @@ bool MeasuredBatch::isAssigning() const {
 }
 
 std::shared_ptr<const network::Network> MeasuredBatch::matchedNetwork() const {
-    return network::physicalNetwork(m_document.analysis().worked.network);
+    return network::physicalNetwork(m_analysis.worked.network);
 }
 
 std::size_t MeasuredBatch::neededCount() const {
@@ -102,7 +97,7 @@ std::size_t MeasuredBatch::neededCount() const {
 }
 
 std::optional<long double> MeasuredBatch::tolerance() const {
-    const auto& settings = m_document.analysis().worked.tolerance;
+    const auto& settings = m_analysis.worked.tolerance;
     return settings ? std::optional<long double>(settings->tolerance) : std::nullopt;
 }
 
@@ -200,7 +195,7 @@ void MeasuredBatch::assign() {
     if (!m_refusal.isEmpty()) {
         return;
     }
-    const design::DesignAnalysis& analysis = m_document.analysis();
+    const design::DesignAnalysis& analysis = m_analysis;
     m_pending = std::make_unique<Pending>(Pending{analysis.design, m_state.parts, m_state.channels,
                                                   matchedNetwork(), analysis.worked.surroundings});
     m_runner->start(++m_ticket,
@@ -244,8 +239,7 @@ void MeasuredBatch::push(MatchingState after, const QString& text) {
     if (after == m_state) {
         return;
     }
-    // Pushing runs the command, which makes the state current.
-    m_document.undoStack()->push(new MatchingEditCommand(*this, m_state, std::move(after), text));
+    m_edit(std::move(after), text);
 }
 
 void MeasuredBatch::setState(const MatchingState& state) {
@@ -276,7 +270,7 @@ void MeasuredBatch::restore(const matching::MatchingRecord& current,
 
 std::shared_ptr<const MadeAssignment>
 MeasuredBatch::madeAgain(const MatchingState& state, const matching::Assignment& assignment) const {
-    const design::DesignAnalysis& analysis = m_document.analysis();
+    const design::DesignAnalysis& analysis = m_analysis;
     if (!analysis.complete() || !tolerance()) {
         return nullptr;
     }
@@ -300,7 +294,7 @@ matching::MatchingRecord MeasuredBatch::record() const {
 }
 
 void MeasuredBatch::refresh() {
-    const design::DesignAnalysis& analysis = m_document.analysis();
+    const design::DesignAnalysis& analysis = m_analysis;
     m_standings.clear();
     if (analysis.worked.network) {
         m_standings = matching::partStandings(*matchedNetwork(), m_state.parts, tolerance());
@@ -311,7 +305,7 @@ void MeasuredBatch::refresh() {
 
 QString MeasuredBatch::refusalNow() {
     m_shortages.clear();
-    const design::DesignAnalysis& analysis = m_document.analysis();
+    const design::DesignAnalysis& analysis = m_analysis;
     if (isAssigning()) {
         return tr("Assigning…");
     }

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "calc/design/design_analysis.h"
 #include "calc/matching/matching_record.h"
 #include "ui/designer/document/matching_state.h"
 
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -24,7 +26,11 @@ class DesignDocument;
 class MeasuredBatch : public QObject {
     Q_OBJECT
 public:
-    explicit MeasuredBatch(DesignDocument& document);
+    // Puts a change of the matching into the document's history (DesignDocument::editMatching).
+    using Edit = std::function<void(MatchingState after, const QString& text)>;
+
+    // `analysis` is the document's current one, which outlives the batch.
+    MeasuredBatch(const design::DesignAnalysis& analysis, Edit edit, QObject* parent);
     ~MeasuredBatch() override;
 
     const MatchingState& state() const { return m_state; }
@@ -80,6 +86,11 @@ public:
     void markSaved() { m_saved = record(); }
     bool isModified() const { return !(record() == m_saved); }
 
+    // The document's design changed: whatever a search still running was for has changed.
+    void stopAssigning();
+    // The document's analysis changed: the standings and what stands in the way of Assign.
+    void refresh();
+
 signals:
     // The list, the channels, the assignment, the standings or what stands in the way of the
     // next assignment changed.
@@ -95,21 +106,20 @@ signals:
 private:
     // The design's network part by part: each part of a pair gets a measured part of its own.
     std::shared_ptr<const network::Network> matchedNetwork() const;
-    friend class MatchingEditCommand;
+    friend class DesignDocument; // its history sets the state
 
     struct Pending;
 
     void setState(const MatchingState& state);
     void push(MatchingState after, const QString& text);
-    void refresh();
     QString refusalNow();
     void assigned(quint64 ticket, const matching::MatchingOrError& result);
-    void stopAssigning();
     matching::MatchSettings settings() const;
     std::shared_ptr<const MadeAssignment> madeAgain(const MatchingState& state,
                                                     const matching::Assignment& assignment) const;
 
-    DesignDocument& m_document;
+    const design::DesignAnalysis& m_analysis;
+    Edit m_edit;
     MatchingState m_state;
     matching::MatchingRecord m_saved;
     std::vector<matching::PartStanding> m_standings;
