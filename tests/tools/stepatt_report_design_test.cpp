@@ -8,6 +8,7 @@
 #include "calc/text/number_text.h"
 #include "calc/tolerance_analysis.h"
 #include "tests/support/checks/recording_receiver.h"
+#include "tests/support/text_lines.h"
 #include "tests/tools/tool_run.h"
 
 #include <algorithm>
@@ -17,7 +18,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,15 +28,6 @@ namespace {
 
 using test::runTool;
 using test::ToolResult;
-
-std::vector<std::string> split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    std::istringstream stream(text);
-    for (std::string part; std::getline(stream, part, separator);) {
-        parts.push_back(part);
-    }
-    return parts;
-}
 
 double field(const std::string& text) {
     std::size_t end = 0;
@@ -75,7 +66,7 @@ std::vector<std::string> withLoaded(std::vector<std::string> tail) {
 TEST(StepattReportTolerance, CsvColumnsAreTheAnalysisOfTheChain) {
     const ToolResult r = runTool(withLoaded({"--csv", "100", "23", "2"}));
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const std::vector<std::string> lines = split(r.out, '\n');
+    const std::vector<std::string> lines = test::lines(r.out);
     ASSERT_EQ(lines.size(), 25u);
     EXPECT_EQ(lines[0], "step,desired_ohm,standard_ohm,error_percent,target_db,tap_db,actual_db,"
                         "output_ohm,input_ohm,worst_low_db,worst_high_db,spread_p95_db,"
@@ -83,7 +74,7 @@ TEST(StepattReportTolerance, CsvColumnsAreTheAnalysisOfTheChain) {
     const LoadedChain chain = loadedChain({0.01L, 1000, 7});
     ASSERT_EQ(chain.taps.size(), 24u);
     for (std::size_t i = 0; i < chain.taps.size(); ++i) {
-        const std::vector<std::string> fields = split(lines[i + 1], ',');
+        const std::vector<std::string> fields = test::fields(lines[i + 1]);
         ASSERT_EQ(fields.size(), 13u) << lines[i + 1];
         const TapTolerance& tap = chain.taps[i];
         EXPECT_EQ(field(fields[9]), static_cast<double>(tap.worstLowDb)) << "row " << i;
@@ -169,7 +160,7 @@ TEST(StepattReportTolerance, AOneResistorChainHasItsFigures) {
         args.insert(args.begin(), "--csv");
         const ToolResult csv = runTool(args);
         EXPECT_EQ(csv.exitCode, 0) << csv.err;
-        const std::vector<std::string> lines = split(csv.out, '\n');
+        const std::vector<std::string> lines = test::lines(csv.out);
         ASSERT_EQ(lines.size(), 2u) << csv.out;
         EXPECT_EQ(lines[1].substr(lines[1].size() - 8), ",0,0,0,0") << lines[1];
     }

@@ -2,6 +2,7 @@
 // The report tool's kinds of attenuator: what each writes, and the combinations it refuses.
 #include "calc/design/design_limits.h"
 #include "calc/design/extended_text.h"
+#include "tests/support/text_lines.h"
 #include "tests/tools/tool_run.h"
 
 #include <cmath>
@@ -19,17 +20,9 @@
 namespace stepatt {
 namespace {
 
+using test::lines;
 using test::runTool;
 using test::ToolResult;
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> all;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        all.push_back(line);
-    }
-    return all;
-}
 
 struct KindCase {
     const char* name;
@@ -231,21 +224,12 @@ struct DeepestCase {
 
 class KindDeepest : public ::testing::TestWithParam<DeepestCase> {};
 
-std::vector<std::string> fieldsOf(const std::string& line) {
-    std::vector<std::string> fields;
-    std::stringstream stream(line);
-    for (std::string field; std::getline(stream, field, ',');) {
-        fields.push_back(field);
-    }
-    return fields;
-}
-
 void expectOnlyPhysicalInfinities(const std::string& csv) {
     const std::vector<std::string> rows = lines(csv);
     ASSERT_FALSE(rows.empty());
-    const std::vector<std::string> header = fieldsOf(rows.front());
+    const std::vector<std::string> header = test::fields(rows.front());
     for (std::size_t row = 1; row < rows.size(); ++row) {
-        const std::vector<std::string> fields = fieldsOf(rows[row]);
+        const std::vector<std::string> fields = test::fields(rows[row]);
         for (std::size_t i = 0; i < fields.size() && i < header.size(); ++i) {
             ASSERT_NE(fields[i], "nan") << header[i] << " in " << rows[row];
             if (fields[i] == "inf" || fields[i] == "-inf") {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The report tool's two-part values: the parts list of physical parts, the report's pairs, and
 // a design file that asks for them.
+#include "tests/support/text_lines.h"
 #include "tests/tools/tool_run.h"
 
 #include <cmath>
@@ -16,17 +17,9 @@
 namespace stepatt {
 namespace {
 
+using test::fields;
 using test::runTool;
 using test::ToolResult;
-
-std::vector<std::string> fields(const std::string& line) {
-    std::vector<std::string> all;
-    std::istringstream in(line);
-    for (std::string field; std::getline(in, field, ',');) {
-        all.push_back(field);
-    }
-    return all;
-}
 
 std::vector<std::vector<std::string>> csvRows(const std::string& text) {
     std::vector<std::vector<std::string>> rows;
