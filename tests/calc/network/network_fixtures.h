@@ -52,7 +52,9 @@ struct SmallDesign {
     long double source;
     std::optional<TwoPartRule> twoPart = std::nullopt;
 
-    std::unique_ptr<Network> design() const {
+    std::unique_ptr<Network> design() const { return kind->design(inputs()); }
+    // The inputs, pointing into this design's taps.
+    NetworkInputs inputs() const {
         NetworkInputs inputs;
         inputs.common.totalOhm = impedance;
         inputs.common.law = TapLaw{taps};
@@ -64,7 +66,7 @@ struct SmallDesign {
         inputs.stepDb = taps[1];
         inputs.contactOhm = 0.05L;
         inputs.twoPart = twoPart;
-        return kind->design(inputs);
+        return inputs;
     }
     Surroundings surroundings() const { return {load, source}; }
 };
