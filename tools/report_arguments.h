@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "calc/network/balanced.h"
 #include "calc/network/kind.h"
 #include "calc/series_table.h"
 #include "calc/tolerance_analysis.h"
@@ -49,6 +50,8 @@ struct Options {
     std::optional<long double> stepDb;
     std::optional<long double> contactOhm;
     std::optional<long double> contactSpreadOhm;
+    std::optional<network::BalancedForm> balanced; // --balanced
+    std::optional<long double> commonModeOhm;      // --common-mode: per leg, inf allowed
     FirmwareForm firmware = FirmwareForm::CHeader;
     // --bill: the resistors bought for each one the build takes (more to match them).
     int partsPerPart = 1;
