@@ -667,7 +667,8 @@ void checkBalancedOptions(const Options& options) {
           std::pair{options.output == Output::Bill, "--bill"},
           std::pair{options.output == Output::CheckSheet, "--check-sheet"},
           std::pair{options.measuredFile.has_value(), "--measured"},
-          std::pair{options.sheet, "--sheet"}}) {
+          std::pair{options.sheet, "--sheet"},
+          std::pair{options.cascade(), options.coarse.firstOption.c_str()}}) {
         if (given) {
             throw UsageError{std::string(name) + " has no place with --balanced"};
         }
