@@ -175,21 +175,24 @@ long double loadOhm(std::string_view text) {
     return load;
 }
 
+} // namespace
+
 // A list of taps within the limits: as many entries as a design may have, each no deeper. The
 // series chain takes the 0 dB tap alone too, a chain of one resistor as STEPS 0 gives.
-void checkTapLimits(const std::vector<long double>& tapDb, const network::Kind& kind) {
+void checkTapLimits(std::string_view option, const std::vector<long double>& tapDb,
+                    const network::Kind& kind) {
     design::CountRange count = kDesignLimits.taps;
     if (&kind == &network::seriesChainKind()) {
         count.lowest = 1;
     }
     if (!design::inRange(static_cast<std::int64_t>(tapDb.size()), count)) {
-        throw UsageError{"--taps: " + std::to_string(tapDb.size()) +
+        throw UsageError{std::string(option) + ": " + std::to_string(tapDb.size()) +
                          (tapDb.size() == 1 ? " tap" : " taps") + "; the list must have " +
                          design::rangeText(count) + " taps"};
     }
     for (std::size_t i = 0; i < tapDb.size(); ++i) {
-        const std::string tap =
-            "--taps: tap " + std::to_string(i + 1) + " (" + design::shortestText(tapDb[i]) + " dB)";
+        const std::string tap = std::string(option) + ": tap " + std::to_string(i + 1) + " (" +
+                                design::shortestText(tapDb[i]) + " dB)";
         if (!design::inRange(tapDb[i], kDesignLimits.tapDb)) {
             throw UsageError{tap + " is not " + design::rangeText(kDesignLimits.tapDb) + " dB"};
         }
@@ -202,20 +205,23 @@ void checkTapLimits(const std::vector<long double>& tapDb, const network::Kind& 
 }
 
 // The taps by the one reader of tap lists, each problem worded as the tool names taps.
-std::vector<long double> tapList(std::string_view text) {
+std::vector<long double> tapList(std::string_view option, std::string_view text) {
     const TapListReading read = readTapList(text);
     if (read.problem) {
-        const std::string tap = "--taps: tap " + std::to_string(read.problem->entry + 1);
+        const std::string tap =
+            std::string(option) + ": tap " + std::to_string(read.problem->entry + 1);
         if (read.problem->kind == TapListEntryProblem::Kind::EmptyEntry) {
             throw UsageError{tap + " is empty"};
         }
         throw UsageError{tap + " ('" + read.problem->text + "') is not a number"};
     }
     if (std::string problem = tapListProblem(read.tapDb); !problem.empty()) {
-        throw UsageError{"--taps: " + problem};
+        throw UsageError{std::string(option) + ": " + problem};
     }
     return read.tapDb;
 }
+
+namespace {
 
 void chooseNamedSeries(Options& options, std::string_view name) {
     const SeriesTable* series = findSeries(name);
@@ -242,6 +248,8 @@ void chooseKind(Options& options, std::string_view name) {
     options.kind = kind;
 }
 
+} // namespace
+
 // A resistance of the kinds' inputs: positive, or for the source and the contact also 0; within
 // its limits.
 long double ohmsOption(std::string_view option, std::string_view text,
@@ -255,6 +263,8 @@ long double ohmsOption(std::string_view option, std::string_view text,
     checkLimit(option, text, ohms, limits, "ohms");
     return ohms;
 }
+
+namespace {
 
 // A source is ideal (0) or at least the least the designer takes.
 long double sourceOption(std::string_view text) {
@@ -339,7 +349,9 @@ FirmwareForm firmwareForm(std::string_view text) {
 
 // Reads one of the options that take a value; false when `arg` is none of them.
 bool readValueOption(Options& options, std::string_view arg, std::string_view value) {
-    if (arg == "--sections") {
+    if (isCoarseOption(arg)) {
+        readCoarseOption(options.coarse, arg, value);
+    } else if (arg == "--sections") {
         options.sections = sectionCount(value);
     } else if (arg == "--step-db") {
         options.stepDb = relayStepDb(value);
@@ -367,14 +379,17 @@ bool readValueOption(Options& options, std::string_view arg, std::string_view va
         options.twoPartAbovePercent = twoPartAbovePercent(value);
         options.twoPart = true;
     } else if (arg == "--spice") {
-        options.spicePosition = spicePosition(value);
+        options.spiceCombined = combinedSpicePosition(value);
+        if (!options.spiceCombined) {
+            options.spicePosition = spicePosition(value);
+        }
         chooseOutput(options, Output::Spice);
     } else if (arg == "--series") {
         chooseNamedSeries(options, value);
     } else if (arg == "--load") {
         options.loadOhm = loadOhm(value);
     } else if (arg == "--taps") {
-        options.taps = tapList(value);
+        options.taps = tapList(arg, value);
     } else if (arg == "--design") {
         options.designFile = std::string(value);
     } else if (arg == "--tolerance") {
@@ -456,6 +471,9 @@ std::optional<std::string_view> inputBesidesDesign(const Options& options) {
     }
     if (options.seed) {
         return "--seed";
+    }
+    if (options.cascade()) {
+        return options.coarse.firstOption;
     }
     for (const auto& [given, name] :
          {std::pair{options.kind != nullptr, "--kind"},
@@ -593,31 +611,7 @@ void checkKindOptions(const Options& options) {
 // positions, each step a whole number of the designer's divisions of a dB. A DB_TEXT that is no
 // number is left to the kind, which says so.
 void checkStepLimits(const Options& options) {
-    const design::CountRange& positions = kDesignLimits.positions;
-    const design::CountRange steps{positions.lowest - 1, positions.highest - 1};
-    if (!design::inRange(options.steps, steps)) {
-        throw UsageError{"STEPS '" + std::to_string(options.steps) + "' is not " +
-                         design::rangeText(steps)};
-    }
-    long double stepDb = 0;
-    try {
-        stepDb = ParseFloatText(options.dbText, options.decimalMark);
-    } catch (const EConvertError&) {
-        return;
-    }
-    checkLimit("DB_TEXT", options.dbText, stepDb, kDesignLimits.dbPerStep, "dB");
-    const int divisions = kDesignLimits.dbPerStepDivisions;
-    if (std::nearbyint(stepDb * divisions) / divisions != stepDb) {
-        throw UsageError{"DB_TEXT: '" + options.dbText + "' is not a whole number of steps of " +
-                         design::shortestText(1.0L / divisions) + " dB"};
-    }
-    const long double deepest = static_cast<long double>(options.steps) * stepDb;
-    if (!design::inRange(deepest, kDesignLimits.deepestDb)) {
-        throw UsageError{"DB_TEXT: '" + options.dbText + "' with STEPS " +
-                         std::to_string(options.steps) + " reaches " +
-                         design::shortestText(deepest) + " dB; the deepest position must be " +
-                         design::rangeText(kDesignLimits.deepestDb) + " dB"};
-    }
+    checkEqualSteps({"STEPS", options.steps, "DB_TEXT", options.dbText}, options.decimalMark);
 }
 
 // The relay's last code, (2^sections - 1) x step, within the deepest level.
@@ -638,6 +632,36 @@ void checkRelayDepth(const Options& options) {
 
 } // namespace
 
+void checkEqualSteps(const EqualStepsArguments& law, std::string_view mark) {
+    const design::CountRange& positions = kDesignLimits.positions;
+    const design::CountRange steps{positions.lowest - 1, positions.highest - 1};
+    if (!design::inRange(law.steps, steps)) {
+        throw UsageError{std::string(law.stepsName) + " '" + std::to_string(law.steps) +
+                         "' is not " + design::rangeText(steps)};
+    }
+    long double stepDb = 0;
+    try {
+        stepDb = ParseFloatText(std::string(law.dbText), std::string(mark));
+    } catch (const EConvertError&) {
+        return;
+    }
+    checkLimit(law.dbName, law.dbText, stepDb, kDesignLimits.dbPerStep, "dB");
+    const int divisions = kDesignLimits.dbPerStepDivisions;
+    if (std::nearbyint(stepDb * divisions) / divisions != stepDb) {
+        throw UsageError{std::string(law.dbName) + ": '" + std::string(law.dbText) +
+                         "' is not a whole number of steps of " +
+                         design::shortestText(1.0L / divisions) + " dB"};
+    }
+    const long double deepest = static_cast<long double>(law.steps) * stepDb;
+    if (!design::inRange(deepest, kDesignLimits.deepestDb)) {
+        throw UsageError{std::string(law.dbName) + ": '" + std::string(law.dbText) + "' with " +
+                         std::string(law.stepsName) + " " + std::to_string(law.steps) +
+                         " reaches " + design::shortestText(deepest) +
+                         " dB; the deepest position must be " +
+                         design::rangeText(kDesignLimits.deepestDb) + " dB"};
+    }
+}
+
 bool optionTakesValue(std::string_view arg) {
     for (const std::string_view option :
          {"--series",   "--load",         "--taps",           "--design",   "--tolerance",
@@ -649,7 +673,7 @@ bool optionTakesValue(std::string_view arg) {
             return true;
         }
     }
-    return false;
+    return isCoarseOption(arg);
 }
 
 std::optional<ToleranceSettings> Options::toleranceSettings() const {
@@ -720,7 +744,7 @@ Options parseArguments(const std::vector<std::string_view>& args) {
     checkKindOptions(options);
     checkRelayDepth(options);
     if (options.taps) {
-        checkTapLimits(*options.taps, *options.kind);
+        checkTapLimits("--taps", *options.taps, *options.kind);
     }
     // The series chain has a total first; the other kinds are sized by their impedance.
     const bool total = options.kind->uses(network::Field::Total);
@@ -742,6 +766,7 @@ Options parseArguments(const std::vector<std::string_view>& args) {
     if (total && options.loadOhm && options.total <= 0) {
         throw UsageError{"a load needs a positive TOTAL, not " + std::to_string(options.total)};
     }
+    checkCascadeOptions(options);
     return options;
 }
 

@@ -16,6 +16,7 @@
 #include "calc/matching/matching_file.h"
 #include "calc/network/network_inputs.h"
 #include "calc/network/physical_network.h"
+#include "tools/cascade_report.h"
 #include "tools/report_arguments.h"
 #include "tools/report_tool.h"
 
@@ -139,6 +140,19 @@ STEPS + 1 positions, so the designer's 24 positions are STEPS 23.
                    attenuation), with the source, the load and the capacitance; none of a
                    position beyond SPICE's double numbers (a part below 1e-300 ohms, a level
                    more than 6000 dB down) or with a part of 0 ohms or less
+  --coarse KIND    a cascade: a coarse stage of KIND (series, shunt or ladder) at the input,
+                   in front of the stage the other options describe, which drives the load;
+                   each stage is designed for the other (the fine stage for the coarse
+                   stage's output impedance at its top, the coarse stage for the fine stage's
+                   input impedance at its top) until no value changes. The report, --csv
+                   (coarse,fine,target_db,actual_db,deviation_db,input_ohm,output_ohm and the
+                   optional columns), --json and --parts (with the column stage) give every
+                   combined position, sorted by target; at most 1000 of them
+  --coarse-steps N --coarse-db S  the coarse stage's equal steps: N steps of S dB
+  --coarse-taps LIST  the coarse stage's taps instead, as --taps
+  --coarse-impedance OHMS  the coarse shunt's series resistor, the coarse ladder's impedance
+  --coarse-total KOHM  the coarse series chain's total in kilo-ohms (0.001 to 10000)
+  --spice COARSE,FINE  a cascade's netlist set to those positions
   --help           this text
   --version        the program's version
   --               ends the options, for a DB_TEXT such as "-"
@@ -584,9 +598,23 @@ int reportDesign(Options options) {
                fileListOf(options, saved));
 }
 
+// A cascade: the coarse stage of the --coarse options in front of the stage the others describe.
+int reportCascade(const Options& options) {
+    try {
+        const stepatt::report::CascadeOutput out = stepatt::report::cascadeOutput(
+            options, networkInputs(options), argumentsExport(options));
+        return finish(options, out.text, out.error);
+    } catch (const stepatt::report::UsageError& error) {
+        return usageError(error.reason);
+    }
+}
+
 int report(const Options& options) {
     if (options.designFile) {
         return reportDesign(options);
+    }
+    if (options.cascade()) {
+        return reportCascade(options);
     }
     const stepatt::network::NetworkInputs inputs = networkInputs(options);
     return run(options, {options.kind, inputs, options.toleranceSettings(), options.capacitancePf},
