@@ -5,6 +5,7 @@
 #include "calc/design/design_kinds.h"
 #include "calc/design/unbuyable_parts.h"
 #include "calc/design/worked_design.h"
+#include "calc/network/balanced.h"
 #include "calc/network/kind.h"
 #include "calc/network/network_analysis.h"
 #include "calc/recalculation.h"
@@ -46,6 +47,8 @@ struct DesignRequest {
     network::NetworkInputs inputs;
     std::optional<ToleranceSettings> tolerance;
     std::optional<long double> capacitancePf;
+    // A balanced design of the kind (calc/network/balanced.h), the load and source differential.
+    std::optional<network::BalancedInputs> balanced;
 };
 
 // A request for a design. Throws UnknownKind for a kind not in the list of kinds.

@@ -3,6 +3,7 @@
 
 #include "calc/design/design_kind.h"
 #include "calc/design/unbuyable_parts.h"
+#include "calc/network/balanced.h"
 #include "calc/network/network.h"
 #include "calc/network/network_analysis.h"
 #include "calc/network/surroundings.h"
@@ -25,6 +26,8 @@ struct WorkedDesign {
     network::NetworkAnalysis analysis;
     UnbuyableParts unbuyable;           // the parts of a complete network that no shop sells
     std::optional<TwoPartRule> twoPart; // as the request asked
+    // The network as the balanced one it is, for a balanced request; null otherwise.
+    const network::BalancedNetwork* balanced = nullptr;
 
     bool complete() const { return network->complete(); }
     const std::string& failure() const { return network->failure(); }
