@@ -367,7 +367,7 @@ std::optional<std::string> balancedOutput(const Options& options,
                                           const stepatt::design::WorkedDesign& design,
                                           const std::optional<std::string>& error) {
     const stepatt::design::WorkedDesign view = stepatt::design::kindView(design);
-    const stepatt::design::KindTexts& texts = stepatt::design::textsOf(*design.kind);
+    const stepatt::design::KindTexts& texts = design.kind->texts;
     switch (options.output) {
     case Output::Report: {
         std::string text = texts.report(inputs, view) +
