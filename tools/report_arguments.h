@@ -2,6 +2,7 @@
 #pragma once
 
 #include "calc/design/design_limits.h"
+#include "calc/network/balanced.h"
 #include "calc/network/kind.h"
 #include "calc/series_table.h"
 #include "calc/tolerance_analysis.h"
@@ -51,6 +52,8 @@ struct Options {
     std::optional<long double> stepDb;
     std::optional<long double> contactOhm;
     std::optional<long double> contactSpreadOhm;
+    std::optional<network::BalancedForm> balanced; // --balanced
+    std::optional<long double> commonModeOhm;      // --common-mode: per leg, inf allowed
     FirmwareForm firmware = FirmwareForm::CHeader;
     // --bill: the resistors bought for each one the build takes (more to match them).
     int partsPerPart = 1;

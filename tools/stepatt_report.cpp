@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // stepatt-report: the report of a stepped attenuator on standard output, for scripts and checks.
+#include "calc/design/balanced_texts.h"
 #include "calc/design/bill_of_materials.h"
 #include "calc/design/check_sheet.h"
 #include "calc/design/design_file.h"
@@ -86,6 +87,24 @@ STEPS + 1 positions, so the designer's 24 positions are STEPS 23.
   --contact-spread OHMS  how far above --contact a worn or mixed batch of relays reads
                    (default 0): the worst case, the Monte Carlo and the check sheet take each
                    closed contact anywhere from --contact up to it plus the spread
+  --balanced FORM  a balanced attenuator, two legs per channel, hot and cold: legs (every
+                   kind: each leg the kind's network for half the load and half the source,
+                   the kind's impedance or total per leg; the ladder's and the relay's
+                   impedance must then be below half the load) or h (the ladder and the
+                   shunt: each series arm split into two equal halves, one in each leg, each
+                   rounded on its own; each shunt across the legs; the impedance
+                   differential). --load and --source are then differential, the levels and
+                   impedances too; the CSV and the JSON gain cm_gain_db (the common mode's
+                   gain to the outputs) and, with a tolerance, cmrr_p95_db (the common-mode
+                   rejection 95 % of the legs exceed, inf where nothing turns common mode
+                   into signal); --parts gains the column leg (hot, cold, across); --spice
+                   writes a differential and a common-mode analysis
+  --common-mode OHMS  with --balanced, the next stage's common-mode impedance per leg, from
+                   each input to ground (default half the load; inf for a transformer or a
+                   floating input): a data sheet's common-mode input impedance, measured
+                   with both inputs tied, is half of it. At least half the load: the load is
+                   RLa between the outputs and this from each to ground, RLa || 2 x OHMS =
+                   --load. Both legs' source halves and common-mode impedances are equal
   --firmware FORM  the relay's masks by code for its firmware: c (a C header) or csv
   --capacitance PF the load's capacitance (the cable and the input), 0.001 to 1000000 pF:
                    the roll-off frequency of each position, as the column rolloff_hz
@@ -341,11 +360,50 @@ std::optional<long double> tolerancePercentOf(const stepatt::ExportInputs& input
     return inputs.tolerance->percent;
 }
 
+// What the output option asks for of a balanced design: its kind's tables with the balanced
+// figures.
+std::optional<std::string> balancedOutput(const Options& options,
+                                          const stepatt::ExportInputs& inputs,
+                                          const stepatt::design::WorkedDesign& design,
+                                          const std::optional<std::string>& error) {
+    const stepatt::design::WorkedDesign view = stepatt::design::kindView(design);
+    const stepatt::design::KindTexts& texts = stepatt::design::textsOf(*design.kind);
+    switch (options.output) {
+    case Output::Report: {
+        std::string text = texts.report(inputs, view) +
+                           stepatt::design::twoPartText(*design.network, inputs.decimalMark);
+        return design.complete()
+                   ? text + stepatt::design::balancedReportLines(design, inputs.decimalMark)
+                   : text;
+    }
+    case Output::Csv:
+        return stepatt::design::withBalancedColumns(texts.csv(inputs, view), design);
+    case Output::Json:
+        return stepatt::design::withBalancedFields(texts.json(inputs, view, error), design);
+    case Output::Spice:
+        if (!design.complete()) {
+            return std::string();
+        }
+        return stepatt::design::balancedSpiceNetlist(
+            inputs, design, *positionOf(*design.network, *options.spicePosition));
+    case Output::Firmware:
+        return texts.firmware(view, options.firmware == stepatt::report::FirmwareForm::CHeader
+                                        ? stepatt::design::KindTexts::Firmware::CHeader
+                                        : stepatt::design::KindTexts::Firmware::Csv);
+    default:
+        break;
+    }
+    return stepatt::design::partsCsv(design);
+}
+
 // What the output option asks for of a designed network; the points are those of its run.
 std::optional<std::string> output(const Options& options, const stepatt::ExportInputs& inputs,
                                   const stepatt::design::WorkedDesign& design,
                                   const std::optional<std::string>& error,
                                   const PointsReceiver& points) {
+    if (design.balanced) {
+        return balancedOutput(options, inputs, design, error);
+    }
     const stepatt::design::KindTexts& texts = stepatt::design::textsOf(*design.kind);
     switch (options.output) {
     case Output::Report:
@@ -618,7 +676,12 @@ int report(const Options& options) {
         return reportCascade(options);
     }
     const stepatt::network::NetworkInputs inputs = networkInputs(options);
-    return run(options, {options.kind, inputs, options.toleranceSettings(), options.capacitancePf},
+    std::optional<stepatt::network::BalancedInputs> balanced;
+    if (options.balanced) {
+        balanced = stepatt::network::BalancedInputs{*options.balanced, options.commonModeOhm};
+    }
+    return run(options,
+               {options.kind, inputs, options.toleranceSettings(), options.capacitancePf, balanced},
                argumentsExport(options));
 }
 
