@@ -4,6 +4,7 @@
 #include "calc/design/export_numbers.h"
 #include "calc/design/network_texts.h"
 #include "calc/design/optional_columns.h"
+#include "calc/design/tolerance_texts.h"
 #include "calc/network/ladder.h"
 #include "calc/text/number_text.h"
 
@@ -115,11 +116,7 @@ Json jsonPosition(const ExportInputs& inputs, const WorkedCascade& worked, std::
         json["rolloff_hz"] = jsonNumber(figures.rolloffHz);
     }
     if (worked.design.tolerance) {
-        const TapTolerance* tap = toleranceOf(worked.design, position);
-        json["worst_low_db"] = tap ? jsonNumber(tap->worstLowDb) : Json();
-        json["worst_high_db"] = tap ? jsonNumber(tap->worstHighDb) : Json();
-        json["spread_p95_db"] = tap ? jsonNumber(tap->spreadP95Db) : Json();
-        json["match_p95_db"] = tap ? jsonNumber(tap->matchP95Db) : Json();
+        addToleranceJson(json, toleranceOf(worked.design, position));
     }
     return json;
 }
@@ -162,9 +159,7 @@ Json jsonSummary(const WorkedCascade& worked) {
     json["max_input_ohm"] = jsonNumber(figures.maxInputOhm);
     json["max_output_ohm"] = jsonNumber(figures.maxOutputOhm);
     if (worked.design.tolerance) {
-        json["worst_below_db"] = jsonNumber(figures.worstBelowDb);
-        json["worst_above_db"] = jsonNumber(figures.worstAboveDb);
-        json["worst_match_db"] = jsonNumber(figures.worstMatchDb);
+        addWorstCaseJson(json, figures);
     }
     const network::PartsComparison& parts = worked.parts;
     json["single_switch_positions"] = parts.singlePositions;
@@ -259,9 +254,7 @@ std::string cascadeJson(const CascadeExport& inputs, const WorkedCascade& cascad
     document["capacitance_pf"] = jsonNumber(fine.capacitancePf);
     document["decimal_mark"] = fine.decimalMark;
     if (fine.tolerance) {
-        document["tolerance_percent"] = jsonNumber(fine.tolerance->percent);
-        document["trials"] = fine.tolerance->trials;
-        document["seed"] = fine.tolerance->seed;
+        addToleranceInputsJson(document, *fine.tolerance);
     }
     document["coarse"] = jsonStage(inputs.coarse, cascade.cascade->coarse());
     document["fine"] = jsonStage(fine, cascade.cascade->fine());
@@ -347,10 +340,7 @@ std::string cascadeReport(const CascadeExport& inputs, const WorkedCascade& casc
     text += interactionLine(cascade, mark) + '\n' + partsComparisonLine(cascade.parts) + '\n';
     const network::NetworkSummary& summary = cascade.design.analysis.summary;
     if (cascade.design.tolerance && !cascade.design.analysis.tolerance.empty()) {
-        text += "Worst case: -" + FixedText(std::fabs(summary.worstBelowDb.value_or(0)), 2, mark) +
-                " .. +" + FixedText(summary.worstAboveDb.value_or(0), 2, mark) + " dB\n" +
-                "Channel match: " + FixedText(summary.worstMatchDb.value_or(0), 2, mark) +
-                " dB (95 %)\n";
+        text += worstCaseLines(summary, mark);
     }
     for (const std::string& note : cascade.cascade->notes()) {
         text += note + '\n';

@@ -3,6 +3,7 @@
 
 #include "calc/design/csv_text.h"
 #include "calc/design/export_numbers.h"
+#include "calc/design/tolerance_texts.h"
 
 namespace stepatt {
 namespace {
@@ -75,11 +76,7 @@ Json jsonRow(const ChainExport& chain, const ChainRow& row) {
         item["rolloff_hz"] = jsonNumber(rolloffOf(chain, row));
     }
     if (chain.tolerance) {
-        const TapTolerance* tap = toleranceOf(chain, row);
-        item["worst_low_db"] = tap ? jsonNumber(tap->worstLowDb) : Json();
-        item["worst_high_db"] = tap ? jsonNumber(tap->worstHighDb) : Json();
-        item["spread_p95_db"] = tap ? jsonNumber(tap->spreadP95Db) : Json();
-        item["match_p95_db"] = tap ? jsonNumber(tap->matchP95Db) : Json();
+        design::addToleranceJson(item, toleranceOf(chain, row));
     }
     return item;
 }
@@ -166,12 +163,7 @@ std::string optionalCsvFields(const ExportInputs& inputs, const std::optional<lo
         text += ',' + csvNumber(rolloffHz);
     }
     if (tolerance) {
-        if (tap != nullptr) {
-            text += ',' + csvNumber(tap->worstLowDb) + ',' + csvNumber(tap->worstHighDb) + ',' +
-                    csvNumber(tap->spreadP95Db) + ',' + csvNumber(tap->matchP95Db);
-        } else {
-            text += ",,,,";
-        }
+        text += design::toleranceCsvFields(tap);
     }
     return text;
 }
@@ -198,9 +190,7 @@ std::string chainJson(const ChainExport& chain) {
         document["capacitance_pf"] = jsonNumber(*chain.capacitancePf);
     }
     if (chain.tolerance) {
-        document["tolerance_percent"] = jsonNumber(chain.tolerance->percent);
-        document["trials"] = chain.tolerance->trials;
-        document["seed"] = chain.tolerance->seed;
+        design::addToleranceInputsJson(document, *chain.tolerance);
     }
     document["rows"] = Json::array();
     for (const ChainRow& row : chain.rows) {

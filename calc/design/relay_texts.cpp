@@ -4,6 +4,7 @@
 #include "calc/design/export_numbers.h"
 #include "calc/design/network_texts.h"
 #include "calc/design/optional_columns.h"
+#include "calc/design/tolerance_texts.h"
 #include "calc/design/relay_codes.h"
 #include "calc/text/number_text.h"
 
@@ -93,11 +94,7 @@ Json jsonCode(const ExportInputs& inputs, const WorkedDesign& design, const Code
         json["rolloff_hz"] = jsonNumber(figures.rolloffHz);
     }
     if (design.tolerance) {
-        const TapTolerance* tap = toleranceOf(design, code);
-        json["worst_low_db"] = tap ? jsonNumber(tap->worstLowDb) : Json();
-        json["worst_high_db"] = tap ? jsonNumber(tap->worstHighDb) : Json();
-        json["spread_p95_db"] = tap ? jsonNumber(tap->spreadP95Db) : Json();
-        json["match_p95_db"] = tap ? jsonNumber(tap->matchP95Db) : Json();
+        addToleranceJson(json, toleranceOf(design, code));
     }
     return json;
 }
@@ -118,9 +115,7 @@ Json jsonSummary(const WorkedDesign& design, const Relay& sections, const RelayS
         json["search_worst_error_db"] = jsonNumber(search->chosenWorstDb);
     }
     if (design.tolerance) {
-        json["worst_below_db"] = jsonNumber(summary.worstBelowDb);
-        json["worst_above_db"] = jsonNumber(summary.worstAboveDb);
-        json["worst_match_db"] = jsonNumber(summary.worstMatchDb);
+        addWorstCaseJson(json, summary);
     }
     json["notes"] = design.network->notes();
     json["switch"] = std::string(design.kind->networkKind.switchNote());
@@ -202,10 +197,7 @@ std::string reportSummary(const WorkedDesign& design, const RelaySummary& relay,
     }
     text += '\n';
     if (design.tolerance && !design.analysis.tolerance.empty()) {
-        text += "Worst case: -" + FixedText(std::fabs(summary.worstBelowDb.value_or(0)), 2, mark) +
-                " .. +" + FixedText(summary.worstAboveDb.value_or(0), 2, mark) + " dB\n" +
-                "Channel match: " + FixedText(summary.worstMatchDb.value_or(0), 2, mark) +
-                " dB (95 %)\n";
+        text += worstCaseLines(summary, mark);
     }
     for (const std::string& note : design.network->notes()) {
         text += note + '\n';
@@ -290,9 +282,7 @@ public:
             document["contact_spread_ohm"] = jsonNumber(*inputs.contactSpreadOhm);
         }
         if (inputs.tolerance) {
-            document["tolerance_percent"] = jsonNumber(inputs.tolerance->percent);
-            document["trials"] = inputs.tolerance->trials;
-            document["seed"] = inputs.tolerance->seed;
+            addToleranceInputsJson(document, *inputs.tolerance);
         }
         document["section_table"] = jsonSections(relay);
         document["termination"] = jsonPart(relay.part(relay.switched.terminationPart));

@@ -5,6 +5,7 @@
 #include "calc/design/export_numbers.h"
 #include "calc/design/network_texts.h"
 #include "calc/design/optional_columns.h"
+#include "calc/design/tolerance_texts.h"
 #include "calc/text/number_text.h"
 
 #include <cmath>
@@ -82,9 +83,7 @@ Json jsonInputs(const ExportInputs& inputs) {
     json["rounding"] = inputs.rounding.value_or("nearest");
     json["decimal_mark"] = inputs.decimalMark;
     if (inputs.tolerance) {
-        json["tolerance_percent"] = jsonNumber(inputs.tolerance->percent);
-        json["trials"] = inputs.tolerance->trials;
-        json["seed"] = inputs.tolerance->seed;
+        addToleranceInputsJson(json, *inputs.tolerance);
     }
     return json;
 }
@@ -106,11 +105,7 @@ Json jsonPosition(const ExportInputs& inputs, const WorkedDesign& design, std::s
         json["rolloff_hz"] = jsonNumber(figures.rolloffHz);
     }
     if (design.tolerance) {
-        const TapTolerance* tap = toleranceOf(design, position);
-        json["worst_low_db"] = tap ? jsonNumber(tap->worstLowDb) : Json();
-        json["worst_high_db"] = tap ? jsonNumber(tap->worstHighDb) : Json();
-        json["spread_p95_db"] = tap ? jsonNumber(tap->spreadP95Db) : Json();
-        json["match_p95_db"] = tap ? jsonNumber(tap->matchP95Db) : Json();
+        addToleranceJson(json, toleranceOf(design, position));
     }
     return json;
 }
@@ -140,9 +135,7 @@ Json jsonSummary(const WorkedDesign& design) {
     json["max_input_ohm"] = jsonNumber(summary.maxInputOhm);
     json["max_output_ohm"] = jsonNumber(summary.maxOutputOhm);
     if (design.tolerance) {
-        json["worst_below_db"] = jsonNumber(summary.worstBelowDb);
-        json["worst_above_db"] = jsonNumber(summary.worstAboveDb);
-        json["worst_match_db"] = jsonNumber(summary.worstMatchDb);
+        addWorstCaseJson(json, summary);
     }
     json["notes"] = design.network->notes();
     json["switch"] = std::string(design.kind->networkKind.switchNote());
@@ -198,10 +191,7 @@ std::string reportSummary(const ExportInputs& inputs, const WorkedDesign& design
         FixedText(summary.maxInputOhm, 1, mark) + " Ω\n" +
         "Largest output impedance: " + FixedText(summary.maxOutputOhm, 1, mark) + " Ω\n";
     if (design.tolerance && (!design.analysis.tolerance.empty())) {
-        text += "Worst case: -" + FixedText(std::fabs(summary.worstBelowDb.value_or(0)), 2, mark) +
-                " .. +" + FixedText(summary.worstAboveDb.value_or(0), 2, mark) + " dB\n" +
-                "Channel match: " + FixedText(summary.worstMatchDb.value_or(0), 2, mark) +
-                " dB (95 %)\n";
+        text += worstCaseLines(summary, mark);
     }
     for (const std::string& note : design.network->notes()) {
         text += note + '\n';
