@@ -100,25 +100,24 @@ Json jsonStage(const ExportInputs& inputs, const network::Network& network) {
     return json;
 }
 
-Json jsonPosition(const ExportInputs& inputs, const WorkedCascade& worked, std::size_t position) {
+// The table of combined positions: the coarse and fine stage's positions, the levels and
+// impedances, and the columns every network has.
+std::vector<ExportColumn> positionColumns(const ExportInputs& inputs, const WorkedCascade& worked) {
     const Cascade& cascade = *worked.cascade;
-    const network::PositionFigures& figures = worked.design.analysis.positions[position];
-    Json json;
-    json["coarse"] = coarseNumber(cascade, position);
-    json["fine"] = fineNumber(cascade, position);
-    json["target_db"] = jsonNumber(figures.targetDb);
-    json["actual_db"] = jsonNumber(figures.level.actualDb);
-    json["deviation_db"] = jsonNumber(figures.deviationDb);
-    json["input_ohm"] = jsonNumber(figures.level.inputOhm);
-    json["output_ohm"] = jsonNumber(figures.level.outputOhm);
-    json["noise_uv"] = jsonNumber(figures.noiseUv);
-    if (inputs.capacitancePf) {
-        json["rolloff_hz"] = jsonNumber(figures.rolloffHz);
-    }
-    if (worked.design.tolerance) {
-        addToleranceJson(json, toleranceOf(worked.design, position));
-    }
-    return json;
+    const WorkedDesign& design = worked.design;
+    std::vector<ExportColumn> columns{
+        {"coarse", [&cascade](std::size_t p) { return std::to_string(coarseNumber(cascade, p)); },
+         [&cascade](std::size_t p) { return Json(coarseNumber(cascade, p)); }},
+        {"fine", [&cascade](std::size_t p) { return std::to_string(fineNumber(cascade, p)); },
+         [&cascade](std::size_t p) { return Json(fineNumber(cascade, p)); }},
+        figureColumn("target_db", design, [](const auto& f) { return f.targetDb; }),
+        figureColumn("actual_db", design, [](const auto& f) { return f.level.actualDb; }),
+        figureColumn("deviation_db", design, [](const auto& f) { return f.deviationDb; }),
+        figureColumn("input_ohm", design, [](const auto& f) { return f.level.inputOhm; }),
+        figureColumn("output_ohm", design, [](const auto& f) { return f.level.outputOhm; }),
+    };
+    addOptionalColumns(columns, inputs, design);
+    return columns;
 }
 
 std::string seamsName(network::Seams seams) {
@@ -205,21 +204,7 @@ std::string partsText(const WorkedCascade& worked, std::string_view mark) {
 } // namespace
 
 std::string cascadeCsv(const CascadeExport& inputs, const WorkedCascade& cascade) {
-    const WorkedDesign& design = cascade.design;
-    std::string text(kCascadeCsvColumns);
-    text += optionalCsvHeader(inputs.fine, design) + '\n';
-    for (std::size_t p = 0; p < cascade.cascade->positionCount(); ++p) {
-        const network::PositionFigures& figures = design.analysis.positions[p];
-        text += std::to_string(coarseNumber(*cascade.cascade, p)) + ',' +
-                std::to_string(fineNumber(*cascade.cascade, p));
-        for (const long double value :
-             {figures.targetDb, figures.level.actualDb, figures.deviationDb, figures.level.inputOhm,
-              figures.level.outputOhm}) {
-            text += ',' + csvNumber(value);
-        }
-        text += optionalCsvFigures(inputs.fine, design, p) + '\n';
-    }
-    return text;
+    return csvTable(positionColumns(inputs.fine, cascade), cascade.cascade->positionCount());
 }
 
 std::string cascadePartsCsv(const WorkedCascade& cascade) {
@@ -258,10 +243,8 @@ std::string cascadeJson(const CascadeExport& inputs, const WorkedCascade& cascad
     }
     document["coarse"] = jsonStage(inputs.coarse, cascade.cascade->coarse());
     document["fine"] = jsonStage(fine, cascade.cascade->fine());
-    document["positions"] = Json::array();
-    for (std::size_t p = 0; p < cascade.cascade->positionCount(); ++p) {
-        document["positions"].push_back(jsonPosition(fine, cascade, p));
-    }
+    document["positions"] =
+        jsonTable(positionColumns(fine, cascade), cascade.cascade->positionCount());
     document["summary"] = jsonSummary(cascade);
     if (error) {
         document["error"] = *error;

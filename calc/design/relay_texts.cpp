@@ -4,8 +4,8 @@
 #include "calc/design/export_numbers.h"
 #include "calc/design/network_texts.h"
 #include "calc/design/optional_columns.h"
-#include "calc/design/tolerance_texts.h"
 #include "calc/design/relay_codes.h"
+#include "calc/design/tolerance_texts.h"
 #include "calc/text/number_text.h"
 
 #include <algorithm>
@@ -34,25 +34,33 @@ Relay relayOf(const WorkedDesign& design) {
     return {*design.network, std::move(*switched)};
 }
 
-std::string csvHeader(const ExportInputs& inputs, const WorkedDesign& design) {
-    std::string text(kRelayCsvColumns);
-    text += optionalCsvHeader(inputs, design);
-    return text + '\n';
-}
-
-std::string csvRow(const ExportInputs& inputs, const WorkedDesign& design, const CodeSteps& steps,
-                   int sections, std::size_t code) {
-    const network::PositionFigures& figures = design.analysis.positions[code];
-    std::string text = std::to_string(code) + ',' + binaryMask(code, sections);
-    for (const long double value :
-         {figures.targetDb, figures.level.actualDb, figures.deviationDb}) {
-        text += ',' + csvNumber(value);
-    }
-    text += ',' + csvNumber(steps.stepDb[code]);
-    text += code == 0 ? "," : (steps.monotonic[code] ? ",yes" : ",no");
-    text += ',' + csvNumber(figures.level.inputOhm) + ',' + csvNumber(figures.level.outputOhm);
-    text += optionalCsvFigures(inputs, design, code);
-    return text + '\n';
+// The table of codes: the code and its masks (the hexadecimal one in JSON only), the levels,
+// the step from the code before and whether it falls, the impedances and the columns every
+// network has.
+std::vector<ExportColumn> codeColumns(const ExportInputs& inputs, const WorkedDesign& design,
+                                      const CodeSteps& steps, int sections) {
+    std::vector<ExportColumn> columns{
+        {"code", [](std::size_t code) { return std::to_string(code); },
+         [](std::size_t code) { return Json(code); }},
+        {"mask", [sections](std::size_t code) { return binaryMask(code, sections); },
+         [sections](std::size_t code) { return Json(binaryMask(code, sections)); }},
+        {"mask_hex", nullptr,
+         [sections](std::size_t code) { return Json(hexMask(code, sections)); }},
+        figureColumn("target_db", design, [](const auto& f) { return f.targetDb; }),
+        figureColumn("actual_db", design, [](const auto& f) { return f.level.actualDb; }),
+        figureColumn("deviation_db", design, [](const auto& f) { return f.deviationDb; }),
+        {"step_db", [&steps](std::size_t code) { return csvNumber(steps.stepDb[code]); },
+         [&steps](std::size_t code) { return jsonNumber(steps.stepDb[code]); }},
+        {"monotonic",
+         [&steps](std::size_t code) {
+             return std::string(code == 0 ? "" : (steps.monotonic[code] ? "yes" : "no"));
+         },
+         [&steps](std::size_t code) { return Json(static_cast<bool>(steps.monotonic[code])); }},
+        figureColumn("input_ohm", design, [](const auto& f) { return f.level.inputOhm; }),
+        figureColumn("output_ohm", design, [](const auto& f) { return f.level.outputOhm; }),
+    };
+    addOptionalColumns(columns, inputs, design);
+    return columns;
 }
 
 Json jsonPart(const network::Part& part) {
@@ -74,29 +82,6 @@ Json jsonSections(const Relay& relay) {
                             {"shunt", jsonPart(relay.part(section.shuntPart))}});
     }
     return sections;
-}
-
-Json jsonCode(const ExportInputs& inputs, const WorkedDesign& design, const CodeSteps& steps,
-              int sections, std::size_t code) {
-    const network::PositionFigures& figures = design.analysis.positions[code];
-    Json json{{"code", code},
-              {"mask", binaryMask(code, sections)},
-              {"mask_hex", hexMask(code, sections)},
-              {"target_db", jsonNumber(figures.targetDb)},
-              {"actual_db", jsonNumber(figures.level.actualDb)},
-              {"deviation_db", jsonNumber(figures.deviationDb)},
-              {"step_db", jsonNumber(steps.stepDb[code])},
-              {"monotonic", static_cast<bool>(steps.monotonic[code])},
-              {"input_ohm", jsonNumber(figures.level.inputOhm)},
-              {"output_ohm", jsonNumber(figures.level.outputOhm)},
-              {"noise_uv", jsonNumber(figures.noiseUv)}};
-    if (inputs.capacitancePf) {
-        json["rolloff_hz"] = jsonNumber(figures.rolloffHz);
-    }
-    if (design.tolerance) {
-        addToleranceJson(json, toleranceOf(design, code));
-    }
-    return json;
 }
 
 Json jsonSummary(const WorkedDesign& design, const Relay& sections, const RelaySummary& relay) {
@@ -257,12 +242,8 @@ public:
     }
     std::string csv(const ExportInputs& inputs, const WorkedDesign& design) const override {
         const CodeSteps steps = codeSteps(design.analysis.positions);
-        const int sections = relayOf(design).sections();
-        std::string text = csvHeader(inputs, design);
-        for (std::size_t code = 0; code < design.analysis.positions.size(); ++code) {
-            text += csvRow(inputs, design, steps, sections, code);
-        }
-        return text;
+        return csvTable(codeColumns(inputs, design, steps, relayOf(design).sections()),
+                        design.analysis.positions.size());
     }
     std::string json(const ExportInputs& inputs, const WorkedDesign& design,
                      const std::optional<std::string>& error) const override {
@@ -286,10 +267,8 @@ public:
         }
         document["section_table"] = jsonSections(relay);
         document["termination"] = jsonPart(relay.part(relay.switched.terminationPart));
-        document["codes"] = Json::array();
-        for (std::size_t code = 0; code < design.analysis.positions.size(); ++code) {
-            document["codes"].push_back(jsonCode(inputs, design, steps, relay.sections(), code));
-        }
+        document["codes"] = jsonTable(codeColumns(inputs, design, steps, relay.sections()),
+                                      design.analysis.positions.size());
         document["summary"] =
             jsonSummary(design, relay, relaySummary(design.analysis.positions, steps));
         if (!design.unbuyable.empty()) {

@@ -26,39 +26,55 @@ const UnbuyablePart* unbuyableOf(const WorkedDesign& design, std::size_t positio
     return nullptr;
 }
 
-// A figure without meaning (the deviation of a mute) is left empty.
-std::string figure(long double value) {
-    return std::isnan(value) ? std::string() : csvNumber(value);
+// An arm's resistance at each position as a builder wires it: none where it is open.
+ExportColumn armColumn(std::string name, const network::Network& network, network::Arm arm) {
+    return {std::move(name),
+            [&network, arm](std::size_t p) { return csvNumber(network.armOhm(p, arm)); },
+            [&network, arm](std::size_t p) { return jsonNumber(network.armOhm(p, arm)); }};
 }
 
-std::string header(const ExportInputs& inputs, const WorkedDesign& design) {
-    std::string text(kRotaryCsvColumns);
-    text += optionalCsvHeader(inputs, design);
-    if (!design.unbuyable.empty()) {
-        text += ",note";
-    }
-    return text + '\n';
+// Why a part of a position cannot be bought, in CSV only.
+ExportColumn noteColumn(const WorkedDesign& design) {
+    return {"note",
+            [&design](std::size_t p) {
+                const UnbuyablePart* part = unbuyableOf(design, p);
+                return part ? csvText("cannot be bought: " + part->name + " " +
+                                      std::string(faultText(part->fault)))
+                            : std::string();
+            },
+            nullptr};
 }
 
-std::string row(const ExportInputs& inputs, const WorkedDesign& design, std::size_t position) {
+// The table of positions: the position, the levels and impedances, the arms, the columns every
+// network has, and with parts no shop sells the note.
+std::vector<ExportColumn> positionColumns(const ExportInputs& inputs, const WorkedDesign& design) {
     const network::Network& network = *design.network;
-    const network::PositionFigures& figures = design.analysis.positions[position];
-    std::string text = std::to_string(network.positionNumber(position));
-    for (const long double value : {figures.targetDb, figures.level.actualDb, figures.deviationDb,
-                                    figures.level.inputOhm, figures.level.outputOhm}) {
-        text += ',' + figure(value);
-    }
-    text += ',' + csvNumber(network.armOhm(position, network::Arm::Series));
-    text += ',' + csvNumber(network.armOhm(position, network::Arm::Shunt));
-    text += optionalCsvFigures(inputs, design, position);
+    std::vector<ExportColumn> columns{
+        {std::string(network.positionName()),
+         [&network](std::size_t p) { return std::to_string(network.positionNumber(p)); },
+         [&network](std::size_t p) { return Json(network.positionNumber(p)); }},
+        figureColumn(
+            "target_db", design, [](const auto& f) { return f.targetDb; }, csvMeaningfulFigure),
+        figureColumn(
+            "actual_db", design, [](const auto& f) { return f.level.actualDb; },
+            csvMeaningfulFigure),
+        figureColumn(
+            "deviation_db", design, [](const auto& f) { return f.deviationDb; },
+            csvMeaningfulFigure),
+        figureColumn(
+            "input_ohm", design, [](const auto& f) { return f.level.inputOhm; },
+            csvMeaningfulFigure),
+        figureColumn(
+            "output_ohm", design, [](const auto& f) { return f.level.outputOhm; },
+            csvMeaningfulFigure),
+        armColumn("series_ohm", network, network::Arm::Series),
+        armColumn("shunt_ohm", network, network::Arm::Shunt),
+    };
+    addOptionalColumns(columns, inputs, design);
     if (!design.unbuyable.empty()) {
-        const UnbuyablePart* part = unbuyableOf(design, position);
-        text += ',';
-        text += part ? csvText("cannot be bought: " + part->name + " " +
-                               std::string(faultText(part->fault)))
-                     : "";
+        columns.push_back(noteColumn(design));
     }
-    return text + '\n';
+    return columns;
 }
 
 Json jsonInputs(const ExportInputs& inputs) {
@@ -84,28 +100,6 @@ Json jsonInputs(const ExportInputs& inputs) {
     json["decimal_mark"] = inputs.decimalMark;
     if (inputs.tolerance) {
         addToleranceInputsJson(json, *inputs.tolerance);
-    }
-    return json;
-}
-
-Json jsonPosition(const ExportInputs& inputs, const WorkedDesign& design, std::size_t position) {
-    const network::Network& network = *design.network;
-    const network::PositionFigures& figures = design.analysis.positions[position];
-    Json json;
-    json[std::string(network.positionName())] = network.positionNumber(position);
-    json["target_db"] = jsonNumber(figures.targetDb);
-    json["actual_db"] = jsonNumber(figures.level.actualDb);
-    json["deviation_db"] = jsonNumber(figures.deviationDb);
-    json["input_ohm"] = jsonNumber(figures.level.inputOhm);
-    json["output_ohm"] = jsonNumber(figures.level.outputOhm);
-    json["series_ohm"] = jsonNumber(network.armOhm(position, network::Arm::Series));
-    json["shunt_ohm"] = jsonNumber(network.armOhm(position, network::Arm::Shunt));
-    json["noise_uv"] = jsonNumber(figures.noiseUv);
-    if (inputs.capacitancePf) {
-        json["rolloff_hz"] = jsonNumber(figures.rolloffHz);
-    }
-    if (design.tolerance) {
-        addToleranceJson(json, toleranceOf(design, position));
     }
     return json;
 }
@@ -208,19 +202,13 @@ public:
         return reportTable(inputs, design) + reportSummary(inputs, design);
     }
     std::string csv(const ExportInputs& inputs, const WorkedDesign& design) const override {
-        std::string text = header(inputs, design);
-        for (std::size_t p = 0; p < design.network->positionCount(); ++p) {
-            text += row(inputs, design, p);
-        }
-        return text;
+        return csvTable(positionColumns(inputs, design), design.network->positionCount());
     }
     std::string json(const ExportInputs& inputs, const WorkedDesign& design,
                      const std::optional<std::string>& error) const override {
         Json document = jsonInputs(inputs);
-        document["positions"] = Json::array();
-        for (std::size_t p = 0; p < design.network->positionCount(); ++p) {
-            document["positions"].push_back(jsonPosition(inputs, design, p));
-        }
+        document["positions"] =
+            jsonTable(positionColumns(inputs, design), design.network->positionCount());
         document["parts"] = jsonParts(design);
         document["summary"] = jsonSummary(design);
         if (!design.unbuyable.empty()) {
