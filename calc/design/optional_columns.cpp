@@ -7,23 +7,6 @@
 #include <utility>
 
 namespace stepatt::design {
-namespace {
-
-// One of the tolerance's four figures of a row, empty or null before they are in.
-ExportColumn toleranceColumn(std::string name, const WorkedDesign& design,
-                             long double TapTolerance::*figure) {
-    return {std::move(name),
-            [&design, figure](std::size_t row) {
-                const TapTolerance* tap = toleranceOf(design, row);
-                return tap ? csvNumber(tap->*figure) : std::string();
-            },
-            [&design, figure](std::size_t row) {
-                const TapTolerance* tap = toleranceOf(design, row);
-                return tap ? jsonNumber(tap->*figure) : ExportJson();
-            }};
-}
-
-} // namespace
 
 const TapTolerance* toleranceOf(const WorkedDesign& design, std::size_t row) {
     const std::vector<TapTolerance>& taps = design.analysis.tolerance;
@@ -68,10 +51,8 @@ void addOptionalColumns(std::vector<ExportColumn>& columns, const ExportInputs& 
                            }});
     }
     if (design.tolerance) {
-        columns.push_back(toleranceColumn("worst_low_db", design, &TapTolerance::worstLowDb));
-        columns.push_back(toleranceColumn("worst_high_db", design, &TapTolerance::worstHighDb));
-        columns.push_back(toleranceColumn("spread_p95_db", design, &TapTolerance::spreadP95Db));
-        columns.push_back(toleranceColumn("match_p95_db", design, &TapTolerance::matchP95Db));
+        addToleranceColumns(columns,
+                            [&design](std::size_t row) { return toleranceOf(design, row); });
     }
 }
 

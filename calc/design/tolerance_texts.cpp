@@ -3,29 +3,30 @@
 
 #include "calc/text/number_text.h"
 
+#include <array>
 #include <cmath>
+#include <utility>
 
 namespace stepatt::design {
 
-std::string toleranceCsvFields(const TapTolerance* tap) {
-    if (tap == nullptr) {
-        return ",,,,";
+void addToleranceColumns(std::vector<ExportColumn>& columns,
+                         std::function<const TapTolerance*(std::size_t row)> tapOf) {
+    const std::array<std::pair<const char*, long double TapTolerance::*>, 4> figures{
+        {{"worst_low_db", &TapTolerance::worstLowDb},
+         {"worst_high_db", &TapTolerance::worstHighDb},
+         {"spread_p95_db", &TapTolerance::spreadP95Db},
+         {"match_p95_db", &TapTolerance::matchP95Db}}};
+    for (const auto& [name, figure] : figures) {
+        columns.push_back({name,
+                           [tapOf, figure](std::size_t row) {
+                               const TapTolerance* tap = tapOf(row);
+                               return tap ? csvNumber(tap->*figure) : std::string();
+                           },
+                           [tapOf, figure](std::size_t row) {
+                               const TapTolerance* tap = tapOf(row);
+                               return tap ? jsonNumber(tap->*figure) : ExportJson();
+                           }});
     }
-    return ',' + csvNumber(tap->worstLowDb) + ',' + csvNumber(tap->worstHighDb) + ',' +
-           csvNumber(tap->spreadP95Db) + ',' + csvNumber(tap->matchP95Db);
-}
-
-void addToleranceJson(ExportJson& row, const TapTolerance* tap) {
-    row["worst_low_db"] = tap ? jsonNumber(tap->worstLowDb) : ExportJson();
-    row["worst_high_db"] = tap ? jsonNumber(tap->worstHighDb) : ExportJson();
-    row["spread_p95_db"] = tap ? jsonNumber(tap->spreadP95Db) : ExportJson();
-    row["match_p95_db"] = tap ? jsonNumber(tap->matchP95Db) : ExportJson();
-}
-
-void addToleranceInputsJson(ExportJson& document, const ExportedTolerance& tolerance) {
-    document["tolerance_percent"] = jsonNumber(tolerance.percent);
-    document["trials"] = tolerance.trials;
-    document["seed"] = tolerance.seed;
 }
 
 void addWorstCaseJson(ExportJson& summary, const network::NetworkSummary& figures) {
