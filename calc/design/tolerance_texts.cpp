@@ -16,8 +16,10 @@ void addToleranceColumns(std::vector<ExportColumn>& columns,
          {"worst_high_db", &TapTolerance::worstHighDb},
          {"spread_p95_db", &TapTolerance::spreadP95Db},
          {"match_p95_db", &TapTolerance::matchP95Db}}};
-    for (const auto& [name, figure] : figures) {
-        columns.push_back({name,
+    for (const auto& entry : figures) {
+        // A copy to capture: clang before 16 captures no structured binding.
+        long double TapTolerance::*figure = entry.second;
+        columns.push_back({entry.first,
                            [tapOf, figure](std::size_t row) {
                                const TapTolerance* tap = tapOf(row);
                                return tap ? csvNumber(tap->*figure) : std::string();
