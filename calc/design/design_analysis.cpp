@@ -6,6 +6,7 @@
 #include "calc/float_faults.h"
 #include "calc/input_error.h"
 #include "calc/network/relay.h"
+#include "calc/network/shared_parameters.h"
 #include "calc/network/series_chain.h"
 
 #include <algorithm>
@@ -216,7 +217,7 @@ void showWorked(DesignAnalysis& analysis) {
     if (!positions.empty() && summary.referenceDb != 0) {
         analysis.summary.insertionLossDb = 0 - summary.referenceDb;
     }
-    if (!positions.empty() && worked.kind->uses(network::Field::Impedance)) {
+    if (!positions.empty() && worked.kind->takes(network::kImpedanceParameter)) {
         analysis.summary.minInputOhm = summary.minInputOhm;
         analysis.summary.maxInputOhm = summary.maxInputOhm;
     }
@@ -233,7 +234,7 @@ PositionTable positionTable(const network::Kind& kind) {
     if (kind.uses(network::Field::Total)) {
         return PositionTable::Resistors;
     }
-    if (kind.uses(network::Field::Sections)) {
+    if (kind.takes(network::kRelaySectionsParameter)) {
         return PositionTable::Codes;
     }
     return PositionTable::Arms;

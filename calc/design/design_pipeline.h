@@ -46,7 +46,7 @@ struct DesignRequest {
     std::optional<long double> capacitancePf;
 };
 
-// A request for a design.
+// A request for a design; throws InputError for a kind of no name known.
 DesignRequest designRequest(const Design& design, const DesignInputs& inputs);
 
 // A network worked out: what the kind designed, what it sits between, and its analysis.

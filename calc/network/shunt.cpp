@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/network/shunt.h"
+#include "calc/network/shared_parameters.h"
 
 #include "calc/extended_math.h"
 #include "calc/float_environment.h"
@@ -27,9 +28,9 @@ ShuntNetwork::ShuntNetwork(const NetworkInputs& inputs) : RotaryNetwork(inputs) 
     const FloatEnvironmentScope environment;
     const SeriesTable& series = *inputs.common.series;
     const std::optional<long double> load = inputs.common.loadOhm;
-    const long double source = inputs.sourceOhm;
-    addPart("Rser", Arm::Series, top(), inputs.impedanceOhm,
-            RoundToSeries(inputs.impedanceOhm, series));
+    const long double source = sourceOhmOf(inputs);
+    addPart("Rser", Arm::Series, top(), inputs.parameters.decimal(kImpedanceParameter),
+            RoundToSeries(inputs.parameters.decimal(kImpedanceParameter), series));
     m_parts.back().position = 0; // it serves every position
     // The shunts are designed for the series resistor as it is built.
     if (inputs.twoPart) {
@@ -124,6 +125,7 @@ public:
     std::string_view name() const override { return "shunt"; }
     std::string_view title() const override { return "Shunt"; }
     std::span<const Field> fields() const override { return kFields; }
+    std::span<const Parameter> parameters() const override { return kParameters; }
     std::span<const Rounding> roundings() const override { return kRoundings; }
     int polesPerChannel() const override { return 1; }
     std::string_view switchNote() const override {
@@ -137,8 +139,9 @@ public:
     }
 
 private:
-    static constexpr std::array<Field, 4> kFields{Field::Law, Field::Impedance, Field::Source,
-                                                  Field::Mute};
+    static constexpr std::array<Field, 1> kFields{Field::Law};
+    static constexpr std::array<Parameter, 3> kParameters{kImpedanceParameter, kSourceParameter,
+                                                          kMuteParameter};
     static constexpr std::array<Rounding, 1> kRoundings{Rounding::Nearest};
 };
 

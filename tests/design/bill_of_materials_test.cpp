@@ -44,7 +44,7 @@ TEST(BillOfMaterials, MarksValuesNoShopSells) {
 TEST(BillOfMaterials, APairsPartsAreLinesOfTheirOwn) {
     Design design;
     design.kind = "shunt";
-    design.impedanceOhm = 10000;
+    design.parameters.set(network::kImpedanceParameter, 10000);
     design.series = "E12";
     design.twoPartAbovePercent = 0.1L;
     const DesignAnalysis analysis = analyseDesign(design);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/design/bill_of_materials.h"
+#include "calc/network/relay.h"
 #include "calc/design/design_analysis.h"
 #include "calc/network/kind.h"
 
@@ -15,7 +16,7 @@ namespace {
 Design kindDesign(const std::string& kind) {
     Design design;
     design.kind = kind;
-    design.impedanceOhm = 10000;
+    design.parameters.set(network::kImpedanceParameter, 10000);
     design.loadOhm = 47000;
     design.series = "E96";
     return design;
@@ -23,8 +24,8 @@ Design kindDesign(const std::string& kind) {
 
 Design relayDesign(int sections, long double stepDb, const std::string& series) {
     Design design = kindDesign("relay");
-    design.sections = sections;
-    design.stepDb = stepDb;
+    design.parameters.set(network::kRelaySectionsParameter, sections);
+    design.parameters.set(network::kRelayStepParameter, stepDb);
     design.series = series;
     return design;
 }
@@ -95,7 +96,7 @@ TEST(RelayAnalysis, NamesTheCodeOfTheWorstDeviationAndTheStepsRange) {
 TEST(KindAnalysis, GivesTheInsertionLossWhereTheTopLosesLevel) {
     Design ladder = kindDesign("ladder");
     EXPECT_FALSE(analyseDesign(ladder).summary.insertionLossDb);
-    ladder.sourceOhm = 600;
+    ladder.parameters.set(network::kSourceParameter, 600);
     const DesignAnalysis analysis = analyseDesign(ladder);
     ASSERT_TRUE(analysis.summary.insertionLossDb);
     const long double input = analysis.rows.back().inputOhm;
@@ -122,7 +123,7 @@ TEST(KindAnalysis, GivesTheInputImpedanceRangeOfAKindDesignedForOne) {
 // whose part no shop sells.
 TEST(KindAnalysis, MarksTheArmWhosePartCannotBeBought) {
     Design ladder = kindDesign("ladder");
-    ladder.impedanceOhm = 10;
+    ladder.parameters.set(network::kImpedanceParameter, 10);
     ladder.law = EqualSteps{12, 4};
     const DesignAnalysis analysis = analyseDesign(ladder);
     ASSERT_FALSE(analysis.summary.unbuyable.empty());
@@ -150,7 +151,7 @@ class BillSwitch : public testing::TestWithParam<SwitchCase> {};
 TEST_P(BillSwitch, NamesTheSwitchTheKindNeeds) {
     const SwitchCase& c = GetParam();
     Design design = kindDesign(c.kind);
-    design.sections = 6;
+    design.parameters.set(network::kRelaySectionsParameter, 6);
     const BillOfMaterials bill = billOfMaterials(analyseDesign(design));
     ASSERT_TRUE(bill.switchNeed);
     EXPECT_EQ(bill.switchNeed->positions, c.positions);

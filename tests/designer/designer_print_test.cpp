@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/print/print_dialog_answer.h"
+#include "calc/network/relay.h"
 #include "tests/support/offscreen_main.h"
 #include "tests/support/pdf_text.h"
 #include "tests/support/settings_folder.h"
@@ -155,11 +156,11 @@ QList<PdfWord> pdfWords(const QString& path) {
 Design relayDesign(int sections) {
     Design design;
     design.kind = "relay";
-    design.impedanceOhm = 10000;
+    design.parameters.set(network::kImpedanceParameter, 10000);
     design.loadOhm = 47000;
     design.capacitancePf = 1000;
-    design.sections = sections;
-    design.stepDb = 0.5L;
+    design.parameters.set(network::kRelaySectionsParameter, sections);
+    design.parameters.set(network::kRelayStepParameter, 0.5L);
     design.series = "E96";
     design.tolerancePercent = 1;
     design.trials = 1000;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "calc/network/kind.h"
+#include "calc/network/relay.h"
 #include "calc/network/network.h"
 
 #include <memory>
@@ -28,11 +29,11 @@ struct SmallDesign {
         inputs.common.law = TapLaw{taps};
         inputs.common.series = &kE24Series;
         inputs.common.loadOhm = load;
-        inputs.impedanceOhm = impedance;
-        inputs.sourceOhm = source;
-        inputs.sections = 3;
-        inputs.stepDb = taps[1];
-        inputs.contactOhm = 0.05L;
+        inputs.parameters.set(kImpedanceParameter, impedance);
+        inputs.parameters.set(kSourceParameter, source);
+        inputs.parameters.set(kRelaySectionsParameter, 3);
+        inputs.parameters.set(kRelayStepParameter, taps[1]);
+        inputs.parameters.set(kRelayContactParameter, 0.05L);
         inputs.twoPart = twoPart;
         return kind->design(inputs);
     }
