@@ -15,10 +15,10 @@
 #include "bench/paint_counter.h"
 #include "calc/network/relay.h"
 #include "calc/design/design.h"
-#include "ui/designer/design_chart.h"
-#include "ui/designer/design_form.h"
+#include "ui/designer/charts/design_chart.h"
 #include "ui/designer/designer_window.h"
-#include "ui/designer/stepped_field.h"
+#include "ui/designer/form/design_form.h"
+#include "ui/designer/form/stepped_field.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>

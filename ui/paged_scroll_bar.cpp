@@ -9,10 +9,21 @@
 
 namespace stepatt {
 
+namespace {
+
+// For QAccessible::installFactory.
+QAccessibleInterface* accessibleOf(const QString&, QObject* object) {
+    if (auto* bar = qobject_cast<PagedScrollBar*>(object)) {
+        return new PagedScrollBarAccessible(bar, *bar);
+    }
+    return nullptr;
+}
+
+} // namespace
+
 PagedScrollBar::PagedScrollBar(Qt::Orientation orientation, QWidget* parent)
     : QScrollBar(orientation, parent) {
-    static const bool kAccessibleInstalled =
-        (QAccessible::installFactory(&PagedScrollBarAccessible::create), true);
+    static const bool kAccessibleInstalled = (QAccessible::installFactory(&accessibleOf), true);
     Q_UNUSED(kAccessibleInstalled)
     setFocusPolicy(Qt::StrongFocus);
     connect(this, &QAbstractSlider::actionTriggered, this, &PagedScrollBar::applyAction);

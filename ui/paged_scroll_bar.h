@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ui/paged_positions.h"
+
 #include <QScrollBar>
 
 namespace stepatt {
@@ -9,7 +11,7 @@ namespace stepatt {
 // long, can be dragged only over min..(max - page + 1): the last positions are reached with
 // the arrows, the track or the keys, and the thumb then stays at its right end. Screen readers
 // are told the position (PagedScrollBarAccessible), not the thumb's value.
-class PagedScrollBar : public QScrollBar {
+class PagedScrollBar : public QScrollBar, public PagedPositions {
     Q_OBJECT
 public:
     explicit PagedScrollBar(Qt::Orientation orientation, QWidget* parent = nullptr);
@@ -17,14 +19,14 @@ public:
     // Positions min..max, a thumb of `page` positions; small and large steps per action.
     void setLimits(int min, int max, int page);
     void setChanges(int smallChange, int largeChange);
-    int smallChange() const { return m_smallChange; }
+    int smallChange() const override { return m_smallChange; }
 
-    int position() const { return m_position; }
+    int position() const override { return m_position; }
     // Brought into range; positionChanged when it differs from the current position.
-    void setPosition(int position);
+    void setPosition(int position) override;
 
-    int minimumPosition() const { return m_min; }
-    int maximumPosition() const { return m_max; }
+    int minimumPosition() const override { return m_min; }
+    int maximumPosition() const override { return m_max; }
     // The last position the thumb can be dragged to.
     int dragLimit() const { return maximum(); }
 

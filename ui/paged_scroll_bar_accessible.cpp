@@ -1,23 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/paged_scroll_bar_accessible.h"
 
-#include "ui/paged_scroll_bar.h"
-
 namespace stepatt {
 
-PagedScrollBarAccessible::PagedScrollBarAccessible(PagedScrollBar* bar)
-    : QAccessibleWidget(bar, QAccessible::ScrollBar) {}
-
-QAccessibleInterface* PagedScrollBarAccessible::create(const QString&, QObject* object) {
-    if (auto* bar = qobject_cast<PagedScrollBar*>(object)) {
-        return new PagedScrollBarAccessible(bar);
-    }
-    return nullptr;
-}
-
-PagedScrollBar* PagedScrollBarAccessible::bar() const {
-    return static_cast<PagedScrollBar*>(object());
-}
+PagedScrollBarAccessible::PagedScrollBarAccessible(QWidget* bar, PagedPositions& positions)
+    : QAccessibleWidget(bar, QAccessible::ScrollBar), m_positions(positions) {}
 
 void* PagedScrollBarAccessible::interface_cast(QAccessible::InterfaceType type) {
     if (type == QAccessible::ValueInterface) {
@@ -28,29 +15,29 @@ void* PagedScrollBarAccessible::interface_cast(QAccessible::InterfaceType type) 
 
 QString PagedScrollBarAccessible::text(QAccessible::Text t) const {
     if (t == QAccessible::Value) {
-        return QString::number(bar()->position());
+        return QString::number(m_positions.position());
     }
     return QAccessibleWidget::text(t);
 }
 
 QVariant PagedScrollBarAccessible::currentValue() const {
-    return bar()->position();
+    return m_positions.position();
 }
 
 void PagedScrollBarAccessible::setCurrentValue(const QVariant& value) {
-    bar()->setPosition(value.toInt());
+    m_positions.setPosition(value.toInt());
 }
 
 QVariant PagedScrollBarAccessible::maximumValue() const {
-    return bar()->maximumPosition();
+    return m_positions.maximumPosition();
 }
 
 QVariant PagedScrollBarAccessible::minimumValue() const {
-    return bar()->minimumPosition();
+    return m_positions.minimumPosition();
 }
 
 QVariant PagedScrollBarAccessible::minimumStepSize() const {
-    return bar()->smallChange();
+    return m_positions.smallChange();
 }
 
 } // namespace stepatt

@@ -150,18 +150,6 @@ std::optional<DesignProblem> checkKindParameters(const network::Kind& kind,
     return std::nullopt;
 }
 
-std::string_view fieldOf(network::Field field) {
-    switch (field) {
-    case network::Field::Total:
-        return field::kTotalKohm;
-    case network::Field::Law:
-        return field::kLaw;
-    case network::Field::Load:
-        break;
-    }
-    return field::kLoadOhm;
-}
-
 // The kind named, its fields, and whether it can design from them: a load it cannot drive is
 // the load's problem.
 std::optional<DesignProblem> checkKind(const Design& design, const FieldNamer& name) {
@@ -190,7 +178,7 @@ std::optional<DesignProblem> checkKind(const Design& design, const FieldNamer& n
         const DesignInputs inputs(nearest);
         (void)kind->design(inputs.inputs());
     } catch (const network::FieldError& error) {
-        const std::string_view field = fieldOf(error.field());
+        const std::string_view field = error.field();
         return DesignProblem{std::string(field), std::nullopt,
                              name({field, std::nullopt}, true) + ": " + error.what()};
     } catch (const InputError& error) {

@@ -20,14 +20,22 @@ enum class Field {
     Load,  // every kind takes it: never among fields(), but a kind may refuse a load
 };
 
-// Inputs a kind cannot design from, for a field's reason: the field the user should change.
+// The design file's name of a common field: "total_kohm", "law", "load_ohm".
+std::string_view fieldKey(Field field);
+
+// Inputs a kind cannot design from, for a field's reason: the field the user should change, by
+// the design file's name of it (a parameter's key, or fieldKey()).
 class FieldError : public InputError {
 public:
-    FieldError(Field field, const std::string& what) : InputError(what), m_field(field) {}
-    Field field() const { return m_field; }
+    FieldError(std::string_view field, const std::string& what)
+        : InputError(what), m_field(field) {}
+    FieldError(Field field, const std::string& what) : FieldError(fieldKey(field), what) {}
+    FieldError(const Parameter& parameter, const std::string& what)
+        : FieldError(parameter.key, what) {}
+    std::string_view field() const { return m_field; }
 
 private:
-    Field m_field;
+    std::string_view m_field;
 };
 
 // One kind of attenuator: its name, the inputs it takes (the common ones among fields(), its own

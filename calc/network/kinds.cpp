@@ -13,6 +13,18 @@
 
 namespace stepatt::network {
 
+std::string_view fieldKey(Field field) {
+    switch (field) {
+    case Field::Total:
+        return "total_kohm";
+    case Field::Law:
+        return "law";
+    case Field::Load:
+        break;
+    }
+    return "load_ohm";
+}
+
 bool Kind::uses(Field field) const {
     return std::ranges::find(fields(), field) != fields().end();
 }

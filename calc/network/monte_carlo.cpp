@@ -293,4 +293,12 @@ ToleranceAnalysis networkMonteCarlo(const Network& network, const Surroundings& 
     return arena.execute([&] { return analyse(network, surroundings, settings, stop); });
 }
 
+// Network's own Monte Carlo is this one; here, so that the network does not include its Monte
+// Carlo, which is made of it.
+ToleranceAnalysis Network::monteCarlo(const Surroundings& surroundings,
+                                      const ToleranceSettings& settings, int threads,
+                                      std::stop_token stop) const {
+    return networkMonteCarlo(*this, surroundings, settings, threads, std::move(stop));
+}
+
 } // namespace stepatt::network

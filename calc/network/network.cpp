@@ -2,7 +2,6 @@
 #include "calc/network/network.h"
 
 #include "calc/extended_math.h"
-#include "calc/network/monte_carlo.h"
 
 #include <cmath>
 
@@ -83,12 +82,6 @@ void Network::gains(std::span<const double> partOhm, const Surroundings& surroun
     for (std::size_t i = 0; i < all.size() && i < gains.size(); ++i) {
         gains[i] = static_cast<double>(std::exp(all[i].actualDb * kLn10 / 20.0L));
     }
-}
-
-ToleranceAnalysis Network::monteCarlo(const Surroundings& surroundings,
-                                      const ToleranceSettings& settings, int threads,
-                                      std::stop_token stop) const {
-    return networkMonteCarlo(*this, surroundings, settings, threads, std::move(stop));
 }
 
 std::vector<DbRange> Network::worstCase(const Surroundings& surroundings,

@@ -128,7 +128,7 @@ public:
                                            long double tolerance) const;
 
     // The Monte Carlo of channel pairs built from the parts, one entry per position
-    // (calc/network/monte_carlo.h).
+    // (calc/network/monte_carlo.h, where it is defined).
     virtual ToleranceAnalysis monteCarlo(const Surroundings& surroundings,
                                          const ToleranceSettings& settings, int threads,
                                          std::stop_token stop) const;

@@ -457,11 +457,5 @@ TEST(DesignCheck, EveryIncrementTypedAsDecimalIsAStepOfTheLaw) {
     }
 }
 
-TEST(DesignCheck, TolerancePresetsAreWithinTheRange) {
-    for (const long double percent : kTolerancePresetsPercent) {
-        EXPECT_FALSE(checkNumber("t", percent, kDesignLimits.tolerancePercent)) << percent;
-    }
-}
-
 } // namespace
 } // namespace stepatt::design

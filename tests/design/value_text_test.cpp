@@ -56,5 +56,24 @@ TEST(BuilderText, KeepsThreeDigitsOfEverySeries) {
     EXPECT_EQ(builderText(1024.0L, "."), "1.02 kΩ");  // not a series value: three digits
 }
 
+struct OhmsCase {
+    long double ohms;
+    std::string text;
+};
+
+class BuilderOhmsText : public ::testing::TestWithParam<OhmsCase> {};
+
+TEST_P(BuilderOhmsText, KeepsTheBuildersThreeDigitsInOhms) {
+    EXPECT_EQ(builderOhmsText(GetParam().ohms), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, BuilderOhmsText,
+    ::testing::Values(OhmsCase{4700, "4700"}, OhmsCase{4699.999999999999L, "4700"},
+                      OhmsCase{51.1L, "51.1"}, OhmsCase{0.12L, "0.12"},
+                      OhmsCase{1e9L, "1000000000"}, OhmsCase{-1377.22L, "-1380"}, OhmsCase{0, "0"},
+                      OhmsCase{std::numeric_limits<long double>::infinity(), "inf"},
+                      OhmsCase{std::numeric_limits<long double>::quiet_NaN(), "nan"}));
+
 } // namespace
 } // namespace stepatt::design

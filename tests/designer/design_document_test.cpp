@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/design/design_file.h"
-#include "ui/designer/design_document.h"
-#include "ui/designer/tolerance_runner.h"
+#include "ui/designer/document/design_document.h"
+#include "ui/designer/document/tolerance_runner.h"
 
 #include <QFile>
 #include <QSignalSpy>

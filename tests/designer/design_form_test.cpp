@@ -3,8 +3,8 @@
 #include "calc/network/relay.h"
 #include "calc/design/design_check.h"
 #include "tests/support/offscreen_main.h"
-#include "ui/designer/design_form.h"
-#include "ui/designer/stepped_field.h"
+#include "ui/designer/form/design_form.h"
+#include "ui/designer/form/stepped_field.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

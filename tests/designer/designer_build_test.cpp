@@ -6,11 +6,11 @@
 #include "calc/network/relay.h"
 #include "tests/support/offscreen_main.h"
 #include "tests/support/settings_folder.h"
-#include "ui/designer/bill_of_materials_model.h"
-#include "ui/designer/build_exports.h"
-#include "ui/designer/design_document.h"
-#include "ui/designer/design_form.h"
 #include "ui/designer/designer_window.h"
+#include "ui/designer/document/design_document.h"
+#include "ui/designer/files/build_exports.h"
+#include "ui/designer/form/design_form.h"
+#include "ui/designer/results/bill_of_materials_model.h"
 
 #include <QAction>
 #include <QCheckBox>

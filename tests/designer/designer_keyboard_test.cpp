@@ -2,10 +2,10 @@
 #include "tests/support/offscreen_main.h"
 #include "calc/network/relay.h"
 #include "tests/support/settings_folder.h"
-#include "ui/designer/design_document.h"
-#include "ui/designer/design_form.h"
 #include "ui/designer/designer_window.h"
-#include "ui/designer/stepped_field.h"
+#include "ui/designer/document/design_document.h"
+#include "ui/designer/form/design_form.h"
+#include "ui/designer/form/stepped_field.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,13 +3,13 @@
 #include "calc/network/relay.h"
 #include "tests/support/offscreen_main.h"
 #include "tests/support/settings_folder.h"
-#include "ui/designer/bill_of_materials_model.h"
-#include "ui/designer/design_chart.h"
-#include "ui/designer/design_document.h"
-#include "ui/designer/design_form.h"
-#include "ui/designer/design_table_model.h"
+#include "ui/designer/charts/design_chart.h"
 #include "ui/designer/designer_window.h"
-#include "ui/designer/section_table_model.h"
+#include "ui/designer/document/design_document.h"
+#include "ui/designer/form/design_form.h"
+#include "ui/designer/results/bill_of_materials_model.h"
+#include "ui/designer/results/design_table_model.h"
+#include "ui/designer/results/section_table_model.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -4,15 +4,15 @@
 #include "tests/support/offscreen_main.h"
 #include "tests/support/pdf_text.h"
 #include "tests/support/settings_folder.h"
-#include "ui/designer/bill_of_materials_model.h"
-#include "ui/designer/check_sheet_model.h"
-#include "ui/designer/check_sheet_printing.h"
-#include "ui/designer/design_document.h"
-#include "ui/designer/design_form.h"
-#include "ui/designer/design_printing.h"
-#include "ui/designer/design_table_model.h"
-#include "ui/designer/design_texts.h"
 #include "ui/designer/designer_window.h"
+#include "ui/designer/document/design_document.h"
+#include "ui/designer/form/design_form.h"
+#include "ui/designer/printing/check_sheet_printing.h"
+#include "ui/designer/printing/design_printing.h"
+#include "ui/designer/results/bill_of_materials_model.h"
+#include "ui/designer/results/check_sheet_model.h"
+#include "ui/designer/results/design_table_model.h"
+#include "ui/designer/results/design_texts.h"
 
 #include <QAction>
 #include <QDir>

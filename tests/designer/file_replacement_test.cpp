@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // How the designer writes its files: the whole new content or the old one, whatever fails; what
 // is not a file refused; and no copy left where a killed save can leave none.
-#include "ui/designer/file_replacement.h"
+#include "ui/designer/files/file_replacement.h"
 
 #include <cerrno>
 #include <csignal>

@@ -4,8 +4,8 @@
 #include "calc/design/design.h"
 #include "calc/design/extended_text.h"
 #include "tests/calc/matching/matching_fixtures.h"
-#include "ui/designer/design_document.h"
-#include "ui/designer/measured_batch.h"
+#include "ui/designer/document/design_document.h"
+#include "ui/designer/matching/measured_batch.h"
 
 #include <QSignalSpy>
 #include <QString>

@@ -7,10 +7,10 @@
 #include "tests/designer/matching_helpers.h"
 #include "tests/support/offscreen_main.h"
 #include "tests/support/settings_folder.h"
-#include "ui/designer/assignment_sheet_model.h"
-#include "ui/designer/design_document.h"
-#include "ui/designer/designer_settings.h"
-#include "ui/designer/measured_batch.h"
+#include "ui/designer/document/design_document.h"
+#include "ui/designer/document/designer_settings.h"
+#include "ui/designer/matching/assignment_sheet_model.h"
+#include "ui/designer/matching/measured_batch.h"
 
 #include <QFile>
 #include <QStandardPaths>

@@ -5,8 +5,8 @@
 #include "calc/matching/matching.h"
 #include "tests/designer/matching_helpers.h"
 #include "tests/support/offscreen_main.h"
-#include "ui/designer/design_document.h"
-#include "ui/designer/measured_batch.h"
+#include "ui/designer/document/design_document.h"
+#include "ui/designer/matching/measured_batch.h"
 
 #include <QFile>
 #include <QSignalSpy>

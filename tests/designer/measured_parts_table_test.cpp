@@ -4,11 +4,11 @@
 // Delete, the locale's decimal mark, and the last column's word on every part.
 #include "tests/designer/matching_helpers.h"
 #include "tests/support/offscreen_main.h"
-#include "ui/designer/design_document.h"
-#include "ui/designer/measured_batch.h"
-#include "ui/designer/measured_parts_model.h"
-#include "ui/designer/measured_parts_panel.h"
-#include "ui/designer/measured_parts_view.h"
+#include "ui/designer/document/design_document.h"
+#include "ui/designer/matching/measured_batch.h"
+#include "ui/designer/matching/measured_parts_model.h"
+#include "ui/designer/matching/measured_parts_panel.h"
+#include "ui/designer/matching/measured_parts_view.h"
 
 #include <QApplication>
 #include <QSignalSpy>

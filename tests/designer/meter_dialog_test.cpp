@@ -5,11 +5,11 @@
 #include "tests/designer/matching_helpers.h"
 #include "tests/support/offscreen_main.h"
 #include "tests/support/settings_folder.h"
-#include "ui/designer/design_document.h"
 #include "ui/designer/designer_window.h"
-#include "ui/designer/matching_view.h"
-#include "ui/designer/measured_batch.h"
-#include "ui/designer/meter_dialog.h"
+#include "ui/designer/document/design_document.h"
+#include "ui/designer/matching/matching_view.h"
+#include "ui/designer/matching/measured_batch.h"
+#include "ui/designer/matching/meter_dialog.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/offscreen_main.h"
 #include "tests/support/pdf_text.h"
-#include "ui/designer/plain_text_delegate.h"
+#include "ui/designer/results/plain_text_delegate.h"
 
 #include <QPainter>
 #include <QPdfWriter>

@@ -8,10 +8,10 @@
 #include "tests/support/offscreen_main.h"
 #include "tests/support/pdf_text.h"
 #include "tests/support/settings_folder.h"
-#include "ui/designer/assignment_printing.h"
-#include "ui/designer/design_printing.h"
 #include "ui/designer/designer_window.h"
-#include "ui/designer/matching_view.h"
+#include "ui/designer/matching/matching_view.h"
+#include "ui/designer/printing/assignment_printing.h"
+#include "ui/designer/printing/design_printing.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // The designer's save of a file on its own, for tests that run it under a library loaded to
 // fail or kill it: `save_file_probe PATH TEXT` writes TEXT as the whole of the file at PATH as
 // the designer saves and exports, and ends with 0, or with 1 and the message on standard error.
-#include "ui/designer/design_files.h"
+#include "ui/designer/files/design_files.h"
 
 #include <QFile>
 #include <cstdio>

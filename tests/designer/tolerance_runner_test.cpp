@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/design/design_analysis.h"
 #include "tests/support/offscreen_main.h"
-#include "ui/designer/tolerance_runner.h"
+#include "ui/designer/document/tolerance_runner.h"
 
 #include <QSignalSpy>
 #include <atomic>

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/chart/chart_mouse_gestures.h"
 
-#include "ui/chart/result_chart.h"
-
 #include <QMouseEvent>
 #include <QRubberBand>
+#include <qcustomplot.h>
 
 namespace stepatt {
 
@@ -17,7 +16,7 @@ constexpr int kMinimumUndoPixels = 3;
 
 } // namespace
 
-ChartMouseGestures::ChartMouseGestures(ResultChart* chart)
+ChartMouseGestures::ChartMouseGestures(QCustomPlot* chart)
     : QObject(chart), m_chart(chart), m_band(new QRubberBand(QRubberBand::Rectangle, chart)) {
     chart->installEventFilter(this);
 }
@@ -61,7 +60,7 @@ bool ChartMouseGestures::move(const QMouseEvent& event) {
     if (m_drag == Drag::Zoom) {
         m_band->setGeometry(QRect(m_origin, at).normalized());
     } else if (m_drag == Drag::Scroll && at != m_last) {
-        m_chart->scrollBy(at - m_last);
+        emit scrollAsked(at - m_last);
     } else {
         return m_drag != Drag::None;
     }
@@ -79,7 +78,7 @@ bool ChartMouseGestures::release(const QMouseEvent& event) {
     }
     if (m_drag == Drag::Scroll && event.button() == Qt::RightButton) {
         if (at != m_last) {
-            m_chart->scrollBy(at - m_last);
+            emit scrollAsked(at - m_last);
         }
         m_drag = Drag::None;
         return true;
@@ -91,10 +90,10 @@ void ChartMouseGestures::finishZoomDrag(const QPoint& end) {
     const QPoint drag = end - m_origin;
     if (drag.x() > 0 && drag.y() > 0) {
         if (drag.x() >= kMinimumZoomPixels && drag.y() >= kMinimumZoomPixels) {
-            m_chart->zoomTo(QRect(m_origin, end));
+            emit zoomAsked(QRect(m_origin, end));
         }
     } else if (drag.manhattanLength() >= kMinimumUndoPixels) {
-        m_chart->undoZoom();
+        emit undoZoomAsked();
     }
 }
 

@@ -4,19 +4,26 @@
 #include <QObject>
 #include <QPoint>
 
+class QCustomPlot;
 class QMouseEvent;
+class QRect;
 class QRubberBand;
 
 namespace stepatt {
 
-class ResultChart;
-
 // The chart's mouse: a left drag towards the lower right zooms to the dragged rectangle, a left
 // drag in any other direction undoes the zoom, a right drag that starts in the plot area scrolls.
+// The chart does what the gestures ask for (ResultChart connects them).
 class ChartMouseGestures : public QObject {
     Q_OBJECT
 public:
-    explicit ChartMouseGestures(ResultChart* chart);
+    explicit ChartMouseGestures(QCustomPlot* chart);
+
+signals:
+    // The dragged rectangle, in the chart's pixels.
+    void zoomAsked(const QRect& area);
+    void undoZoomAsked();
+    void scrollAsked(const QPoint& delta);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -29,7 +36,7 @@ private:
     bool release(const QMouseEvent& event);
     void finishZoomDrag(const QPoint& end);
 
-    ResultChart* m_chart;
+    QCustomPlot* m_chart;
     QRubberBand* m_band;
     Drag m_drag = Drag::None;
     QPoint m_origin;

@@ -45,6 +45,9 @@ ResultChart::ResultChart(QWidget* parent) : QCustomPlot(parent) {
     setupSeries();
     setupLegend();
     m_gestures = new ChartMouseGestures(this);
+    connect(m_gestures, &ChartMouseGestures::zoomAsked, this, &ResultChart::zoomTo);
+    connect(m_gestures, &ChartMouseGestures::undoZoomAsked, this, &ResultChart::undoZoom);
+    connect(m_gestures, &ChartMouseGestures::scrollAsked, this, &ResultChart::scrollBy);
     fitToSize();
     // Any replot, also the one QCustomPlot queues for itself, shows every change made before it.
     connect(this, &QCustomPlot::beforeReplot, this, [this] { m_replotPending = false; });

@@ -1,24 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/designer/designer_window.h"
 
-#include "ui/designer/assignment_panel.h"
-#include "ui/designer/bill_of_materials_model.h"
-#include "ui/designer/build_exports.h"
-#include "ui/designer/check_sheet_printing.h"
-#include "ui/designer/compact_header_view.h"
-#include "ui/designer/design_chart.h"
-#include "ui/designer/design_document.h"
-#include "ui/designer/design_form.h"
-#include "ui/designer/design_printing.h"
-#include "ui/designer/design_table_model.h"
-#include "ui/designer/design_texts.h"
-#include "ui/designer/match_chart.h"
-#include "ui/designer/matching_view.h"
-#include "ui/designer/measured_batch.h"
-#include "ui/designer/measured_parts_panel.h"
-#include "ui/designer/plain_text_delegate.h"
-#include "ui/designer/section_table_model.h"
-#include "ui/designer/table_text.h"
+#include "ui/designer/charts/design_chart.h"
+#include "ui/designer/charts/match_chart.h"
+#include "ui/designer/document/design_document.h"
+#include "ui/designer/files/build_exports.h"
+#include "ui/designer/form/design_form.h"
+#include "ui/designer/matching/assignment_panel.h"
+#include "ui/designer/matching/matching_view.h"
+#include "ui/designer/matching/measured_batch.h"
+#include "ui/designer/matching/measured_parts_panel.h"
+#include "ui/designer/printing/check_sheet_printing.h"
+#include "ui/designer/printing/design_printing.h"
+#include "ui/designer/results/bill_of_materials_model.h"
+#include "ui/designer/results/compact_header_view.h"
+#include "ui/designer/results/design_table_model.h"
+#include "ui/designer/results/design_texts.h"
+#include "ui/designer/results/plain_text_delegate.h"
+#include "ui/designer/results/section_table_model.h"
+#include "ui/designer/results/table_text.h"
 #include "ui/file_names.h"
 
 #include <QAction>
@@ -414,8 +414,7 @@ void DesignerWindow::storeSession(bool discardChanges) {
 // A valid design in the fields: the user's change of `field`, or the form given a design.
 void DesignerWindow::formChanged(const design::Design& design, const QString& field) {
     if (field.isEmpty()) {
-        m_document->edit(design, tr("Design"));
-        m_document->closeEditStep();
+        m_document->replaceDesign(design);
         return;
     }
     m_document->edit(design, field);

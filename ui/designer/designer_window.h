@@ -2,8 +2,8 @@
 #pragma once
 
 #include "calc/design/design_analysis.h"
-#include "ui/designer/design_export.h"
-#include "ui/designer/designer_settings.h"
+#include "ui/designer/document/designer_settings.h"
+#include "ui/designer/files/design_export.h"
 
 #include <QMainWindow>
 #include <optional>

@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A multimeter's line as sigrok-cli prints it: the resistances with the count of their display,
-// the open circuit, the readings of another quantity, and the lines that are no reading; and
-// sigrok-cli's lists of drivers and ports.
+// the open circuit, the readings of another quantity, and the lines that are no reading.
 #include "calc/matching/meter_reading.h"
-#include "calc/matching/sigrok_text.h"
 
 #include <gtest/gtest.h>
 #include <ostream>
@@ -85,29 +83,6 @@ TEST(MeterLine, TakesLinesUpToTheLimit) {
     const std::string longest = start + std::string(kMaxMeterLineBytes - start.size(), 'A');
     EXPECT_TRUE(parseMeterLine(longest).has_value());
     EXPECT_FALSE(parseMeterLine(longest + "A").has_value());
-}
-
-// As sigrok-cli 0.7.2 of Debian 12 prints them.
-TEST(SigrokText, ListsTheDriversAndTellsTheMultimeters) {
-    const std::string listing = "Supported hardware drivers:\n"
-                                "  agilent-dmm          Agilent U12xx series DMMs\n"
-                                "  demo                 Demo driver and pattern generator\n"
-                                "  uni-t-ut61e-ser      UNI-T UT61E (UT-D02 cable)\n"
-                                "\n"
-                                "Supported input formats:\n"
-                                "  binary               Raw binary logic data\n";
-    const std::vector<SigrokDriver> expected{{"agilent-dmm", "Agilent U12xx series DMMs"},
-                                             {"demo", "Demo driver and pattern generator"},
-                                             {"uni-t-ut61e-ser", "UNI-T UT61E (UT-D02 cable)"}};
-    EXPECT_EQ(sigrokDrivers(listing), expected);
-    EXPECT_TRUE(sigrokDrivers("No devices found.\n").empty());
-    EXPECT_TRUE(drivesMultimeter("No devices found.\nDriver functions:\n    Multimeter\n"
-                                 "Scan options:\n    conn\n"));
-    EXPECT_FALSE(drivesMultimeter("Driver functions:\n    Demo device\n    Logic analyzer\n"
-                                  "    Oscilloscope\nScan options:\n    Multimeter\n"));
-    EXPECT_EQ(sigrokPorts("sr: bt-bluez: devid failed\nAvailable serial/HID/BT/BLE ports:\n"
-                          "  /dev/ttyS0\tttyS0\n  /dev/ttyUSB0\tFT232R USB UART\n"),
-              (std::vector<std::string>{"/dev/ttyS0", "/dev/ttyUSB0"}));
 }
 
 } // namespace

@@ -5,12 +5,42 @@
 #include "calc/network/relay.h"
 #include "calc/network/network.h"
 
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace stepatt::network::test {
+
+constexpr long double kOhmAccuracy = 1e-9L;
+constexpr long double kDbAccuracy = 1e-12L;
+
+inline long double db(long double ratio) {
+    return 20.0L * std::log10(ratio);
+}
+
+inline long double parallel(long double a, long double b) {
+    return a * b / (a + b);
+}
+
+// A rotary law of two positions: the top and one at `depthDb`, or a list of taps.
+struct Inputs {
+    std::vector<long double> taps;
+    NetworkInputs inputs;
+
+    Inputs(std::vector<long double> tapDb, long double impedance, std::optional<long double> load,
+           long double source = 0, bool mute = false)
+        : taps(std::move(tapDb)) {
+        inputs.common.law = TapLaw{taps};
+        inputs.common.series = &kE24Series;
+        inputs.common.loadOhm = load;
+        inputs.parameters.set(kImpedanceParameter, impedance);
+        inputs.parameters.set(kSourceParameter, source);
+        inputs.parameters.set(kMuteParameter, mute);
+    }
+};
 
 // A small design of one kind: three positions (0, 3 and 9 dB, or 0, 10 and 20; the relay three
 // sections of the second's step), its load and source.

@@ -4,6 +4,7 @@
 #include "calc/network/network_analysis.h"
 #include "calc/network/relay.h"
 #include "calc/series_rounding.h"
+#include "network_fixtures.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -13,13 +14,8 @@
 namespace stepatt::network {
 namespace {
 
-long double db(long double ratio) {
-    return 20.0L * std::log10(ratio);
-}
-
-long double parallel(long double a, long double b) {
-    return a * b / (a + b);
-}
+using test::db;
+using test::parallel;
 
 NetworkInputs relayInputs(int sections, long double stepDb, long double z,
                           std::optional<long double> load, const SeriesTable& series = kE24Series) {
