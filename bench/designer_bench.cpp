@@ -13,8 +13,8 @@
 // Run with --benchmark_repetitions=10 and read the medians.
 
 #include "bench/paint_counter.h"
-#include "calc/network/relay.h"
 #include "calc/design/design.h"
+#include "calc/network/relay.h"
 #include "ui/designer/charts/design_chart.h"
 #include "ui/designer/designer_window.h"
 #include "ui/designer/form/design_form.h"
@@ -90,7 +90,8 @@ stepatt::design::Design relayDesign(bool search) {
     design.loadOhm = 47000;
     design.parameters.set(stepatt::network::kRelaySectionsParameter, 8);
     design.parameters.set(stepatt::network::kRelayStepParameter, 0.5L);
-    design.parameters.setChoice(stepatt::network::kRoundingParameter, search ? "search" : "nearest");
+    design.parameters.setChoice(stepatt::network::kRoundingParameter,
+                                search ? "search" : "nearest");
     design.series = "E96";
     design.tolerancePercent = 1;
     design.trials = 10000;
@@ -221,7 +222,8 @@ void timeChainChanges(benchmark::State& state, bool complete) {
 }
 
 void timeRelayChanges(benchmark::State& state, bool complete) {
-    DesignerUnderTest designer(relayDesign(state.range(0) != 0), stepatt::network::kRelayStepParameter.key);
+    DesignerUnderTest designer(relayDesign(state.range(0) != 0),
+                               stepatt::network::kRelayStepParameter.key);
     timeChanges(state, designer, complete);
 }
 

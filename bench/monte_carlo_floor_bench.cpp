@@ -271,7 +271,8 @@ Case relayCase() {
     inputs.parameters.set(stepatt::network::kImpedanceParameter, 10000);
     inputs.parameters.set(stepatt::network::kRelaySectionsParameter, 8);
     inputs.parameters.set(stepatt::network::kRelayStepParameter, 0.5L);
-    inputs.parameters.setChoice(stepatt::network::kRoundingParameter, stepatt::network::roundingName(stepatt::network::Rounding::Search));
+    inputs.parameters.setChoice(stepatt::network::kRoundingParameter,
+                                stepatt::network::roundingName(stepatt::network::Rounding::Search));
     auto relay = std::make_shared<const stepatt::network::RelayNetwork>(inputs);
     return networkCase("relay8", relay, {47000.0L, 0});
 }

@@ -18,7 +18,8 @@ stepatt::network::NetworkInputs relayInputs(stepatt::network::Rounding rounding)
     inputs.parameters.set(stepatt::network::kImpedanceParameter, 10000);
     inputs.parameters.set(stepatt::network::kRelaySectionsParameter, 8);
     inputs.parameters.set(stepatt::network::kRelayStepParameter, 0.5L);
-    inputs.parameters.setChoice(stepatt::network::kRoundingParameter, stepatt::network::roundingName(rounding));
+    inputs.parameters.setChoice(stepatt::network::kRoundingParameter,
+                                stepatt::network::roundingName(rounding));
     return inputs;
 }
 

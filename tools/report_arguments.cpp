@@ -572,9 +572,8 @@ void checkKindOptions(const Options& options) {
     }
     const network::Parameter& rounding = network::kRoundingParameter;
     if (options.parameters.holds(rounding.key) &&
-        std::ranges::find(kind.roundings(),
-                          network::roundingNamed(options.parameters.choice(rounding))) ==
-            kind.roundings().end()) {
+        std::ranges::find(kind.roundings(), network::roundingNamed(options.parameters.choice(
+                                                rounding))) == kind.roundings().end()) {
         throw UsageError{std::string(rounding.option) + ": that rounding has no place" + with};
     }
     if (options.output == Output::Points && !kind.uses(network::Field::Total)) {

@@ -15,7 +15,7 @@ namespace {
 // parameter several kinds share, or the place of every kind's own rows.
 struct HelpEntry {
     std::string_view option{}; // with its value's name: "--series NAME"
-    std::string_view help{}; // its lines, each but the last ending in a new line
+    std::string_view help{};   // its lines, each but the last ending in a new line
     const network::Parameter* parameter = nullptr;
     bool kindsOwnRows = false;
 };
@@ -52,8 +52,7 @@ constexpr HelpEntry kEntries[] = {
              "(one series resistor and a shunt per position), ladder (an L-pad per\n"
              "position, at a constant input impedance) or relay (binary L-pad sections,\n"
              "each switched in or bypassed by a relay; no STEPS or taps)"},
-    {.option = "--e96",
-     .help = "the E96 series (the same as --series E96)"},
+    {.option = "--e96", .help = "the E96 series (the same as --series E96)"},
     {.option = "--series NAME",
      .help = "the series: E3, E6, E12, E24 (the default), E48, E96 or E192"},
     {.option = "--load OHMS",
@@ -95,8 +94,7 @@ constexpr HelpEntry kEntries[] = {
              "columns worst_low_db, worst_high_db, spread_p95_db and match_p95_db"},
     {.option = "--trials N",
      .help = "the Monte Carlo's channel pairs, 100 to 10000000 (default 10000)"},
-    {.option = "--seed S",
-     .help = "the Monte Carlo's seed, a 64-bit unsigned number (default 1)"},
+    {.option = "--seed S", .help = "the Monte Carlo's seed, a 64-bit unsigned number (default 1)"},
     {.option = "--measured FILE",
      .help = "a list of measured parts (nominal,measured[,label] a line, a header line\n"
              "allowed; \";\" or a tab between the fields with --decimal-mark ,): each\n"
@@ -121,8 +119,7 @@ constexpr HelpEntry kEntries[] = {
     {.option = "--csv",
      .help = "one line per resistor of the report (per position for the shunt and\n"
              "the ladder), in C notation"},
-    {.option = "--json",
-     .help = "the inputs, the rows and the summary as one JSON document"},
+    {.option = "--json", .help = "the inputs, the rows and the summary as one JSON document"},
     {.option = "--parts",
      .help = "the parts: part,role,position,desired_ohm,standard_ohm,error_percent"},
     {.option = "--bill",
@@ -148,12 +145,9 @@ constexpr HelpEntry kEntries[] = {
              "attenuation), with the source, the load and the capacitance; none of a\n"
              "position beyond SPICE's double numbers (a part below 1e-300 ohms, a level\n"
              "more than 6000 dB down) or with a part of 0 ohms or less"},
-    {.option = "--help",
-     .help = "this text"},
-    {.option = "--version",
-     .help = "the program's version"},
-    {.option = "--",
-     .help = "ends the options, for a DB_TEXT such as \"-\""},
+    {.option = "--help", .help = "this text"},
+    {.option = "--version", .help = "the program's version"},
+    {.option = "--", .help = "ends the options, for a DB_TEXT such as \"-\""},
 };
 
 // "  --load OHMS      the next stage's ...": the option in a column of 17, or followed by two
@@ -172,9 +166,9 @@ std::string entryText(std::string_view option, std::string_view help) {
 }
 
 std::string parameterText(const network::Parameter& row) {
-    const std::string option =
-        row.valueName.empty() ? std::string(row.option)
-                              : std::string(row.option) + " " + std::string(row.valueName);
+    const std::string option = row.valueName.empty()
+                                   ? std::string(row.option)
+                                   : std::string(row.option) + " " + std::string(row.valueName);
     return entryText(option, row.help);
 }
 

@@ -6,8 +6,8 @@
 #include "calc/float_faults.h"
 #include "calc/input_error.h"
 #include "calc/network/relay.h"
-#include "calc/network/shared_parameters.h"
 #include "calc/network/series_chain.h"
+#include "calc/network/shared_parameters.h"
 
 #include <algorithm>
 #include <cmath>

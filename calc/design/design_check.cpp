@@ -174,7 +174,7 @@ std::optional<DesignProblem> checkKind(const Design& design, const FieldNamer& n
         // A kind refuses inputs before it rounds: the nearest values spare the check a search.
         Design nearest = design;
         nearest.parameters.setChoice(network::kRoundingParameter,
-                               network::roundingName(network::Rounding::Nearest));
+                                     network::roundingName(network::Rounding::Nearest));
         const DesignInputs inputs(nearest);
         (void)kind->design(inputs.inputs());
     } catch (const network::FieldError& error) {

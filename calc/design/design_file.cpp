@@ -702,7 +702,8 @@ bool holdsVersion1Only(const Design& design) {
     const Design defaults;
     return design.kind == defaults.kind && !design.capacitancePf &&
            std::ranges::all_of(network::everyKindParameter(), [&](const network::Parameter* row) {
-               return network::sameValue(design.parameters.value(*row), network::defaultValue(*row));
+               return network::sameValue(design.parameters.value(*row),
+                                         network::defaultValue(*row));
            });
 }
 
@@ -753,10 +754,11 @@ std::string designFileText(const DesignFile& file) {
         laterVersion = std::max(laterVersion, row->fileVersion);
     }
     const bool first = !file.matching && !twoPart && later.empty() && holdsVersion1Only(design);
-    const int version = twoPart || laterVersion >= kTwoPartVersion ? std::max(kTwoPartVersion, laterVersion)
-                        : file.matching   ? kMatchingVersion
-                        : first           ? kFirstDesignFormatVersion
-                                          : kKindsVersion;
+    const int version = twoPart || laterVersion >= kTwoPartVersion
+                            ? std::max(kTwoPartVersion, laterVersion)
+                        : file.matching ? kMatchingVersion
+                        : first         ? kFirstDesignFormatVersion
+                                        : kKindsVersion;
     std::vector<Member> members{
         {kFormatKey, stringJson(kDesignFormatName)},
         {kVersionKey, std::to_string(version)},

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/network/ladder.h"
-#include "calc/network/shared_parameters.h"
 
 #include "calc/extended_math.h"
 #include "calc/float_environment.h"
 #include "calc/input_error.h"
 #include "calc/network/rotary_law.h"
+#include "calc/network/shared_parameters.h"
 #include "calc/series_rounding.h"
 
 #include <array>
@@ -82,7 +82,8 @@ void LadderNetwork::addPad(std::size_t position, const Ideal& ideal, long double
 void LadderNetwork::roundNearest(const NetworkInputs& inputs) {
     const SeriesTable& series = *inputs.common.series;
     for (std::size_t position = 0; position < positionCount(); ++position) {
-        const Ideal values = ideal(position, inputs.parameters.decimal(kImpedanceParameter), inputs.common.loadOhm);
+        const Ideal values =
+            ideal(position, inputs.parameters.decimal(kImpedanceParameter), inputs.common.loadOhm);
         addPad(position, values, RoundToSeries(values.series, series),
                RoundToSeries(values.shunt, series));
     }

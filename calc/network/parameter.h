@@ -28,8 +28,8 @@ struct Parameter {
     ParameterType type = ParameterType::Decimal;
     std::string_view unit{}; // as the tool's messages say it: "ohms" (read as 47k, 4k7), "dB"
     ParameterRange range{};
-    bool zeroAllowed = false; // 0 besides the range: the ideal source
-    bool noneAllowed = false; // may hold no value (null in the file); none is the default
+    bool zeroAllowed = false;      // 0 besides the range: the ideal source
+    bool noneAllowed = false;      // may hold no value (null in the file); none is the default
     long double defaultNumber = 0; // a decimal's, a whole number's or (not 0) a flag's
     std::string_view defaultChoice{};
     std::span<const std::string_view> choices{};

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/network/relay.h"
-#include "calc/network/shared_parameters.h"
 
 #include "calc/extended_math.h"
 #include "calc/float_environment.h"
 #include "calc/input_error.h"
 #include "calc/network/circuit_values.h"
 #include "calc/network/rotary_law.h"
+#include "calc/network/shared_parameters.h"
 #include "calc/series_rounding.h"
 #include "calc/text/number_text.h"
 
@@ -30,12 +30,10 @@ struct RelayValues {
 
 RelayValues relayValues(const NetworkInputs& inputs) {
     const ParameterValues& values = inputs.parameters;
-    return {values.wholeNumber(kRelaySectionsParameter),
-            values.decimal(kRelayStepParameter),
-            values.decimal(kImpedanceParameter),
-            sourceOhmOf(inputs),
-            values.decimal(kRelayContactParameter),
-            values.decimal(kRelayContactSpreadParameter)};
+    return {
+        values.wholeNumber(kRelaySectionsParameter), values.decimal(kRelayStepParameter),
+        values.decimal(kImpedanceParameter),         sourceOhmOf(inputs),
+        values.decimal(kRelayContactParameter),      values.decimal(kRelayContactSpreadParameter)};
 }
 
 bool isNonNegative(long double ohms) {
@@ -69,8 +67,8 @@ void checkInputs(const NetworkInputs& inputs, const RelayValues& relay) {
     const std::optional<long double>& load = inputs.common.loadOhm;
     if (load && !(*load > relay.impedanceOhm)) {
         throw FieldError(Field::Load, "a relay attenuator of input impedance " +
-                                          ohmText(relay.impedanceOhm) +
-                                          " cannot drive a load of " + ohmText(*load) +
+                                          ohmText(relay.impedanceOhm) + " cannot drive a load of " +
+                                          ohmText(*load) +
                                           ": the load must be above the impedance");
     }
     if (load && !std::isfinite(*load)) {
@@ -669,8 +667,8 @@ public:
 
 private:
     static constexpr std::array<Parameter, 7> kParameters{
-        kImpedanceParameter,   kSourceParameter,       kRoundingParameter,
-        kRelaySectionsParameter, kRelayStepParameter,  kRelayContactParameter,
+        kImpedanceParameter,         kSourceParameter,    kRoundingParameter,
+        kRelaySectionsParameter,     kRelayStepParameter, kRelayContactParameter,
         kRelayContactSpreadParameter};
     static constexpr std::array<Rounding, 2> kRoundings{Rounding::Nearest, Rounding::Search};
 };

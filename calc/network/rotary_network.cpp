@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/network/rotary_network.h"
-#include "calc/network/shared_parameters.h"
 
 #include "calc/input_error.h"
 #include "calc/network/rotary_law.h"
+#include "calc/network/shared_parameters.h"
 
 #include <cmath>
 
@@ -14,7 +14,8 @@ void checkInputs(const NetworkInputs& inputs) {
     if (inputs.common.series == nullptr) {
         throw InputError("no series given");
     }
-    if (!(inputs.parameters.decimal(kImpedanceParameter) > 0) || !std::isfinite(inputs.parameters.decimal(kImpedanceParameter))) {
+    if (!(inputs.parameters.decimal(kImpedanceParameter) > 0) ||
+        !std::isfinite(inputs.parameters.decimal(kImpedanceParameter))) {
         throw InputError("the impedance must be a positive number of ohms");
     }
     if (!(sourceOhmOf(inputs) >= 0) || !std::isfinite(sourceOhmOf(inputs))) {
@@ -28,7 +29,8 @@ void checkInputs(const NetworkInputs& inputs) {
 
 } // namespace
 
-RotaryNetwork::RotaryNetwork(const NetworkInputs& inputs) : m_mute(inputs.parameters.flag(kMuteParameter)) {
+RotaryNetwork::RotaryNetwork(const NetworkInputs& inputs)
+    : m_mute(inputs.parameters.flag(kMuteParameter)) {
     checkInputs(inputs);
     m_lawDb = rotaryLawDb(inputs.common.law, inputs.common.decimalMark);
     if (m_mute) {

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/network/series_chain.h"
-#include "calc/network/shared_parameters.h"
 
 #include "calc/chain_physics.h"
 #include "calc/extended_math.h"
 #include "calc/float_environment.h"
 #include "calc/float_faults.h"
+#include "calc/network/shared_parameters.h"
 #include "calc/tap_attenuation.h"
 
 #include <algorithm>

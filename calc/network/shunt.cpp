@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/network/shunt.h"
-#include "calc/network/shared_parameters.h"
 
 #include "calc/extended_math.h"
 #include "calc/float_environment.h"
 #include "calc/network/rotary_law.h"
+#include "calc/network/shared_parameters.h"
 #include "calc/series_rounding.h"
 
 #include <array>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The bill of materials: its lines, its order list, the values no shop sells and the switch.
 #include "calc/design/bill_of_materials.h"
-#include "calc/network/relay.h"
 #include "calc/design/design_analysis.h"
 #include "calc/network/kind.h"
+#include "calc/network/relay.h"
 #include "design_fixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The analysis of a design of each kind: what it lists, flags and names.
 #include "calc/design/bill_of_materials.h"
-#include "calc/network/relay.h"
 #include "calc/design/design_analysis.h"
+#include "calc/network/relay.h"
 #include "design_fixtures.h"
 
 #include <cmath>

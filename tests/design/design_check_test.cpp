@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/design/design_check.h"
-#include "calc/network/relay.h"
 #include "calc/design/extended_text.h"
+#include "calc/network/relay.h"
 
 #include <cmath>
 #include <functional>
@@ -281,7 +281,8 @@ INSTANTIATE_TEST_SUITE_P(
                       d.parameters.setChoice(network::kRoundingParameter, "search");
                   },
                   "rounding", "rounding is \"search\"; the Ladder rounds by nearest, pair"},
-        CheckCase{"a negative source", [](Design& d) { d.parameters.set(network::kSourceParameter, -1); }, "source_ohm",
+        CheckCase{"a negative source",
+                  [](Design& d) { d.parameters.set(network::kSourceParameter, -1); }, "source_ohm",
                   "source_ohm is -1; it must be 0 or from 0.000001 to 1000000"},
         CheckCase{"no capacitance", [](Design& d) { d.capacitancePf = 0; }, "capacitance_pf",
                   "capacitance_pf is 0; it must be from 0.001 to 1000000"},
@@ -374,10 +375,13 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"the least capacitance", [](Design& d) { d.capacitancePf = 0.001L; }, "", ""},
         CheckCase{"below the least capacitance", [](Design& d) { d.capacitancePf = 0.00099L; },
                   "capacitance_pf", "capacitance_pf is 0.00099; it must be from 0.001 to 1000000"},
-        CheckCase{"an ideal source", [](Design& d) { d.parameters.set(network::kSourceParameter, 0); }, "", ""},
-        CheckCase{"the least source", [](Design& d) { d.parameters.set(network::kSourceParameter, 1e-6L); }, "", ""},
-        CheckCase{"below the least source", [](Design& d) { d.parameters.set(network::kSourceParameter, 9.9e-7L); }, "source_ohm",
-                  "source_ohm is 9.9e-07; it must be 0 or from 0.000001 to 1000000"},
+        CheckCase{"an ideal source",
+                  [](Design& d) { d.parameters.set(network::kSourceParameter, 0); }, "", ""},
+        CheckCase{"the least source",
+                  [](Design& d) { d.parameters.set(network::kSourceParameter, 1e-6L); }, "", ""},
+        CheckCase{"below the least source",
+                  [](Design& d) { d.parameters.set(network::kSourceParameter, 9.9e-7L); },
+                  "source_ohm", "source_ohm is 9.9e-07; it must be 0 or from 0.000001 to 1000000"},
         CheckCase{"a relay's deep fields unchecked for the series chain",
                   [](Design& d) {
                       d.parameters.set(network::kRelaySectionsParameter, 10);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/design/design_check.h"
-#include "calc/network/relay.h"
 #include "calc/design/design_file.h"
+#include "calc/network/relay.h"
 #include "calc/series_table.h"
 #include "tests/support/same_bits.h"
 #include "tests/support/scratch_folder.h"
@@ -558,12 +558,14 @@ Design anyKindDesign(std::mt19937_64& random) {
             design.parameters.optionalDecimal(network::kImpedanceParameter).value_or(10000);
         design.parameters.set(network::kImpedanceParameter, impedance);
         design.loadOhm = impedance * 2;
-        design.parameters.setChoice(network::kRoundingParameter, design.kind == "ladder"  ? "pair"
-                                                                 : design.kind == "relay" ? "search"
-                                                                                          : "nearest");
+        design.parameters.setChoice(network::kRoundingParameter, design.kind == "ladder" ? "pair"
+                                                                 : design.kind == "relay"
+                                                                     ? "search"
+                                                                     : "nearest");
         design.parameters.set(
             network::kRelaySectionsParameter,
-            std::min<long double>(design.parameters.wholeNumber(network::kRelaySectionsParameter), 3));
+            std::min<long double>(design.parameters.wholeNumber(network::kRelaySectionsParameter),
+                                  3));
     }
     return design;
 }

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/design/design_check.h"
-#include "calc/network/relay.h"
 #include "calc/design/design_pipeline.h"
 #include "calc/design/double_figures.h"
 #include "calc/design/network_texts.h"
+#include "calc/network/relay.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -122,10 +122,16 @@ TEST(DoubleFigures, AnyDesignWithinTheLimitsWritesEveryFigureAsADouble) {
         }
         d.totalKohm = std::pow(10.0L, anyBetween(-3, 4, random));
         d.parameters.set(network::kImpedanceParameter, std::pow(10.0L, anyBetween(0, 7, random)));
-        d.parameters.set(network::kSourceParameter, random() % 3 == 0 ? 0 : std::pow(10.0L, anyBetween(-6, 6, random)));
+        d.parameters.set(network::kSourceParameter,
+                         random() % 3 == 0 ? 0 : std::pow(10.0L, anyBetween(-6, 6, random)));
         d.capacitancePf = std::pow(10.0L, anyBetween(-3, 6, random));
         d.parameters.set(network::kRelaySectionsParameter, static_cast<int>(1 + random() % 10));
-        d.parameters.set(network::kRelayStepParameter, std::max(0.05L, std::min(20.0L, 5000 / std::ldexp(1.0L, static_cast<int>(d.parameters.wholeNumber(network::kRelaySectionsParameter))))));
+        d.parameters.set(
+            network::kRelayStepParameter,
+            std::max(
+                0.05L,
+                std::min(20.0L, 5000 / std::ldexp(1.0L, static_cast<int>(d.parameters.wholeNumber(
+                                                            network::kRelaySectionsParameter))))));
         d.parameters.set(network::kMuteParameter, random() % 2 == 0);
         if (d.kind != "series") {
             d.loadOhm = d.parameters.decimal(network::kImpedanceParameter) * 10;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/design/design.h"
-#include "calc/network/relay.h"
 #include "calc/design/design_check.h"
+#include "calc/network/relay.h"
 #include "tests/support/offscreen_main.h"
 #include "ui/designer/form/design_form.h"
 #include "ui/designer/form/stepped_field.h"
@@ -186,17 +186,23 @@ void DesignFormTest::eachFieldChangesItsPartOfTheDesign_data() {
         chooseTolerance(f, "1 %");
         typeInto(f.trialsField(), "2500");
     }) << Expectation([](const Design& d) { return d.trials == 2500; });
-    QTest::newRow("kind") << Edit([](DesignForm& f) { chooseLadder(f); })
-                          << Expectation([](const Design& d) {
-                                 return d.kind == "ladder" && d.parameters.optionalDecimal(network::kImpedanceParameter) == 10000.0L;
-                             });
+    QTest::newRow("kind") << Edit([](DesignForm& f) {
+        chooseLadder(f);
+    }) << Expectation([](const Design& d) {
+        return d.kind == "ladder" &&
+               d.parameters.optionalDecimal(network::kImpedanceParameter) == 10000.0L;
+    });
     QTest::newRow("source") << Edit([](DesignForm& f) {
         typeInto(lineOf(f, network::kSourceParameter.key), "600");
-    }) << Expectation([](const Design& d) { return d.parameters.decimal(network::kSourceParameter) == 600.0L; });
+    }) << Expectation([](const Design& d) {
+        return d.parameters.decimal(network::kSourceParameter) == 600.0L;
+    });
     QTest::newRow("no source is none") << Edit([](DesignForm& f) {
         typeInto(lineOf(f, network::kSourceParameter.key), "1k");
         typeInto(lineOf(f, network::kSourceParameter.key), "");
-    }) << Expectation([](const Design& d) { return d.parameters.decimal(network::kSourceParameter) == 0; });
+    }) << Expectation([](const Design& d) {
+        return d.parameters.decimal(network::kSourceParameter) == 0;
+    });
     QTest::newRow("capacitance") << Edit([](DesignForm& f) {
         typeInto(lineOf(f, design::field::kCapacitancePf), "470");
     }) << Expectation([](const Design& d) { return d.capacitancePf == 470.0L; });
@@ -210,7 +216,9 @@ void DesignFormTest::eachFieldChangesItsPartOfTheDesign_data() {
     QTest::newRow("the ladder's pairs") << Edit([](DesignForm& f) {
         chooseLadder(f);
         inputOf<QComboBox>(f, network::kRoundingParameter.key)->setCurrentText("Best pair");
-    }) << Expectation([](const Design& d) { return d.parameters.choice(network::kRoundingParameter) == "pair"; });
+    }) << Expectation([](const Design& d) {
+        return d.parameters.choice(network::kRoundingParameter) == "pair";
+    });
     QTest::newRow("mute") << Edit([](DesignForm& f) {
         chooseLadder(f);
         inputOf<QAbstractButton>(f, network::kMuteParameter.key)->setChecked(true);
@@ -222,7 +230,10 @@ void DesignFormTest::eachFieldChangesItsPartOfTheDesign_data() {
         typeInto(lineOf(f, network::kRelayContactParameter.key), "0.1");
         inputOf<QComboBox>(f, network::kRoundingParameter.key)->setCurrentText("Search");
     }) << Expectation([](const Design& d) {
-        return d.kind == "relay" && d.parameters.wholeNumber(network::kRelaySectionsParameter) == 8 && d.parameters.decimal(network::kRelayStepParameter) == 0.5L && d.parameters.decimal(network::kRelayContactParameter) == 0.1L &&
+        return d.kind == "relay" &&
+               d.parameters.wholeNumber(network::kRelaySectionsParameter) == 8 &&
+               d.parameters.decimal(network::kRelayStepParameter) == 0.5L &&
+               d.parameters.decimal(network::kRelayContactParameter) == 0.1L &&
                d.parameters.choice(network::kRoundingParameter) == "search";
     });
     QTest::newRow("list of taps") << Edit([](DesignForm& f) {
@@ -342,7 +353,9 @@ void DesignFormTest::invalidValueIsMarkedWithItsReason_data() {
         << "source"
         << "Source is -1; it must be 0 or from 0.000001 to 1000000";
     QTest::newRow("a source below 1 µΩ")
-        << Edit([](DesignForm& f) { typeInto(lineOf(f, network::kSourceParameter.key), "0.0000009"); })
+        << Edit([](DesignForm& f) {
+               typeInto(lineOf(f, network::kSourceParameter.key), "0.0000009");
+           })
         << "source"
         << "Source is 9e-07; it must be 0 or from 0.000001 to 1000000";
     QTest::newRow("a capacitance below 1 fF")
@@ -682,7 +695,8 @@ void DesignFormTest::theRoundingOffersTheKindsOwnWays() {
     chooseKind(*m_form, "Relay");
     QCOMPARE(itemsOf(rounding), (QStringList{"Nearest", "Search"}));
     QVERIFY2(m_form->design(), qPrintable(m_form->problems().join('\n')));
-    QCOMPARE(m_form->design()->parameters.choice(network::kRoundingParameter), std::string("nearest"));
+    QCOMPARE(m_form->design()->parameters.choice(network::kRoundingParameter),
+             std::string("nearest"));
     // A design given is shown with its kind's ways.
     Design searched = *m_form->design();
     searched.parameters.setChoice(network::kRoundingParameter, "search");
@@ -704,7 +718,8 @@ void DesignFormTest::eachKindKeepsItsOwnRounding() {
     QCOMPARE(m_form->design()->parameters.choice(network::kRoundingParameter), std::string("pair"));
     QCOMPARE(rounding->currentText(), QStringLiteral("Best pair"));
     chooseKind(*m_form, "Relay");
-    QCOMPARE(m_form->design()->parameters.choice(network::kRoundingParameter), std::string("search"));
+    QCOMPARE(m_form->design()->parameters.choice(network::kRoundingParameter),
+             std::string("search"));
 }
 
 // Typed while the relay was chosen, a number of sections that is not one does not stop a ladder;
@@ -717,7 +732,9 @@ void DesignFormTest::aFieldTheKindDoesNotTakeIsNoProblemOfTheDesign() {
     chooseKind(*m_form, "Ladder");
     QVERIFY2(m_form->design(), qPrintable(m_form->problems().join('\n')));
     QVERIFY(m_form->problems().isEmpty());
-    QCOMPARE(m_form->design()->parameters.wholeNumber(network::kRelaySectionsParameter), Design{}.parameters.wholeNumber(network::kRelaySectionsParameter)); // the last valid, the one given
+    QCOMPARE(m_form->design()->parameters.wholeNumber(network::kRelaySectionsParameter),
+             Design{}.parameters.wholeNumber(
+                 network::kRelaySectionsParameter)); // the last valid, the one given
     chooseKind(*m_form, "Relay");
     QVERIFY(!m_form->design());
     QCOMPARE(m_form->problems(), QStringList{"Sections is \"eight\", not a whole number"});

@@ -2,8 +2,8 @@
 // What the designer gives a builder beyond the design: the order list with extra resistors to
 // match, the relay's firmware table and the SPICE netlist of the shown position, each byte for
 // byte as the report tool writes it for the saved design file.
-#include "tests/designer/message_box_answer.h"
 #include "calc/network/relay.h"
+#include "tests/designer/message_box_answer.h"
 #include "tests/support/offscreen_main.h"
 #include "tests/support/settings_folder.h"
 #include "ui/designer/designer_window.h"
@@ -242,7 +242,8 @@ void DesignerBuildTest::aContactSpreadTypedBesideTheContactWidensTheWorstCase() 
     QVERIFY(spread && spread->isEnabled());
     spread->selectAll();
     spread->insert(QStringLiteral("5")); // as typing does
-    QCOMPARE(m_window->form()->design()->parameters.decimal(network::kRelayContactSpreadParameter), 5.0L);
+    QCOMPARE(m_window->form()->design()->parameters.decimal(network::kRelayContactSpreadParameter),
+             5.0L);
     QSignalSpy complete(m_window.get(), &DesignerWindow::analysisShown);
     if (m_window->analysis().awaitsMatching()) {
         QVERIFY(complete.wait(20000));

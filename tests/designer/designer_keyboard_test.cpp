@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tests/support/offscreen_main.h"
 #include "calc/network/relay.h"
+#include "tests/support/offscreen_main.h"
 #include "tests/support/settings_folder.h"
 #include "ui/designer/designer_window.h"
 #include "ui/designer/document/design_document.h"
@@ -307,7 +307,9 @@ void DesignerKeyboardTest::everyChangeIsUndoneAndRedone_data() {
     QTest::newRow("rounding chosen") << ladder << Keys([](DesignerWindow& w) {
         inputOf(w, network::kRoundingParameter.key)->setFocus(Qt::TabFocusReason);
         press(Qt::Key_Down);
-    }) << changedLadder([](Design& d) { d.parameters.setChoice(network::kRoundingParameter, "pair"); });
+    }) << changedLadder([](Design& d) {
+        d.parameters.setChoice(network::kRoundingParameter, "pair");
+    });
     QTest::newRow("source typed") << ladder << Keys([](DesignerWindow& w) {
         typeOver(inputOf(w, network::kSourceParameter.key), "600");
     }) << changedLadder([](Design& d) { d.parameters.set(network::kSourceParameter, 600); });
@@ -326,12 +328,12 @@ void DesignerKeyboardTest::everyChangeIsUndoneAndRedone_data() {
         press(Qt::Key_Up);
         press(Qt::Key_Up);
     }) << changedRelay([](Design& d) { d.parameters.set(network::kRelaySectionsParameter, 8); });
-    QTest::newRow("step size typed")
-        << relay << Keys([](DesignerWindow& w) { typeOver(inputOf(w, network::kRelayStepParameter.key), "0.5"); })
-        << changedRelay([](Design& d) { d.parameters.set(network::kRelayStepParameter, 0.5L); });
-    QTest::newRow("contacts typed")
-        << relay << Keys([](DesignerWindow& w) { typeOver(inputOf(w, network::kRelayContactParameter.key), "0.1"); })
-        << changedRelay([](Design& d) { d.parameters.set(network::kRelayContactParameter, 0.1L); });
+    QTest::newRow("step size typed") << relay << Keys([](DesignerWindow& w) {
+        typeOver(inputOf(w, network::kRelayStepParameter.key), "0.5");
+    }) << changedRelay([](Design& d) { d.parameters.set(network::kRelayStepParameter, 0.5L); });
+    QTest::newRow("contacts typed") << relay << Keys([](DesignerWindow& w) {
+        typeOver(inputOf(w, network::kRelayContactParameter.key), "0.1");
+    }) << changedRelay([](Design& d) { d.parameters.set(network::kRelayContactParameter, 0.1L); });
 }
 
 void DesignerKeyboardTest::everyChangeIsUndoneAndRedone() {

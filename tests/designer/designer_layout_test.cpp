@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tests/designer/matching_helpers.h"
 #include "calc/network/relay.h"
+#include "tests/designer/matching_helpers.h"
 #include "tests/support/offscreen_main.h"
 #include "tests/support/pixel_checks.h"
 #include "tests/support/settings_folder.h"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tests/print/print_dialog_answer.h"
 #include "calc/network/relay.h"
+#include "tests/print/print_dialog_answer.h"
 #include "tests/support/offscreen_main.h"
 #include "tests/support/pdf_text.h"
 #include "tests/support/settings_folder.h"

@@ -69,7 +69,8 @@ TEST(ManPage, EveryKindHasASynopsisLineWithTheOptionsItNeeds) {
         ASSERT_NE(line, nullptr) << "no synopsis line for --kind " << name;
         for (const network::Parameter& row : kind->parameters()) {
             if (row.required) {
-                EXPECT_NE(line->find(optionText(std::string(row.option).c_str())), std::string::npos)
+                EXPECT_NE(line->find(optionText(std::string(row.option).c_str())),
+                          std::string::npos)
                     << name << " needs " << row.option << ":\n"
                     << *line;
             }

@@ -2,10 +2,10 @@
 #pragma once
 
 #include "calc/counter_random.h"
-#include "calc/network/relay.h"
 #include "calc/matching/matching.h"
 #include "calc/network/kind.h"
 #include "calc/network/network.h"
+#include "calc/network/relay.h"
 #include "calc/series_table.h"
 
 #include <algorithm>

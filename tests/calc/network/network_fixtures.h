@@ -2,8 +2,8 @@
 #pragma once
 
 #include "calc/network/kind.h"
-#include "calc/network/relay.h"
 #include "calc/network/network.h"
+#include "calc/network/relay.h"
 
 #include <cmath>
 #include <memory>

@@ -5,8 +5,8 @@
 #include "calc/design/field_text.h"
 #include "calc/design/quoted_text.h"
 #include "calc/network/kind.h"
-#include "calc/series_table.h"
 #include "calc/network/shared_parameters.h"
+#include "calc/series_table.h"
 #include "ui/designer/form/parameter_field.h"
 #include "ui/designer/form/stepped_field.h"
 

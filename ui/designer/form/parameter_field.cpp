@@ -45,8 +45,8 @@ std::optional<QString> messageOf(const std::optional<design::DesignProblem>& pro
 }
 
 FormField baseField(const network::Parameter& row, QWidget* input) {
-    input->setObjectName(QString::fromUtf8(row.widgetName.data(),
-                                           static_cast<qsizetype>(row.widgetName.size())));
+    input->setObjectName(
+        QString::fromUtf8(row.widgetName.data(), static_cast<qsizetype>(row.widgetName.size())));
     if (!row.tip.empty()) {
         input->setToolTip(rowText(row.tip));
     }
