@@ -366,7 +366,7 @@ ToleranceAnalysis analyse(std::span<const long double> chainOhm, std::optional<l
         // The top tap's lower part is the whole chain, to the last bit.
         below = tap + 1 == chainOhm.size() ? total : below + chainOhm[tap];
         const DbRange worst = worstCaseDb(below, total, loadOhm, settings.tolerance);
-        analysis.taps.push_back({worst.lowDb, worst.highDb, 0.0L, 0.0L});
+        analysis.taps.push_back({worst.lowDb, worst.highDb, 0.0L, 0.0L, std::nullopt});
         actualDb.push_back(tapActualDb(below, total, loadOhm));
     }
 

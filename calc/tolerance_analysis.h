@@ -40,6 +40,9 @@ struct TapTolerance {
     long double worstHighDb = 0.0L;
     long double spreadP95Db = 0.0L;
     long double matchP95Db = 0.0L;
+    // A balanced attenuator's: the common-mode rejection that 95 % of the legs exceed (both
+    // channels of every pair count), infinite where no build turns common mode into signal.
+    std::optional<long double> cmrrP95Db;
 };
 
 enum class ToleranceOutcome { Complete, Cancelled };

@@ -5,6 +5,7 @@
 #include "calc/design/extended_text.h"
 #include "calc/design/json_tree.h"
 #include "calc/design/quoted_text.h"
+#include "calc/file_text.h"
 #include "calc/network/kind.h"
 #include "calc/network/network_inputs.h"
 #include "calc/network/shared_parameters.h"
@@ -12,14 +13,9 @@
 #include "calc/text/utf8_text.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <fcntl.h>
 #include <limits>
 #include <optional>
-#include <sys/stat.h>
-#include <system_error>
-#include <unistd.h>
 #include <vector>
 
 namespace stepatt::design {
@@ -87,11 +83,8 @@ std::string describe(const ExtendedJson& value) {
 
 // `size` is unknown for a file read up to the limit without knowing its size beforehand.
 std::string tooLarge(std::optional<std::uintmax_t> size) {
-    const std::string limit = std::to_string(kMaxDesignFileBytes) + " bytes a design file may have";
-    if (!size) {
-        return "the file holds more than the " + limit;
-    }
-    return "the file is " + std::to_string(*size) + " bytes, more than the " + limit;
+    return tooLargeText({FileTextError::Reason::TooLarge, 0, size}, kMaxDesignFileBytes,
+                        "a design file");
 }
 
 // The member that `field` ("law.positions") names in `object`.
@@ -581,70 +574,28 @@ std::string matchingJson(const SavedMatching& matching) {
            ",\n    \"parts\": " + parts + ",\n    \"assignment\": " + assignment + "\n  }";
 }
 
-// What a path names that is not a regular file, as a message says it.
-std::string notAFileText(mode_t mode) {
-    if (S_ISDIR(mode)) {
+// What keeps a design file from being read, as a message says it.
+std::string readProblem(const FileTextError& error) {
+    using Reason = FileTextError::Reason;
+    switch (error.reason) {
+    case Reason::CannotOpen:
+        return systemErrorText(error);
+    case Reason::Folder:
         return "a folder, not a design file";
-    }
-    if (S_ISFIFO(mode)) {
+    case Reason::Fifo:
         return "a named pipe (FIFO), not a design file";
-    }
-    if (S_ISSOCK(mode)) {
+    case Reason::Socket:
         return "a socket, not a design file";
-    }
-    if (S_ISCHR(mode) || S_ISBLK(mode)) {
+    case Reason::Device:
         return "a device, not a design file";
+    case Reason::OtherSpecial:
+        break;
+    case Reason::TooLarge:
+        return tooLarge(error.size);
+    case Reason::CannotRead:
+        return "cannot be read: " + systemErrorText(error);
     }
     return "not a regular file, so not a design file";
-}
-
-// The whole text of an open file, or what is wrong with it: read only when the descriptor is
-// a regular file (the path may name another since it was looked at). One byte past the limit
-// tells a file that grew while it was read.
-struct FileText {
-    std::string text;
-    std::string problem; // empty when the text was read
-};
-
-FileText readRegularFile(int descriptor) {
-    struct stat status {};
-    if (::fstat(descriptor, &status) != 0) {
-        return {{}, std::generic_category().message(errno)};
-    }
-    if (!S_ISREG(status.st_mode)) {
-        return {{}, notAFileText(status.st_mode)};
-    }
-    if (static_cast<std::uintmax_t>(status.st_size) > kMaxDesignFileBytes) {
-        return {{}, tooLarge(static_cast<std::uintmax_t>(status.st_size))};
-    }
-    // As large as the file, and one byte more; grown up to the limit and one byte past it only
-    // if the file grows while it is read.
-    FileText read{std::string(static_cast<std::size_t>(status.st_size) + 1, '\0'), {}};
-    std::size_t size = 0;
-    for (;;) {
-        if (size == read.text.size()) {
-            if (size > kMaxDesignFileBytes) {
-                break;
-            }
-            read.text.resize(std::min(2 * size, kMaxDesignFileBytes + 1));
-        }
-        const ssize_t got = ::read(descriptor, read.text.data() + size, read.text.size() - size);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            return {{}, "cannot be read: " + std::generic_category().message(errno)};
-        }
-        if (got == 0) {
-            break;
-        }
-        size += static_cast<std::size_t>(got);
-    }
-    if (size > kMaxDesignFileBytes) {
-        return {{}, tooLarge(std::nullopt)};
-    }
-    read.text.resize(size);
-    return read;
 }
 
 bool isJsonSpace(char c) {
@@ -838,25 +789,11 @@ DesignFileOrError readWholeDesignFile(const std::filesystem::path& path) {
     const auto failure = [&](const std::string& message) {
         return DesignFileError{escapedText(path.string()) + ": " + message};
     };
-    // Told before it is opened: opening a pipe, a socket or a device can block, or do
-    // something.
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) {
-        return failure(std::generic_category().message(errno));
+    std::variant<std::string, FileTextError> text = readFileText(path, kMaxDesignFileBytes);
+    if (const auto* error = std::get_if<FileTextError>(&text)) {
+        return failure(readProblem(*error));
     }
-    if (!S_ISREG(status.st_mode)) {
-        return failure(notAFileText(status.st_mode));
-    }
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (descriptor < 0) {
-        return failure(std::generic_category().message(errno));
-    }
-    const FileText read = readRegularFile(descriptor);
-    ::close(descriptor);
-    if (!read.problem.empty()) {
-        return failure(read.problem);
-    }
-    DesignFileOrError result = designFileFromText(read.text);
+    DesignFileOrError result = designFileFromText(std::get<std::string>(text));
     if (auto* refused = std::get_if<DesignFileError>(&result)) {
         return failure(refused->message);
     }

@@ -3,7 +3,7 @@
 
 #include "calc/design/field_text.h"
 #include "calc/design/quoted_text.h"
-#include "calc/matching/file_text.h"
+#include "calc/file_text.h"
 #include "calc/text/control_characters.h"
 #include "calc/text/utf8_text.h"
 
@@ -103,14 +103,36 @@ std::vector<std::string_view> linesOf(std::string_view text) {
     return lines;
 }
 
+// What keeps a list file from being read, as a message says it.
+std::string readProblem(const FileTextError& error) {
+    using Reason = FileTextError::Reason;
+    switch (error.reason) {
+    case Reason::CannotOpen:
+    case Reason::CannotRead:
+        return systemErrorText(error);
+    case Reason::Folder:
+        return "a folder, not a file";
+    case Reason::Fifo:
+        return "a FIFO, not a file";
+    case Reason::Device:
+        return "a device, not a file";
+    case Reason::Socket:
+        return "a socket, not a file";
+    case Reason::OtherSpecial:
+        break;
+    case Reason::TooLarge:
+        return tooLargeText(error, kMaxMeasuredFileBytes, "a list of measured parts");
+    }
+    return "a special file, not a file";
+}
+
 // The list in the file at `path`, read by `parse`; every message starts with the path.
 template <typename Parse>
 MeasuredListOrError readListFile(const std::filesystem::path& path, const Parse& parse) {
     const std::string where = path.string() + ": ";
-    std::variant<std::string, FileTextError> text =
-        readFileText(path, kMaxMeasuredFileBytes, "a list of measured parts");
+    std::variant<std::string, FileTextError> text = readFileText(path, kMaxMeasuredFileBytes);
     if (const auto* error = std::get_if<FileTextError>(&text)) {
-        return MeasuredListError{0, where + error->message};
+        return MeasuredListError{0, where + readProblem(*error)};
     }
     MeasuredListOrError list = parse(std::get<std::string>(text));
     if (auto* error = std::get_if<MeasuredListError>(&list)) {

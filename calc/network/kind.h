@@ -56,6 +56,10 @@ public:
     virtual std::string_view switchNote() const = 0;
     // Whether the switch must make the next contact before it breaks the last.
     virtual bool makeBeforeBreak() const { return false; }
+    // Whether its series arms run from the input to the output and its shunt arms from the
+    // output to ground alone, so that a balanced H form splits each series arm between the
+    // legs and puts each shunt across them; such a kind reads NetworkInputs::halvedSeries.
+    virtual bool splitsSeriesArms() const { return false; }
 
     bool uses(Field field) const;
     // The row of the parameter keyed `key`, or nullptr when the kind does not take it.

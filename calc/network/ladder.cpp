@@ -36,6 +36,20 @@ long double infiniteOr(std::optional<long double> load) {
     return load.value_or(std::numeric_limits<long double>::infinity());
 }
 
+// The values a series arm may take near `ideal`: the series' own, or twice those near half of
+// it where the arm is two equal halves.
+long double roundSeriesArm(long double ideal, const SeriesTable& series, bool halved) {
+    return halved ? 2 * RoundToSeries(ideal / 2, series) : RoundToSeries(ideal, series);
+}
+
+SeriesNeighbours seriesArmNeighbours(long double ideal, const SeriesTable& series, bool halved) {
+    if (!halved) {
+        return seriesNeighbours(ideal, series);
+    }
+    const SeriesNeighbours half = seriesNeighbours(ideal / 2, series);
+    return {2 * half.below, 2 * half.above};
+}
+
 } // namespace
 
 LadderNetwork::LadderNetwork(const NetworkInputs& inputs) : RotaryNetwork(inputs) {
@@ -53,7 +67,15 @@ LadderNetwork::LadderNetwork(const NetworkInputs& inputs) : RotaryNetwork(inputs
     } else {
         roundNearest(inputs);
     }
-    if (inputs.twoPart) {
+    if (inputs.twoPart && inputs.halvedSeries) {
+        for (Part& part : m_parts) {
+            if (part.arm == Arm::Series) {
+                roundHalvesToTwoParts(std::span(&part, 1), *inputs.common.series, *inputs.twoPart);
+            } else {
+                roundToTwoParts(std::span(&part, 1), *inputs.common.series, *inputs.twoPart);
+            }
+        }
+    } else if (inputs.twoPart) {
         roundToTwoParts(m_parts, *inputs.common.series, *inputs.twoPart);
     }
 }
@@ -84,7 +106,7 @@ void LadderNetwork::roundNearest(const NetworkInputs& inputs) {
     for (std::size_t position = 0; position < positionCount(); ++position) {
         const Ideal values =
             ideal(position, inputs.parameters.decimal(kImpedanceParameter), inputs.common.loadOhm);
-        addPad(position, values, RoundToSeries(values.series, series),
+        addPad(position, values, roundSeriesArm(values.series, series, inputs.halvedSeries),
                RoundToSeries(values.shunt, series));
     }
 }
@@ -103,10 +125,11 @@ void LadderNetwork::roundPairs(const NetworkInputs& inputs) {
     PairCount count;
     for (std::size_t position = 0; position < top(); ++position) {
         const Ideal values = ideal(position, z, inputs.common.loadOhm);
-        long double bestSeries = RoundToSeries(values.series, series);
+        long double bestSeries = roundSeriesArm(values.series, series, inputs.halvedSeries);
         long double bestShunt = RoundToSeries(values.shunt, series);
         if (!isMute(position)) {
-            const SeriesNeighbours s = seriesNeighbours(values.series, series);
+            const SeriesNeighbours s =
+                seriesArmNeighbours(values.series, series, inputs.halvedSeries);
             const SeriesNeighbours p = seriesNeighbours(values.shunt, series);
             const long double target = topDb - m_lawDb[position];
             long double bestError = std::numeric_limits<long double>::infinity();
@@ -205,6 +228,7 @@ public:
         return "A switch of two poles per channel, one for the series arms and one for the shunt "
                "arms.";
     }
+    bool splitsSeriesArms() const override { return true; }
     std::unique_ptr<Network> design(const NetworkInputs& inputs,
                                     RecalcReceiver* tee) const override {
         (void)tee;

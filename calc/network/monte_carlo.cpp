@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <tbb/blocked_range.h>
@@ -45,9 +46,12 @@ struct TrialPlan {
     std::vector<Joined> joined;
     std::size_t contacts = 0;    // drawn after the physical parts, from floor to floor + span
     std::vector<double> nominal; // each position's gain with the standard values
-    // The positions with an output at all, each with two entries of the search: its spread at
-    // 2k, its match at 2k + 1.
+    // The positions with an output at all, each with `entries` entries of the search: its
+    // spread at entries k, its match after it and, for a network with legs, its leakage after
+    // that.
     std::vector<std::size_t> live;
+    bool legs = false;
+    std::size_t entries = 2;
 };
 
 // Evaluates blocks of trials into a tally, on one thread: every trial's gains first, then each
@@ -58,7 +62,9 @@ public:
         : m_plan(plan), m_positions(plan.nominal.size()), m_left(plan.floor.size()),
           m_right(plan.floor.size()), m_leftJoined(plan.joined.size() + plan.contacts),
           m_rightJoined(plan.joined.size() + plan.contacts),
-          m_leftGains(kBlockTrials * m_positions), m_rightGains(kBlockTrials * m_positions) {}
+          m_leftGains(kBlockTrials * m_positions), m_rightGains(kBlockTrials * m_positions),
+          m_leftLeaks(plan.legs ? kBlockTrials * m_positions : 0),
+          m_rightLeaks(plan.legs ? kBlockTrials * m_positions : 0) {}
 
     // Trials [first, first + count), count <= kBlockTrials, into a sink with
     // add(entry, values): a tally of the search.
@@ -66,11 +72,9 @@ public:
         for (std::size_t b = 0; b < count; ++b) {
             draw(first + b);
             const bool joins = !m_plan.joined.empty();
-            m_plan.network.gains(joins ? join(m_left, m_leftJoined) : m_left, m_plan.surroundings,
-                                 std::span(m_leftGains).subspan(b * m_positions, m_positions));
-            m_plan.network.gains(joins ? join(m_right, m_rightJoined) : m_right,
-                                 m_plan.surroundings,
-                                 std::span(m_rightGains).subspan(b * m_positions, m_positions));
+            channelGains(joins ? join(m_left, m_leftJoined) : m_left, m_leftGains, m_leftLeaks, b);
+            channelGains(joins ? join(m_right, m_rightJoined) : m_right, m_rightGains, m_rightLeaks,
+                         b);
         }
         for (std::size_t k = 0; k < m_plan.live.size(); ++k) {
             const std::size_t p = m_plan.live[k];
@@ -86,12 +90,32 @@ public:
                 m_spread[2 * b + 1] = std::max(right, 1 / right);
                 m_match[b] = std::max(pair, 1 / pair);
             }
-            tally.add(2 * k, std::span(m_spread, 2 * count));
-            tally.add(2 * k + 1, std::span(m_match, count));
+            tally.add(m_plan.entries * k, std::span(m_spread, 2 * count));
+            tally.add(m_plan.entries * k + 1, std::span(m_match, count));
+            if (m_plan.legs) {
+                // 1 + |Acd / Ad|: a ratio from 1 up, as the search's other values are.
+                for (std::size_t b = 0; b < count; ++b) {
+                    m_spread[2 * b] = 1 + m_leftLeaks[b * m_positions + p];
+                    m_spread[2 * b + 1] = 1 + m_rightLeaks[b * m_positions + p];
+                }
+                tally.add(m_plan.entries * k + 2, std::span(m_spread, 2 * count));
+            }
         }
     }
 
 private:
+    // One channel's gains (and leakages, for a network with legs) of trial b of the block.
+    void channelGains(const std::vector<double>& values, std::vector<double>& gains,
+                      std::vector<double>& leaks, std::size_t b) {
+        const std::span<double> trialGains = std::span(gains).subspan(b * m_positions, m_positions);
+        if (m_plan.legs) {
+            m_plan.network.legGains(values, m_plan.surroundings, trialGains,
+                                    std::span(leaks).subspan(b * m_positions, m_positions));
+        } else {
+            m_plan.network.gains(values, m_plan.surroundings, trialGains);
+        }
+    }
+
     void draw(std::uint64_t trial) {
         const std::size_t parts = m_plan.floor.size();
         std::uint64_t state = m_plan.seed + (trial * parts + 1) * kSplitMixGamma;
@@ -136,6 +160,8 @@ private:
     std::vector<double> m_rightJoined;
     std::vector<double> m_leftGains; // [trial of the block][position]
     std::vector<double> m_rightGains;
+    std::vector<double> m_leftLeaks; // [trial of the block][position], for a network with legs
+    std::vector<double> m_rightLeaks;
     double m_spread[2 * kBlockTrials] = {};
     double m_match[kBlockTrials] = {};
 };
@@ -152,6 +178,8 @@ TrialPlan makePlan(const Network& network, const Surroundings& surroundings,
                    0,
                    {},
                    {}};
+    plan.legs = network.hasLegs();
+    plan.entries = plan.legs ? 3 : 2;
     std::vector<double> standard;
     bool joins = false;
     for (const Part& part : network.parts()) {
@@ -189,6 +217,9 @@ std::vector<RankQuery> percentileQueries(const TrialPlan& plan) {
         // Two values a trial for the spread: both channels count.
         queries.push_back({2 * trials, nearestRank95(2 * trials), 1.0, 1.01});
         queries.push_back({trials, nearestRank95(trials), 1.0, 1.01});
+        if (plan.legs) {
+            queries.push_back({2 * trials, nearestRank95(2 * trials), 1.0, 1.01});
+        }
     }
     return queries;
 }
@@ -271,12 +302,20 @@ ToleranceAnalysis analyse(const Network& network, const Surroundings& surroundin
         }
     }
     for (std::size_t p = 0; p < plan.nominal.size(); ++p) {
-        analysis.taps.push_back({worst[p].lowDb, worst[p].highDb, 0, 0});
+        analysis.taps.push_back({worst[p].lowDb, worst[p].highDb, 0, 0, std::nullopt});
+        if (plan.legs) {
+            analysis.taps.back().cmrrP95Db = std::numeric_limits<long double>::infinity();
+        }
     }
     for (std::size_t k = 0; k < plan.live.size(); ++k) {
         TapTolerance& tap = analysis.taps[plan.live[k]];
-        tap.spreadP95Db = 20.0L * log10Extended(search.value(2 * k));
-        tap.matchP95Db = 20.0L * log10Extended(search.value(2 * k + 1));
+        tap.spreadP95Db = 20.0L * log10Extended(search.value(plan.entries * k));
+        tap.matchP95Db = 20.0L * log10Extended(search.value(plan.entries * k + 1));
+        if (plan.legs) {
+            const long double leak = search.value(plan.entries * k + 2) - 1.0L;
+            tap.cmrrP95Db = leak > 0 ? -20.0L * log10Extended(leak)
+                                     : std::numeric_limits<long double>::infinity();
+        }
     }
     return analysis;
 }

@@ -3,6 +3,7 @@
 
 #include "calc/extended_math.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace stepatt::network {
@@ -82,6 +83,12 @@ void Network::gains(std::span<const double> partOhm, const Surroundings& surroun
     for (std::size_t i = 0; i < all.size() && i < gains.size(); ++i) {
         gains[i] = static_cast<double>(std::exp(all[i].actualDb * kLn10 / 20.0L));
     }
+}
+
+void Network::legGains(std::span<const double> partOhm, const Surroundings& surroundings,
+                       std::span<double> gains, std::span<double> leakages) const {
+    this->gains(partOhm, surroundings, gains);
+    std::fill(leakages.begin(), leakages.end(), 0.0);
 }
 
 std::vector<DbRange> Network::worstCase(const Surroundings& surroundings,

@@ -97,6 +97,15 @@ public:
     virtual void gains(std::span<const double> partOhm, const Surroundings& surroundings,
                        std::span<double> gains) const;
 
+    // Whether the network is balanced: two legs whose mismatch turns common mode into a
+    // differential signal.
+    virtual bool hasLegs() const { return false; }
+    // gains(), and beside each position's gain its leakage |Acd / Ad|: the common mode's gain
+    // into the differential output over the differential gain (0 for a network of one leg), as
+    // the Monte Carlo ranks it for the common-mode rejection.
+    virtual void legGains(std::span<const double> partOhm, const Surroundings& surroundings,
+                          std::span<double> gains, std::span<double> leakages) const;
+
     // The contacts the Monte Carlo draws beside the parts; none unless they spread.
     virtual std::vector<DrawnContact> drawnContacts() const { return {}; }
 

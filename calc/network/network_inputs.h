@@ -52,6 +52,10 @@ struct NetworkInputs {
     // Values made of two parts of the series where one errs too far, after the kind's own
     // rounding: every kind takes it.
     std::optional<TwoPartRule> twoPart;
+    // Each series arm built as two equal halves, each rounded to the series on its own (an H
+    // form's, one half in each leg): the arm's value is twice its half's. Only kinds that
+    // Kind::splitsSeriesArms() read it.
+    bool halvedSeries = false;
 };
 
 // The rounding the inputs' rounding parameter names; Nearest for a name of none.

@@ -30,4 +30,20 @@ void roundToTwoParts(std::span<Part> parts, const SeriesTable& series, const Two
     }
 }
 
+void roundHalvesToTwoParts(std::span<Part> parts, const SeriesTable& series,
+                           const TwoPartRule& rule) {
+    for (Part& part : parts) {
+        Part half = part;
+        half.desiredOhm = part.desiredOhm / 2;
+        half.standardOhm = part.standardOhm / 2;
+        roundToTwoParts(std::span(&half, 1), series, rule);
+        if (half.combination != Combination::Single) {
+            part.standardOhm = 2 * half.standardOhm;
+            part.errorPercent = half.errorPercent;
+            part.combination = half.combination;
+            part.pieceOhm = half.pieceOhm;
+        }
+    }
+}
+
 } // namespace stepatt::network

@@ -29,11 +29,15 @@ ShuntNetwork::ShuntNetwork(const NetworkInputs& inputs) : RotaryNetwork(inputs) 
     const SeriesTable& series = *inputs.common.series;
     const std::optional<long double> load = inputs.common.loadOhm;
     const long double source = sourceOhmOf(inputs);
-    addPart("Rser", Arm::Series, top(), inputs.parameters.decimal(kImpedanceParameter),
-            RoundToSeries(inputs.parameters.decimal(kImpedanceParameter), series));
+    const long double impedance = inputs.parameters.decimal(kImpedanceParameter);
+    const long double seriesOhm = inputs.halvedSeries ? 2 * RoundToSeries(impedance / 2, series)
+                                                      : RoundToSeries(impedance, series);
+    addPart("Rser", Arm::Series, top(), impedance, seriesOhm);
     m_parts.back().position = 0; // it serves every position
     // The shunts are designed for the series resistor as it is built.
-    if (inputs.twoPart) {
+    if (inputs.twoPart && inputs.halvedSeries) {
+        roundHalvesToTwoParts(m_parts, series, *inputs.twoPart);
+    } else if (inputs.twoPart) {
         roundToTwoParts(m_parts, series, *inputs.twoPart);
     }
     const long double rser = m_parts[kSeriesPart].standardOhm;
@@ -132,6 +136,7 @@ public:
         return "A make-before-break switch of one pole per channel, from the output to the shunts.";
     }
     bool makeBeforeBreak() const override { return true; }
+    bool splitsSeriesArms() const override { return true; }
     std::unique_ptr<Network> design(const NetworkInputs& inputs,
                                     RecalcReceiver* tee) const override {
         (void)tee;

@@ -9,13 +9,6 @@
 namespace stepatt::test {
 namespace {
 
-// A value with every digit of a double.
-std::string value(double number) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.17g", number);
-    return text;
-}
-
 // The node `node` of one copy of a circuit: ground is shared, every other node its own.
 std::string node(const std::string& copy, const std::string& node) {
     return node == "0" ? node : copy + "_" + node;
@@ -36,7 +29,37 @@ std::string probedCopy(std::size_t index) {
     return numbered("p", index);
 }
 
-double printed(const std::map<std::string, double>& prints, const std::string& name) {
+} // namespace
+
+std::string spiceValue(double number) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", number);
+    return text;
+}
+
+std::string branchElements(const std::string& name, const Branch& branch,
+                           const std::function<std::string(const std::string&)>& nodeOf) {
+    const std::string from = nodeOf(branch.from);
+    const std::string to = nodeOf(branch.to);
+    if (branch.pieceOhm.size() == 2) {
+        const std::string middle = branch.parallel ? to : nodeOf(name);
+        const std::string secondFrom = branch.parallel ? from : middle;
+        return "R" + name + "a " + from + ' ' + middle + ' ' + spiceValue(branch.pieceOhm[0]) +
+               "\nR" + name + "b " + secondFrom + ' ' + to + ' ' + spiceValue(branch.pieceOhm[1]) +
+               '\n';
+    }
+    if (branch.ohm) {
+        return "R" + name + ' ' + from + ' ' + to + ' ' + spiceValue(*branch.ohm) + '\n';
+    }
+    return "V" + name + ' ' + from + ' ' + to + " DC 0\n";
+}
+
+std::string operatingPointNetlist(const std::string& title, const std::string& elements) {
+    return "* " + title + "\n" + elements + ".control\n" + kAllDigits + "op\n" +
+           "print all\nquit\n.endc\n.end\n";
+}
+
+double printedValue(const std::map<std::string, double>& prints, const std::string& name) {
     const auto found = prints.find(name);
     if (found == prints.end()) {
         ADD_FAILURE() << "ngspice printed no " << name;
@@ -45,24 +68,9 @@ double printed(const std::map<std::string, double>& prints, const std::string& n
     return found->second;
 }
 
-} // namespace
-
 void RefereeNetlist::addBranch(const std::string& copy, const Branch& branch) {
-    const std::string nodes = node(copy, branch.from) + ' ' + node(copy, branch.to);
     const std::string name = copy + "_" + std::to_string(++m_branches);
-    if (branch.pieceOhm.size() == 2) {
-        // A pair: in series through a node of its own, or side by side.
-        const std::string middle = branch.parallel ? node(copy, branch.to) : node(copy, name);
-        const std::string secondFrom = branch.parallel ? node(copy, branch.from) : middle;
-        m_elements += "R" + name + "a " + node(copy, branch.from) + ' ' + middle + ' ' +
-                      value(branch.pieceOhm[0]) + '\n';
-        m_elements += "R" + name + "b " + secondFrom + ' ' + node(copy, branch.to) + ' ' +
-                      value(branch.pieceOhm[1]) + '\n';
-    } else if (branch.ohm) {
-        m_elements += "R" + name + ' ' + nodes + ' ' + value(*branch.ohm) + '\n';
-    } else {
-        m_elements += "V" + name + ' ' + nodes + " DC 0\n";
-    }
+    m_elements += branchElements(name, branch, [&](const std::string& n) { return node(copy, n); });
 }
 
 std::size_t RefereeNetlist::add(const std::vector<Branch>& circuit,
@@ -99,17 +107,16 @@ std::size_t RefereeNetlist::add(const std::vector<Branch>& circuit,
 }
 
 std::string RefereeNetlist::text() const {
-    return "* the referee's circuits\n" + m_elements + ".control\n" + kAllDigits + "op\n" +
-           "print all\nquit\n.endc\n.end\n";
+    return operatingPointNetlist("the referee's circuits", m_elements);
 }
 
 SpiceFigures RefereeNetlist::figures(std::size_t index,
                                      const std::map<std::string, double>& prints) const {
     const std::string driven = drivenCopy(index);
     // "print all" names a node's voltage by the node and a source's current by the source.
-    return {printed(prints, node(driven, "out")), printed(prints, node(driven, "in")),
-            printed(prints, "v" + driven + "_sense#branch"),
-            printed(prints, node(probedCopy(index), "out"))};
+    return {printedValue(prints, node(driven, "out")), printedValue(prints, node(driven, "in")),
+            printedValue(prints, "v" + driven + "_sense#branch"),
+            printedValue(prints, node(probedCopy(index), "out"))};
 }
 
 } // namespace stepatt::test

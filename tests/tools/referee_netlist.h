@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -24,6 +25,22 @@ struct Branch {
         return {std::move(from), std::move(to), std::nullopt};
     }
 };
+
+// A value with every digit of a double, as the netlists write it.
+std::string spiceValue(double number);
+
+// The elements of `branch`, named after `name`, between the nodes `nodeOf` gives for the
+// branch's: a resistor; the two parts of a pair, in series through the node nodeOf(name) or
+// side by side; a wire as a 0 V source, the way SPICE joins two nodes.
+std::string branchElements(const std::string& name, const Branch& branch,
+                           const std::function<std::string(const std::string&)>& nodeOf);
+
+// A netlist of `elements` under the title `title`, with one operating point and the print of
+// every node and current.
+std::string operatingPointNetlist(const std::string& title, const std::string& elements);
+
+// What ngspice printed as `name`; fails the test when it printed none.
+double printedValue(const std::map<std::string, double>& prints, const std::string& name);
 
 // What the attenuator sits between.
 struct Surroundings {

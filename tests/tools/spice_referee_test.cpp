@@ -4,6 +4,7 @@
 // of every position from the kind's topology and the standard values the report tool designed, and
 // holds the tool's level and impedances to what ngspice finds. The tool's own --spice netlist, run
 // through ngspice, gives the tool's figures too.
+#include "tests/support/text_lines.h"
 #include "tests/tools/design_case.h"
 #include "tests/tools/kind_circuits.h"
 #include "tests/tools/ngspice_run.h"
@@ -332,11 +333,7 @@ std::vector<SheetLine> checkSheet(const std::vector<std::string>& arguments) {
     EXPECT_EQ(line, "position,between,expected_ohm,low_ohm,high_ohm");
     std::vector<SheetLine> sheet;
     while (std::getline(lines, line)) {
-        std::vector<std::string> fields;
-        std::istringstream split(line);
-        for (std::string field; std::getline(split, field, ',');) {
-            fields.push_back(field);
-        }
+        const std::vector<std::string> fields = test::fields(line);
         if (fields.size() != 5) {
             ADD_FAILURE() << "not five fields: " << line;
             continue;

@@ -2,37 +2,22 @@
 // What the report tool gives a builder beyond the design: the order list (--bill) and the
 // ohmmeter's check sheet (--check-sheet) of every kind, from the arguments and from a design
 // file.
+#include "tests/support/text_lines.h"
 #include "tests/tools/tool_run.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace stepatt {
 namespace {
 
+using test::fields;
+using test::lines;
 using test::runTool;
 using test::ToolResult;
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> all;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        all.push_back(line);
-    }
-    return all;
-}
-
-std::vector<std::string> fields(const std::string& line) {
-    std::vector<std::string> all;
-    std::istringstream in(line);
-    for (std::string field; std::getline(in, field, ',');) {
-        all.push_back(field);
-    }
-    return all;
-}
 
 constexpr const char* kBillHeader =
     "item,value,value_ohm,per_channel,for_2_channels,to_buy,series,tolerance_percent,note";

@@ -8,19 +8,18 @@
 #include "calc/text/number_text.h"
 #include "calc/tolerance_analysis.h"
 #include "tests/support/checks/recording_receiver.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/text_lines.h"
 #include "tests/tools/tool_run.h"
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace stepatt {
@@ -28,15 +27,6 @@ namespace {
 
 using test::runTool;
 using test::ToolResult;
-
-std::vector<std::string> split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    std::istringstream stream(text);
-    for (std::string part; std::getline(stream, part, separator);) {
-        parts.push_back(part);
-    }
-    return parts;
-}
 
 double field(const std::string& text) {
     std::size_t end = 0;
@@ -75,7 +65,7 @@ std::vector<std::string> withLoaded(std::vector<std::string> tail) {
 TEST(StepattReportTolerance, CsvColumnsAreTheAnalysisOfTheChain) {
     const ToolResult r = runTool(withLoaded({"--csv", "100", "23", "2"}));
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const std::vector<std::string> lines = split(r.out, '\n');
+    const std::vector<std::string> lines = test::lines(r.out);
     ASSERT_EQ(lines.size(), 25u);
     EXPECT_EQ(lines[0], "step,desired_ohm,standard_ohm,error_percent,target_db,tap_db,actual_db,"
                         "output_ohm,input_ohm,worst_low_db,worst_high_db,spread_p95_db,"
@@ -83,7 +73,7 @@ TEST(StepattReportTolerance, CsvColumnsAreTheAnalysisOfTheChain) {
     const LoadedChain chain = loadedChain({0.01L, 1000, 7});
     ASSERT_EQ(chain.taps.size(), 24u);
     for (std::size_t i = 0; i < chain.taps.size(); ++i) {
-        const std::vector<std::string> fields = split(lines[i + 1], ',');
+        const std::vector<std::string> fields = test::fields(lines[i + 1]);
         ASSERT_EQ(fields.size(), 13u) << lines[i + 1];
         const TapTolerance& tap = chain.taps[i];
         EXPECT_EQ(field(fields[9]), static_cast<double>(tap.worstLowDb)) << "row " << i;
@@ -169,32 +159,11 @@ TEST(StepattReportTolerance, AOneResistorChainHasItsFigures) {
         args.insert(args.begin(), "--csv");
         const ToolResult csv = runTool(args);
         EXPECT_EQ(csv.exitCode, 0) << csv.err;
-        const std::vector<std::string> lines = split(csv.out, '\n');
+        const std::vector<std::string> lines = test::lines(csv.out);
         ASSERT_EQ(lines.size(), 2u) << csv.out;
         EXPECT_EQ(lines[1].substr(lines[1].size() - 8), ",0,0,0,0") << lines[1];
     }
 }
-
-// A design file in a folder of the test's own.
-class DesignFile {
-public:
-    explicit DesignFile(const std::string& name)
-        : m_path(std::filesystem::temp_directory_path() /
-                 ("stepatt-report-test-" + std::to_string(::getpid())) / name) {
-        std::filesystem::create_directories(m_path.parent_path());
-    }
-    ~DesignFile() { std::filesystem::remove_all(m_path.parent_path()); }
-    DesignFile(const DesignFile&) = delete;
-    DesignFile& operator=(const DesignFile&) = delete;
-
-    std::string write(const std::string& bytes) const {
-        std::ofstream(m_path, std::ios::binary) << bytes;
-        return m_path.string();
-    }
-
-private:
-    std::filesystem::path m_path;
-};
 
 struct SameAsArguments {
     const char* name;
@@ -240,8 +209,8 @@ class StepattReportDesign : public ::testing::TestWithParam<SameAsArguments> {};
 
 TEST_P(StepattReportDesign, WritesWhatTheSameArgumentsWrite) {
     const SameAsArguments& c = GetParam();
-    const DesignFile file("same.stepatt");
-    const std::string path = file.write(design::designToText(c.design));
+    const test::ScratchFolder folder("stepatt-report-test-");
+    const std::string path = folder.write("same.stepatt", design::designToText(c.design)).string();
     for (const char* output : {"--csv", "--json", "--points", ""}) {
         std::vector<std::string> args = c.args;
         std::vector<std::string> design = {"--design", path};
@@ -291,8 +260,8 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 class StepattReportBadDesignFile : public ::testing::TestWithParam<BadFile> {};
 
 TEST_P(StepattReportBadDesignFile, ExitsOneNamingTheFileAndWhatIsWrong) {
-    const DesignFile file("bad.stepatt");
-    const std::string path = file.write(GetParam().bytes);
+    const test::ScratchFolder folder("stepatt-report-test-");
+    const std::string path = folder.write("bad.stepatt", GetParam().bytes).string();
     for (const char* output : {"--csv", "--json", "--points", "--decimal-mark"}) {
         std::vector<std::string> args = {output, "--design", path};
         if (std::string(output) == "--decimal-mark") {
@@ -327,22 +296,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A named pipe that nobody writes into is refused at once, not waited on.
 TEST(StepattReportBadDesignFile, ANamedPipeIsNotADesignFile) {
-    const DesignFile file("x.stepatt");
-    const std::filesystem::path pipe =
-        std::filesystem::path(file.write("")).parent_path() / "pipe.stepatt";
+    const test::ScratchFolder folder("stepatt-report-test-");
+    const std::filesystem::path pipe = folder.path() / "pipe.stepatt";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     const ToolResult r = runTool({"--design", pipe.string()});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, pipe.string() + ": a named pipe (FIFO), not a design file.\n");
-    std::filesystem::remove(pipe);
 }
 
 TEST(StepattReportBadDesignFile, AFolderIsNotADesignFile) {
-    const DesignFile file("x.stepatt");
-    const std::string folder = std::filesystem::path(file.write("")).parent_path().string();
-    const ToolResult r = runTool({"--design", folder});
+    const test::ScratchFolder folder("stepatt-report-test-");
+    const std::string path = folder.path().string();
+    const ToolResult r = runTool({"--design", path});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, folder + ": a folder, not a design file.\n");
+    EXPECT_EQ(r.err, path + ": a folder, not a design file.\n");
 }
 
 } // namespace

@@ -3,34 +3,26 @@
 #include "calc/design/design_limits.h"
 #include "calc/design/extended_text.h"
 #include "calc/network/relay.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/text_lines.h"
 #include "tests/tools/tool_run.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace stepatt {
 namespace {
 
+using test::lines;
 using test::runTool;
 using test::ToolResult;
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> all;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        all.push_back(line);
-    }
-    return all;
-}
 
 struct KindCase {
     const char* name;
@@ -232,21 +224,12 @@ struct DeepestCase {
 
 class KindDeepest : public ::testing::TestWithParam<DeepestCase> {};
 
-std::vector<std::string> fieldsOf(const std::string& line) {
-    std::vector<std::string> fields;
-    std::stringstream stream(line);
-    for (std::string field; std::getline(stream, field, ',');) {
-        fields.push_back(field);
-    }
-    return fields;
-}
-
 void expectOnlyPhysicalInfinities(const std::string& csv) {
     const std::vector<std::string> rows = lines(csv);
     ASSERT_FALSE(rows.empty());
-    const std::vector<std::string> header = fieldsOf(rows.front());
+    const std::vector<std::string> header = test::fields(rows.front());
     for (std::size_t row = 1; row < rows.size(); ++row) {
-        const std::vector<std::string> fields = fieldsOf(rows[row]);
+        const std::vector<std::string> fields = test::fields(rows[row]);
         for (std::size_t i = 0; i < fields.size() && i < header.size(); ++i) {
             ASSERT_NE(fields[i], "nan") << header[i] << " in " << rows[row];
             if (fields[i] == "inf" || fields[i] == "-inf") {
@@ -564,17 +547,14 @@ TEST(KindFirmware, TheRelaysHeaderCompilesAndHoldsEveryCode) {
     const ToolResult r = runTool({"--kind", "relay", "--impedance", "10k", "--sections", "9",
                                   "--step-db", "0.25", "--firmware", "c"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("stepatt_firmware_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    {
-        std::ofstream(dir / "masks.h") << r.out;
-        std::ofstream(dir / "check.c")
-            << "#include \"masks.h\"\n#include <stdio.h>\n"
-               "int main(void) { unsigned sum = 0; for (int c = 0; c < STEPATT_RELAY_CODES; ++c) "
-               "{ if (stepatt_relay_masks[c] != c) return 1; sum += stepatt_relay_masks[c]; }\n"
-               "printf(\"%u %d\\n\", sum, STEPATT_RELAY_SECTIONS); return 0; }\n";
-    }
+    const test::ScratchFolder folder("stepatt_firmware_");
+    const std::filesystem::path& dir = folder.path();
+    folder.write("masks.h", r.out);
+    folder.write("check.c",
+                 "#include \"masks.h\"\n#include <stdio.h>\n"
+                 "int main(void) { unsigned sum = 0; for (int c = 0; c < STEPATT_RELAY_CODES; ++c) "
+                 "{ if (stepatt_relay_masks[c] != c) return 1; sum += stepatt_relay_masks[c]; }\n"
+                 "printf(\"%u %d\\n\", sum, STEPATT_RELAY_SECTIONS); return 0; }\n");
     const std::string compile = "cc -std=c99 -Wall -Werror -o " + (dir / "check").string() + " " +
                                 (dir / "check.c").string();
     ASSERT_EQ(std::system(compile.c_str()), 0);
@@ -585,7 +565,6 @@ TEST(KindFirmware, TheRelaysHeaderCompilesAndHoldsEveryCode) {
     EXPECT_EQ(::pclose(run), 0);
     EXPECT_STREQ(output, "130816 9\n"); // 0 + 1 + ... + 511
     EXPECT_NE(r.out.find("energise the relays whose sections go in"), std::string::npos);
-    std::filesystem::remove_all(dir);
 
     const ToolResult csv = runTool({"--kind", "relay", "--impedance", "10k", "--sections", "3",
                                     "--step-db", "1", "--firmware", "csv"});

@@ -8,6 +8,7 @@
 #include "calc/matching/matching_file.h"
 #include "calc/text/number_text.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/text_lines.h"
 #include "tests/tools/tool_run.h"
 
 #include <algorithm>
@@ -15,7 +16,6 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,15 +76,6 @@ std::string lastLine(const std::string& text) {
     return text.substr(end + 1, text.size() - end - 2);
 }
 
-std::vector<std::string> csvLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 TEST_F(MeasuredFiles, TextCsvAndJsonTellTheSameMatching) {
     const std::string list = write("batch.csv", batchOf(6));
     const ToolResult text = runTool(withArgs({"--measured", list}));
@@ -110,7 +101,7 @@ TEST_F(MeasuredFiles, TextCsvAndJsonTellTheSameMatching) {
 
     // The CSV: five parts and five positions in each channel, the worst mismatch the JSON's.
     // Then the twenty spares, each with its label and line.
-    const std::vector<std::string> lines = csvLines(csv.out);
+    const std::vector<std::string> lines = test::lines(csv.out);
     ASSERT_EQ(lines.size(), 1 + 2u * (5 + 5) + 20);
     EXPECT_EQ(lines[0], "position,channel,role,nominal_ohm,label,line,measured_ohm,level_db,"
                         "mismatch_db,deviation_db");
@@ -118,11 +109,7 @@ TEST_F(MeasuredFiles, TextCsvAndJsonTellTheSameMatching) {
     int labelled = 0;
     int spares = 0;
     for (std::size_t i = 1; i < lines.size(); ++i) {
-        std::vector<std::string> fields;
-        std::istringstream row(lines[i]);
-        for (std::string field; std::getline(row, field, ',');) {
-            fields.push_back(field);
-        }
+        std::vector<std::string> fields = test::fields(lines[i]);
         fields.resize(10);
         if (!fields[8].empty()) {
             largest = std::max(largest, std::stod(fields[8]));

@@ -1,32 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The report tool's two-part values: the parts list of physical parts, the report's pairs, and
 // a design file that asks for them.
+#include "tests/support/scratch_folder.h"
+#include "tests/support/text_lines.h"
 #include "tests/tools/tool_run.h"
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace stepatt {
 namespace {
 
+using test::fields;
 using test::runTool;
 using test::ToolResult;
-
-std::vector<std::string> fields(const std::string& line) {
-    std::vector<std::string> all;
-    std::istringstream in(line);
-    for (std::string field; std::getline(in, field, ',');) {
-        all.push_back(field);
-    }
-    return all;
-}
 
 std::vector<std::vector<std::string>> csvRows(const std::string& text) {
     std::vector<std::vector<std::string>> rows;
@@ -189,24 +181,20 @@ TEST(TwoPartMatching, EachPartOfAPairGetsAMeasuredPart) {
     partsArgs.insert(partsArgs.begin(), "--parts");
     const ToolResult parts = runTool(partsArgs);
     ASSERT_EQ(parts.exitCode, 0) << parts.err;
-    const std::filesystem::path list = std::filesystem::temp_directory_path() /
-                                       ("stepatt-two-part-" + std::to_string(::getpid()) + ".csv");
+    const test::ScratchFolder folder("stepatt-two-part-");
     std::vector<std::string> pairNames;
-    {
-        std::ofstream file(list);
-        const auto rows = csvRows(parts.out);
-        for (std::size_t i = 1; i < rows.size(); ++i) {
-            file << rows[i][4] << ',' << rows[i][4] << '\n'
-                 << rows[i][4] << ',' << rows[i][4] << '\n';
-            if (rows[i][6] != "single") {
-                pairNames.push_back(rows[i][0]);
-            }
+    std::string measured;
+    const auto rows = csvRows(parts.out);
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        measured += rows[i][4] + ',' + rows[i][4] + '\n' + rows[i][4] + ',' + rows[i][4] + '\n';
+        if (rows[i][6] != "single") {
+            pairNames.push_back(rows[i][0]);
         }
     }
+    const std::filesystem::path list = folder.write("measured.csv", measured);
     std::vector<std::string> matchArgs = shunt;
     matchArgs.insert(matchArgs.begin(), {"--measured", list.string()});
     const ToolResult matched = runTool(matchArgs);
-    std::filesystem::remove(list);
     ASSERT_EQ(matched.exitCode, 0) << matched.err;
     ASSERT_FALSE(pairNames.empty());
     for (const std::string& name : pairNames) {
@@ -217,20 +205,15 @@ TEST(TwoPartMatching, EachPartOfAPairGetsAMeasuredPart) {
 
 // A design file that asks for two-part values designs as the arguments do.
 TEST(TwoPartDesignFile, DesignsAsTheArgumentsDo) {
-    const std::filesystem::path path =
-        std::filesystem::temp_directory_path() /
-        ("stepatt-two-part-" + std::to_string(::getpid()) + ".stepatt");
-    {
-        std::ofstream file(path);
-        file << R"({"format": "stepatt-design", "version": 4, "kind": "ladder",
+    const test::ScratchFolder folder("stepatt-two-part-");
+    const std::filesystem::path path = folder.write(
+        "two-part.stepatt", R"({"format": "stepatt-design", "version": 4, "kind": "ladder",
   "total_kohm": 100, "law": {"kind": "uniform", "positions": 12, "db_per_step": 3},
   "series": "E12", "load_ohm": null, "tolerance_percent": null, "trials": 10000, "seed": 1,
   "impedance_ohm": 10000, "source_ohm": 0, "capacitance_pf": null, "mute": false,
   "rounding": "nearest", "sections": 6, "step_db": 1, "contact_ohm": 0,
-  "two_part_above_percent": 0.5})";
-    }
+  "two_part_above_percent": 0.5})");
     const ToolResult fromFile = runTool({"--design", path.string(), "--parts"});
-    std::filesystem::remove(path);
     const ToolResult fromArguments =
         runTool({"--kind", "ladder", "--impedance", "10k", "--series", "E12", "--two-part-above",
                  "0.5", "--parts", "11", "3"});

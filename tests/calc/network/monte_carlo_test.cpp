@@ -48,7 +48,8 @@ std::vector<TapTolerance> plainMonteCarlo(const Network& network, const Surround
         std::ranges::sort(spread[p]);
         std::ranges::sort(match[p]);
         const auto rank = [](std::size_t n) { return (95 * n + 99) / 100 - 1; };
-        taps.push_back({0, 0, spread[p][rank(spread[p].size())], match[p][rank(match[p].size())]});
+        taps.push_back({0, 0, spread[p][rank(spread[p].size())], match[p][rank(match[p].size())],
+                        std::nullopt});
     }
     return taps;
 }

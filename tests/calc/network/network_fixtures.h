@@ -53,7 +53,9 @@ struct SmallDesign {
     long double source;
     std::optional<TwoPartRule> twoPart = std::nullopt;
 
-    std::unique_ptr<Network> design() const {
+    std::unique_ptr<Network> design() const { return kind->design(inputs()); }
+    // The inputs, pointing into this design's taps.
+    NetworkInputs inputs() const {
         NetworkInputs inputs;
         inputs.common.totalOhm = impedance;
         inputs.common.law = TapLaw{taps};
@@ -65,7 +67,7 @@ struct SmallDesign {
         inputs.parameters.set(kRelayStepParameter, taps[1]);
         inputs.parameters.set(kRelayContactParameter, 0.05L);
         inputs.twoPart = twoPart;
-        return kind->design(inputs);
+        return inputs;
     }
     Surroundings surroundings() const { return {load, source}; }
 };
