@@ -74,6 +74,9 @@ constexpr RoundPace kRoundPaces[] = {
 // How many standard deviations of the count below the rank a window reaches either side: a
 // rank outside the window is a chance of about one in two million at each narrowing.
 constexpr double kRoundReach = 5.0;
+// Above this share of the values in its window, a group of eight holds one more often than not,
+// and testing the groups first mispredicts more than it saves.
+constexpr double kWideWindowShare = 1.0 / 12;
 
 } // namespace
 
@@ -163,8 +166,24 @@ void RankSearch::guess(std::size_t entry, double low, double high) {
     e.window = RankWindow(low, high);
 }
 
-RankTally RankSearch::makeTally() const {
+RankTally RankSearch::makeTally() {
+    {
+        const std::lock_guard lock(*m_spareMutex);
+        if (!m_spareTallies.empty()) {
+            RankTally tally = std::move(m_spareTallies.back());
+            m_spareTallies.pop_back();
+            tally.clear();
+            return tally;
+        }
+    }
     return RankTally(*this);
+}
+
+void RankSearch::spareTallies() {
+    for (RankTally& tally : m_tallies) {
+        m_spareTallies.push_back(std::move(tally));
+    }
+    m_tallies.clear();
 }
 
 void RankSearch::absorb(RankTally&& tally) {
@@ -199,7 +218,7 @@ void RankSearch::closeRound(std::uint64_t done, const ForEachIndex& forEach) {
         takeIn(e);
         narrow(m_entries[e], done);
     });
-    m_tallies.clear();
+    spareTallies();
 }
 
 void RankSearch::closePass(const ForEachIndex& forEach) {
@@ -207,7 +226,7 @@ void RankSearch::closePass(const ForEachIndex& forEach) {
     m_unfinished = static_cast<std::size_t>(
         std::count_if(m_entries.begin(), m_entries.end(),
                       [](const Entry& entry) { return entry.stage != Stage::Found; }));
-    m_tallies.clear();
+    spareTallies();
     ++m_passes;
     m_counting = std::any_of(m_entries.begin(), m_entries.end(),
                              [](const Entry& entry) { return entry.stage == Stage::Count; });
@@ -231,7 +250,7 @@ void RankSearch::takeIn(std::size_t e) {
     }
     for (RankTally& tally : m_tallies) {
         entry.window.takeIn(tally.m_kept[e], tally.m_below[e]);
-        std::vector<double>().swap(tally.m_kept[e]);
+        tally.m_kept[e].clear();
     }
 }
 
@@ -252,6 +271,7 @@ void RankSearch::narrow(Entry& entry, std::uint64_t done) const {
     const double lowRank = std::floor(seen * p - reach);
     const double highRank = std::ceil(seen * p + reach);
     entry.window.narrow(lowRank, highRank);
+    entry.wideWindow = static_cast<double>(entry.window.kept()) > kWideWindowShare * seen;
     const bool open = std::isinf(entry.window.low()) && std::isinf(entry.window.high()) &&
                       entry.window.low() < entry.window.high();
     if (!open) {
@@ -269,6 +289,9 @@ void RankSearch::closeEntry(std::size_t e) {
     } else if (entry.stage == Stage::Keep) {
         closeKeep(entry, entry.window.values());
     } else if (entry.stage == Stage::Window) {
+        // Narrowed to the bins around the rank first: the pick then selects among a few values.
+        const auto rank = static_cast<double>(entry.rank);
+        entry.window.narrow(rank, rank);
         std::vector<double>& kept = entry.window.values();
         closeWindow(entry, entry.window.below(), kept);
     }
@@ -352,6 +375,14 @@ RankTally::RankTally(const RankSearch& search)
     : m_search(&search), m_counts(search.m_counting ? search.m_entries.size() * kBins : 0, 0),
       m_below(search.m_entries.size(), 0), m_kept(search.m_entries.size()) {}
 
+void RankTally::clear() {
+    m_counts.assign(m_search->m_counting ? m_search->m_entries.size() * kBins : 0, 0);
+    m_below.assign(m_search->m_entries.size(), 0);
+    for (std::vector<double>& kept : m_kept) {
+        kept.clear();
+    }
+}
+
 void RankTally::add(std::size_t entry, std::span<const double> values) {
     const RankSearch::Entry& plan = m_search->m_entries[entry];
     const std::uint64_t first = plan.first;
@@ -371,6 +402,8 @@ void RankTally::add(std::size_t entry, std::span<const double> values) {
                     : std::min<std::uint64_t>(((place - binStart) >> binShift) + 1, kBins - 1);
             ++counts[bin];
         }
+    } else if (plan.stage == RankSearch::Stage::Window && plan.wideWindow) {
+        addToWideWindow(entry, plan, values);
     } else if (plan.stage == RankSearch::Stage::Window) {
         addToWindow(entry, plan, values);
     } else if (plan.stage == RankSearch::Stage::Keep) {
@@ -438,6 +471,29 @@ void RankTally::addToWindow(std::size_t entry, const RankSearch::Entry& plan,
         keepInside(start, start + 1);
     }
     if (buffered != 0) {
+        kept.insert(kept.end(), buffer, buffer + buffered);
+    }
+    m_below[entry] += below;
+}
+
+// The same values kept, every one gone over without a branch.
+void RankTally::addToWideWindow(std::size_t entry, const RankSearch::Entry& plan,
+                                std::span<const double> values) {
+    constexpr std::size_t kChunk = 64;
+    const double low = fromOrdinal(plan.windowFirst);
+    const double high = fromOrdinal(plan.windowLast);
+    std::vector<double>& kept = m_kept[entry];
+    double buffer[kChunk];
+    std::uint64_t below = 0;
+    for (std::size_t start = 0; start < values.size(); start += kChunk) {
+        const std::size_t end = std::min(values.size(), start + kChunk);
+        std::size_t buffered = 0;
+        for (std::size_t i = start; i < end; ++i) {
+            const double v = values[i];
+            buffer[buffered] = v + 0.0;
+            buffered += static_cast<std::size_t>(v >= low) & static_cast<std::size_t>(v <= high);
+            below += static_cast<std::uint64_t>(v < low);
+        }
         kept.insert(kept.end(), buffer, buffer + buffered);
     }
     m_below[entry] += below;

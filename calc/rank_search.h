@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <span>
 #include <vector>
 
@@ -80,7 +82,9 @@ public:
     // Keeping more than keepLimit() values is allowed but defeats the budget.
     void guess(std::size_t entry, double low, double high);
 
-    RankTally makeTally() const;
+    // A tally for this round, on any thread: one that an earlier round gave back when there is
+    // one, so that its room for values is not taken anew every round.
+    RankTally makeTally();
     void absorb(RankTally&& tally);
 
     // Runs body(i) for every i in [0, count), in any order, on any threads.
@@ -120,6 +124,9 @@ private:
         // A window pass keeps the values with ordinals in [windowFirst, windowLast].
         std::uint64_t windowFirst = 0;
         std::uint64_t windowLast = 0;
+        // The window admits so many of the values that most groups hold one: a tally keeps
+        // them without first testing each group.
+        bool wideWindow = false;
         double found = 0.0;
         // What the rounds of this pass have kept so far.
         RankWindow window;
@@ -146,6 +153,9 @@ private:
     bool m_counting = false;             // some entry counts into bins this pass
     std::vector<std::uint32_t> m_counts; // kBins per entry, the rounds' so far
     std::vector<RankTally> m_tallies;    // this round so far
+    std::unique_ptr<std::mutex> m_spareMutex = std::make_unique<std::mutex>(); // movable
+    std::vector<RankTally> m_spareTallies; // emptied, for the next rounds
+    void spareTallies();
 };
 
 // One share of a pass: the values it was given, counted or kept as the pass plans.
@@ -156,8 +166,12 @@ public:
 private:
     friend class RankSearch;
     explicit RankTally(const RankSearch& search);
+    // Empty again for the search's next round, with the room it had.
+    void clear();
     void addToWindow(std::size_t entry, const RankSearch::Entry& plan,
                      std::span<const double> values);
+    void addToWideWindow(std::size_t entry, const RankSearch::Entry& plan,
+                         std::span<const double> values);
 
     const RankSearch* m_search;
     std::vector<std::uint32_t> m_counts;     // kBins per entry, when some entry counts

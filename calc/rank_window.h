@@ -21,6 +21,8 @@ public:
 
     double low() const { return m_low; }
     double high() const { return m_high; }
+    // How many values it keeps, some of them perhaps outside the window since its narrowing.
+    std::size_t kept() const { return m_kept.size(); }
 
     // Room for this many values, taken at once rather than as they come.
     void reserve(std::size_t values) { m_kept.reserve(values); }

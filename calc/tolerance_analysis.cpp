@@ -6,17 +6,15 @@
 #include "calc/float_environment.h"
 #include "calc/rank_search.h"
 #include "calc/tap_attenuation.h"
+#include "calc/trial_rounds.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <functional>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <string>
-#include <tbb/blocked_range.h>
-#include <tbb/enumerable_thread_specific.h>
-#include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
 
 namespace stepatt {
@@ -115,14 +113,6 @@ std::vector<RankQuery> percentileQueries(const std::vector<TapTolerance>& taps,
     return queries;
 }
 
-// What one round of a pass evaluates: trials [first, end) of the chain.
-struct PassPlan {
-    const ChainModel& model;
-    std::uint64_t seed;
-    std::uint64_t first;
-    std::uint64_t end;
-};
-
 // Entries of the percentile search: two for every tap below the top one.
 std::size_t spreadEntry(std::size_t tap) {
     return 2 * tap;
@@ -131,15 +121,14 @@ std::size_t matchEntry(std::size_t tap) {
     return 2 * tap + 1;
 }
 
-// Evaluates blocks of trials into a sink, a tally of the search; one per thread.
-template <typename Sink> class TrialEvaluator {
+// Evaluates blocks of trials of the chain, side by side in the vector lanes; one per thread.
+class ChainTrialEvaluator : public TrialEvaluator {
 public:
-    TrialEvaluator(const PassPlan& plan, Sink sink)
-        : m_plan(plan), m_model(plan.model), m_sink(std::move(sink)),
-          m_lower(2 * m_model.resistors * kBlockTrials) {}
+    ChainTrialEvaluator(const ChainModel& model, std::uint64_t seed)
+        : m_model(model), m_seed(seed), m_lower(2 * m_model.resistors * kBlockTrials) {}
 
     // Trials [first, first + count), count <= kBlockTrials.
-    void evaluate(std::uint64_t first, std::size_t count) {
+    void evaluate(std::uint64_t first, std::size_t count, RankTally& tally) override {
         draw(first, count);
         const std::size_t taps = m_model.resistors - 1;
         for (std::size_t channel = 0; channel < 2; ++channel) {
@@ -154,11 +143,9 @@ public:
             } else {
                 ratiosUnloaded(tap, count);
             }
-            deliver(tap, count);
+            deliver(tap, count, tally);
         }
     }
-
-    Sink takeSink() { return std::move(m_sink); }
 
 private:
     double* lower(std::size_t channel, std::size_t resistor) {
@@ -171,7 +158,7 @@ private:
     void draw(std::uint64_t first, std::size_t count) {
         const std::size_t resistors = m_model.resistors;
         for (std::size_t b = 0; b < count; ++b) {
-            drawTrial(m_plan.seed + ((first + b) * resistors + 1) * kSplitMixGamma, b);
+            drawTrial(m_seed + ((first + b) * resistors + 1) * kSplitMixGamma, b);
         }
         double previousLeft[kBlockTrials] = {};
         double previousRight[kBlockTrials] = {};
@@ -241,7 +228,7 @@ private:
 
     // The spread of both channels and the match of the pair, each as max(r, 1/r) of a ratio of
     // ratios: it orders the trials as |dB| does, with no logarithm per trial.
-    void deliver(std::size_t tap, std::size_t count) {
+    void deliver(std::size_t tap, std::size_t count, RankTally& tally) {
         for (std::size_t channel = 0; channel < 2; ++channel) {
             for (std::size_t b = 0; b < count; ++b) {
                 m_spread[channel * count + b] =
@@ -252,13 +239,12 @@ private:
             m_match[b] = std::max(m_nominalOver[1][b] * m_trialOver[0][b],
                                   m_nominalOver[0][b] * m_trialOver[1][b]);
         }
-        m_sink.add(spreadEntry(tap), std::span(m_spread, 2 * count));
-        m_sink.add(matchEntry(tap), std::span(m_match, count));
+        tally.add(spreadEntry(tap), std::span(m_spread, 2 * count));
+        tally.add(matchEntry(tap), std::span(m_match, count));
     }
 
-    const PassPlan& m_plan;
     const ChainModel& m_model;
-    Sink m_sink;
+    std::uint64_t m_seed;
     std::vector<double> m_lower; // a_i of each channel, resistor and trial of the block
     double m_inverseTotal[2][kBlockTrials] = {};
     double m_nominalOver[2][kBlockTrials] = {};
@@ -267,89 +253,9 @@ private:
     double m_match[kBlockTrials] = {};
 };
 
-std::size_t blockCount(const PassPlan& plan) {
-    return static_cast<std::size_t>((plan.end - plan.first + kBlockTrials - 1) / kBlockTrials);
-}
-
-// Blocks [firstBlock, endBlock) of the plan's trials, the stop looked at before each: a block of
-// a long chain is still well below a millisecond of work. False when stopped.
-template <typename Sink>
-bool evaluateBlocks(TrialEvaluator<Sink>& evaluator, std::size_t firstBlock, std::size_t endBlock,
-                    const PassPlan& plan, const std::stop_token& stop) {
-    for (std::size_t block = firstBlock; block < endBlock; ++block) {
-        if (stop.stop_requested()) {
-            return false;
-        }
-        const std::uint64_t first = plan.first + block * kBlockTrials;
-        evaluator.evaluate(first, static_cast<std::size_t>(
-                                      std::min<std::uint64_t>(kBlockTrials, plan.end - first)));
-    }
-    return true;
-}
-
-// Where the trials of a pass run.
-enum class Threads { CallingThread, Arena };
-
-// Runs body(i) for every i in [0, count) where `threads` says, none once a stop is requested.
-// False when stopped.
-bool forEachIndex(Threads threads, std::size_t count, const std::stop_token& stop,
-                  const std::function<void(std::size_t)>& body) {
-    if (threads == Threads::CallingThread) {
-        for (std::size_t i = 0; i < count && !stop.stop_requested(); ++i) {
-            body(i);
-        }
-        return !stop.stop_requested();
-    }
-    // The environment set once for each share of the indices a thread takes.
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count),
-                      [&](const tbb::blocked_range<std::size_t>& range) {
-                          const FloatEnvironmentScope environment;
-                          for (std::size_t i = range.begin();
-                               i < range.end() && !stop.stop_requested(); ++i) {
-                              body(i);
-                          }
-                      });
-    return !stop.stop_requested();
-}
-
-// One round over the plan's trials into sinks made by `makeSink`, each handed to `absorb` at
-// the end; false when stopped.
-template <typename MakeSink, typename Absorb>
-bool runPass(Threads threads, const PassPlan& plan, const std::stop_token& stop,
-             const MakeSink& makeSink, const Absorb& absorb) {
-    using Sink = decltype(makeSink());
-    const std::size_t blocks = blockCount(plan);
-    if (threads == Threads::CallingThread) {
-        TrialEvaluator<Sink> evaluator(plan, makeSink());
-        if (!evaluateBlocks(evaluator, 0, blocks, plan, stop)) {
-            return false;
-        }
-        absorb(evaluator.takeSink());
-        return true;
-    }
-    tbb::enumerable_thread_specific<TrialEvaluator<Sink>> evaluators(
-        [&] { return TrialEvaluator<Sink>(plan, makeSink()); });
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, blocks, kBlocksPerTask),
-                      [&](const tbb::blocked_range<std::size_t>& range) {
-                          if (stop.stop_requested()) {
-                              return;
-                          }
-                          const FloatEnvironmentScope environment;
-                          evaluateBlocks(evaluators.local(), range.begin(), range.end(), plan,
-                                         stop);
-                      });
-    if (stop.stop_requested()) {
-        return false;
-    }
-    for (TrialEvaluator<Sink>& evaluator : evaluators) {
-        absorb(evaluator.takeSink());
-    }
-    return true;
-}
-
 ToleranceAnalysis analyse(std::span<const long double> chainOhm, std::optional<long double> loadOhm,
                           const ToleranceSettings& settings, const std::stop_token& stop,
-                          Threads threads) {
+                          TrialThreads threads) {
     validateToleranceInput(chainOhm, loadOhm, settings);
     const FloatEnvironmentScope environment;
     ToleranceAnalysis analysis;
@@ -377,30 +283,12 @@ ToleranceAnalysis analyse(std::span<const long double> chainOhm, std::optional<l
     }
     const ChainModel model = makeChainModel(chainOhm, loadOhm, settings.tolerance);
     RankSearch search(queries, kKeptValuesBudget, trials);
-    // Entries left unclosed by a stop leave the search unfinished; it is given up.
-    const auto forEach = [threads, &stop](std::size_t count,
-                                          const std::function<void(std::size_t)>& body) {
-        forEachIndex(threads, count, stop, body);
+    const MakeTrialEvaluator makeEvaluator = [&] {
+        return std::make_unique<ChainTrialEvaluator>(model, settings.seed);
     };
-    while (!search.finished()) {
-        for (std::uint64_t done = 0; done < trials;) {
-            const std::uint64_t end = search.roundEnd(done);
-            if (!runPass(
-                    threads, {model, settings.seed, done, end}, stop,
-                    [&] { return search.makeTally(); },
-                    [&](RankTally&& tally) { search.absorb(std::move(tally)); })) {
-                return {ToleranceOutcome::Cancelled, {}};
-            }
-            done = end;
-            if (done < trials) {
-                search.closeRound(done, forEach);
-            } else {
-                search.closePass(forEach);
-            }
-            if (stop.stop_requested()) {
-                return {ToleranceOutcome::Cancelled, {}};
-            }
-        }
+    if (!runTrialRounds(search, {trials, kBlockTrials, kBlocksPerTask, threads}, makeEvaluator,
+                        stop)) {
+        return {ToleranceOutcome::Cancelled, {}};
     }
     for (std::size_t tap = 0; tap + 1 < analysis.taps.size(); ++tap) {
         analysis.taps[tap].spreadP95Db = 20.0L * log10Extended(search.value(spreadEntry(tap)));
@@ -440,7 +328,7 @@ void validateToleranceInput(std::span<const long double> chainOhm,
 ToleranceAnalysis analyseTolerance(std::span<const long double> chainOhm,
                                    std::optional<long double> loadOhm,
                                    const ToleranceSettings& settings, std::stop_token stop) {
-    return analyse(chainOhm, loadOhm, settings, stop, Threads::CallingThread);
+    return analyse(chainOhm, loadOhm, settings, stop, TrialThreads::CallingThread);
 }
 
 ToleranceAnalysis analyseToleranceParallel(std::span<const long double> chainOhm,
@@ -452,7 +340,7 @@ ToleranceAnalysis analyseToleranceParallel(std::span<const long double> chainOhm
     }
     tbb::task_arena arena(threads == 0 ? tbb::task_arena::automatic : threads);
     return arena.execute(
-        [&] { return analyse(chainOhm, loadOhm, settings, stop, Threads::Arena); });
+        [&] { return analyse(chainOhm, loadOhm, settings, stop, TrialThreads::Arena); });
 }
 
 } // namespace stepatt

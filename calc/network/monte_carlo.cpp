@@ -5,16 +5,13 @@
 #include "calc/extended_math.h"
 #include "calc/float_environment.h"
 #include "calc/rank_search.h"
+#include "calc/trial_rounds.h"
 
 #include <algorithm>
-#include <atomic>
-#include <functional>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <string>
-#include <tbb/blocked_range.h>
-#include <tbb/enumerable_thread_specific.h>
-#include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
 
 namespace stepatt::network {
@@ -56,9 +53,9 @@ struct TrialPlan {
 
 // Evaluates blocks of trials into a tally, on one thread: every trial's gains first, then each
 // position's values of the whole block handed to the tally at once.
-class TrialEvaluator {
+class NetworkTrialEvaluator : public TrialEvaluator {
 public:
-    explicit TrialEvaluator(const TrialPlan& plan)
+    explicit NetworkTrialEvaluator(const TrialPlan& plan)
         : m_plan(plan), m_positions(plan.nominal.size()), m_left(plan.floor.size()),
           m_right(plan.floor.size()), m_leftJoined(plan.joined.size() + plan.contacts),
           m_rightJoined(plan.joined.size() + plan.contacts),
@@ -66,9 +63,8 @@ public:
           m_leftLeaks(plan.legs ? kBlockTrials * m_positions : 0),
           m_rightLeaks(plan.legs ? kBlockTrials * m_positions : 0) {}
 
-    // Trials [first, first + count), count <= kBlockTrials, into a sink with
-    // add(entry, values): a tally of the search.
-    template <typename Sink> void evaluate(std::uint64_t first, std::size_t count, Sink& tally) {
+    // Trials [first, first + count), count <= kBlockTrials.
+    void evaluate(std::uint64_t first, std::size_t count, RankTally& tally) override {
         for (std::size_t b = 0; b < count; ++b) {
             draw(first + b);
             const bool joins = !m_plan.joined.empty();
@@ -224,67 +220,9 @@ std::vector<RankQuery> percentileQueries(const TrialPlan& plan) {
     return queries;
 }
 
-// Trials [firstTrial, endTrial) in blocks on every thread of the arena, each thread into its
-// own sink; false when stopped.
-template <typename Sink>
-bool evaluateTrials(const TrialPlan& plan, std::uint64_t firstTrial, std::uint64_t endTrial,
-                    const std::stop_token& stop, tbb::enumerable_thread_specific<Sink>& sinks) {
-    tbb::enumerable_thread_specific<TrialEvaluator> evaluators(
-        [&] { return TrialEvaluator(plan); });
-    std::atomic<bool> stopped = false;
-    const std::uint64_t blocks = (endTrial - firstTrial + kBlockTrials - 1) / kBlockTrials;
-    tbb::parallel_for(tbb::blocked_range<std::uint64_t>(0, blocks, 1),
-                      [&](const tbb::blocked_range<std::uint64_t>& range) {
-                          const FloatEnvironmentScope environment;
-                          TrialEvaluator& evaluator = evaluators.local();
-                          Sink& sink = sinks.local();
-                          for (std::uint64_t block = range.begin(); block < range.end(); ++block) {
-                              if (stopped.load(std::memory_order_relaxed) ||
-                                  stop.stop_requested()) {
-                                  stopped.store(true, std::memory_order_relaxed);
-                                  return;
-                              }
-                              const std::uint64_t first = firstTrial + block * kBlockTrials;
-                              const auto count = static_cast<std::size_t>(
-                                  std::min<std::uint64_t>(kBlockTrials, endTrial - first));
-                              evaluator.evaluate(first, count, sink);
-                          }
-                      });
-    return !stopped.load();
-}
-
-// The environment set once for each share of the indices a thread takes, not for each index.
-void forEachIndex(std::size_t count, const std::function<void(std::size_t)>& body) {
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count),
-                      [&](const tbb::blocked_range<std::size_t>& range) {
-                          const FloatEnvironmentScope environment;
-                          for (std::size_t i = range.begin(); i < range.end(); ++i) {
-                              body(i);
-                          }
-                      });
-}
-
-// One round of a pass, trials [first, end), into the search, closed; false when stopped.
-bool runRound(const TrialPlan& plan, std::uint64_t first, std::uint64_t end, RankSearch& search,
-              const std::stop_token& stop) {
-    const auto make = [&] { return search.makeTally(); };
-    tbb::enumerable_thread_specific<RankTally> tallies(make);
-    if (!evaluateTrials(plan, first, end, stop, tallies)) {
-        return false;
-    }
-    for (RankTally& tally : tallies) {
-        search.absorb(std::move(tally));
-    }
-    if (end < plan.trials) {
-        search.closeRound(end, forEachIndex);
-    } else {
-        search.closePass(forEachIndex);
-    }
-    return true;
-}
-
 ToleranceAnalysis analyse(const Network& network, const Surroundings& surroundings,
-                          const ToleranceSettings& settings, const std::stop_token& stop) {
+                          const ToleranceSettings& settings, const std::stop_token& stop,
+                          TrialThreads threads) {
     validateToleranceInput(network.standardOhm(), surroundings.loadOhm, settings);
     const FloatEnvironmentScope environment;
     ToleranceAnalysis analysis;
@@ -292,14 +230,11 @@ ToleranceAnalysis analyse(const Network& network, const Surroundings& surroundin
     const TrialPlan plan = makePlan(network, surroundings, settings);
     const std::vector<RankQuery> queries = percentileQueries(plan);
     RankSearch search(queries, kKeptValuesBudget, plan.trials);
-    while (!search.finished()) {
-        for (std::uint64_t done = 0; done < plan.trials;) {
-            const std::uint64_t end = search.roundEnd(done);
-            if (!runRound(plan, done, end, search, stop)) {
-                return {ToleranceOutcome::Cancelled, {}};
-            }
-            done = end;
-        }
+    const MakeTrialEvaluator makeEvaluator = [&] {
+        return std::make_unique<NetworkTrialEvaluator>(plan);
+    };
+    if (!runTrialRounds(search, {plan.trials, kBlockTrials, 1, threads}, makeEvaluator, stop)) {
+        return {ToleranceOutcome::Cancelled, {}};
     }
     for (std::size_t p = 0; p < plan.nominal.size(); ++p) {
         analysis.taps.push_back({worst[p].lowDb, worst[p].highDb, 0, 0, std::nullopt});
@@ -328,8 +263,12 @@ ToleranceAnalysis networkMonteCarlo(const Network& network, const Surroundings& 
     if (threads < 0) {
         throw std::invalid_argument("threads " + std::to_string(threads));
     }
+    if (threads == 1) {
+        return analyse(network, surroundings, settings, stop, TrialThreads::CallingThread);
+    }
     tbb::task_arena arena(threads == 0 ? tbb::task_arena::automatic : threads);
-    return arena.execute([&] { return analyse(network, surroundings, settings, stop); });
+    return arena.execute(
+        [&] { return analyse(network, surroundings, settings, stop, TrialThreads::Arena); });
 }
 
 // Network's own Monte Carlo is this one; here, so that the network does not include its Monte

@@ -7,8 +7,11 @@
 #include "network_fixtures.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <stop_token>
+#include <thread>
 
 namespace stepatt::network {
 namespace {
@@ -119,14 +122,35 @@ TEST(NetworkMonteCarloChain, AgreesWithTheSeriesChainsOwnAnalysis) {
     }
 }
 
+// One thread runs the trials on the calling thread, more share them in an arena: both stop.
 TEST(NetworkMonteCarloStop, AStoppedRunIsCancelled) {
     const std::unique_ptr<Network> network = test::smallDesigns()[4].design();
-    std::stop_source stop;
-    stop.request_stop();
-    const ToleranceAnalysis analysis =
-        networkMonteCarlo(*network, {}, {0.01L, 100000, 1}, 2, stop.get_token());
-    EXPECT_EQ(analysis.outcome, ToleranceOutcome::Cancelled);
-    EXPECT_TRUE(analysis.taps.empty());
+    for (const int threads : {1, 2}) {
+        SCOPED_TRACE(threads);
+        std::stop_source stop;
+        stop.request_stop();
+        const ToleranceAnalysis analysis =
+            networkMonteCarlo(*network, {}, {0.01L, 100000, 1}, threads, stop.get_token());
+        EXPECT_EQ(analysis.outcome, ToleranceOutcome::Cancelled);
+        EXPECT_TRUE(analysis.taps.empty());
+    }
+}
+
+// A stop requested while ten million trials run (seconds of work) ends the run soon after.
+TEST(NetworkMonteCarloStop, StopRequestedDuringTheRun) {
+    const std::unique_ptr<Network> network = test::smallDesigns()[4].design();
+    for (const int threads : {1, 2}) {
+        SCOPED_TRACE(threads);
+        std::stop_source stop;
+        std::jthread stopper([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            stop.request_stop();
+        });
+        const ToleranceAnalysis analysis =
+            networkMonteCarlo(*network, {}, {0.01L, kMaxTrials, 1}, threads, stop.get_token());
+        EXPECT_EQ(analysis.outcome, ToleranceOutcome::Cancelled);
+        EXPECT_TRUE(analysis.taps.empty());
+    }
 }
 
 } // namespace
