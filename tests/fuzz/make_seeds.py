@@ -378,6 +378,12 @@ def meter_line_seeds():
         f"P1: -0.02 {ohm}\nP1: 1.002 k{ohm} REL\nP1: nan {ohm}\nP1: 4,7 k{ohm}\n",
         f"FRAME-BEGIN\nP1: 1.00012 M{ohm} HOLD\nFRAME-END\nP1: 99.99 m\u00b5{ohm}\n",
         f"P1: 4.7 k\u03a9\nP1: 1{'0' * 190} {ohm}\n: 1 {ohm}\nP1:\n",
+        # sigrok-cli's listings of drivers, of a driver's functions and of ports.
+        "Supported hardware drivers:\n  agilent-dmm          Agilent U12xx series DMMs\n"
+        "  demo                 Demo driver and pattern generator\n\n"
+        "Supported input formats:\n  binary               Raw binary logic data\n",
+        "Driver functions:\r\n    Multimeter\r\nScan options:\r\n    conn\r\n",
+        "Available serial/HID/BT/BLE ports:\n  /dev/ttyS0\tttyS0\n  /dev/ttyUSB0\tFT232R USB UART",
     ]
     return [stream.encode() for stream in streams]
 
