@@ -176,21 +176,24 @@ long double loadOhm(std::string_view text) {
     return load;
 }
 
+} // namespace
+
 // A list of taps within the limits: as many entries as a design may have, each no deeper. The
 // series chain takes the 0 dB tap alone too, a chain of one resistor as STEPS 0 gives.
-void checkTapLimits(const std::vector<long double>& tapDb, const network::Kind& kind) {
+void checkTapLimits(std::string_view option, const std::vector<long double>& tapDb,
+                    const network::Kind& kind) {
     design::CountRange count = kDesignLimits.taps;
     if (&kind == &network::seriesChainKind()) {
         count.lowest = 1;
     }
     if (!design::inRange(static_cast<std::int64_t>(tapDb.size()), count)) {
-        throw UsageError{"--taps: " + std::to_string(tapDb.size()) +
+        throw UsageError{std::string(option) + ": " + std::to_string(tapDb.size()) +
                          (tapDb.size() == 1 ? " tap" : " taps") + "; the list must have " +
                          design::rangeText(count) + " taps"};
     }
     for (std::size_t i = 0; i < tapDb.size(); ++i) {
-        const std::string tap =
-            "--taps: tap " + std::to_string(i + 1) + " (" + design::shortestText(tapDb[i]) + " dB)";
+        const std::string tap = std::string(option) + ": tap " + std::to_string(i + 1) + " (" +
+                                design::shortestText(tapDb[i]) + " dB)";
         if (!design::inRange(tapDb[i], kDesignLimits.tapDb)) {
             throw UsageError{tap + " is not " + design::rangeText(kDesignLimits.tapDb) + " dB"};
         }
@@ -203,20 +206,23 @@ void checkTapLimits(const std::vector<long double>& tapDb, const network::Kind& 
 }
 
 // The taps by the one reader of tap lists, each problem worded as the tool names taps.
-std::vector<long double> tapList(std::string_view text) {
+std::vector<long double> tapList(std::string_view option, std::string_view text) {
     const TapListReading read = readTapList(text);
     if (read.problem) {
-        const std::string tap = "--taps: tap " + std::to_string(read.problem->entry + 1);
+        const std::string tap =
+            std::string(option) + ": tap " + std::to_string(read.problem->entry + 1);
         if (read.problem->kind == TapListEntryProblem::Kind::EmptyEntry) {
             throw UsageError{tap + " is empty"};
         }
         throw UsageError{tap + " ('" + read.problem->text + "') is not a number"};
     }
     if (std::string problem = tapListProblem(read.tapDb); !problem.empty()) {
-        throw UsageError{"--taps: " + problem};
+        throw UsageError{std::string(option) + ": " + problem};
     }
     return read.tapDb;
 }
+
+namespace {
 
 void chooseNamedSeries(Options& options, std::string_view name) {
     const SeriesTable* series = findSeries(name);
@@ -243,22 +249,38 @@ void chooseKind(Options& options, std::string_view name) {
     options.kind = kind;
 }
 
+} // namespace
+
+// A resistance of the kinds' inputs: positive, or for the source and the contact also 0; within
+// its limits.
+long double ohmsOption(std::string_view option, std::string_view text,
+                       const design::NumberRange& limits) {
+    const long double ohms = resistanceArgument(option, text);
+    const bool zeroAllowed = limits.lowest == 0;
+    if (!std::isfinite(ohms) || ohms < 0 || (ohms == 0 && !zeroAllowed)) {
+        throw UsageError{std::string(option) + ": '" + std::string(text) + "' is not " +
+                         (zeroAllowed ? "0 or a positive" : "a positive") + " number of ohms"};
+    }
+    checkLimit(option, text, ohms, limits, "ohms");
+    return ohms;
+}
+
+namespace {
+
 std::string plainText(std::string_view text) {
     return std::string(text);
 }
 
 // A resistance of a kind's parameter: positive, or 0 where its row takes 0; within its row's
 // limits.
-long double ohmsOption(const network::Parameter& row, std::string_view text) {
-    const std::string_view option = row.option;
-    const long double ohms = resistanceArgument(option, text);
-    const bool zeroAllowed = row.zeroAllowed || row.range.lowest == 0;
-    if (!std::isfinite(ohms) || ohms < 0 || (ohms == 0 && !zeroAllowed)) {
-        throw UsageError{std::string(option) + ": '" + std::string(text) + "' is not " +
-                         (zeroAllowed ? "0 or a positive" : "a positive") + " number of ohms"};
+long double parameterOhms(const network::Parameter& row, std::string_view text) {
+    if (!row.zeroAllowed) {
+        return ohmsOption(row.option, text, design::numberRange(row));
     }
+    const long double ohms =
+        ohmsOption(row.option, text, {0, std::numeric_limits<long double>::infinity()});
     if (!design::parameterAllows(row, ohms)) {
-        throw UsageError{std::string(option) + ": '" + std::string(text) + "' is not " +
+        throw UsageError{std::string(row.option) + ": '" + std::string(text) + "' is not " +
                          design::parameterRangeText(row) + " ohms"};
     }
     return ohms;
@@ -267,7 +289,7 @@ long double ohmsOption(const network::Parameter& row, std::string_view text) {
 // A decimal of a kind's parameter in its row's unit, within its row's limits.
 long double decimalOption(const network::Parameter& row, std::string_view text) {
     if (row.unit == "ohms") {
-        return ohmsOption(row, text);
+        return parameterOhms(row, text);
     }
     const std::optional<long double> value = readDecimal(text);
     const std::string start = std::string(row.option) + ": '" + std::string(text) + "' is not ";
@@ -352,7 +374,9 @@ FirmwareForm firmwareForm(std::string_view text) {
 
 // Reads one of the options that take a value; false when `arg` is none of them.
 bool readValueOption(Options& options, std::string_view arg, std::string_view value) {
-    if (const network::Parameter* row = parameterOfOption(arg)) {
+    if (isCoarseOption(arg)) {
+        readCoarseOption(options.coarse, arg, value);
+    } else if (const network::Parameter* row = parameterOfOption(arg)) {
         options.parameters.set(*row, parameterOption(*row, value));
     } else if (arg == "--firmware") {
         options.firmware = firmwareForm(value);
@@ -368,14 +392,17 @@ bool readValueOption(Options& options, std::string_view arg, std::string_view va
         options.twoPartAbovePercent = twoPartAbovePercent(value);
         options.twoPart = true;
     } else if (arg == "--spice") {
-        options.spicePosition = spicePosition(value);
+        options.spiceCombined = combinedSpicePosition(value);
+        if (!options.spiceCombined) {
+            options.spicePosition = spicePosition(value);
+        }
         chooseOutput(options, Output::Spice);
     } else if (arg == "--series") {
         chooseNamedSeries(options, value);
     } else if (arg == "--load") {
         options.loadOhm = loadOhm(value);
     } else if (arg == "--taps") {
-        options.taps = tapList(value);
+        options.taps = tapList(arg, value);
     } else if (arg == "--design") {
         options.designFile = std::string(value);
     } else if (arg == "--tolerance") {
@@ -457,6 +484,9 @@ std::optional<std::string_view> inputBesidesDesign(const Options& options) {
     }
     if (options.seed) {
         return "--seed";
+    }
+    if (options.cascade()) {
+        return options.coarse.firstOption;
     }
     if (options.kind) {
         return "--kind";
@@ -586,31 +616,7 @@ void checkKindOptions(const Options& options) {
 // positions, each step a whole number of the designer's divisions of a dB. A DB_TEXT that is no
 // number is left to the kind, which says so.
 void checkStepLimits(const Options& options) {
-    const design::CountRange& positions = kDesignLimits.positions;
-    const design::CountRange steps{positions.lowest - 1, positions.highest - 1};
-    if (!design::inRange(options.steps, steps)) {
-        throw UsageError{"STEPS '" + std::to_string(options.steps) + "' is not " +
-                         design::rangeText(steps)};
-    }
-    long double stepDb = 0;
-    try {
-        stepDb = ParseFloatText(options.dbText, options.decimalMark);
-    } catch (const EConvertError&) {
-        return;
-    }
-    checkLimit("DB_TEXT", options.dbText, stepDb, kDesignLimits.dbPerStep, "dB");
-    const int divisions = kDesignLimits.dbPerStepDivisions;
-    if (std::nearbyint(stepDb * divisions) / divisions != stepDb) {
-        throw UsageError{"DB_TEXT: '" + options.dbText + "' is not a whole number of steps of " +
-                         design::shortestText(1.0L / divisions) + " dB"};
-    }
-    const long double deepest = static_cast<long double>(options.steps) * stepDb;
-    if (!design::inRange(deepest, kDesignLimits.deepestDb)) {
-        throw UsageError{"DB_TEXT: '" + options.dbText + "' with STEPS " +
-                         std::to_string(options.steps) + " reaches " +
-                         design::shortestText(deepest) + " dB; the deepest position must be " +
-                         design::rangeText(kDesignLimits.deepestDb) + " dB"};
-    }
+    checkEqualSteps({"STEPS", options.steps, "DB_TEXT", options.dbText}, options.decimalMark);
 }
 
 // The relay's last code, (2^sections - 1) x step, within the deepest level.
@@ -635,6 +641,36 @@ void checkRelayDepth(const Options& options) {
 
 } // namespace
 
+void checkEqualSteps(const EqualStepsArguments& law, std::string_view mark) {
+    const design::CountRange& positions = kDesignLimits.positions;
+    const design::CountRange steps{positions.lowest - 1, positions.highest - 1};
+    if (!design::inRange(law.steps, steps)) {
+        throw UsageError{std::string(law.stepsName) + " '" + std::to_string(law.steps) +
+                         "' is not " + design::rangeText(steps)};
+    }
+    long double stepDb = 0;
+    try {
+        stepDb = ParseFloatText(std::string(law.dbText), std::string(mark));
+    } catch (const EConvertError&) {
+        return;
+    }
+    checkLimit(law.dbName, law.dbText, stepDb, kDesignLimits.dbPerStep, "dB");
+    const int divisions = kDesignLimits.dbPerStepDivisions;
+    if (std::nearbyint(stepDb * divisions) / divisions != stepDb) {
+        throw UsageError{std::string(law.dbName) + ": '" + std::string(law.dbText) +
+                         "' is not a whole number of steps of " +
+                         design::shortestText(1.0L / divisions) + " dB"};
+    }
+    const long double deepest = static_cast<long double>(law.steps) * stepDb;
+    if (!design::inRange(deepest, kDesignLimits.deepestDb)) {
+        throw UsageError{std::string(law.dbName) + ": '" + std::string(law.dbText) + "' with " +
+                         std::string(law.stepsName) + " " + std::to_string(law.steps) +
+                         " reaches " + design::shortestText(deepest) +
+                         " dB; the deepest position must be " +
+                         design::rangeText(kDesignLimits.deepestDb) + " dB"};
+    }
+}
+
 const network::Parameter* parameterOfOption(std::string_view arg) {
     for (const network::Parameter* row : network::everyKindParameter()) {
         if (row->option == arg) {
@@ -656,7 +692,7 @@ bool optionTakesValue(std::string_view arg) {
             return true;
         }
     }
-    return false;
+    return isCoarseOption(arg);
 }
 
 std::optional<ToleranceSettings> Options::toleranceSettings() const {
@@ -727,7 +763,7 @@ Options parseArguments(const std::vector<std::string_view>& args) {
     checkKindOptions(options);
     checkRelayDepth(options);
     if (options.taps) {
-        checkTapLimits(*options.taps, *options.kind);
+        checkTapLimits("--taps", *options.taps, *options.kind);
     }
     // The series chain has a total first; the other kinds are sized by their impedance.
     const bool total = options.kind->uses(network::Field::Total);
@@ -749,6 +785,7 @@ Options parseArguments(const std::vector<std::string_view>& args) {
     if (total && options.loadOhm && options.total <= 0) {
         throw UsageError{"a load needs a positive TOTAL, not " + std::to_string(options.total)};
     }
+    checkCascadeOptions(options);
     return options;
 }
 

@@ -145,6 +145,23 @@ constexpr HelpEntry kEntries[] = {
              "attenuation), with the source, the load and the capacitance; none of a\n"
              "position beyond SPICE's double numbers (a part below 1e-300 ohms, a level\n"
              "more than 6000 dB down) or with a part of 0 ohms or less"},
+    {.option = "--coarse KIND",
+     .help = "a cascade: a coarse stage of KIND (series, shunt or ladder) at the input,\n"
+             "in front of the stage the other options describe, which drives the load;\n"
+             "each stage is designed for the other (the fine stage for the coarse\n"
+             "stage's output impedance at its top, the coarse stage for the fine stage's\n"
+             "input impedance at its top) until no value changes. The report, --csv\n"
+             "(coarse,fine,target_db,actual_db,deviation_db,input_ohm,output_ohm and the\n"
+             "optional columns), --json and --parts (with the column stage) give every\n"
+             "combined position, sorted by target; at most 1000 of them"},
+    {.option = "--coarse-steps N --coarse-db S",
+     .help = "the coarse stage's equal steps: N steps of S dB"},
+    {.option = "--coarse-taps LIST", .help = "the coarse stage's taps instead, as --taps"},
+    {.option = "--coarse-impedance OHMS",
+     .help = "the coarse shunt's series resistor, the coarse ladder's impedance"},
+    {.option = "--coarse-total KOHM",
+     .help = "the coarse series chain's total in kilo-ohms (0.001 to 10000)"},
+    {.option = "--spice COARSE,FINE", .help = "a cascade's netlist set to those positions"},
     {.option = "--help", .help = "this text"},
     {.option = "--version", .help = "the program's version"},
     {.option = "--", .help = "ends the options, for a DB_TEXT such as \"-\""},

@@ -17,7 +17,7 @@
 #include "calc/network/network_inputs.h"
 #include "calc/network/physical_network.h"
 #include "calc/network/relay.h"
-#include "calc/network/shared_parameters.h"
+#include "tools/cascade_report.h"
 #include "tools/report_arguments.h"
 #include "tools/report_help.h"
 #include "tools/report_tool.h"
@@ -473,9 +473,23 @@ int reportDesign(Options options) {
                fileListOf(options, saved));
 }
 
+// A cascade: the coarse stage of the --coarse options in front of the stage the others describe.
+int reportCascade(const Options& options) {
+    try {
+        const stepatt::report::CascadeOutput out = stepatt::report::cascadeOutput(
+            options, networkInputs(options), argumentsExport(options));
+        return finish(options, out.text, out.error);
+    } catch (const stepatt::report::UsageError& error) {
+        return usageError(error.reason);
+    }
+}
+
 int report(const Options& options) {
     if (options.designFile) {
         return reportDesign(options);
+    }
+    if (options.cascade()) {
+        return reportCascade(options);
     }
     const stepatt::network::NetworkInputs inputs = networkInputs(options);
     return run(options, {options.kind, inputs, options.toleranceSettings(), options.capacitancePf},

@@ -210,11 +210,18 @@ std::optional<std::string> spiceProblem(const WorkedDesign& design, std::size_t 
 std::string spiceNetlist(const ExportInputs& inputs, const WorkedDesign& design,
                          std::size_t position) {
     const network::Network& network = *design.network;
+    return spiceNetlist(inputs, design, position,
+                        std::string(design.kind->title()) + ", " +
+                            std::string(network.positionName()) + " " +
+                            std::to_string(network.positionNumber(position)) + " of " +
+                            std::to_string(network.positionCount()));
+}
+
+std::string spiceNetlist(const ExportInputs& inputs, const WorkedDesign& design,
+                         std::size_t position, const std::string& title) {
+    const network::Network& network = *design.network;
     const std::vector<long double> values = network.standardOhm();
-    std::string text = "* stepatt: " + std::string(design.kind->title()) + ", " +
-                       std::string(network.positionName()) + " " +
-                       std::to_string(network.positionNumber(position)) + " of " +
-                       std::to_string(network.positionCount()) + ", series " + inputs.series + "\n";
+    std::string text = "* stepatt: " + title + ", series " + inputs.series + "\n";
     const long double source = design.surroundings.sourceOhm;
     if (source > 0) {
         text += "V1 src 0 DC 1 AC 1\nRsource src in " + csvNumber(source) + "\n";

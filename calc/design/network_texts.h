@@ -75,6 +75,9 @@ std::string twoPartText(const network::Network& network, std::string_view mark);
 // Only for a position spiceProblem() finds nothing wrong with.
 std::string spiceNetlist(const ExportInputs& inputs, const WorkedDesign& design,
                          std::size_t position);
+// The same under a title of the caller's: "* stepatt: TITLE, series E24".
+std::string spiceNetlist(const ExportInputs& inputs, const WorkedDesign& design,
+                         std::size_t position, const std::string& title);
 
 // SPICE reads and solves in double precision: a resistance far inside the double's range, and
 // a level whose output voltage for 1 V in is one too.

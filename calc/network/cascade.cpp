@@ -15,6 +15,11 @@ namespace {
 // Two attenuations closer than this are one target.
 constexpr long double kSameDb = 1e-9L;
 
+// What the fine stage's input is to the coarse stage: a load, or none where it takes no current.
+std::optional<long double> loadOf(long double inputOhm) {
+    return std::isinf(inputOhm) ? std::nullopt : std::optional(inputOhm);
+}
+
 std::size_t top(const Network& network) {
     return network.positionCount() - 1;
 }
@@ -90,7 +95,7 @@ void checkStage(Stage stage, const CascadeStage& request) {
 std::unique_ptr<Network> designCoarse(const CascadeInputs& inputs, long double fineInputOhm) {
     try {
         return designStage(Stage::Coarse, inputs.coarse,
-                           {fineInputOhm, inputs.surroundings.sourceOhm});
+                           {loadOf(fineInputOhm), inputs.surroundings.sourceOhm});
     } catch (const StageError& error) {
         if (error.field() != fieldKey(Field::Load)) {
             throw;
@@ -130,8 +135,9 @@ std::string_view stageName(Stage stage) {
 }
 
 Cascade::Cascade(std::unique_ptr<Network> coarse, std::unique_ptr<Network> fine, int rounds,
-                 bool settled)
-    : m_coarse(std::move(coarse)), m_fine(std::move(fine)), m_rounds(rounds), m_settled(settled) {
+                 bool settled, std::vector<std::string> designNotes)
+    : m_coarse(std::move(coarse)), m_fine(std::move(fine)), m_rounds(rounds), m_settled(settled),
+      m_designNotes(std::move(designNotes)) {
     m_parts = m_coarse->parts();
     m_parts.insert(m_parts.end(), m_fine->parts().begin(), m_fine->parts().end());
     const std::size_t fineCount = m_fine->positionCount();
@@ -192,7 +198,7 @@ Level Cascade::evaluate(std::size_t position, std::span<const long double> partO
     const Level fine =
         m_fine->evaluate(p.fine, fineValues(partOhm), {surroundings.loadOhm, thevenin.outputOhm});
     const Level loaded =
-        m_coarse->evaluate(p.coarse, coarseOhm, {fine.inputOhm, surroundings.sourceOhm});
+        m_coarse->evaluate(p.coarse, coarseOhm, {loadOf(fine.inputOhm), surroundings.sourceOhm});
     return {thevenin.actualDb + fine.actualDb, fine.outputOhm, loaded.inputOhm};
 }
 
@@ -207,8 +213,8 @@ std::vector<Level> Cascade::levels(std::span<const long double> partOhm,
         const std::vector<Level> fine =
             m_fine->levels(fineValues(partOhm), {surroundings.loadOhm, thevenin[i].outputOhm});
         for (std::size_t j = 0; j < fine.size(); ++j) {
-            const Level loaded =
-                m_coarse->evaluate(i, coarseOhm, {fine[j].inputOhm, surroundings.sourceOhm});
+            const Level loaded = m_coarse->evaluate(
+                i, coarseOhm, {loadOf(fine[j].inputOhm), surroundings.sourceOhm});
             levels[combinedPosition(i, j)] = {thevenin[i].actualDb + fine[j].actualDb,
                                               fine[j].outputOhm, loaded.inputOhm};
         }
@@ -276,6 +282,7 @@ std::vector<std::string> Cascade::notes() const {
                                    (m_rounds == 1 ? " round" : " rounds") +
                                    (m_settled ? ", the last changing no standard value."
                                               : "; the last still changed a standard value.")};
+    notes.insert(notes.end(), m_designNotes.begin(), m_designNotes.end());
     for (const Stage stage : {Stage::Coarse, Stage::Fine}) {
         std::string prefix = stageText(stage) + ": ";
         prefix[0] = 'T';
@@ -307,7 +314,16 @@ std::unique_ptr<Cascade> designCascade(const CascadeInputs& inputs) {
         coarse = std::move(nextCoarse);
         ++rounds;
     }
-    return std::make_unique<Cascade>(std::move(coarse), std::move(fine), rounds, settled);
+    std::vector<std::string> notes;
+    // The series chain is the kind designed from a total, by the recalculation, for its load.
+    const long double thevenin = theveninOhm(*coarse, source);
+    if (inputs.fine.kind->uses(Field::Total) && thevenin > 0) {
+        notes.push_back("The fine series chain is designed for its load alone, as a series "
+                        "chain always is: the coarse stage's output impedance of " +
+                        ohmText(thevenin) + " at its top is not allowed for.");
+    }
+    return std::make_unique<Cascade>(std::move(coarse), std::move(fine), rounds, settled,
+                                     std::move(notes));
 }
 
 namespace {

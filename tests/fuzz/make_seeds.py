@@ -344,6 +344,17 @@ def report_tool_seeds():
         ["--two-part-above", "11", "100", "23", "2"], ["--two-part", "--points", "100", "23", "2"],
         ["--kind", "relay", "--impedance", "10k", "--sections", "3", "--step-db", "2", "--contact",
          "0.1", "--contact-spread", "0.5", "--tolerance", "1", "--csv"],
+        ["--coarse", "series", "--coarse-steps", "6", "--coarse-db", "6", "--coarse-total", "10",
+         "--load", "47k", "10", "5", "1"],
+        ["--coarse", "shunt", "--coarse-taps", "0,8,16", "--coarse-impedance", "4k7", "--kind",
+         "ladder", "--impedance", "10k", "--load", "100k", "--tolerance", "1", "--trials", "100",
+         "--csv", "4", "2"],
+        ["--coarse", "ladder", "--coarse-steps", "3", "--coarse-db", "6", "--coarse-impedance",
+         "47k", "--kind", "ladder", "--impedance", "10k", "--load", "47k", "5", "1"],
+        ["--coarse", "shunt", "--coarse-steps", "2", "--coarse-db", "10", "--coarse-impedance",
+         "1k", "--kind", "shunt", "--impedance", "10k", "--spice", "2,3", "4", "1"],
+        ["--coarse", "series", "--coarse-steps", "3", "--coarse-db", "6", "--coarse-total", "1",
+         "--parts", "--json", "10", "5", "1"],
     ]
     return ["\0".join(arguments).encode() for arguments in lists]
 
