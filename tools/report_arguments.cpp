@@ -372,6 +372,29 @@ FirmwareForm firmwareForm(std::string_view text) {
     throw UsageError{"--firmware: '" + std::string(text) + "' is not c or csv"};
 }
 
+network::BalancedForm balancedForm(std::string_view text) {
+    const std::optional<network::BalancedForm> form = network::balancedFormNamed(text);
+    if (!form) {
+        throw UsageError{"--balanced: '" + std::string(text) + "' is not legs or h"};
+    }
+    return *form;
+}
+
+// Zcm per leg: a positive resistance within the load's limits, or inf.
+long double commonModeOhm(std::string_view text) {
+    if (text == "inf") {
+        return std::numeric_limits<long double>::infinity();
+    }
+    const long double ohms = resistanceArgument("--common-mode", text);
+    if (!(ohms > 0.0L) || !std::isfinite(ohms)) {
+        throw UsageError{"--common-mode: the common-mode impedance must be a positive number of "
+                         "ohms or inf, not '" +
+                         std::string(text) + "'"};
+    }
+    checkLimit("--common-mode", text, ohms, kDesignLimits.loadOhm, "ohms");
+    return ohms;
+}
+
 // Reads one of the options that take a value; false when `arg` is none of them.
 bool readValueOption(Options& options, std::string_view arg, std::string_view value) {
     if (isCoarseOption(arg)) {
@@ -386,6 +409,10 @@ bool readValueOption(Options& options, std::string_view arg, std::string_view va
         options.partsPerPartGiven = true;
     } else if (arg == "--kind") {
         chooseKind(options, value);
+    } else if (arg == "--balanced") {
+        options.balanced = balancedForm(value);
+    } else if (arg == "--common-mode") {
+        options.commonModeOhm = commonModeOhm(value);
     } else if (arg == "--capacitance") {
         options.capacitancePf = picofarads(value);
     } else if (arg == "--two-part-above") {
@@ -499,8 +526,13 @@ std::optional<std::string_view> inputBesidesDesign(const Options& options) {
             return "--capacitance";
         }
     }
-    if (options.twoPart) {
-        return "--two-part";
+    for (const auto& [given, name] :
+         {std::pair{options.twoPart, "--two-part"},
+          std::pair{options.balanced.has_value(), "--balanced"},
+          std::pair{options.commonModeOhm.has_value(), "--common-mode"}}) {
+        if (given) {
+            return name;
+        }
     }
     return std::nullopt;
 }
@@ -611,6 +643,46 @@ void checkKindOptions(const Options& options) {
     }
 }
 
+// A balanced form the kind has, a Zcm the load allows, and the outputs a balanced design writes.
+void checkBalancedOptions(const Options& options) {
+    if (!options.balanced) {
+        if (options.commonModeOhm) {
+            throw UsageError{"--common-mode is the balanced load's; it needs --balanced"};
+        }
+        return;
+    }
+    const network::Kind& kind = *options.kind;
+    if (*options.balanced == network::BalancedForm::H && !kind.splitsSeriesArms()) {
+        throw UsageError{"--balanced h: --kind " + std::string(kind.name()) +
+                         " has no H form (its arms do not split between the legs); it is "
+                         "balanced in legs"};
+    }
+    if (options.commonModeOhm) {
+        const long double load =
+            options.loadOhm.value_or(std::numeric_limits<long double>::infinity());
+        if (2 * *options.commonModeOhm < load) {
+            throw UsageError{
+                "--common-mode: " + design::shortestText(*options.commonModeOhm) +
+                " ohms per leg is below half the load (" +
+                (options.loadOhm ? "--load " + design::shortestText(*options.loadOhm)
+                                 : std::string("no --load: infinite")) +
+                "); the load is RLa between the outputs and Zcm from each to ground, RLa || 2 Zcm "
+                "= RL"};
+        }
+    }
+    for (const auto& [given, name] :
+         {std::pair{options.output == Output::Points, "--points"},
+          std::pair{options.output == Output::Bill, "--bill"},
+          std::pair{options.output == Output::CheckSheet, "--check-sheet"},
+          std::pair{options.measuredFile.has_value(), "--measured"},
+          std::pair{options.sheet, "--sheet"},
+          std::pair{options.cascade(), options.coarse.firstOption.c_str()}}) {
+        if (given) {
+            throw UsageError{std::string(name) + " has no place with --balanced"};
+        }
+    }
+}
+
 // The equal steps of a kind other than the series chain (whose TOTAL STEPS DB_TEXT are the
 // window's inputs, read by the window's rules) within the designer's limits: Steps + 1
 // positions, each step a whole number of the designer's divisions of a dB. A DB_TEXT that is no
@@ -687,7 +759,7 @@ bool optionTakesValue(std::string_view arg) {
     for (const std::string_view option :
          {"--series", "--load", "--taps", "--design", "--tolerance", "--trials", "--seed",
           "--decimal-mark", "--kind", "--capacitance", "--spice", "--firmware", "--measured",
-          "--channels", "--buy-per-part", "--two-part-above"}) {
+          "--channels", "--buy-per-part", "--two-part-above", "--balanced", "--common-mode"}) {
         if (arg == option) {
             return true;
         }
@@ -761,6 +833,7 @@ Options parseArguments(const std::vector<std::string_view>& args) {
         options.kind = &network::seriesChainKind();
     }
     checkKindOptions(options);
+    checkBalancedOptions(options);
     checkRelayDepth(options);
     if (options.taps) {
         checkTapLimits("--taps", *options.taps, *options.kind);

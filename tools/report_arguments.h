@@ -2,6 +2,7 @@
 #pragma once
 
 #include "calc/design/design_limits.h"
+#include "calc/network/balanced.h"
 #include "calc/network/kind.h"
 #include "calc/series_table.h"
 #include "calc/tolerance_analysis.h"
@@ -44,7 +45,9 @@ struct Options {
     bool twoPart = false;
     std::optional<long double> twoPartAbovePercent;
     bool noise = false;
-    std::optional<long long> spicePosition; // the position or code --spice writes
+    std::optional<long long> spicePosition;        // the position or code --spice writes
+    std::optional<network::BalancedForm> balanced; // --balanced
+    std::optional<long double> commonModeOhm;      // --common-mode: per leg, inf allowed
     FirmwareForm firmware = FirmwareForm::CHeader;
     // --bill: the resistors bought for each one the build takes (more to match them).
     int partsPerPart = 1;

@@ -72,6 +72,26 @@ constexpr HelpEntry kEntries[] = {
      .help = "the threshold of --two-part, 0 to 10 percent (default 0.1)"},
     {.parameter = &network::kMuteParameter},
     {.kindsOwnRows = true},
+    {.option = "--balanced FORM",
+     .help = "a balanced attenuator, two legs per channel, hot and cold: legs (every\n"
+             "kind: each leg the kind's network for half the load and half the source,\n"
+             "the kind's impedance or total per leg; the ladder's and the relay's\n"
+             "impedance must then be below half the load) or h (the ladder and the\n"
+             "shunt: each series arm split into two equal halves, one in each leg, each\n"
+             "rounded on its own; each shunt across the legs; the impedance\n"
+             "differential). --load and --source are then differential, the levels and\n"
+             "impedances too; the CSV and the JSON gain cm_gain_db (the common mode's\n"
+             "gain to the outputs) and, with a tolerance, cmrr_p95_db (the common-mode\n"
+             "rejection 95 % of the legs exceed, inf where nothing turns common mode\n"
+             "into signal); --parts gains the column leg (hot, cold, across); --spice\n"
+             "writes a differential and a common-mode analysis"},
+    {.option = "--common-mode OHMS",
+     .help = "with --balanced, the next stage's common-mode impedance per leg, from\n"
+             "each input to ground (default half the load; inf for a transformer or a\n"
+             "floating input): a data sheet's common-mode input impedance, measured\n"
+             "with both inputs tied, is half of it. At least half the load: the load is\n"
+             "RLa between the outputs and this from each to ground, RLa || 2 x OHMS =\n"
+             "--load. Both legs' source halves and common-mode impedances are equal"},
     {.option = "--firmware FORM",
      .help = "the relay's masks by code for its firmware: c (a C header) or csv"},
     {.option = "--capacitance PF",

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // stepatt-report: the report of a stepped attenuator on standard output, for scripts and checks.
+#include "calc/design/balanced_texts.h"
 #include "calc/design/bill_of_materials.h"
 #include "calc/design/check_sheet.h"
 #include "calc/design/design_file.h"
@@ -215,11 +216,50 @@ std::optional<long double> tolerancePercentOf(const stepatt::ExportInputs& input
     return inputs.tolerance->percent;
 }
 
+// What the output option asks for of a balanced design: its kind's tables with the balanced
+// figures.
+std::optional<std::string> balancedOutput(const Options& options,
+                                          const stepatt::ExportInputs& inputs,
+                                          const stepatt::design::WorkedDesign& design,
+                                          const std::optional<std::string>& error) {
+    const stepatt::design::WorkedDesign view = stepatt::design::kindView(design);
+    const stepatt::design::KindTexts& texts = stepatt::design::textsOf(*design.kind);
+    switch (options.output) {
+    case Output::Report: {
+        std::string text = texts.report(inputs, view) +
+                           stepatt::design::twoPartText(*design.network, inputs.decimalMark);
+        return design.complete()
+                   ? text + stepatt::design::balancedReportLines(design, inputs.decimalMark)
+                   : text;
+    }
+    case Output::Csv:
+        return stepatt::design::withBalancedColumns(texts.csv(inputs, view), design);
+    case Output::Json:
+        return stepatt::design::withBalancedFields(texts.json(inputs, view, error), design);
+    case Output::Spice:
+        if (!design.complete()) {
+            return std::string();
+        }
+        return stepatt::design::balancedSpiceNetlist(
+            inputs, design, *positionOf(*design.network, *options.spicePosition));
+    case Output::Firmware:
+        return texts.firmware(view, options.firmware == stepatt::report::FirmwareForm::CHeader
+                                        ? stepatt::design::KindTexts::Firmware::CHeader
+                                        : stepatt::design::KindTexts::Firmware::Csv);
+    default:
+        break;
+    }
+    return stepatt::design::partsCsv(design);
+}
+
 // What the output option asks for of a designed network; the points are those of its run.
 std::optional<std::string> output(const Options& options, const stepatt::ExportInputs& inputs,
                                   const stepatt::design::WorkedDesign& design,
                                   const std::optional<std::string>& error,
                                   const PointsReceiver& points) {
+    if (design.balanced) {
+        return balancedOutput(options, inputs, design, error);
+    }
     const stepatt::design::KindTexts& texts = stepatt::design::textsOf(*design.kind);
     switch (options.output) {
     case Output::Report:
@@ -492,7 +532,12 @@ int report(const Options& options) {
         return reportCascade(options);
     }
     const stepatt::network::NetworkInputs inputs = networkInputs(options);
-    return run(options, {options.kind, inputs, options.toleranceSettings(), options.capacitancePf},
+    std::optional<stepatt::network::BalancedInputs> balanced;
+    if (options.balanced) {
+        balanced = stepatt::network::BalancedInputs{*options.balanced, options.commonModeOhm};
+    }
+    return run(options,
+               {options.kind, inputs, options.toleranceSettings(), options.capacitancePf, balanced},
                argumentsExport(options));
 }
 

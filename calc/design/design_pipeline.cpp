@@ -47,13 +47,20 @@ DesignRequest designRequest(const Design& design, const DesignInputs& inputs) {
     if (kind == nullptr) {
         throw InputError("no kind of attenuator is named " + quotedText(design.kind));
     }
-    return {kind, inputs.inputs(), toleranceSettings(design), design.capacitancePf};
+    return {kind, inputs.inputs(), toleranceSettings(design), design.capacitancePf, std::nullopt};
 }
 
 WorkedDesign workDesign(const DesignRequest& request, RecalcReceiver* tee) {
     WorkedDesign design;
     design.kind = request.kind;
-    design.network = request.kind->design(request.inputs, tee);
+    if (request.balanced) {
+        std::shared_ptr<const network::BalancedNetwork> balanced =
+            network::designBalanced(*request.kind, request.inputs, *request.balanced, tee);
+        design.balanced = balanced.get();
+        design.network = std::move(balanced);
+    } else {
+        design.network = request.kind->design(request.inputs, tee);
+    }
     design.surroundings = {request.inputs.common.loadOhm, network::sourceOhmOf(request.inputs)};
     design.tolerance = request.tolerance;
     design.twoPart = request.inputs.twoPart;

@@ -3,6 +3,7 @@
 
 #include "calc/design/design.h"
 #include "calc/design/unbuyable_parts.h"
+#include "calc/network/balanced.h"
 #include "calc/network/kind.h"
 #include "calc/network/network_analysis.h"
 #include "calc/recalculation.h"
@@ -44,6 +45,8 @@ struct DesignRequest {
     network::NetworkInputs inputs;
     std::optional<ToleranceSettings> tolerance;
     std::optional<long double> capacitancePf;
+    // A balanced design of the kind (calc/network/balanced.h), the load and source differential.
+    std::optional<network::BalancedInputs> balanced;
 };
 
 // A request for a design; throws InputError for a kind of no name known.
@@ -58,6 +61,8 @@ struct WorkedDesign {
     network::NetworkAnalysis analysis;
     UnbuyableParts unbuyable;           // the parts of a complete network that no shop sells
     std::optional<TwoPartRule> twoPart; // as the request asked
+    // The network as the balanced one it is, for a balanced request; null otherwise.
+    const network::BalancedNetwork* balanced = nullptr;
 
     bool complete() const { return network->complete(); }
     const std::string& failure() const { return network->failure(); }

@@ -162,7 +162,8 @@ std::string twoPartText(const network::Network& network, std::string_view mark) 
 
 std::string partsCsv(const WorkedDesign& design) {
     std::string text(kPartsCsvColumns);
-    text += design.twoPart ? ",combination\n" : "\n";
+    text += design.twoPart ? ",combination" : "";
+    text += design.balanced ? ",leg\n" : "\n";
     for (const network::Part& part : design.network->parts()) {
         const std::vector<long double> values = network::physicalOhm(part);
         const std::vector<std::string> names = physicalNames(part);
@@ -173,6 +174,10 @@ std::string partsCsv(const WorkedDesign& design) {
             if (design.twoPart) {
                 text += ',';
                 text += combinationName(part.combination);
+            }
+            if (design.balanced) {
+                text += ',';
+                text += network::legName(part.leg);
             }
             text += '\n';
         }

@@ -3,6 +3,7 @@
 // match, the relay's firmware table and the SPICE netlist of the shown position, each byte for
 // byte as the report tool writes it for the saved design file.
 #include "calc/network/relay.h"
+#include "tests/designer/file_bytes.h"
 #include "tests/designer/message_box_answer.h"
 #include "tests/support/offscreen_main.h"
 #include "tests/support/settings_folder.h"
@@ -28,6 +29,8 @@ using namespace stepatt;
 using design::Design;
 
 namespace {
+
+using test::fileBytes;
 
 Design kindDesign(const QString& kind) {
     Design design;
@@ -59,11 +62,6 @@ QByteArray toolOutput(const QString& path, const QStringList& options) {
         return "stepatt-report failed: " + tool.readAllStandardError();
     }
     return tool.readAllStandardOutput();
-}
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(not readable)");
 }
 
 } // namespace
@@ -132,7 +130,7 @@ void DesignerBuildTest::theFirmwareTableIsTheToolsBytes() {
     QVERIFY(exports.firmwareCsvAction()->isEnabled());
     const QString path = m_dir.filePath("masks");
     QVERIFY(exports.exportFirmwareTo(path, design::KindTexts::Firmware(form)));
-    const QByteArray exported = readAll(path);
+    const QByteArray exported = fileBytes(path);
     QVERIFY(exported.size() > 32 * 5);
     QCOMPARE(exported, toolOutput(designPath, {"--firmware", option}));
 }
@@ -163,7 +161,7 @@ void DesignerBuildTest::theNetlistOfTheShownPositionIsTheToolsBytes() {
     QVERIFY(m_window->buildExports()->spiceAction()->isEnabled());
     const QString path = m_dir.filePath("position.cir");
     QVERIFY(m_window->buildExports()->exportSpiceTo(path));
-    const QByteArray exported = readAll(path);
+    const QByteArray exported = fileBytes(path);
     QVERIFY(exported.startsWith("*"));
     QCOMPARE(exported, toolOutput(designPath, {"--spice", number}));
 }
@@ -207,7 +205,7 @@ void DesignerBuildTest::buyingToMatchMultipliesEveryResistorOfTheOrderList() {
     }
     const QString path = m_dir.filePath("order.csv");
     QVERIFY(m_window->exportBillTo(path));
-    QCOMPARE(readAll(path), toolOutput(designPath, {"--bill"}));
+    QCOMPARE(fileBytes(path), toolOutput(designPath, {"--bill"}));
 
     buy->setChecked(true);
     QVERIFY(count->isEnabled());
@@ -217,12 +215,12 @@ void DesignerBuildTest::buyingToMatchMultipliesEveryResistorOfTheOrderList() {
     }
     QCOMPARE(bill.index(resistors, BillOfMaterialsModel::ToBuy).data().toInt(), 1);
     QVERIFY(m_window->exportBillTo(path));
-    QCOMPARE(readAll(path), toolOutput(designPath, {"--bill", "--will-match"}));
+    QCOMPARE(fileBytes(path), toolOutput(designPath, {"--bill", "--will-match"}));
 
     count->setValue(5);
     QCOMPARE(toBuy(0), 5 * twoChannels(0));
     QVERIFY(m_window->exportBillTo(path));
-    QCOMPARE(readAll(path), toolOutput(designPath, {"--bill", "--buy-per-part", "5"}));
+    QCOMPARE(fileBytes(path), toolOutput(designPath, {"--bill", "--buy-per-part", "5"}));
 
     buy->setChecked(false);
     QCOMPARE(m_window->document()->partsPerPart(), 1);
@@ -256,7 +254,7 @@ void DesignerBuildTest::aContactSpreadTypedBesideTheContactWidensTheWorstCase() 
     QVERIFY(m_window->saveTo(designPath));
     const QString path = m_dir.filePath("worn.json");
     QVERIFY(m_window->exportTo(path, ExportFormat::Json));
-    const QByteArray exported = readAll(path);
+    const QByteArray exported = fileBytes(path);
     QVERIFY(exported.contains("\"contact_spread_ohm\": 5"));
     QCOMPARE(exported, toolOutput(designPath, {"--json"}));
     m_window->form()->setDesign(kindDesign("ladder"));

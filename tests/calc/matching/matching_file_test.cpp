@@ -7,9 +7,9 @@
 #include "calc/matching/matching.h"
 #include "calc/matching/matching_file.h"
 #include "matching_fixtures.h"
+#include "tests/support/same_bits.h"
 
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -53,9 +53,7 @@ MatchedDesign readBack(const std::string& text) {
     return std::get<MatchedDesign>(std::move(read));
 }
 
-bool sameBits(long double a, long double b) {
-    return std::memcmp(&a, &b, 10) == 0;
-}
+using stepatt::test::sameBits;
 
 TEST(MatchingFile, KeepsPartsChannelsAndAssignmentToTheLastBit) {
     for (const int channels : {2, 4}) {
