@@ -339,7 +339,7 @@ TEST(Cascade, EachKindsOutputImpedancesInDoubleAreItsLevels) {
         inputs.common.decimalMark = ".";
         inputs.common.totalOhm = 10000;
         inputs.common.loadOhm = 47000;
-        inputs.impedanceOhm = 10000;
+        inputs.parameters.set(kImpedanceParameter, 10000);
         const std::unique_ptr<Network> network = kind->design(inputs);
         std::vector<double> values;
         for (const long double ohm : network->standardOhm()) {
