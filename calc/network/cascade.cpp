@@ -56,7 +56,7 @@ std::unique_ptr<Network> designStage(Stage stage, const CascadeStage& request,
                                      const Surroundings& surroundings) {
     NetworkInputs inputs = request.inputs;
     inputs.common.loadOhm = surroundings.loadOhm;
-    inputs.sourceOhm = surroundings.sourceOhm;
+    inputs.parameters.set(kSourceParameter, surroundings.sourceOhm);
     std::unique_ptr<Network> network;
     try {
         network = request.kind->design(inputs);
@@ -82,8 +82,8 @@ void checkStage(Stage stage, const CascadeStage& request) {
                              "not a " + std::string(request.kind->name()) +
                              ", which is a cascade of its own");
     }
-    if (request.inputs.mute) {
-        throw StageError(stage, Field::Mute,
+    if (request.inputs.parameters.flag(kMuteParameter)) {
+        throw StageError(stage, kMuteParameter,
                          stageText(stage) + " takes no mute: a mute of the coarse stage would "
                                             "mute every fine position, one of the fine stage "
                                             "every coarse one");
@@ -97,12 +97,12 @@ std::unique_ptr<Network> designCoarse(const CascadeInputs& inputs, long double f
         return designStage(Stage::Coarse, inputs.coarse,
                            {loadOf(fineInputOhm), inputs.surroundings.sourceOhm});
     } catch (const StageError& error) {
-        if (error.field() != Field::Load) {
+        if (error.field() != fieldKey(Field::Load)) {
             throw;
         }
-        throw StageError(Stage::Coarse, Field::Impedance,
+        throw StageError(Stage::Coarse, kImpedanceParameter,
                          "the coarse stage's impedance of " +
-                             ohmText(inputs.coarse.inputs.impedanceOhm) +
+                             ohmText(inputs.coarse.inputs.parameters.decimal(kImpedanceParameter)) +
                              " must be below its load, the fine stage's input impedance of " +
                              ohmText(fineInputOhm) + " at its top");
     }
@@ -225,20 +225,22 @@ std::vector<Level> Cascade::levels(std::span<const long double> partOhm,
 void Cascade::gains(std::span<const double> partOhm, const Surroundings& surroundings,
                     std::span<double> gains) const {
     // Buffers of each thread's own, kept from one trial to the next.
-    thread_local std::vector<long double> coarseOhm;
+    thread_local std::vector<double> coarseGains;
+    thread_local std::vector<double> theveninOhm;
     thread_local std::vector<double> fineGains;
     const std::size_t coarseParts = m_coarse->parts().size();
-    coarseOhm.assign(partOhm.begin(), partOhm.begin() + static_cast<std::ptrdiff_t>(coarseParts));
-    const std::vector<Level> thevenin =
-        m_coarse->levels(coarseOhm, {std::nullopt, surroundings.sourceOhm});
+    const std::span<const double> coarseOhm = partOhm.first(coarseParts);
+    const Surroundings open{std::nullopt, surroundings.sourceOhm};
+    coarseGains.resize(m_coarse->positionCount());
+    theveninOhm.resize(m_coarse->positionCount());
     fineGains.resize(m_fine->positionCount());
-    for (std::size_t i = 0; i < thevenin.size(); ++i) {
-        m_fine->gains(partOhm.subspan(coarseParts),
-                      {surroundings.loadOhm, static_cast<long double>(thevenin[i].outputOhm)},
+    m_coarse->gains(coarseOhm, open, coarseGains);
+    m_coarse->outputOhms(coarseOhm, open, theveninOhm);
+    for (std::size_t i = 0; i < coarseGains.size(); ++i) {
+        m_fine->gains(partOhm.subspan(coarseParts), {surroundings.loadOhm, theveninOhm[i]},
                       fineGains);
-        const auto coarseGain = static_cast<double>(std::exp(thevenin[i].actualDb * kLn10 / 20));
         for (std::size_t j = 0; j < fineGains.size(); ++j) {
-            gains[combinedPosition(i, j)] = coarseGain * fineGains[j];
+            gains[combinedPosition(i, j)] = coarseGains[i] * fineGains[j];
         }
     }
 }
@@ -437,7 +439,7 @@ PartsComparison compareParts(const CascadeInputs& inputs, const Cascade& cascade
     NetworkInputs single = inputs.fine.inputs;
     single.common.law = TapLaw{taps};
     single.common.loadOhm = inputs.surroundings.loadOhm;
-    single.sourceOhm = inputs.surroundings.sourceOhm;
+    single.parameters.set(kSourceParameter, inputs.surroundings.sourceOhm);
     try {
         const std::unique_ptr<Network> network = inputs.fine.kind->design(single);
         if (network->complete()) {
