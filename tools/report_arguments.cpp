@@ -7,6 +7,7 @@
 #include "calc/design/extended_text.h"
 #include "calc/float_faults.h"
 #include "calc/network/relay.h"
+#include "calc/network/shared_parameters.h"
 #include "calc/resistance_text.h"
 #include "calc/text/control_characters.h"
 #include "calc/text/float_parse.h"
@@ -175,21 +176,24 @@ long double loadOhm(std::string_view text) {
     return load;
 }
 
+} // namespace
+
 // A list of taps within the limits: as many entries as a design may have, each no deeper. The
 // series chain takes the 0 dB tap alone too, a chain of one resistor as STEPS 0 gives.
-void checkTapLimits(const std::vector<long double>& tapDb, const network::Kind& kind) {
+void checkTapLimits(std::string_view option, const std::vector<long double>& tapDb,
+                    const network::Kind& kind) {
     design::CountRange count = kDesignLimits.taps;
     if (&kind == &network::seriesChainKind()) {
         count.lowest = 1;
     }
     if (!design::inRange(static_cast<std::int64_t>(tapDb.size()), count)) {
-        throw UsageError{"--taps: " + std::to_string(tapDb.size()) +
+        throw UsageError{std::string(option) + ": " + std::to_string(tapDb.size()) +
                          (tapDb.size() == 1 ? " tap" : " taps") + "; the list must have " +
                          design::rangeText(count) + " taps"};
     }
     for (std::size_t i = 0; i < tapDb.size(); ++i) {
-        const std::string tap =
-            "--taps: tap " + std::to_string(i + 1) + " (" + design::shortestText(tapDb[i]) + " dB)";
+        const std::string tap = std::string(option) + ": tap " + std::to_string(i + 1) + " (" +
+                                design::shortestText(tapDb[i]) + " dB)";
         if (!design::inRange(tapDb[i], kDesignLimits.tapDb)) {
             throw UsageError{tap + " is not " + design::rangeText(kDesignLimits.tapDb) + " dB"};
         }
@@ -202,20 +206,23 @@ void checkTapLimits(const std::vector<long double>& tapDb, const network::Kind& 
 }
 
 // The taps by the one reader of tap lists, each problem worded as the tool names taps.
-std::vector<long double> tapList(std::string_view text) {
+std::vector<long double> tapList(std::string_view option, std::string_view text) {
     const TapListReading read = readTapList(text);
     if (read.problem) {
-        const std::string tap = "--taps: tap " + std::to_string(read.problem->entry + 1);
+        const std::string tap =
+            std::string(option) + ": tap " + std::to_string(read.problem->entry + 1);
         if (read.problem->kind == TapListEntryProblem::Kind::EmptyEntry) {
             throw UsageError{tap + " is empty"};
         }
         throw UsageError{tap + " ('" + read.problem->text + "') is not a number"};
     }
     if (std::string problem = tapListProblem(read.tapDb); !problem.empty()) {
-        throw UsageError{"--taps: " + problem};
+        throw UsageError{std::string(option) + ": " + problem};
     }
     return read.tapDb;
 }
+
+namespace {
 
 void chooseNamedSeries(Options& options, std::string_view name) {
     const SeriesTable* series = findSeries(name);
@@ -242,6 +249,8 @@ void chooseKind(Options& options, std::string_view name) {
     options.kind = kind;
 }
 
+} // namespace
+
 // A resistance of the kinds' inputs: positive, or for the source and the contact also 0; within
 // its limits.
 long double ohmsOption(std::string_view option, std::string_view text,
@@ -256,15 +265,66 @@ long double ohmsOption(std::string_view option, std::string_view text,
     return ohms;
 }
 
-// A source is ideal (0) or at least the least the designer takes.
-long double sourceOption(std::string_view text) {
+namespace {
+
+std::string plainText(std::string_view text) {
+    return std::string(text);
+}
+
+// A resistance of a kind's parameter: positive, or 0 where its row takes 0; within its row's
+// limits.
+long double parameterOhms(const network::Parameter& row, std::string_view text) {
+    if (!row.zeroAllowed) {
+        return ohmsOption(row.option, text, design::numberRange(row));
+    }
     const long double ohms =
-        ohmsOption("--source", text, {0, std::numeric_limits<long double>::infinity()});
-    if (!design::sourceAllowed(ohms)) {
-        throw UsageError{"--source: '" + std::string(text) + "' is not 0 or " +
-                         design::rangeText(design::kRealSourceOhm) + " ohms"};
+        ohmsOption(row.option, text, {0, std::numeric_limits<long double>::infinity()});
+    if (!design::parameterAllows(row, ohms)) {
+        throw UsageError{std::string(row.option) + ": '" + std::string(text) + "' is not " +
+                         design::parameterRangeText(row) + " ohms"};
     }
     return ohms;
+}
+
+// A decimal of a kind's parameter in its row's unit, within its row's limits.
+long double decimalOption(const network::Parameter& row, std::string_view text) {
+    if (row.unit == "ohms") {
+        return parameterOhms(row, text);
+    }
+    const std::optional<long double> value = readDecimal(text);
+    const std::string start = std::string(row.option) + ": '" + std::string(text) + "' is not ";
+    if (!value) {
+        throw UsageError{start + "a number of " + std::string(row.unit)};
+    }
+    if (!design::parameterAllows(row, *value)) {
+        throw UsageError{start + design::parameterRangeText(row) + " " + std::string(row.unit)};
+    }
+    return *value;
+}
+
+// The value of a kind's parameter as its option gives it.
+network::ParameterValue parameterOption(const network::Parameter& row, std::string_view text) {
+    switch (row.type) {
+    case network::ParameterType::WholeNumber: {
+        const std::optional<std::int64_t> value = readWholeNumber<std::int64_t>(text);
+        if (!value || !design::inRange(*value, design::countRange(row))) {
+            throw UsageError{std::string(row.option) + ": '" + std::string(text) +
+                             "' is not a whole number " + design::parameterRangeText(row)};
+        }
+        return *value;
+    }
+    case network::ParameterType::Choice:
+        if (std::ranges::find(row.choices, text) == row.choices.end()) {
+            throw UsageError{std::string(row.option) + ": '" + std::string(text) + "' is not " +
+                             network::choicesText(row, plainText)};
+        }
+        return std::string(text);
+    case network::ParameterType::Flag:
+        return true;
+    case network::ParameterType::Decimal:
+        break;
+    }
+    return decimalOption(row, text);
 }
 
 long double picofarads(std::string_view text) {
@@ -275,13 +335,6 @@ long double picofarads(std::string_view text) {
     }
     checkLimit("--capacitance", text, *value, kDesignLimits.capacitancePf, "picofarads");
     return *value;
-}
-
-network::Rounding roundingOption(std::string_view name) {
-    if (const std::optional<network::Rounding> rounding = network::roundingNamed(name)) {
-        return *rounding;
-    }
-    throw UsageError{"--rounding: '" + std::string(name) + "' is not nearest, pair or search"};
 }
 
 long long spicePosition(std::string_view text) {
@@ -309,24 +362,6 @@ int partsPerPart(std::string_view text) {
     return *value;
 }
 
-int sectionCount(std::string_view text) {
-    const std::optional<int> value = readWholeNumber<int>(text);
-    if (!value || !design::inRange(*value, kDesignLimits.sections)) {
-        throw UsageError{"--sections: '" + std::string(text) + "' is not a whole number " +
-                         design::rangeText(kDesignLimits.sections)};
-    }
-    return *value;
-}
-
-long double relayStepDb(std::string_view text) {
-    const std::optional<long double> value = readDecimal(text);
-    if (!value) {
-        throw UsageError{"--step-db: '" + std::string(text) + "' is not a number of dB"};
-    }
-    checkLimit("--step-db", text, *value, kDesignLimits.stepDb, "dB");
-    return *value;
-}
-
 FirmwareForm firmwareForm(std::string_view text) {
     if (text == "c") {
         return FirmwareForm::CHeader;
@@ -337,16 +372,35 @@ FirmwareForm firmwareForm(std::string_view text) {
     throw UsageError{"--firmware: '" + std::string(text) + "' is not c or csv"};
 }
 
+network::BalancedForm balancedForm(std::string_view text) {
+    const std::optional<network::BalancedForm> form = network::balancedFormNamed(text);
+    if (!form) {
+        throw UsageError{"--balanced: '" + std::string(text) + "' is not legs or h"};
+    }
+    return *form;
+}
+
+// Zcm per leg: a positive resistance within the load's limits, or inf.
+long double commonModeOhm(std::string_view text) {
+    if (text == "inf") {
+        return std::numeric_limits<long double>::infinity();
+    }
+    const long double ohms = resistanceArgument("--common-mode", text);
+    if (!(ohms > 0.0L) || !std::isfinite(ohms)) {
+        throw UsageError{"--common-mode: the common-mode impedance must be a positive number of "
+                         "ohms or inf, not '" +
+                         std::string(text) + "'"};
+    }
+    checkLimit("--common-mode", text, ohms, kDesignLimits.loadOhm, "ohms");
+    return ohms;
+}
+
 // Reads one of the options that take a value; false when `arg` is none of them.
 bool readValueOption(Options& options, std::string_view arg, std::string_view value) {
-    if (arg == "--sections") {
-        options.sections = sectionCount(value);
-    } else if (arg == "--step-db") {
-        options.stepDb = relayStepDb(value);
-    } else if (arg == "--contact") {
-        options.contactOhm = ohmsOption(arg, value, kDesignLimits.contactOhm);
-    } else if (arg == "--contact-spread") {
-        options.contactSpreadOhm = ohmsOption(arg, value, kDesignLimits.contactOhm);
+    if (isCoarseOption(arg)) {
+        readCoarseOption(options.coarse, arg, value);
+    } else if (const network::Parameter* row = parameterOfOption(arg)) {
+        options.parameters.set(*row, parameterOption(*row, value));
     } else if (arg == "--firmware") {
         options.firmware = firmwareForm(value);
         chooseOutput(options, Output::Firmware);
@@ -355,26 +409,27 @@ bool readValueOption(Options& options, std::string_view arg, std::string_view va
         options.partsPerPartGiven = true;
     } else if (arg == "--kind") {
         chooseKind(options, value);
-    } else if (arg == "--impedance") {
-        options.impedanceOhm = ohmsOption(arg, value, kDesignLimits.impedanceOhm);
-    } else if (arg == "--source") {
-        options.sourceOhm = sourceOption(value);
+    } else if (arg == "--balanced") {
+        options.balanced = balancedForm(value);
+    } else if (arg == "--common-mode") {
+        options.commonModeOhm = commonModeOhm(value);
     } else if (arg == "--capacitance") {
         options.capacitancePf = picofarads(value);
-    } else if (arg == "--rounding") {
-        options.rounding = roundingOption(value);
     } else if (arg == "--two-part-above") {
         options.twoPartAbovePercent = twoPartAbovePercent(value);
         options.twoPart = true;
     } else if (arg == "--spice") {
-        options.spicePosition = spicePosition(value);
+        options.spiceCombined = combinedSpicePosition(value);
+        if (!options.spiceCombined) {
+            options.spicePosition = spicePosition(value);
+        }
         chooseOutput(options, Output::Spice);
     } else if (arg == "--series") {
         chooseNamedSeries(options, value);
     } else if (arg == "--load") {
         options.loadOhm = loadOhm(value);
     } else if (arg == "--taps") {
-        options.taps = tapList(value);
+        options.taps = tapList(arg, value);
     } else if (arg == "--design") {
         options.designFile = std::string(value);
     } else if (arg == "--tolerance") {
@@ -404,6 +459,8 @@ void readOption(Options& options, std::string_view arg, const std::vector<std::s
             throw UsageError{std::string(arg) + " needs a value"};
         }
         readValueOption(options, arg, args[i]);
+    } else if (const network::Parameter* flag = parameterOfOption(arg)) {
+        options.parameters.set(*flag, true);
     } else if (arg == "--e96") {
         chooseSeries(options, kE96Series);
     } else if (arg == "--points") {
@@ -420,8 +477,6 @@ void readOption(Options& options, std::string_view arg, const std::vector<std::s
         options.willMatch = true;
     } else if (arg == "--check-sheet") {
         options.checkSheet = true;
-    } else if (arg == "--mute") {
-        options.mute = true;
     } else if (arg == "--two-part") {
         options.twoPart = true;
     } else if (arg == "--noise") {
@@ -457,17 +512,24 @@ std::optional<std::string_view> inputBesidesDesign(const Options& options) {
     if (options.seed) {
         return "--seed";
     }
+    if (options.cascade()) {
+        return options.coarse.firstOption;
+    }
+    if (options.kind) {
+        return "--kind";
+    }
+    for (const network::Parameter* row : network::everyKindParameter()) {
+        if (options.parameters.holds(row->key)) {
+            return row->option;
+        }
+        if (row == &network::kSourceParameter && options.capacitancePf) {
+            return "--capacitance";
+        }
+    }
     for (const auto& [given, name] :
-         {std::pair{options.kind != nullptr, "--kind"},
-          std::pair{options.impedanceOhm.has_value(), "--impedance"},
-          std::pair{options.sourceOhm.has_value(), "--source"},
-          std::pair{options.capacitancePf.has_value(), "--capacitance"},
-          std::pair{options.rounding.has_value(), "--rounding"}, std::pair{options.mute, "--mute"},
-          std::pair{options.sections.has_value(), "--sections"},
-          std::pair{options.stepDb.has_value(), "--step-db"},
-          std::pair{options.contactOhm.has_value(), "--contact"},
-          std::pair{options.contactSpreadOhm.has_value(), "--contact-spread"},
-          std::pair{options.twoPart, "--two-part"}}) {
+         {std::pair{options.twoPart, "--two-part"},
+          std::pair{options.balanced.has_value(), "--balanced"},
+          std::pair{options.commonModeOhm.has_value(), "--common-mode"}}) {
         if (given) {
             return name;
         }
@@ -556,35 +618,68 @@ void checkToleranceOptions(const Options& options) {
 void checkKindOptions(const Options& options) {
     const network::Kind& kind = *options.kind;
     const std::string with = " with --kind " + std::string(kind.name());
-    for (const auto& [given, field, name] :
-         {std::tuple{options.impedanceOhm.has_value(), network::Field::Impedance, "--impedance"},
-          std::tuple{options.sourceOhm.has_value(), network::Field::Source, "--source"},
-          std::tuple{options.mute, network::Field::Mute, "--mute"},
-          std::tuple{options.rounding.has_value(), network::Field::Rounding, "--rounding"},
-          std::tuple{options.sections.has_value(), network::Field::Sections, "--sections"},
-          std::tuple{options.stepDb.has_value(), network::Field::StepDb, "--step-db"},
-          std::tuple{options.contactOhm.has_value(), network::Field::Contact, "--contact"},
-          std::tuple{options.contactSpreadOhm.has_value(), network::Field::Contact,
-                     "--contact-spread"},
-          std::tuple{options.taps.has_value(), network::Field::Law, "--taps"}}) {
-        if (given && !kind.uses(field)) {
-            throw UsageError{std::string(name) + " has no place" + with};
+    for (const network::Parameter* row : network::everyKindParameter()) {
+        if (options.parameters.holds(row->key) && !kind.takes(*row)) {
+            throw UsageError{std::string(row->option) + " has no place" + with};
         }
     }
-    for (const auto& [given, field, name] :
-         {std::tuple{options.impedanceOhm.has_value(), network::Field::Impedance, "--impedance"},
-          std::tuple{options.sections.has_value(), network::Field::Sections, "--sections"},
-          std::tuple{options.stepDb.has_value(), network::Field::StepDb, "--step-db"}}) {
-        if (kind.uses(field) && !given) {
-            throw UsageError{"--kind " + std::string(kind.name()) + " needs " + name};
+    if (options.taps && !kind.uses(network::Field::Law)) {
+        throw UsageError{"--taps has no place" + with};
+    }
+    for (const network::Parameter& row : kind.parameters()) {
+        if (row.required && !options.parameters.holds(row.key)) {
+            throw UsageError{"--kind " + std::string(kind.name()) + " needs " +
+                             std::string(row.option)};
         }
     }
-    if (options.rounding &&
-        std::ranges::find(kind.roundings(), *options.rounding) == kind.roundings().end()) {
-        throw UsageError{"--rounding: that rounding has no place" + with};
+    const network::Parameter& rounding = network::kRoundingParameter;
+    if (options.parameters.holds(rounding.key) &&
+        std::ranges::find(kind.roundings(), network::roundingNamed(options.parameters.choice(
+                                                rounding))) == kind.roundings().end()) {
+        throw UsageError{std::string(rounding.option) + ": that rounding has no place" + with};
     }
     if (options.output == Output::Points && !kind.uses(network::Field::Total)) {
         throw UsageError{"--points are the series chain's chart; they have no place" + with};
+    }
+}
+
+// A balanced form the kind has, a Zcm the load allows, and the outputs a balanced design writes.
+void checkBalancedOptions(const Options& options) {
+    if (!options.balanced) {
+        if (options.commonModeOhm) {
+            throw UsageError{"--common-mode is the balanced load's; it needs --balanced"};
+        }
+        return;
+    }
+    const network::Kind& kind = *options.kind;
+    if (*options.balanced == network::BalancedForm::H && !kind.splitsSeriesArms()) {
+        throw UsageError{"--balanced h: --kind " + std::string(kind.name()) +
+                         " has no H form (its arms do not split between the legs); it is "
+                         "balanced in legs"};
+    }
+    if (options.commonModeOhm) {
+        const long double load =
+            options.loadOhm.value_or(std::numeric_limits<long double>::infinity());
+        if (2 * *options.commonModeOhm < load) {
+            throw UsageError{
+                "--common-mode: " + design::shortestText(*options.commonModeOhm) +
+                " ohms per leg is below half the load (" +
+                (options.loadOhm ? "--load " + design::shortestText(*options.loadOhm)
+                                 : std::string("no --load: infinite")) +
+                "); the load is RLa between the outputs and Zcm from each to ground, RLa || 2 Zcm "
+                "= RL"};
+        }
+    }
+    for (const auto& [given, name] :
+         {std::pair{options.output == Output::Points, "--points"},
+          std::pair{options.output == Output::Bill, "--bill"},
+          std::pair{options.output == Output::CheckSheet, "--check-sheet"},
+          std::pair{options.measuredFile.has_value(), "--measured"},
+          std::pair{options.sheet, "--sheet"},
+          std::pair{options.cascade(), options.coarse.firstOption.c_str()}}) {
+        if (given) {
+            throw UsageError{std::string(name) + " has no place with --balanced"};
+        }
     }
 }
 
@@ -593,43 +688,23 @@ void checkKindOptions(const Options& options) {
 // positions, each step a whole number of the designer's divisions of a dB. A DB_TEXT that is no
 // number is left to the kind, which says so.
 void checkStepLimits(const Options& options) {
-    const design::CountRange& positions = kDesignLimits.positions;
-    const design::CountRange steps{positions.lowest - 1, positions.highest - 1};
-    if (!design::inRange(options.steps, steps)) {
-        throw UsageError{"STEPS '" + std::to_string(options.steps) + "' is not " +
-                         design::rangeText(steps)};
-    }
-    long double stepDb = 0;
-    try {
-        stepDb = ParseFloatText(options.dbText, options.decimalMark);
-    } catch (const EConvertError&) {
-        return;
-    }
-    checkLimit("DB_TEXT", options.dbText, stepDb, kDesignLimits.dbPerStep, "dB");
-    const int divisions = kDesignLimits.dbPerStepDivisions;
-    if (std::nearbyint(stepDb * divisions) / divisions != stepDb) {
-        throw UsageError{"DB_TEXT: '" + options.dbText + "' is not a whole number of steps of " +
-                         design::shortestText(1.0L / divisions) + " dB"};
-    }
-    const long double deepest = static_cast<long double>(options.steps) * stepDb;
-    if (!design::inRange(deepest, kDesignLimits.deepestDb)) {
-        throw UsageError{"DB_TEXT: '" + options.dbText + "' with STEPS " +
-                         std::to_string(options.steps) + " reaches " +
-                         design::shortestText(deepest) + " dB; the deepest position must be " +
-                         design::rangeText(kDesignLimits.deepestDb) + " dB"};
-    }
+    checkEqualSteps({"STEPS", options.steps, "DB_TEXT", options.dbText}, options.decimalMark);
 }
 
 // The relay's last code, (2^sections - 1) x step, within the deepest level.
 void checkRelayDepth(const Options& options) {
-    if (!options.sections || !options.stepDb) {
+    const network::Parameter& sections = network::kRelaySectionsParameter;
+    const network::Parameter& step = network::kRelayStepParameter;
+    if (!options.parameters.holds(sections.key) || !options.parameters.holds(step.key)) {
         return;
     }
-    const long double lastCode = std::ldexp(1.0L, *options.sections) - 1;
-    const long double deepest = lastCode * *options.stepDb;
+    const std::int64_t count = options.parameters.wholeNumber(sections);
+    const long double stepDb = options.parameters.decimal(step);
+    const long double lastCode = std::ldexp(1.0L, static_cast<int>(count)) - 1;
+    const long double deepest = lastCode * stepDb;
     if (!design::inRange(deepest, kDesignLimits.deepestDb)) {
-        throw UsageError{"--step-db: " + design::shortestText(*options.stepDb) + " dB with " +
-                         std::to_string(*options.sections) + " sections reaches " +
+        throw UsageError{std::string(step.option) + ": " + design::shortestText(stepDb) +
+                         " dB with " + std::to_string(count) + " sections reaches " +
                          design::shortestText(deepest) + " dB at code " +
                          design::shortestText(lastCode) + "; the deepest code must be " +
                          design::rangeText(kDesignLimits.deepestDb) + " dB"};
@@ -638,18 +713,58 @@ void checkRelayDepth(const Options& options) {
 
 } // namespace
 
+void checkEqualSteps(const EqualStepsArguments& law, std::string_view mark) {
+    const design::CountRange& positions = kDesignLimits.positions;
+    const design::CountRange steps{positions.lowest - 1, positions.highest - 1};
+    if (!design::inRange(law.steps, steps)) {
+        throw UsageError{std::string(law.stepsName) + " '" + std::to_string(law.steps) +
+                         "' is not " + design::rangeText(steps)};
+    }
+    long double stepDb = 0;
+    try {
+        stepDb = ParseFloatText(std::string(law.dbText), std::string(mark));
+    } catch (const EConvertError&) {
+        return;
+    }
+    checkLimit(law.dbName, law.dbText, stepDb, kDesignLimits.dbPerStep, "dB");
+    const int divisions = kDesignLimits.dbPerStepDivisions;
+    if (std::nearbyint(stepDb * divisions) / divisions != stepDb) {
+        throw UsageError{std::string(law.dbName) + ": '" + std::string(law.dbText) +
+                         "' is not a whole number of steps of " +
+                         design::shortestText(1.0L / divisions) + " dB"};
+    }
+    const long double deepest = static_cast<long double>(law.steps) * stepDb;
+    if (!design::inRange(deepest, kDesignLimits.deepestDb)) {
+        throw UsageError{std::string(law.dbName) + ": '" + std::string(law.dbText) + "' with " +
+                         std::string(law.stepsName) + " " + std::to_string(law.steps) +
+                         " reaches " + design::shortestText(deepest) +
+                         " dB; the deepest position must be " +
+                         design::rangeText(kDesignLimits.deepestDb) + " dB"};
+    }
+}
+
+const network::Parameter* parameterOfOption(std::string_view arg) {
+    for (const network::Parameter* row : network::everyKindParameter()) {
+        if (row->option == arg) {
+            return row;
+        }
+    }
+    return nullptr;
+}
+
 bool optionTakesValue(std::string_view arg) {
+    if (const network::Parameter* row = parameterOfOption(arg)) {
+        return row->type != network::ParameterType::Flag;
+    }
     for (const std::string_view option :
-         {"--series",   "--load",         "--taps",           "--design",   "--tolerance",
-          "--trials",   "--seed",         "--decimal-mark",   "--kind",     "--impedance",
-          "--source",   "--capacitance",  "--rounding",       "--spice",    "--sections",
-          "--step-db",  "--contact",      "--contact-spread", "--firmware", "--measured",
-          "--channels", "--buy-per-part", "--two-part-above"}) {
+         {"--series", "--load", "--taps", "--design", "--tolerance", "--trials", "--seed",
+          "--decimal-mark", "--kind", "--capacitance", "--spice", "--firmware", "--measured",
+          "--channels", "--buy-per-part", "--two-part-above", "--balanced", "--common-mode"}) {
         if (arg == option) {
             return true;
         }
     }
-    return false;
+    return isCoarseOption(arg);
 }
 
 std::optional<ToleranceSettings> Options::toleranceSettings() const {
@@ -718,9 +833,10 @@ Options parseArguments(const std::vector<std::string_view>& args) {
         options.kind = &network::seriesChainKind();
     }
     checkKindOptions(options);
+    checkBalancedOptions(options);
     checkRelayDepth(options);
     if (options.taps) {
-        checkTapLimits(*options.taps, *options.kind);
+        checkTapLimits("--taps", *options.taps, *options.kind);
     }
     // The series chain has a total first; the other kinds are sized by their impedance.
     const bool total = options.kind->uses(network::Field::Total);
@@ -742,6 +858,7 @@ Options parseArguments(const std::vector<std::string_view>& args) {
     if (total && options.loadOhm && options.total <= 0) {
         throw UsageError{"a load needs a positive TOTAL, not " + std::to_string(options.total)};
     }
+    checkCascadeOptions(options);
     return options;
 }
 

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "calc/design/design_limits.h"
+#include "calc/network/balanced.h"
 #include "calc/network/kind.h"
 #include "calc/series_table.h"
 #include "calc/tolerance_analysis.h"
 #include "calc/two_part_value.h"
+#include "tools/cascade_arguments.h"
 
 #include <cstdint>
 #include <optional>
@@ -32,23 +35,19 @@ struct Options {
     std::optional<long double> tolerancePercent; // above 0, below 50
     std::optional<std::int64_t> trials;          // kMinTrials..kMaxTrials
     std::optional<std::uint64_t> seed;
-    // The kind and its inputs; each kind takes the ones its fields name.
+    // The kind and the parameters given, each as its row's option reads it; the kind takes those
+    // of its table.
     const network::Kind* kind = nullptr; // the series chain unless chosen
-    std::optional<long double> impedanceOhm;
-    std::optional<long double> sourceOhm;
+    network::ParameterValues parameters;
     std::optional<long double> capacitancePf;
-    std::optional<network::Rounding> rounding;
     // Two-part values where a single one errs by more than the threshold (--two-part-above,
     // which also asks for them).
     bool twoPart = false;
     std::optional<long double> twoPartAbovePercent;
-    bool mute = false;
     bool noise = false;
-    std::optional<long long> spicePosition; // the position or code --spice writes
-    std::optional<int> sections;            // the relay's
-    std::optional<long double> stepDb;
-    std::optional<long double> contactOhm;
-    std::optional<long double> contactSpreadOhm;
+    std::optional<long long> spicePosition;        // the position or code --spice writes
+    std::optional<network::BalancedForm> balanced; // --balanced
+    std::optional<long double> commonModeOhm;      // --common-mode: per leg, inf allowed
     FirmwareForm firmware = FirmwareForm::CHeader;
     // --bill: the resistors bought for each one the build takes (more to match them).
     int partsPerPart = 1;
@@ -61,6 +60,11 @@ struct Options {
     bool sheet = false; // --csv and --json write the matching's sheet (as --measured does)
     bool help = false;
     bool version = false;
+    // A coarse stage in front of the stage the other options describe: a cascade.
+    CoarseOptions coarse;
+    std::optional<std::pair<long long, long long>> spiceCombined; // --spice COARSE,FINE
+
+    bool cascade() const { return coarse.kind != nullptr || !coarse.firstOption.empty(); }
 
     // The tolerance analysis the options ask for, with the defaults for what they leave out;
     // nothing without --tolerance.
@@ -82,6 +86,29 @@ Options parseArguments(const std::vector<std::string_view>& args);
 // anywhere before "--", as getopt_long permutes them; an option's value, a word that reads as a
 // negative number ("-5", "-0.5") and every word after "--" are no options.
 std::vector<std::size_t> operandIndices(const std::vector<std::string_view>& args);
+
+// The readers and checks of a kind's values that the coarse stage's options share, each
+// naming `option` in its refusal (a UsageError).
+std::vector<long double> tapList(std::string_view option, std::string_view text);
+// A list of taps within the limits: as many entries as a design may have, each no deeper.
+void checkTapLimits(std::string_view option, const std::vector<long double>& tapDb,
+                    const network::Kind& kind);
+// A resistance within `limits`: positive, or also 0 where the limits start at 0.
+long double ohmsOption(std::string_view option, std::string_view text,
+                       const design::NumberRange& limits);
+// Equal steps as the kinds other than the series chain take them: `steps` steps (Steps + 1
+// positions) of `dbText` dB read with `mark`, within the designer's limits; a dB text that is no
+// number is left to the kind, which says so.
+struct EqualStepsArguments {
+    std::string_view stepsName; // "STEPS", "--coarse-steps"
+    std::int32_t steps = 0;
+    std::string_view dbName; // "DB_TEXT", "--coarse-db"
+    std::string_view dbText;
+};
+void checkEqualSteps(const EqualStepsArguments& law, std::string_view mark);
+
+// The parameter whose option is `arg` ("--contact"), or nullptr.
+const network::Parameter* parameterOfOption(std::string_view arg);
 
 // Whether option `arg` takes the next argument as its value, whatever that is ("--design --"
 // reads a file named "--", as getopt does).

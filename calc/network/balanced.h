@@ -22,6 +22,21 @@ constexpr std::string_view balancedFormName(BalancedForm form) {
 }
 std::optional<BalancedForm> balancedFormNamed(std::string_view name);
 
+// "hot", "cold", "across"; "" for a part of an unbalanced network.
+constexpr std::string_view legName(Leg leg) {
+    switch (leg) {
+    case Leg::Hot:
+        return "hot";
+    case Leg::Cold:
+        return "cold";
+    case Leg::Across:
+        return "across";
+    case Leg::None:
+        break;
+    }
+    return "";
+}
+
 // What a balanced design takes beyond the kind's inputs. The load RL (Surroundings::loadOhm) is
 // the next stage's input between its hot and cold inputs, modelled as RLa between the outputs
 // and Zcm from each output to ground, RLa || 2 Zcm = RL (RLa open when Zcm = RL / 2). The source

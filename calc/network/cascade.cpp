@@ -15,6 +15,11 @@ namespace {
 // Two attenuations closer than this are one target.
 constexpr long double kSameDb = 1e-9L;
 
+// What the fine stage's input is to the coarse stage: a load, or none where it takes no current.
+std::optional<long double> loadOf(long double inputOhm) {
+    return std::isinf(inputOhm) ? std::nullopt : std::optional(inputOhm);
+}
+
 std::size_t top(const Network& network) {
     return network.positionCount() - 1;
 }
@@ -51,7 +56,7 @@ std::unique_ptr<Network> designStage(Stage stage, const CascadeStage& request,
                                      const Surroundings& surroundings) {
     NetworkInputs inputs = request.inputs;
     inputs.common.loadOhm = surroundings.loadOhm;
-    inputs.sourceOhm = surroundings.sourceOhm;
+    inputs.parameters.set(kSourceParameter, surroundings.sourceOhm);
     std::unique_ptr<Network> network;
     try {
         network = request.kind->design(inputs);
@@ -77,8 +82,8 @@ void checkStage(Stage stage, const CascadeStage& request) {
                              "not a " + std::string(request.kind->name()) +
                              ", which is a cascade of its own");
     }
-    if (request.inputs.mute) {
-        throw StageError(stage, Field::Mute,
+    if (request.inputs.parameters.flag(kMuteParameter)) {
+        throw StageError(stage, kMuteParameter,
                          stageText(stage) + " takes no mute: a mute of the coarse stage would "
                                             "mute every fine position, one of the fine stage "
                                             "every coarse one");
@@ -90,14 +95,14 @@ void checkStage(Stage stage, const CascadeStage& request) {
 std::unique_ptr<Network> designCoarse(const CascadeInputs& inputs, long double fineInputOhm) {
     try {
         return designStage(Stage::Coarse, inputs.coarse,
-                           {fineInputOhm, inputs.surroundings.sourceOhm});
+                           {loadOf(fineInputOhm), inputs.surroundings.sourceOhm});
     } catch (const StageError& error) {
-        if (error.field() != Field::Load) {
+        if (error.field() != fieldKey(Field::Load)) {
             throw;
         }
-        throw StageError(Stage::Coarse, Field::Impedance,
+        throw StageError(Stage::Coarse, kImpedanceParameter,
                          "the coarse stage's impedance of " +
-                             ohmText(inputs.coarse.inputs.impedanceOhm) +
+                             ohmText(inputs.coarse.inputs.parameters.decimal(kImpedanceParameter)) +
                              " must be below its load, the fine stage's input impedance of " +
                              ohmText(fineInputOhm) + " at its top");
     }
@@ -130,8 +135,9 @@ std::string_view stageName(Stage stage) {
 }
 
 Cascade::Cascade(std::unique_ptr<Network> coarse, std::unique_ptr<Network> fine, int rounds,
-                 bool settled)
-    : m_coarse(std::move(coarse)), m_fine(std::move(fine)), m_rounds(rounds), m_settled(settled) {
+                 bool settled, std::vector<std::string> designNotes)
+    : m_coarse(std::move(coarse)), m_fine(std::move(fine)), m_rounds(rounds), m_settled(settled),
+      m_designNotes(std::move(designNotes)) {
     m_parts = m_coarse->parts();
     m_parts.insert(m_parts.end(), m_fine->parts().begin(), m_fine->parts().end());
     const std::size_t fineCount = m_fine->positionCount();
@@ -192,7 +198,7 @@ Level Cascade::evaluate(std::size_t position, std::span<const long double> partO
     const Level fine =
         m_fine->evaluate(p.fine, fineValues(partOhm), {surroundings.loadOhm, thevenin.outputOhm});
     const Level loaded =
-        m_coarse->evaluate(p.coarse, coarseOhm, {fine.inputOhm, surroundings.sourceOhm});
+        m_coarse->evaluate(p.coarse, coarseOhm, {loadOf(fine.inputOhm), surroundings.sourceOhm});
     return {thevenin.actualDb + fine.actualDb, fine.outputOhm, loaded.inputOhm};
 }
 
@@ -207,8 +213,8 @@ std::vector<Level> Cascade::levels(std::span<const long double> partOhm,
         const std::vector<Level> fine =
             m_fine->levels(fineValues(partOhm), {surroundings.loadOhm, thevenin[i].outputOhm});
         for (std::size_t j = 0; j < fine.size(); ++j) {
-            const Level loaded =
-                m_coarse->evaluate(i, coarseOhm, {fine[j].inputOhm, surroundings.sourceOhm});
+            const Level loaded = m_coarse->evaluate(
+                i, coarseOhm, {loadOf(fine[j].inputOhm), surroundings.sourceOhm});
             levels[combinedPosition(i, j)] = {thevenin[i].actualDb + fine[j].actualDb,
                                               fine[j].outputOhm, loaded.inputOhm};
         }
@@ -219,20 +225,22 @@ std::vector<Level> Cascade::levels(std::span<const long double> partOhm,
 void Cascade::gains(std::span<const double> partOhm, const Surroundings& surroundings,
                     std::span<double> gains) const {
     // Buffers of each thread's own, kept from one trial to the next.
-    thread_local std::vector<long double> coarseOhm;
+    thread_local std::vector<double> coarseGains;
+    thread_local std::vector<double> theveninOhm;
     thread_local std::vector<double> fineGains;
     const std::size_t coarseParts = m_coarse->parts().size();
-    coarseOhm.assign(partOhm.begin(), partOhm.begin() + static_cast<std::ptrdiff_t>(coarseParts));
-    const std::vector<Level> thevenin =
-        m_coarse->levels(coarseOhm, {std::nullopt, surroundings.sourceOhm});
+    const std::span<const double> coarseOhm = partOhm.first(coarseParts);
+    const Surroundings open{std::nullopt, surroundings.sourceOhm};
+    coarseGains.resize(m_coarse->positionCount());
+    theveninOhm.resize(m_coarse->positionCount());
     fineGains.resize(m_fine->positionCount());
-    for (std::size_t i = 0; i < thevenin.size(); ++i) {
-        m_fine->gains(partOhm.subspan(coarseParts),
-                      {surroundings.loadOhm, static_cast<long double>(thevenin[i].outputOhm)},
+    m_coarse->gains(coarseOhm, open, coarseGains);
+    m_coarse->outputOhms(coarseOhm, open, theveninOhm);
+    for (std::size_t i = 0; i < coarseGains.size(); ++i) {
+        m_fine->gains(partOhm.subspan(coarseParts), {surroundings.loadOhm, theveninOhm[i]},
                       fineGains);
-        const auto coarseGain = static_cast<double>(std::exp(thevenin[i].actualDb * kLn10 / 20));
         for (std::size_t j = 0; j < fineGains.size(); ++j) {
-            gains[combinedPosition(i, j)] = coarseGain * fineGains[j];
+            gains[combinedPosition(i, j)] = coarseGains[i] * fineGains[j];
         }
     }
 }
@@ -276,6 +284,7 @@ std::vector<std::string> Cascade::notes() const {
                                    (m_rounds == 1 ? " round" : " rounds") +
                                    (m_settled ? ", the last changing no standard value."
                                               : "; the last still changed a standard value.")};
+    notes.insert(notes.end(), m_designNotes.begin(), m_designNotes.end());
     for (const Stage stage : {Stage::Coarse, Stage::Fine}) {
         std::string prefix = stageText(stage) + ": ";
         prefix[0] = 'T';
@@ -307,7 +316,16 @@ std::unique_ptr<Cascade> designCascade(const CascadeInputs& inputs) {
         coarse = std::move(nextCoarse);
         ++rounds;
     }
-    return std::make_unique<Cascade>(std::move(coarse), std::move(fine), rounds, settled);
+    std::vector<std::string> notes;
+    // The series chain is the kind designed from a total, by the recalculation, for its load.
+    const long double thevenin = theveninOhm(*coarse, source);
+    if (inputs.fine.kind->uses(Field::Total) && thevenin > 0) {
+        notes.push_back("The fine series chain is designed for its load alone, as a series "
+                        "chain always is: the coarse stage's output impedance of " +
+                        ohmText(thevenin) + " at its top is not allowed for.");
+    }
+    return std::make_unique<Cascade>(std::move(coarse), std::move(fine), rounds, settled,
+                                     std::move(notes));
 }
 
 namespace {
@@ -421,7 +439,7 @@ PartsComparison compareParts(const CascadeInputs& inputs, const Cascade& cascade
     NetworkInputs single = inputs.fine.inputs;
     single.common.law = TapLaw{taps};
     single.common.loadOhm = inputs.surroundings.loadOhm;
-    single.sourceOhm = inputs.surroundings.sourceOhm;
+    single.parameters.set(kSourceParameter, inputs.surroundings.sourceOhm);
     try {
         const std::unique_ptr<Network> network = inputs.fine.kind->design(single);
         if (network->complete()) {

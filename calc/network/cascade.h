@@ -29,8 +29,12 @@ inline constexpr int kMaxCascadeRounds = 5;
 // Inputs a stage cannot be designed from: the stage and its field.
 class StageError : public FieldError {
 public:
+    StageError(Stage stage, std::string_view field, const std::string& what)
+        : FieldError(field, what), m_stage(stage) {}
     StageError(Stage stage, Field field, const std::string& what)
         : FieldError(field, what), m_stage(stage) {}
+    StageError(Stage stage, const Parameter& parameter, const std::string& what)
+        : FieldError(parameter, what), m_stage(stage) {}
     Stage stage() const { return m_stage; }
 
 private:
@@ -58,9 +62,10 @@ struct CascadeInputs {
 // fine stage at j into the load: exact for the linear circuit the two make.
 class Cascade final : public Network {
 public:
-    // `rounds` of designing each stage for the other, `settled` when the last changed no value.
+    // `rounds` of designing each stage for the other, `settled` when the last changed no value;
+    // `designNotes` what the builder must know of the design beyond the stages' own notes.
     Cascade(std::unique_ptr<Network> coarse, std::unique_ptr<Network> fine, int rounds,
-            bool settled);
+            bool settled, std::vector<std::string> designNotes = {});
 
     const Network& coarse() const { return *m_coarse; }
     const Network& fine() const { return *m_fine; }
@@ -107,6 +112,7 @@ private:
     std::unique_ptr<Network> m_fine;
     int m_rounds = 0;
     bool m_settled = false;
+    std::vector<std::string> m_designNotes;
     std::vector<GridPosition> m_grid;    // by combined position
     std::vector<std::size_t> m_combined; // by coarse x fine count + fine: the combined position
 };

@@ -5,6 +5,8 @@
 #include "calc/extended_math.h"
 #include "calc/float_environment.h"
 #include "calc/float_faults.h"
+#include "calc/network/circuit_values.h"
+#include "calc/network/shared_parameters.h"
 #include "calc/tap_attenuation.h"
 
 #include <algorithm>
@@ -202,6 +204,20 @@ void SeriesChain::gains(std::span<const double> partOhm, const Surroundings& sur
     }
 }
 
+void SeriesChain::outputOhms(std::span<const double> partOhm, const Surroundings& surroundings,
+                             std::span<double> outputOhm) const {
+    const auto source = static_cast<double>(surroundings.sourceOhm);
+    double total = 0;
+    for (const double value : partOhm) {
+        total += value;
+    }
+    double below = 0;
+    for (std::size_t i = 0; i < positionCount(); ++i) {
+        below += partOhm[i];
+        outputOhm[i] = parallel(below, total - below + source);
+    }
+}
+
 void SeriesChain::uses(std::size_t position, std::span<Use> uses) const {
     for (std::size_t i = 0; i < uses.size(); ++i) {
         uses[i] = i <= position ? Use::Shunt : Use::Series;
@@ -227,6 +243,10 @@ std::vector<CircuitElement> SeriesChain::circuit(std::size_t position) const {
     }
     elements.push_back({"wiper", node(position + 1), "out", std::nullopt});
     return elements;
+}
+
+std::optional<ResistorRun> SeriesChain::resistorRun() const {
+    return ResistorRun{m_rows, m_factTotalOhm, m_maxErrorPercent};
 }
 
 std::vector<PartLugs> SeriesChain::partLugs() const {
@@ -284,6 +304,7 @@ public:
     std::string_view name() const override { return "series"; }
     std::string_view title() const override { return "Series chain"; }
     std::span<const Field> fields() const override { return kFields; }
+    std::span<const Parameter> parameters() const override { return kParameters; }
     std::span<const Rounding> roundings() const override { return kRoundings; }
     int polesPerChannel() const override { return 1; }
     std::string_view switchNote() const override {
@@ -295,7 +316,8 @@ public:
     }
 
 private:
-    static constexpr std::array<Field, 3> kFields{Field::Total, Field::Law, Field::Source};
+    static constexpr std::array<Field, 2> kFields{Field::Total, Field::Law};
+    static constexpr std::array<Parameter, 1> kParameters{kSourceParameter};
     static constexpr std::array<Rounding, 1> kRoundings{Rounding::Nearest};
 };
 

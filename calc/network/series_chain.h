@@ -40,6 +40,8 @@ public:
                               const Surroundings& surroundings) const override;
     void gains(std::span<const double> partOhm, const Surroundings& surroundings,
                std::span<double> gains) const override;
+    void outputOhms(std::span<const double> partOhm, const Surroundings& surroundings,
+                    std::span<double> outputOhm) const override;
     void uses(std::size_t position, std::span<Use> uses) const override;
     std::optional<long double> armOhm(std::size_t position, Arm arm) const override;
     std::vector<CircuitElement> circuit(std::size_t position) const override;
@@ -47,6 +49,7 @@ public:
     std::vector<PartLugs> partLugs() const override;
     std::vector<DbRange> worstCase(const Surroundings& surroundings,
                                    long double tolerance) const override;
+    std::optional<ResistorRun> resistorRun() const override;
     ToleranceAnalysis monteCarlo(const Surroundings& surroundings,
                                  const ToleranceSettings& settings, int threads,
                                  std::stop_token stop) const override;

@@ -2,6 +2,8 @@
 // What the designer gives a builder beyond the design: the order list with extra resistors to
 // match, the relay's firmware table and the SPICE netlist of the shown position, each byte for
 // byte as the report tool writes it for the saved design file.
+#include "calc/network/relay.h"
+#include "tests/designer/file_bytes.h"
 #include "tests/designer/message_box_answer.h"
 #include "tests/support/offscreen_main.h"
 #include "tests/support/settings_folder.h"
@@ -28,23 +30,25 @@ using design::Design;
 
 namespace {
 
+using test::fileBytes;
+
 Design kindDesign(const QString& kind) {
     Design design;
     design.kind = kind.toStdString();
     design.series = "E96";
     if (kind != "series") {
-        design.impedanceOhm = 10000;
+        design.parameters.set(network::kImpedanceParameter, 10000);
         design.loadOhm = 47000;
         design.law = design::EqualSteps{12, 2};
     }
     if (kind == "shunt" || kind == "ladder") {
-        design.mute = true;
+        design.parameters.set(network::kMuteParameter, true);
     }
     if (kind == "relay") {
-        design.sections = 5;
-        design.stepDb = 1;
-        design.contactOhm = 0.05L;
-        design.rounding = "search";
+        design.parameters.set(network::kRelaySectionsParameter, 5);
+        design.parameters.set(network::kRelayStepParameter, 1);
+        design.parameters.set(network::kRelayContactParameter, 0.05L);
+        design.parameters.setChoice(network::kRoundingParameter, "search");
     }
     return design;
 }
@@ -58,11 +62,6 @@ QByteArray toolOutput(const QString& path, const QStringList& options) {
         return "stepatt-report failed: " + tool.readAllStandardError();
     }
     return tool.readAllStandardOutput();
-}
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(not readable)");
 }
 
 } // namespace
@@ -131,7 +130,7 @@ void DesignerBuildTest::theFirmwareTableIsTheToolsBytes() {
     QVERIFY(exports.firmwareCsvAction()->isEnabled());
     const QString path = m_dir.filePath("masks");
     QVERIFY(exports.exportFirmwareTo(path, design::KindTexts::Firmware(form)));
-    const QByteArray exported = readAll(path);
+    const QByteArray exported = fileBytes(path);
     QVERIFY(exported.size() > 32 * 5);
     QCOMPARE(exported, toolOutput(designPath, {"--firmware", option}));
 }
@@ -162,7 +161,7 @@ void DesignerBuildTest::theNetlistOfTheShownPositionIsTheToolsBytes() {
     QVERIFY(m_window->buildExports()->spiceAction()->isEnabled());
     const QString path = m_dir.filePath("position.cir");
     QVERIFY(m_window->buildExports()->exportSpiceTo(path));
-    const QByteArray exported = readAll(path);
+    const QByteArray exported = fileBytes(path);
     QVERIFY(exported.startsWith("*"));
     QCOMPARE(exported, toolOutput(designPath, {"--spice", number}));
 }
@@ -206,7 +205,7 @@ void DesignerBuildTest::buyingToMatchMultipliesEveryResistorOfTheOrderList() {
     }
     const QString path = m_dir.filePath("order.csv");
     QVERIFY(m_window->exportBillTo(path));
-    QCOMPARE(readAll(path), toolOutput(designPath, {"--bill"}));
+    QCOMPARE(fileBytes(path), toolOutput(designPath, {"--bill"}));
 
     buy->setChecked(true);
     QVERIFY(count->isEnabled());
@@ -216,12 +215,12 @@ void DesignerBuildTest::buyingToMatchMultipliesEveryResistorOfTheOrderList() {
     }
     QCOMPARE(bill.index(resistors, BillOfMaterialsModel::ToBuy).data().toInt(), 1);
     QVERIFY(m_window->exportBillTo(path));
-    QCOMPARE(readAll(path), toolOutput(designPath, {"--bill", "--will-match"}));
+    QCOMPARE(fileBytes(path), toolOutput(designPath, {"--bill", "--will-match"}));
 
     count->setValue(5);
     QCOMPARE(toBuy(0), 5 * twoChannels(0));
     QVERIFY(m_window->exportBillTo(path));
-    QCOMPARE(readAll(path), toolOutput(designPath, {"--bill", "--buy-per-part", "5"}));
+    QCOMPARE(fileBytes(path), toolOutput(designPath, {"--bill", "--buy-per-part", "5"}));
 
     buy->setChecked(false);
     QCOMPARE(m_window->document()->partsPerPart(), 1);
@@ -241,7 +240,8 @@ void DesignerBuildTest::aContactSpreadTypedBesideTheContactWidensTheWorstCase() 
     QVERIFY(spread && spread->isEnabled());
     spread->selectAll();
     spread->insert(QStringLiteral("5")); // as typing does
-    QCOMPARE(m_window->form()->design()->contactSpreadOhm, 5.0L);
+    QCOMPARE(m_window->form()->design()->parameters.decimal(network::kRelayContactSpreadParameter),
+             5.0L);
     QSignalSpy complete(m_window.get(), &DesignerWindow::analysisShown);
     if (m_window->analysis().awaitsMatching()) {
         QVERIFY(complete.wait(20000));
@@ -254,7 +254,7 @@ void DesignerBuildTest::aContactSpreadTypedBesideTheContactWidensTheWorstCase() 
     QVERIFY(m_window->saveTo(designPath));
     const QString path = m_dir.filePath("worn.json");
     QVERIFY(m_window->exportTo(path, ExportFormat::Json));
-    const QByteArray exported = readAll(path);
+    const QByteArray exported = fileBytes(path);
     QVERIFY(exported.contains("\"contact_spread_ohm\": 5"));
     QCOMPARE(exported, toolOutput(designPath, {"--json"}));
     m_window->form()->setDesign(kindDesign("ladder"));

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "calc/network/relay.h"
+#include "tests/designer/file_bytes.h"
 #include "tests/print/print_dialog_answer.h"
 #include "tests/support/offscreen_main.h"
 #include "tests/support/pdf_text.h"
@@ -31,6 +33,8 @@ using namespace stepatt;
 using design::Design;
 
 namespace {
+
+using test::fileBytes;
 
 Design designOf(int positions, std::optional<long double> tolerance) {
     Design design;
@@ -155,20 +159,15 @@ QList<PdfWord> pdfWords(const QString& path) {
 Design relayDesign(int sections) {
     Design design;
     design.kind = "relay";
-    design.impedanceOhm = 10000;
+    design.parameters.set(network::kImpedanceParameter, 10000);
     design.loadOhm = 47000;
     design.capacitancePf = 1000;
-    design.sections = sections;
-    design.stepDb = 0.5L;
+    design.parameters.set(network::kRelaySectionsParameter, sections);
+    design.parameters.set(network::kRelayStepParameter, 0.5L);
     design.series = "E96";
     design.tolerancePercent = 1;
     design.trials = 1000;
     return design;
-}
-
-QByteArray contentsOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
 }
 
 } // namespace
@@ -402,7 +401,7 @@ void DesignerPrintTest::aTargetThatCannotBeWrittenKeepsTheOldFile() {
         old.close();
         QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::ReadOther));
     }
-    const QByteArray before = contentsOf(target);
+    const QByteArray before = fileBytes(target);
     const QStringList filesBefore = QDir(m_dir.path()).entryList(QDir::AllEntries);
     // Root writes any file; as another user the permission counts, as it does for a builder.
     const bool root = geteuid() == 0;
@@ -426,7 +425,7 @@ void DesignerPrintTest::aTargetThatCannotBeWrittenKeepsTheOldFile() {
     const QString message = guard->seenDialogs().first();
     QVERIFY2(message.startsWith("Export PDF: " + target + " could not be written: "),
              qPrintable(message));
-    QCOMPARE(contentsOf(target), before);
+    QCOMPARE(fileBytes(target), before);
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::AllEntries), filesBefore);
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/design/design_file.h"
+#include "calc/network/relay.h"
 #include "calc/tolerance_analysis.h"
+#include "tests/designer/file_bytes.h"
 #include "tests/designer/message_box_answer.h"
 #include "tests/support/offscreen_main.h"
 #include "tests/support/settings_folder.h"
@@ -43,6 +45,8 @@ using design::Design;
 using design::Figure;
 
 namespace {
+
+using test::fileBytes;
 
 void typeInto(SteppedField* field, const QString& text) {
     field->editor()->selectAll();
@@ -89,21 +93,21 @@ Design exportedDesign(const char* name) {
     } else if (which == "ladder") {
         design = toleranceDesign(2000);
         design.kind = "ladder";
-        design.impedanceOhm = 10000;
+        design.parameters.set(network::kImpedanceParameter, 10000);
         design.loadOhm = 47000;
-        design.sourceOhm = 600;
+        design.parameters.set(network::kSourceParameter, 600);
         design.capacitancePf = 1000;
-        design.mute = true;
-        design.rounding = "pair";
+        design.parameters.set(network::kMuteParameter, true);
+        design.parameters.setChoice(network::kRoundingParameter, "pair");
     } else if (which == "relay") {
         design = toleranceDesign(2000);
         design.kind = "relay";
-        design.impedanceOhm = 10000;
+        design.parameters.set(network::kImpedanceParameter, 10000);
         design.loadOhm = 47000;
-        design.sections = 6;
-        design.stepDb = 0.5L;
-        design.contactOhm = 0.1L;
-        design.rounding = "search";
+        design.parameters.set(network::kRelaySectionsParameter, 6);
+        design.parameters.set(network::kRelayStepParameter, 0.5L);
+        design.parameters.set(network::kRelayContactParameter, 0.1L);
+        design.parameters.setChoice(network::kRoundingParameter, "search");
     }
     return design;
 }
@@ -117,11 +121,6 @@ QByteArray toolOutput(const QString& path, const QString& option) {
         return "stepatt-report failed: " + tool.readAllStandardError();
     }
     return tool.readAllStandardOutput();
-}
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(not readable)");
 }
 
 QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
@@ -507,7 +506,7 @@ void DesignerWindowTest::aWriteThatFailsKeepsTheOldFileAndSaysWhy() {
         changed.totalKohm = 47;
         m_window->form()->setDesign(changed);
     }
-    const QByteArray old = readAll(path);
+    const QByteArray old = fileBytes(path);
     if (!saving) {
         QVERIFY(!writeFile(folder, action, "old").isEmpty());
     }
@@ -529,7 +528,7 @@ void DesignerWindowTest::aWriteThatFailsKeepsTheOldFileAndSaysWhy() {
     QVERIFY(!written);
     QCOMPARE(guard->seenDialogs(),
              QStringList{title + ": " + path + " could not be written: File too large"});
-    QCOMPARE(readAll(path), saving ? old : QByteArray("old"));
+    QCOMPARE(fileBytes(path), saving ? old : QByteArray("old"));
     QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{action});
     if (saving) {
@@ -737,7 +736,7 @@ void DesignerWindowTest::exportWritesWhatTheReportToolWrites() {
     const QString path = m_dir.filePath(csv ? "exported.csv" : "exported.json");
 
     QVERIFY(m_window->exportTo(path, csv ? ExportFormat::Csv : ExportFormat::Json));
-    const QByteArray exported = readAll(path);
+    const QByteArray exported = fileBytes(path);
     QCOMPARE(exported, toolOutput(designPath, csv ? "--csv" : "--json"));
     // One line per resistor below the header, the noise the table shows, the tolerance columns
     // with a tolerance.
@@ -844,7 +843,7 @@ void DesignerWindowTest::theBillOfMaterialsIsExportedAsAnOrderList() {
     m_window->form()->setDesign(design);
     const QString path = m_dir.filePath("order.csv");
     QVERIFY(m_window->exportBillTo(path));
-    const QList<QByteArray> lines = readAll(path).split('\n');
+    const QList<QByteArray> lines = fileBytes(path).split('\n');
     QCOMPARE(lines.first(),
              QByteArray(
                  "item,value,value_ohm,per_channel,for_2_channels,to_buy,series,tolerance_percent,"

@@ -4,6 +4,7 @@
 // as the report tool writes it and printed for the bench, a stale assignment neither exported
 // nor printed, the window's undo taking matching steps back, and a list loaded over parts
 // in the table replacing them or appended as the builder answers.
+#include "tests/designer/file_bytes.h"
 #include "tests/designer/matching_helpers.h"
 #include "tests/designer/message_box_answer.h"
 #include "tests/print/print_dialog_answer.h"
@@ -37,15 +38,8 @@ using design::Design;
 
 namespace {
 
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(not readable)");
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
+using test::fileBytes;
+using test::writeFile;
 
 // What stepatt-report writes for `arguments`; its message when it fails.
 QByteArray toolOutput(const QStringList& arguments) {
@@ -199,7 +193,7 @@ void MatchingWindowTest::theSheetIsExportedAsTheReportToolWritesIt() {
     QVERIFY(test::assignAndWait(batch()));
     const QString sheet = m_dir.filePath("sheet.csv");
     QVERIFY(matching().exportSheetTo(sheet));
-    const QByteArray exported = readAll(sheet);
+    const QByteArray exported = fileBytes(sheet);
     QVERIFY(
         exported.startsWith("position,channel,role,nominal_ohm,label,line,measured_ohm,level_db,"));
     QCOMPARE(exported, toolOutput({"--design", design, "--measured", list, "--csv"}));
@@ -304,7 +298,7 @@ void MatchingWindowTest::aLabelIsShownAndWrittenHarmless() {
     }
     const QString exported = m_dir.filePath("sheet.csv");
     QVERIFY(matching().exportSheetTo(exported));
-    const QByteArray csv = readAll(exported);
+    const QByteArray csv = fileBytes(exported);
     QVERIFY(csv.contains(",'=1+1,"));
     QVERIFY(csv.contains(",a\\u202ecba,"));
     QVERIFY(!csv.contains("\xE2\x80\xAE"));

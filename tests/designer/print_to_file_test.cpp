@@ -3,6 +3,7 @@
 // replaced whole, and on a full disk the old file kept and the reason said. The full disk is a
 // real small tmpfs where the test may mount one, or, run with the full-disk library preloaded
 // (its own ctest entry), the folder that STEPATT_FULL_FOLDER names, where every write fails.
+#include "tests/designer/file_bytes.h"
 #include "tests/designer/matching_helpers.h"
 #include "tests/print/print_dialog_answer.h"
 #include "tests/support/offscreen_main.h"
@@ -29,15 +30,8 @@ using design::Design;
 
 namespace {
 
-QByteArray contentsOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
+using test::fileBytes;
+using test::writeFile;
 
 QStringList namesIn(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -208,7 +202,7 @@ void PrintToFileTest::aFullDiskKeepsTheOldFileAndSaysSo() {
     QCOMPARE(guard->seenDialogs(),
              QStringList({title, title + ": " + target +
                                      " could not be written: No space left on device"}));
-    QCOMPARE(contentsOf(target), kOldFile);
+    QCOMPARE(fileBytes(target), kOldFile);
     QCOMPARE(namesIn(disk), before);
 }
 

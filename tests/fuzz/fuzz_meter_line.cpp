@@ -3,9 +3,13 @@
 // line is no reading, or a resistance of a finite value that is a whole number of counts of a
 // positive count, an open circuit, or another quantity whose name is printable and part of the
 // line. The watch fed every reading takes only positive finite values, each one of the readings
-// since the last open circuit, and never two between open circuits.
+// since the last open circuit, and never two between open circuits. The same text read as
+// sigrok-cli's listings of drivers and ports gives names and ports of one word each, found in
+// the text, and descriptions without blanks at their ends; a multimeter only where the text
+// names one.
 #include "calc/matching/meter_reading.h"
 #include "calc/matching/meter_watch.h"
+#include "calc/matching/sigrok_text.h"
 #include "fuzz_input.h"
 
 #include <cmath>
@@ -56,10 +60,38 @@ void checkReading(const MeterReading& reading, std::string_view line) {
     }
 }
 
+constexpr std::string_view kBlanks = " \t\r";
+
+bool isWord(std::string_view word, std::string_view text) {
+    return !word.empty() && word.find_first_of(kBlanks) == std::string_view::npos &&
+           text.find(word) != std::string_view::npos;
+}
+
+void checkListings(std::string_view text) {
+    for (const SigrokDriver& driver : sigrokDrivers(text)) {
+        const std::string_view description = driver.description;
+        if (!isWord(driver.name, text) || text.find(description) == std::string_view::npos ||
+            (!description.empty() &&
+             (kBlanks.find(description.front()) != std::string_view::npos ||
+              kBlanks.find(description.back()) != std::string_view::npos))) {
+            fail("a driver that is not one word and its description: " + printable(driver.name));
+        }
+    }
+    for (const std::string& port : sigrokPorts(text)) {
+        if (!isWord(port, text)) {
+            fail("a port that is not one word of the listing: " + printable(port));
+        }
+    }
+    if (drivesMultimeter(text) && text.find("Multimeter") == std::string_view::npos) {
+        fail("a multimeter where the text names none");
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
+    checkListings(text);
     PartWatch watch;
     int takenSinceOpen = 0;
     while (!text.empty()) {

@@ -344,6 +344,17 @@ def report_tool_seeds():
         ["--two-part-above", "11", "100", "23", "2"], ["--two-part", "--points", "100", "23", "2"],
         ["--kind", "relay", "--impedance", "10k", "--sections", "3", "--step-db", "2", "--contact",
          "0.1", "--contact-spread", "0.5", "--tolerance", "1", "--csv"],
+        ["--coarse", "series", "--coarse-steps", "6", "--coarse-db", "6", "--coarse-total", "10",
+         "--load", "47k", "10", "5", "1"],
+        ["--coarse", "shunt", "--coarse-taps", "0,8,16", "--coarse-impedance", "4k7", "--kind",
+         "ladder", "--impedance", "10k", "--load", "100k", "--tolerance", "1", "--trials", "100",
+         "--csv", "4", "2"],
+        ["--coarse", "ladder", "--coarse-steps", "3", "--coarse-db", "6", "--coarse-impedance",
+         "47k", "--kind", "ladder", "--impedance", "10k", "--load", "47k", "5", "1"],
+        ["--coarse", "shunt", "--coarse-steps", "2", "--coarse-db", "10", "--coarse-impedance",
+         "1k", "--kind", "shunt", "--impedance", "10k", "--spice", "2,3", "4", "1"],
+        ["--coarse", "series", "--coarse-steps", "3", "--coarse-db", "6", "--coarse-total", "1",
+         "--parts", "--json", "10", "5", "1"],
     ]
     return ["\0".join(arguments).encode() for arguments in lists]
 
@@ -378,6 +389,12 @@ def meter_line_seeds():
         f"P1: -0.02 {ohm}\nP1: 1.002 k{ohm} REL\nP1: nan {ohm}\nP1: 4,7 k{ohm}\n",
         f"FRAME-BEGIN\nP1: 1.00012 M{ohm} HOLD\nFRAME-END\nP1: 99.99 m\u00b5{ohm}\n",
         f"P1: 4.7 k\u03a9\nP1: 1{'0' * 190} {ohm}\n: 1 {ohm}\nP1:\n",
+        # sigrok-cli's listings of drivers, of a driver's functions and of ports.
+        "Supported hardware drivers:\n  agilent-dmm          Agilent U12xx series DMMs\n"
+        "  demo                 Demo driver and pattern generator\n\n"
+        "Supported input formats:\n  binary               Raw binary logic data\n",
+        "Driver functions:\r\n    Multimeter\r\nScan options:\r\n    conn\r\n",
+        "Available serial/HID/BT/BLE ports:\n  /dev/ttyS0\tttyS0\n  /dev/ttyUSB0\tFT232R USB UART",
     ]
     return [stream.encode() for stream in streams]
 

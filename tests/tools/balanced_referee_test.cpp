@@ -9,7 +9,9 @@
 #include "calc/network/relay.h"
 #include "calc/network/series_chain.h"
 #include "calc/network/shunt.h"
+#include "tests/support/text_lines.h"
 #include "tests/tools/ngspice_run.h"
+#include "tests/tools/tool_run.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,14 +67,16 @@ RandomDesign randomDesign(const Kind& kind, BalancedForm form, std::mt19937_64& 
     inputs.common.totalOhm = impedance;
     inputs.common.series = chance(0.5) ? &kE24Series : &kE96Series;
     inputs.common.loadOhm = load;
-    inputs.impedanceOhm = impedance;
-    inputs.sourceOhm = source;
-    inputs.mute = kind.uses(Field::Mute) && chance(0.3);
-    inputs.rounding = kind.roundings()[std::uniform_int_distribution<std::size_t>(
-        0, kind.roundings().size() - 1)(random)];
-    inputs.sections = std::uniform_int_distribution(2, 4)(random);
-    inputs.stepDb = std::round(uniform(0.5L, 3) * 2) / 2;
-    inputs.contactOhm = 0.05L;
+    inputs.parameters.set(kImpedanceParameter, impedance);
+    inputs.parameters.set(kSourceParameter, source);
+    inputs.parameters.set(kMuteParameter, kind.takes(kMuteParameter) && chance(0.3));
+    inputs.parameters.setChoice(
+        kRoundingParameter,
+        roundingName(kind.roundings()[std::uniform_int_distribution<std::size_t>(
+            0, kind.roundings().size() - 1)(random)]));
+    inputs.parameters.set(kRelaySectionsParameter, std::uniform_int_distribution(2, 4)(random));
+    inputs.parameters.set(kRelayStepParameter, std::round(uniform(0.5L, 3) * 2) / 2);
+    inputs.parameters.set(kRelayContactParameter, 0.05L);
     if (chance(0.25)) {
         inputs.twoPart = TwoPartRule{};
     }
@@ -254,6 +258,43 @@ INSTANTIATE_TEST_SUITE_P(Forms, BalancedReferee,
                              return std::string(info.param.kind->name()) + "_" +
                                     std::string(balancedFormName(info.param.form));
                          });
+
+// The tool's --spice netlist of a balanced position, run in ngspice as written: its two
+// analyses give the tool's level and common-mode gain.
+TEST(BalancedSpiceNetlist, NgspicePrintsTheToolsLevelAndCommonModeGain) {
+    const std::vector<std::vector<std::string>> designs{
+        {"--kind", "ladder", "--impedance", "10k", "--balanced", "h", "--source", "600",
+         "--common-mode", "80k"},
+        {"--kind", "shunt", "--impedance", "10k", "--balanced", "legs", "--source", "600",
+         "--common-mode", "200k"},
+        {"--kind", "relay", "--impedance", "4k7", "--balanced", "legs", "--sections", "2",
+         "--step-db", "4", "--contact", "0.1"}};
+    for (std::vector<std::string> args : designs) {
+        args.insert(args.end(), {"--load", "100k"});
+        const bool relay = args[1] == "relay";
+        if (!relay) {
+            args.insert(args.end(), {"3", "6"});
+        }
+        std::vector<std::string> csvArgs = args;
+        csvArgs.push_back("--csv");
+        const test::ToolResult csv = test::runTool(csvArgs);
+        ASSERT_EQ(csv.exitCode, 0) << csv.err;
+        const std::vector<std::string> rows = test::lines(csv.out);
+        for (std::size_t row = 1; row < rows.size(); ++row) {
+            const std::vector<std::string> figures = test::fields(rows[row]);
+            std::vector<std::string> spiceArgs = args;
+            spiceArgs.insert(spiceArgs.end(), {"--spice", figures[0]});
+            const test::ToolResult spice = test::runTool(spiceArgs);
+            ASSERT_EQ(spice.exitCode, 0) << spice.err;
+            const std::map<std::string, double> prints = test::ngspicePrints(spice.out);
+            SCOPED_TRACE(spice.out);
+            // actual_db is the third column, the relay's fourth (code, mask, target_db, ...).
+            EXPECT_NEAR(db(printed(prints, "ad")), std::stod(figures[relay ? 3 : 2]), kDbAgreement);
+            EXPECT_NEAR(db(printed(prints, "cm")), std::stod(figures.back()), kDbAgreement);
+            EXPECT_LT(std::fabs(printed(prints, "acd")), 1e-12);
+        }
+    }
+}
 
 } // namespace
 } // namespace stepatt::network

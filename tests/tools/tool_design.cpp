@@ -24,8 +24,10 @@ std::vector<std::string> fields(const std::string& line) {
     return out;
 }
 
+} // namespace
+
 // A number as the tool writes it: C notation, "inf" and "-inf" for the infinities.
-std::optional<double> number(const std::string& text) {
+std::optional<double> toolNumber(const std::string& text) {
     if (text.empty()) {
         return std::nullopt;
     }
@@ -37,8 +39,8 @@ std::optional<double> number(const std::string& text) {
     return value;
 }
 
-std::vector<std::vector<std::string>> table(const std::vector<std::string>& arguments,
-                                            const std::string& output) {
+std::vector<std::vector<std::string>> toolTable(const std::vector<std::string>& arguments,
+                                                const std::string& output) {
     std::vector<std::string> args{output};
     args.insert(args.end(), arguments.begin(), arguments.end());
     const ToolResult result = runTool(args);
@@ -52,8 +54,7 @@ std::vector<std::vector<std::string>> table(const std::vector<std::string>& argu
     return lines;
 }
 
-std::vector<ToolPart> parts(const std::vector<std::string>& arguments) {
-    const auto lines = table(arguments, "--parts");
+std::vector<ToolPart> partsOfTable(const std::vector<std::vector<std::string>>& lines) {
     std::vector<ToolPart> out;
     const bool combined = !lines.empty() && lines[0].size() == 7; // --two-part
     for (std::size_t i = 1; i < lines.size(); ++i) {
@@ -62,14 +63,14 @@ std::vector<ToolPart> parts(const std::vector<std::string>& arguments) {
             ADD_FAILURE() << "a part of " << line.size() << " fields";
             continue;
         }
-        ToolPart part{line[0], line[1], std::nullopt, number(line[4]).value_or(0)};
+        ToolPart part{line[0], line[1], std::nullopt, toolNumber(line[4]).value_or(0)};
         if (!line[2].empty()) {
             part.position = std::stoll(line[2]);
         }
         // A pair's two rows, "R3a" and "R3b", are one part of the network.
         if (combined && line[6] != "single" && i + 1 < lines.size()) {
             const double a = part.standardOhm;
-            const double b = number(lines[++i][4]).value_or(0);
+            const double b = toolNumber(lines[++i][4]).value_or(0);
             part.name.pop_back();
             part.parallel = line[6] == "parallel";
             part.pieceOhm = {a, b};
@@ -80,8 +81,10 @@ std::vector<ToolPart> parts(const std::vector<std::string>& arguments) {
     return out;
 }
 
+namespace {
+
 std::vector<ToolRow> rows(const std::vector<std::string>& arguments) {
-    const auto lines = table(arguments, "--csv");
+    const auto lines = toolTable(arguments, "--csv");
     std::vector<ToolRow> out;
     if (lines.empty()) {
         return out;
@@ -91,7 +94,7 @@ std::vector<ToolRow> rows(const std::vector<std::string>& arguments) {
         const std::vector<std::string>& line = lines[i];
         ToolRow row{std::stoll(line.at(0)), {}};
         for (std::size_t column = 1; column < line.size() && column < header.size(); ++column) {
-            if (const std::optional<double> value = number(line[column])) {
+            if (const std::optional<double> value = toolNumber(line[column])) {
                 row.figures[header[column]] = *value;
             }
         }
@@ -159,7 +162,7 @@ std::optional<double> ToolDesign::sharedPartOhm(const std::string& role) const {
 }
 
 ToolDesign toolDesign(const std::vector<std::string>& arguments) {
-    return {parts(arguments), rows(arguments)};
+    return {partsOfTable(toolTable(arguments, "--parts")), rows(arguments)};
 }
 
 } // namespace stepatt::test

@@ -46,6 +46,15 @@ struct ToolDesign {
     std::optional<double> sharedPartOhm(const std::string& role) const;
 };
 
+// Runs the tool with `output` first and then `arguments`: every line of its table split into its
+// fields (the tables quote nothing). A run that fails fails the test.
+std::vector<std::vector<std::string>> toolTable(const std::vector<std::string>& arguments,
+                                                const std::string& output);
+// A number as the tool writes it: C notation, "inf" and "-inf"; none for any other text.
+std::optional<double> toolNumber(const std::string& text);
+// The parts of a --parts table, its header line first; a pair's two lines are one part.
+std::vector<ToolPart> partsOfTable(const std::vector<std::vector<std::string>>& lines);
+
 // Runs the tool with `arguments` and --parts, and again with --csv. A run that fails, or a
 // table that cannot be read, fails the test and gives what could be read.
 ToolDesign toolDesign(const std::vector<std::string>& arguments);

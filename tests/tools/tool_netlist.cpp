@@ -2,6 +2,7 @@
 #include "tests/tools/tool_netlist.h"
 
 #include "tests/tools/ngspice_run.h"
+#include "tests/tools/referee_netlist.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -46,15 +47,6 @@ void replaceLine(std::string& netlist, const std::string& line, const std::strin
     netlist.replace(at + 1, line.size() + 1, replacement);
 }
 
-double printed(const std::map<std::string, double>& prints, const std::string& name) {
-    const auto found = prints.find(name);
-    if (found == prints.end()) {
-        ADD_FAILURE() << "ngspice printed no " << name;
-        return 0;
-    }
-    return found->second;
-}
-
 } // namespace
 
 ToolNetlistFigures runToolNetlist(std::string netlist, bool noise,
@@ -69,17 +61,17 @@ ToolNetlistFigures runToolNetlist(std::string netlist, bool noise,
     }
     replaceLine(netlist, ".end", control + "quit\n.endc\n.end\n");
     const std::map<std::string, double> prints = ngspicePrints(netlist);
-    ToolNetlistFigures figures{printed(prints, "drivenout"),
-                               printed(prints, "drivenin"),
-                               printed(prints, "drivencurrent"),
-                               printed(prints, "probedout"),
+    ToolNetlistFigures figures{printedValue(prints, "drivenout"),
+                               printedValue(prints, "drivenin"),
+                               printedValue(prints, "drivencurrent"),
+                               printedValue(prints, "probedout"),
                                std::nullopt,
                                std::nullopt};
     if (noise) {
-        figures.noiseVolt = printed(prints, "onoise_total");
+        figures.noiseVolt = printedValue(prints, "onoise_total");
     }
     if (frequencyHz) {
-        figures.rolledVolt = printed(prints, "rolled");
+        figures.rolledVolt = printedValue(prints, "rolled");
     }
     return figures;
 }

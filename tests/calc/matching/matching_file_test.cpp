@@ -7,9 +7,9 @@
 #include "calc/matching/matching.h"
 #include "calc/matching/matching_file.h"
 #include "matching_fixtures.h"
+#include "tests/support/same_bits.h"
 
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -53,9 +53,7 @@ MatchedDesign readBack(const std::string& text) {
     return std::get<MatchedDesign>(std::move(read));
 }
 
-bool sameBits(long double a, long double b) {
-    return std::memcmp(&a, &b, 10) == 0;
-}
+using stepatt::test::sameBits;
 
 TEST(MatchingFile, KeepsPartsChannelsAndAssignmentToTheLastBit) {
     for (const int channels : {2, 4}) {
@@ -86,7 +84,7 @@ TEST(MatchingFile, KeepsAListWithoutAnAssignment) {
 TEST(MatchingFile, WritesADesignWithoutMatchingAsBefore) {
     design::Design ladder = toleratedDesign();
     ladder.kind = "ladder";
-    ladder.impedanceOhm = 10000;
+    ladder.parameters.set(network::kImpedanceParameter, 10000);
     for (const design::Design& design : {toleratedDesign(), ladder}) {
         const MatchedDesign plain{design, {}};
         EXPECT_EQ(matchedDesignToText(plain), design::designToText(design));
@@ -238,9 +236,9 @@ MatchedDesign largestMatchedDesign(const std::string& label) {
     MatchedDesign largest;
     design::Design& design = largest.design;
     design.kind = "ladder";
-    design.impedanceOhm = 10000;
+    design.parameters.set(network::kImpedanceParameter, 10000);
     design.law = design::EqualSteps{int(design::kDesignLimits.positions.highest), 0.05L};
-    design.mute = true;
+    design.parameters.set(network::kMuteParameter, true);
     design.tolerancePercent = 1;
     const design::DesignAnalysis analysis = design::analyseDesign(design);
     EXPECT_TRUE(analysis.complete()) << analysis.failure();
