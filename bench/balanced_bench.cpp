@@ -2,10 +2,13 @@
 // The Monte Carlo of balanced attenuators in legs (twice the parts drawn, the CMRR ranked beside
 // the spread and the match) against that of the same kind's unbalanced design, in one run: the
 // 24-position series chain and ladder, 1 % parts, 10 000 trials, one thread. The figures end
-// with each balanced / unbalanced ratio. Pin the cores (taskset -c 0-3).
+// with each balanced / unbalanced ratio; for the series chain also against the unbalanced
+// chain through the Monte Carlo of any network, which the legs run. Pin the cores
+// (taskset -c 0-3).
 #include "bench/ratio_reporter.h"
 #include "calc/network/balanced.h"
 #include "calc/network/ladder.h"
+#include "calc/network/monte_carlo.h"
 #include "calc/network/series_chain.h"
 
 #include <benchmark/benchmark.h>
@@ -28,10 +31,10 @@ struct Case {
 };
 
 // 24 positions of 2 dB into 100 kΩ: the chain of 10 kΩ, the ladder of 10 kΩ (per leg).
-stepatt::network::NetworkInputs inputs(const std::string& dbText) {
+stepatt::network::NetworkInputs inputs() {
     stepatt::network::NetworkInputs in;
     in.common.totalOhm = 10000;
-    in.common.law = stepatt::UniformLaw{23, dbText};
+    in.common.law = stepatt::UniformLaw{23, "2"};
     in.common.series = &stepatt::kE96Series;
     in.common.loadOhm = kLoadOhm;
     in.impedanceOhm = 10000;
@@ -40,18 +43,37 @@ stepatt::network::NetworkInputs inputs(const std::string& dbText) {
 
 void bmUnbalanced(benchmark::State& state, const Case& c) {
     // The leg's own design: the kind's for half the load, as each leg of the balanced one.
-    stepatt::network::NetworkInputs in = inputs("2");
+    stepatt::network::NetworkInputs in = inputs();
     in.common.loadOhm = kLoadOhm / 2;
     const std::unique_ptr<Network> network = c.kind->design(in);
+    if (!network->complete()) {
+        state.SkipWithError(network->failure().c_str());
+    }
     const Surroundings surroundings{kLoadOhm / 2, 0};
     for (auto _ : state) {
         benchmark::DoNotOptimize(network->monteCarlo(surroundings, kSettings, 1, {}));
     }
 }
 
+// The same through the Monte Carlo of any network, which the balanced one runs: the series
+// chain's own analysis is a faster one of its own.
+void bmUnbalancedAnyNetwork(benchmark::State& state, const Case& c) {
+    stepatt::network::NetworkInputs in = inputs();
+    in.common.loadOhm = kLoadOhm / 2;
+    const std::unique_ptr<Network> network = c.kind->design(in);
+    const Surroundings surroundings{kLoadOhm / 2, 0};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            stepatt::network::networkMonteCarlo(*network, surroundings, kSettings, 1, {}));
+    }
+}
+
 void bmBalancedLegs(benchmark::State& state, const Case& c) {
     const std::unique_ptr<Network> network =
-        stepatt::network::designBalanced(*c.kind, inputs("2"), {BalancedForm::Legs, std::nullopt});
+        stepatt::network::designBalanced(*c.kind, inputs(), {BalancedForm::Legs, std::nullopt});
+    if (!network->complete()) {
+        state.SkipWithError(network->failure().c_str());
+    }
     const Surroundings surroundings{kLoadOhm, 0};
     for (auto _ : state) {
         benchmark::DoNotOptimize(network->monteCarlo(surroundings, kSettings, 1, {}));
@@ -73,6 +95,12 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(legs.c_str(), bmBalancedLegs, c)
             ->Unit(benchmark::kMillisecond);
         reporter.addRatio("legs / unbalanced, " + c.name, legs, unbalanced);
+        if (c.kind == &stepatt::network::seriesChainKind()) {
+            const std::string any = "unbalanced_any_network/" + c.name;
+            benchmark::RegisterBenchmark(any.c_str(), bmUnbalancedAnyNetwork, c)
+                ->Unit(benchmark::kMillisecond);
+            reporter.addRatio("legs / unbalanced through any network's, " + c.name, legs, any);
+        }
     }
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
