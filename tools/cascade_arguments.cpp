@@ -157,13 +157,12 @@ void checkCombined(const Options& options) {
     }
 }
 
-// The outputs and options a cascade has: the report, --csv, --json, --parts, --spice
+// The outputs and options a cascade has: the report, --csv, --json, --parts, --bill, --spice
 // COARSE,FINE.
 void checkCascadeOutputs(const Options& options) {
     for (const auto& [given, name] :
          {std::pair{options.output == Output::Points, "--points"},
           std::pair{options.output == Output::Firmware, "--firmware"},
-          std::pair{options.output == Output::Bill, "--bill"},
           std::pair{options.output == Output::CheckSheet, "--check-sheet"},
           std::pair{options.measuredFile.has_value(), "--measured"},
           std::pair{options.sheet, "--sheet"},

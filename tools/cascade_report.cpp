@@ -114,6 +114,8 @@ std::optional<std::string_view> doubleOutputOption(Output output) {
         return "--json";
     case Output::Parts:
         return "--parts";
+    case Output::Bill:
+        return "--bill";
     default:
         return std::nullopt;
     }
@@ -132,8 +134,9 @@ CascadeOutput cascadeOutput(const Options& options, const network::NetworkInputs
     design::WorkedCascade worked = workedCascade(options, request);
     const design::CascadeExport inputs{coarseExport(options, coarse), exported};
     CascadeOutput out;
-    if (worked.design.tolerance && options.output != Output::Parts &&
-        options.output != Output::Spice) {
+    const bool showsTolerance = options.output == Output::Report || options.output == Output::Csv ||
+                                options.output == Output::Json;
+    if (worked.design.tolerance && showsTolerance) {
         try {
             design::addCascadeMonteCarlo(worked);
         } catch (const std::exception& error) {
@@ -155,6 +158,10 @@ CascadeOutput cascadeOutput(const Options& options, const network::NetworkInputs
         break;
     case Output::Parts:
         out.text = design::cascadePartsCsv(worked);
+        break;
+    case Output::Bill:
+        out.text = design::cascadeBillCsv(worked, std::string(options.series->name),
+                                          options.tolerancePercent, options.partsPerPart);
         break;
     case Output::Spice:
         out.text = design::cascadeSpiceNetlist(inputs, worked, spicePosition(options, worked));

@@ -166,7 +166,8 @@ STEPS + 1 positions, so the designer's 24 positions are STEPS 23.
                    input impedance at its top) until no value changes. The report, --csv
                    (coarse,fine,target_db,actual_db,deviation_db,input_ohm,output_ohm and the
                    optional columns), --json and --parts (with the column stage) give every
-                   combined position, sorted by target; at most 1000 of them
+                   combined position, sorted by target; at most 1000 of them. --bill lists
+                   both stages' resistors and both switches
   --coarse-steps N --coarse-db S  the coarse stage's equal steps: N steps of S dB
   --coarse-taps LIST  the coarse stage's taps instead, as --taps
   --coarse-impedance OHMS  the coarse shunt's series resistor, the coarse ladder's impedance

@@ -132,9 +132,13 @@ std::vector<OrderLine> orderLines(const BillOfMaterials& bill, int partsPerPart)
 }
 
 std::string billCsv(const BillOfMaterials& bill, int partsPerPart) {
+    return orderLinesCsv(orderLines(bill, partsPerPart));
+}
+
+std::string orderLinesCsv(const std::vector<OrderLine>& lines) {
     std::string csv = "item,value,value_ohm,per_channel,for_" + std::to_string(kChannels) +
                       "_channels,to_buy,series,tolerance_percent,note\n";
-    for (const OrderLine& line : orderLines(bill, partsPerPart)) {
+    for (const OrderLine& line : lines) {
         csv += line.item + "," + csvText(line.value) + "," + line.valueOhm + "," +
                (line.perChannel ? std::to_string(*line.perChannel) : std::string()) + "," +
                std::to_string(line.allChannels) + "," + std::to_string(line.toBuy) + "," +

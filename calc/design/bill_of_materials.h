@@ -103,5 +103,7 @@ std::vector<OrderLine> orderLines(const BillOfMaterials& bill, int partsPerPart 
 // value of a part that cannot be bought ("-1.38 kΩ") after an apostrophe, a field that holds a
 // comma or a quote in double quotes.
 std::string billCsv(const BillOfMaterials& bill, int partsPerPart = 1);
+// Any order lines so: the header, then a line each.
+std::string orderLinesCsv(const std::vector<OrderLine>& lines);
 
 } // namespace stepatt::design

@@ -5,6 +5,8 @@ namespace stepatt::design {
 
 WorkedCascade workCascade(const CascadeRequest& request) {
     WorkedCascade worked;
+    worked.coarseKind = request.inputs.coarse.kind;
+    worked.fineKind = request.inputs.fine.kind;
     worked.cascade = network::designCascade(request.inputs);
     WorkedDesign& design = worked.design;
     design.network = worked.cascade;

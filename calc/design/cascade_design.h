@@ -22,6 +22,8 @@ struct CascadeRequest {
 // A cascade worked out: the network of its combined positions with their figures (as any
 // network's, in `design`, which has no kind of its own), its summary and the parts it saves.
 struct WorkedCascade {
+    const network::Kind* coarseKind = nullptr;
+    const network::Kind* fineKind = nullptr;
     std::shared_ptr<const network::Cascade> cascade;
     WorkedDesign design;
     network::CascadeSummary summary;

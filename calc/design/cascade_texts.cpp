@@ -358,6 +358,29 @@ std::string cascadeReport(const CascadeExport& inputs, const WorkedCascade& casc
     return text + partsText(cascade, mark);
 }
 
+std::string cascadeBillCsv(const WorkedCascade& cascade, const std::string& series,
+                           std::optional<long double> tolerancePercent, int partsPerPart) {
+    const std::vector<long double> values = cascade.cascade->physicalOhm();
+    std::vector<OrderLine> lines =
+        orderLines(billOfMaterials(values, series, tolerancePercent), partsPerPart);
+    for (const auto& [stage, kind] :
+         {std::pair{Stage::Coarse, cascade.coarseKind}, std::pair{Stage::Fine, cascade.fineKind}}) {
+        BillOfMaterials switchOnly;
+        switchOnly.switchNeed =
+            SwitchNeed{static_cast<int>(cascade.cascade->stage(stage).positionCount()),
+                       kind->polesPerChannel(),
+                       kind->makeBeforeBreak(),
+                       0,
+                       std::string(kind->switchNote()),
+                       ""};
+        for (OrderLine line : orderLines(switchOnly, 1)) {
+            line.note = std::string(network::stageName(stage)) + " stage; " + line.note;
+            lines.push_back(std::move(line));
+        }
+    }
+    return orderLinesCsv(lines);
+}
+
 std::string cascadeSpiceNetlist(const CascadeExport& inputs, const WorkedCascade& cascade,
                                 std::size_t position) {
     const Cascade& network = *cascade.cascade;

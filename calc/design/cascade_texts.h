@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "calc/design/bill_of_materials.h"
 #include "calc/design/cascade_design.h"
 #include "calc/design/chain_export.h"
 
@@ -51,6 +52,12 @@ std::string interactionLine(const WorkedCascade& cascade, std::string_view mark)
 // "A single series chain would need 42 positions and 42 resistors per channel; this cascade
 // needs 2 switches of 7 and 6 positions and 13 resistors."
 std::string partsComparisonLine(const network::PartsComparison& comparison);
+
+// The order list of a cascade as billCsv writes one: every resistor of both stages by value,
+// to buy `partsPerPart` for each one the channels take, then the coarse stage's switch and the
+// fine stage's, each noted with its stage.
+std::string cascadeBillCsv(const WorkedCascade& cascade, const std::string& series,
+                           std::optional<long double> tolerancePercent, int partsPerPart);
 
 // A SPICE netlist of the cascade set to combined position `position` (counted from 0), as
 // spiceNetlist() writes one of any network.

@@ -106,6 +106,27 @@ TEST(ReportCascade, PartsNameTheirStage) {
     }
 }
 
+TEST(ReportCascade, TheBillHasBothStagesResistorsAndBothSwitches) {
+    const ToolResult r = runTool(with(kShuntIntoLadder, {"--bill", "--buy-per-part", "2"}));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::vector<std::string> table = lines(r.out);
+    ASSERT_GE(table.size(), 4u);
+    EXPECT_EQ(table[table.size() - 2],
+              "switch,\"4 positions, 2 poles\",,,1,1,,,\"coarse stage; 1 pole per channel, "
+              "make-before-break\"");
+    EXPECT_EQ(table.back(),
+              "switch,\"5 positions, 4 poles\",,,1,1,,,fine stage; 2 poles per channel");
+    // Every resistor of both stages (4 + 9 a channel) is bought, twice over.
+    int perChannel = 0;
+    for (std::size_t i = 1; i + 2 < table.size(); ++i) {
+        const std::vector<std::string> line = fields(table[i]);
+        ASSERT_EQ(line[0], "resistor") << table[i];
+        perChannel += std::stoi(line[3]);
+        EXPECT_EQ(std::stoi(line[5]), 2 * std::stoi(line[4]));
+    }
+    EXPECT_EQ(perChannel, 13);
+}
+
 TEST(ReportCascade, JsonHasBothStagesTheGridAndTheSummary) {
     const ToolResult csv = runTool(with(kSeriesCascade, {"--csv"}));
     const ToolResult r = runTool(with(kSeriesCascade, {"--json"}));
@@ -235,10 +256,10 @@ const RefusedCase kRefused[] = {
     {"two positions without a cascade",
      {"--spice", "2,3", "10", "5", "1"},
      {"--spice", "2,3", "--coarse"}},
-    {"a bill of a cascade",
+    {"a check sheet of a cascade",
      {"--coarse", "series", "--coarse-steps", "3", "--coarse-db", "6", "--coarse-total", "1",
-      "--bill", "10", "5", "1"},
-     {"--bill", "--coarse"}},
+      "--check-sheet", "10", "5", "1"},
+     {"--check-sheet", "--coarse"}},
     {"a mute in a cascade",
      {"--coarse", "series", "--coarse-steps", "3", "--coarse-db", "6", "--coarse-total", "1",
       "--kind", "shunt", "--impedance", "10k", "--mute", "5", "1"},
