@@ -4,6 +4,7 @@
 #include "calc/design/bill_of_materials.h"
 #include "calc/design/check_sheet.h"
 #include "calc/design/design_file.h"
+#include "calc/design/design_inputs_export.h"
 #include "calc/design/design_pipeline.h"
 #include "calc/design/double_figures.h"
 #include "calc/design/export_numbers.h"
@@ -367,7 +368,7 @@ std::optional<std::string> balancedOutput(const Options& options,
                                           const stepatt::design::WorkedDesign& design,
                                           const std::optional<std::string>& error) {
     const stepatt::design::WorkedDesign view = stepatt::design::kindView(design);
-    const stepatt::design::KindTexts& texts = stepatt::design::textsOf(*design.kind);
+    const stepatt::design::KindTexts& texts = design.kind->texts;
     switch (options.output) {
     case Output::Report: {
         std::string text = texts.report(inputs, view) +
@@ -404,7 +405,7 @@ std::optional<std::string> output(const Options& options, const stepatt::ExportI
     if (design.balanced) {
         return balancedOutput(options, inputs, design, error);
     }
-    const stepatt::design::KindTexts& texts = stepatt::design::textsOf(*design.kind);
+    const stepatt::design::KindTexts& texts = design.kind->texts;
     switch (options.output) {
     case Output::Report:
         return texts.report(inputs, design) +
@@ -561,7 +562,7 @@ int reportMatching(const Options& options, const stepatt::ExportInputs& inputs,
         break;
     }
     return finish(options,
-                  stepatt::design::textsOf(*design.kind).report(inputs, design) + '\n' +
+                  design.kind->texts.report(inputs, design) + '\n' +
                       matching::sheetText(network, parts, result, summary, options.decimalMark),
                   error);
 }
@@ -619,7 +620,7 @@ int run(const Options& options, const stepatt::design::DesignRequest& request,
     }
     const std::optional<std::string> text = output(options, inputs, *design, error, points);
     if (!text) {
-        return usageError("--firmware: the " + std::string(design->kind->title()) +
+        return usageError("--firmware: the " + std::string(design->kind->networkKind.title()) +
                           " has no firmware table");
     }
     return finish(options, *text, error);

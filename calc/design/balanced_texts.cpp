@@ -171,9 +171,9 @@ std::string balancedSpiceNetlist(const ExportInputs& inputs, const WorkedDesign&
                                  std::size_t position) {
     const network::BalancedNetwork& network = balancedOf(design);
     const std::vector<long double> values = network.standardOhm();
-    std::string text = "* stepatt: " + std::string(design.kind->title()) + ", balanced (" +
-                       std::string(network::balancedFormName(network.form())) + "), " +
-                       std::string(network.positionName()) + " " +
+    std::string text = "* stepatt: " + std::string(design.kind->networkKind.title()) +
+                       ", balanced (" + std::string(network::balancedFormName(network.form())) +
+                       "), " + std::string(network.positionName()) + " " +
                        std::to_string(network.positionNumber(position)) + " of " +
                        std::to_string(network.positionCount()) + ", series " + inputs.series +
                        "\n* the differential source (hot +1/2 V, cold -1/2 V), then the "

@@ -4,7 +4,6 @@
 #include "calc/design/csv_text.h"
 #include "calc/design/extended_text.h"
 #include "calc/design/value_text.h"
-#include "calc/network/relay.h"
 
 #include <algorithm>
 #include <map>
@@ -14,16 +13,17 @@ namespace stepatt::design {
 namespace {
 
 SwitchNeed switchNeed(const WorkedDesign& design) {
-    const network::Kind& kind = *design.kind;
+    const network::Kind& kind = design.kind->networkKind;
     SwitchNeed need;
     need.positions = static_cast<int>(design.network->positionCount());
     need.polesPerChannel = kind.polesPerChannel();
     need.makeBeforeBreak = kind.makeBeforeBreak();
     need.note = std::string(kind.switchNote());
-    // A relay's sections are switched each by a relay of their own.
-    if (const auto* relay = dynamic_cast<const network::RelayNetwork*>(design.network.get())) {
-        need.relays = relay->sections();
-        need.rule = std::string(network::RelayNetwork::switchingRule());
+    // Switched sections are switched each by a relay of their own.
+    if (const std::optional<network::SwitchedSections> sections =
+            design.network->switchedSections()) {
+        need.relays = static_cast<int>(sections->sections.size());
+        need.rule = std::string(sections->switchingRule);
     }
     return need;
 }

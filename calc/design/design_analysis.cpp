@@ -1,17 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/design/design_analysis.h"
 
-#include "calc/design/network_texts.h"
 #include "calc/design/relay_codes.h"
 #include "calc/float_faults.h"
 #include "calc/input_error.h"
-#include "calc/network/relay.h"
-#include "calc/network/series_chain.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
+#include <stdexcept>
 
 namespace stepatt::design {
 namespace {
@@ -116,17 +114,19 @@ void markUnfinished(PositionRow& row) {
     row.actualDb = row.deviationDb = row.outputOhm = row.inputOhm = none;
 }
 
-// The series chain's rows: one per resistor the run delivered, with its tap's figures.
-std::vector<PositionRow> chainRows(const network::SeriesChain& chain,
-                                   const std::vector<network::PositionFigures>& positions,
-                                   const std::vector<std::optional<PartFault>>& faults) {
+// The rows of a network designed resistor by resistor: one per resistor its run delivered,
+// with its tap's figures.
+std::vector<PositionRow> resistorRows(const network::Network& network,
+                                      const network::ResistorRun& run,
+                                      const std::vector<network::PositionFigures>& positions,
+                                      const std::vector<std::optional<PartFault>>& faults) {
     std::vector<PositionRow> rows;
-    rows.reserve(chain.rows().size());
-    for (const ChainRow& step : chain.rows()) {
+    rows.reserve(run.rows.size());
+    for (const ChainRow& step : run.rows) {
         PositionRow row = positionRow(step);
         const auto index = static_cast<std::size_t>(step.step);
         if (index < positions.size()) {
-            addFigures(row, positions[index], chain);
+            addFigures(row, positions[index], network);
             row.targetDb = step.targetDb;
         } else {
             markUnfinished(row);
@@ -158,30 +158,41 @@ std::vector<PositionRow> networkRows(const network::Network& network,
     return rows;
 }
 
-// A relay's codes: each one's mask and step; the sections and the termination; and what the
-// summary says of the codes.
-void showCodes(DesignAnalysis& analysis, const network::RelayNetwork& relay,
-               const std::vector<std::optional<PartFault>>& faults) {
+// The sections a network switched by a relay per section hands over.
+network::SwitchedSections switchedSectionsOf(const network::Network& network) {
+    std::optional<network::SwitchedSections> sections = network.switchedSections();
+    if (!sections) {
+        throw std::logic_error("a table of codes needs a network of switched sections");
+    }
+    return std::move(*sections);
+}
+
+// The sections' tab: each section and the termination, with why a part cannot be bought.
+void showSections(DesignAnalysis& analysis, const network::SwitchedSections& sections,
+                  const std::vector<std::optional<PartFault>>& faults) {
+    const std::vector<network::Part>& parts = analysis.worked.network->parts();
+    const auto partOf = [&](std::size_t index) { return SectionPart{parts[index], faults[index]}; };
+    analysis.sections.clear();
+    int number = 0;
+    for (const network::SwitchedSection& section : sections.sections) {
+        analysis.sections.push_back(
+            {++number, section.db, partOf(section.seriesPart), partOf(section.shuntPart)});
+    }
+    analysis.termination = partOf(sections.terminationPart);
+}
+
+// A table of codes: each one's mask and step, and what the summary says of the codes.
+void showCodes(DesignAnalysis& analysis, const network::SwitchedSections& sections) {
     const std::vector<network::PositionFigures>& codes = analysis.worked.analysis.positions;
     const CodeSteps steps = codeSteps(codes);
+    const auto count = static_cast<int>(sections.sections.size());
     for (PositionRow& row : analysis.rows) {
         const auto code = static_cast<std::size_t>(row.step);
-        row.mask = binaryMask(code, relay.sections());
-        row.maskHex = hexMask(code, relay.sections());
+        row.mask = binaryMask(code, count);
+        row.maskHex = hexMask(code, count);
         row.stepDb = steps.stepDb[code];
         row.monotonic = steps.monotonic[code];
     }
-    const auto partOf = [&](std::size_t index) {
-        return SectionPart{relay.parts()[index], faults[index]};
-    };
-    analysis.sections.clear();
-    for (int section = 0; section < relay.sections(); ++section) {
-        analysis.sections.push_back({section + 1, relay.stepDb() * std::ldexp(1.0L, section),
-                                     partOf(relay.seriesPart(section)),
-                                     partOf(relay.shuntPart(section))});
-    }
-    analysis.termination = partOf(relay.terminationPart());
-
     const RelaySummary relaySummary = design::relaySummary(codes, steps);
     DesignSummary& summary = analysis.summary;
     summary.worstPosition = static_cast<long long>(relaySummary.worstCode);
@@ -198,14 +209,19 @@ void showWorked(DesignAnalysis& analysis) {
     const network::Network& network = *worked.network;
     const std::vector<network::PositionFigures>& positions = worked.analysis.positions;
     const std::vector<std::optional<PartFault>> faults = partFaults(network, worked.unbuyable);
-    const auto* chain = dynamic_cast<const network::SeriesChain*>(&network);
-    analysis.rows =
-        chain ? chainRows(*chain, positions, faults) : networkRows(network, positions, faults);
+    const std::optional<network::ResistorRun> run = network.resistorRun();
+    if (worked.kind->table == PositionTable::Resistors && !run) {
+        throw std::logic_error(
+            "a table of resistors needs a network designed resistor by resistor");
+    }
+    analysis.rows = worked.kind->table == PositionTable::Resistors
+                        ? resistorRows(network, *run, positions, faults)
+                        : networkRows(network, positions, faults);
     const network::NetworkSummary& summary = worked.analysis.summary;
     analysis.summary = {};
-    if (chain) {
-        analysis.summary.maxErrorPercent = chain->maxErrorPercent();
-        analysis.summary.factTotalOhm = chain->factTotalOhm();
+    if (run) {
+        analysis.summary.maxErrorPercent = run->maxErrorPercent;
+        analysis.summary.factTotalOhm = run->factTotalOhm;
     }
     analysis.summary.maxDeviationDb = summary.maxDeviationDb;
     analysis.summary.maxOutputOhm = summary.maxOutputOhm;
@@ -216,49 +232,32 @@ void showWorked(DesignAnalysis& analysis) {
     if (!positions.empty() && summary.referenceDb != 0) {
         analysis.summary.insertionLossDb = 0 - summary.referenceDb;
     }
-    if (!positions.empty() && worked.kind->uses(network::Field::Impedance)) {
+    if (!positions.empty() && worked.kind->networkKind.uses(network::Field::Impedance)) {
         analysis.summary.minInputOhm = summary.minInputOhm;
         analysis.summary.maxInputOhm = summary.maxInputOhm;
     }
     analysis.summary.notes = network.notes();
-    if (const auto* relay = dynamic_cast<const network::RelayNetwork*>(&network);
-        relay && network.complete()) {
-        showCodes(analysis, *relay, faults);
+    if (!network.complete()) {
+        return;
+    }
+    if (worked.kind->table == PositionTable::Codes) {
+        showCodes(analysis, switchedSectionsOf(network));
+    }
+    if (worked.kind->extraTab == ExtraTab::Sections) {
+        showSections(analysis, switchedSectionsOf(network), faults);
     }
 }
 
 } // namespace
 
-PositionTable positionTable(const network::Kind& kind) {
-    if (kind.uses(network::Field::Total)) {
-        return PositionTable::Resistors;
-    }
-    if (kind.uses(network::Field::Sections)) {
-        return PositionTable::Codes;
-    }
-    return PositionTable::Arms;
-}
-
-std::vector<Figure> positionFigures(const network::Kind& kind, const Design& design) {
-    using enum Figure;
-    std::vector<Figure> figures;
-    switch (positionTable(kind)) {
-    case PositionTable::Resistors:
-        figures = {Position, Desired,   Standard, Error, Target,
-                   Actual,   Deviation, Output,   Input, Noise};
-        break;
-    case PositionTable::Arms:
-        figures = {Position, Target, Actual, Deviation, Input, Output, SeriesArm, ShuntArm, Noise};
-        break;
-    case PositionTable::Codes:
-        figures = {Position, Mask, MaskHex, Target, Actual, Deviation, Step, Input, Output, Noise};
-        break;
-    }
+std::vector<Figure> positionFigures(const DesignKind& kind, const Design& design) {
+    std::vector<Figure> figures(kind.columns.begin(), kind.columns.end());
     if (design.capacitancePf) {
-        figures.push_back(Rolloff);
+        figures.push_back(Figure::Rolloff);
     }
     if (design.tolerancePercent) {
-        figures.insert(figures.end(), {WorstLow, WorstHigh, Spread, Match});
+        figures.insert(figures.end(),
+                       {Figure::WorstLow, Figure::WorstHigh, Figure::Spread, Figure::Match});
     }
     return figures;
 }
@@ -266,12 +265,14 @@ std::vector<Figure> positionFigures(const network::Kind& kind, const Design& des
 DesignAnalysis analyseDesign(const Design& design) {
     DesignAnalysis analysis;
     analysis.design = design;
-    const network::Kind* kind = network::findKind(design.kind);
-    if (kind == nullptr) {
-        kind = &network::seriesChainKind();
+    try {
+        analysis.kind = &designKindNamed(design.kind);
+    } catch (const UnknownKind& error) {
+        analysis.refusal = withFullStop(error.what());
+        return analysis;
     }
-    analysis.figures = positionFigures(*kind, design);
-    analysis.positionName = positionTable(*kind) == PositionTable::Codes ? "code" : "position";
+    analysis.figures = positionFigures(*analysis.kind, design);
+    analysis.positionName = analysis.kind->positionName;
     const DesignInputs inputs(design);
     try {
         analysis.worked = workDesign(designRequest(design, inputs));

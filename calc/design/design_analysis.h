@@ -15,40 +15,10 @@ namespace stepatt::design {
 
 using network::MatchFigures;
 
-// A figure of a position, as a column of the designer's table of positions shows it.
-enum class Figure {
-    Position,  // the position's number (the code's, of a relay)
-    Mask,      // the relays switched in at a code, in binary
-    MaskHex,   // the same in hexadecimal
-    Desired,   // the position's own resistor (the series chain's, below the tap): ideal,
-    Standard,  // standard
-    Error,     // and the standard's error
-    Target,    // the level the law asks for
-    Actual,    // what the builder will measure
-    Deviation, // actual - target
-    Step,      // the level's step from the position before, flagged where it does not fall
-    Output,    // the output impedance
-    Input,     // the input impedance
-    SeriesArm, // the position's series arm as a builder wires it
-    ShuntArm,  // and its shunt arm
-    Noise,     // the thermal noise into the load
-    Rolloff,   // the -3 dB frequency with the load's capacitance
-    WorstLow,  // with a tolerance: the worst case's lowest level
-    WorstHigh, // and highest
-    Spread,    // the Monte Carlo's spread of a channel
-    Match,     // and match of a pair
-};
-
-// How a kind's positions are tabled: the series chain (a kind with a total) by the resistor
-// below each tap, the relay (a kind with sections) by its codes, every other kind by the arms
-// of each position.
-enum class PositionTable { Resistors, Arms, Codes };
-PositionTable positionTable(const network::Kind& kind);
-
 // The figures the designer shows of each position of a design of `kind`, in the order of its
-// table's columns: the roll-off with a capacitance, the worst case and the Monte Carlo's figures
-// with a tolerance.
-std::vector<Figure> positionFigures(const network::Kind& kind, const Design& design);
+// table's columns: the kind's own, then the roll-off with a capacitance, the worst case and the
+// Monte Carlo's figures with a tolerance.
+std::vector<Figure> positionFigures(const DesignKind& kind, const Design& design);
 
 // One position of the designed network; of the series chain also the resistor whose top tap it
 // is (the columns without one are NaN for the other kinds).
@@ -141,11 +111,12 @@ struct DesignSummary {
 // designer shows, position 1 first.
 struct DesignAnalysis {
     Design design;
+    const DesignKind* kind = nullptr; // none for a kind not in the list of kinds
     WorkedDesign worked;
     std::vector<PositionRow> rows;
     std::vector<Figure> figures; // the rows' figures, in the order the table shows them
     std::string positionName;    // "position", "code"
-    // A relay's sections and its termination; none for the other kinds.
+    // The switched sections and their termination, for a kind with their tab; none otherwise.
     std::vector<SectionRow> sections;
     std::optional<SectionPart> termination;
     DesignSummary summary;

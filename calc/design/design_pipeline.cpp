@@ -49,16 +49,13 @@ std::optional<ToleranceSettings> toleranceSettings(const Design& design) {
 }
 
 DesignRequest designRequest(const Design& design, const DesignInputs& inputs) {
-    const network::Kind* kind = network::findKind(design.kind);
-    if (kind == nullptr) {
-        kind = &network::seriesChainKind();
-    }
-    return {kind, inputs.inputs(), toleranceSettings(design), design.capacitancePf, std::nullopt};
+    return {&designKindNamed(design.kind).networkKind, inputs.inputs(), toleranceSettings(design),
+            design.capacitancePf, std::nullopt};
 }
 
 WorkedDesign workDesign(const DesignRequest& request, RecalcReceiver* tee) {
     WorkedDesign design;
-    design.kind = request.kind;
+    design.kind = &designKindOf(*request.kind);
     if (request.balanced) {
         std::shared_ptr<const network::BalancedNetwork> balanced =
             network::designBalanced(*request.kind, request.inputs, *request.balanced, tee);

@@ -2,7 +2,9 @@
 #pragma once
 
 #include "calc/design/design.h"
+#include "calc/design/design_kinds.h"
 #include "calc/design/unbuyable_parts.h"
+#include "calc/design/worked_design.h"
 #include "calc/network/balanced.h"
 #include "calc/network/kind.h"
 #include "calc/network/network_analysis.h"
@@ -49,36 +51,16 @@ struct DesignRequest {
     std::optional<network::BalancedInputs> balanced;
 };
 
-// A request for a design.
+// A request for a design. Throws UnknownKind for a kind not in the list of kinds.
 DesignRequest designRequest(const Design& design, const DesignInputs& inputs);
-
-// A network worked out: what the kind designed, what it sits between, and its analysis.
-struct WorkedDesign {
-    const network::Kind* kind = nullptr;
-    std::shared_ptr<const network::Network> network;
-    network::Surroundings surroundings;
-    std::optional<ToleranceSettings> tolerance;
-    network::NetworkAnalysis analysis;
-    UnbuyableParts unbuyable;           // the parts of a complete network that no shop sells
-    std::optional<TwoPartRule> twoPart; // as the request asked
-    // The network as the balanced one it is, for a balanced request; null otherwise.
-    const network::BalancedNetwork* balanced = nullptr;
-
-    bool complete() const { return network->complete(); }
-    const std::string& failure() const { return network->failure(); }
-    // A tolerance whose Monte Carlo has not come in yet.
-    bool awaitsMatching() const {
-        return tolerance && complete() && !analysis.positions.empty() && analysis.tolerance.empty();
-    }
-};
 
 // The one pipeline from a request to its figures, for the report tool (from its arguments and
 // from a design file), the designer and the exports: the network the kind designs, then every
 // position's level and impedances, noise and roll-off, with a tolerance the worst case, the
 // summary and the parts no shop sells. Every effect of a recalculation (the series chain's
 // report lines and chart points) also goes to `tee` as it happens. Throws InputError, before any
-// effect, for inputs the kind cannot design from. The Monte Carlo takes longer:
-// runMonteCarlo() gives its figures and addMatching() takes them in.
+// effect, for inputs the kind cannot design from, and UnknownKind for a kind not in the list. The
+// Monte Carlo takes longer: runMonteCarlo() gives its figures and addMatching() takes them in.
 WorkedDesign workDesign(const DesignRequest& request, RecalcReceiver* tee = nullptr);
 
 // The Monte Carlo of a complete design with a tolerance, on `threads` threads (0: every core);

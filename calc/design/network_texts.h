@@ -2,9 +2,8 @@
 #pragma once
 
 #include "calc/design/chain_export.h"
-#include "calc/design/design.h"
-#include "calc/design/design_pipeline.h"
 #include "calc/design/export_numbers.h"
+#include "calc/design/worked_design.h"
 
 #include <optional>
 #include <string>
@@ -12,29 +11,6 @@
 #include <vector>
 
 namespace stepatt::design {
-
-// What the report tool writes of a designed network, and the designer exports: each kind's own
-// tables, in the tool's columns and names. The message of a failure that came after the design
-// (the Monte Carlo's) goes with them as `error`.
-class KindTexts {
-public:
-    virtual ~KindTexts() = default;
-    // The text report, as the tool writes it without --csv or --json.
-    virtual std::string report(const ExportInputs& inputs, const WorkedDesign& design) const = 0;
-    virtual std::string csv(const ExportInputs& inputs, const WorkedDesign& design) const = 0;
-    virtual std::string json(const ExportInputs& inputs, const WorkedDesign& design,
-                             const std::optional<std::string>& error) const = 0;
-    // The table a controller's firmware switches the positions by, as a C header or as CSV;
-    // nothing for a kind that no firmware switches.
-    enum class Firmware { CHeader, Csv };
-    virtual std::optional<std::string> firmware(const WorkedDesign& design, Firmware form) const {
-        (void)design;
-        (void)form;
-        return std::nullopt;
-    }
-};
-
-const KindTexts& textsOf(const network::Kind& kind);
 
 // The parts of any network: part,role,position,desired_ohm,standard_ohm,error_percent (the
 // position empty for a part every position uses).
@@ -89,11 +65,5 @@ inline constexpr long double kSpiceDeepestDb = 6000;
 // less), one beyond kSpiceSmallestOhm .. kSpiceLargestOhm, a level below -kSpiceDeepestDb;
 // "code 1023 holds Rp10 of 1e-508 Ω, beyond ...". Nothing when the netlist holds it.
 std::optional<std::string> spiceProblem(const WorkedDesign& design, std::size_t position);
-
-// The inputs of a design as the writers name them.
-ExportInputs designInputsExport(const Design& design);
-
-// The series chain's run as its writer takes it.
-ChainExport chainExport(const ExportInputs& inputs, const WorkedDesign& design);
 
 } // namespace stepatt::design

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "calc/design/chain_export.h"
-#include "calc/design/design_pipeline.h"
+#include "calc/design/worked_design.h"
 
 #include <cstddef>
 #include <string>

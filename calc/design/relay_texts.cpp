@@ -5,21 +5,32 @@
 #include "calc/design/network_texts.h"
 #include "calc/design/optional_columns.h"
 #include "calc/design/relay_codes.h"
-#include "calc/network/relay.h"
 #include "calc/text/number_text.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 namespace stepatt::design {
 namespace {
 
 using Json = ExportJson;
-using network::RelayNetwork;
+// The network and the sections it hands over.
+struct Relay {
+    const network::Network& network;
+    network::SwitchedSections switched;
 
-const RelayNetwork& relayOf(const WorkedDesign& design) {
-    return static_cast<const RelayNetwork&>(*design.network);
+    int sections() const { return static_cast<int>(switched.sections.size()); }
+    const network::Part& part(std::size_t index) const { return network.parts()[index]; }
+};
+
+Relay relayOf(const WorkedDesign& design) {
+    std::optional<network::SwitchedSections> switched = design.network->switchedSections();
+    if (!switched) {
+        throw std::logic_error("the relay's texts need a network of switched sections");
+    }
+    return {*design.network, std::move(*switched)};
 }
 
 std::string csvHeader(const ExportInputs& inputs, const WorkedDesign& design) {
@@ -29,10 +40,9 @@ std::string csvHeader(const ExportInputs& inputs, const WorkedDesign& design) {
 }
 
 std::string csvRow(const ExportInputs& inputs, const WorkedDesign& design, const CodeSteps& steps,
-                   std::size_t code) {
-    const RelayNetwork& relay = relayOf(design);
+                   int sections, std::size_t code) {
     const network::PositionFigures& figures = design.analysis.positions[code];
-    std::string text = std::to_string(code) + ',' + binaryMask(code, relay.sections());
+    std::string text = std::to_string(code) + ',' + binaryMask(code, sections);
     for (const long double value :
          {figures.targetDb, figures.level.actualDb, figures.deviationDb}) {
         text += ',' + csvNumber(value);
@@ -53,25 +63,24 @@ Json jsonPart(const network::Part& part) {
     return json;
 }
 
-Json jsonSections(const RelayNetwork& relay) {
+Json jsonSections(const Relay& relay) {
     Json sections = Json::array();
-    const std::vector<network::Part>& parts = relay.parts();
-    for (int section = 0; section < relay.sections(); ++section) {
-        sections.push_back({{"section", section + 1},
-                            {"db", jsonNumber(relay.stepDb() * std::ldexp(1.0L, section))},
-                            {"series", jsonPart(parts[relay.seriesPart(section)])},
-                            {"shunt", jsonPart(parts[relay.shuntPart(section)])}});
+    int number = 0;
+    for (const network::SwitchedSection& section : relay.switched.sections) {
+        sections.push_back({{"section", ++number},
+                            {"db", jsonNumber(section.db)},
+                            {"series", jsonPart(relay.part(section.seriesPart))},
+                            {"shunt", jsonPart(relay.part(section.shuntPart))}});
     }
     return sections;
 }
 
 Json jsonCode(const ExportInputs& inputs, const WorkedDesign& design, const CodeSteps& steps,
-              std::size_t code) {
-    const RelayNetwork& relay = relayOf(design);
+              int sections, std::size_t code) {
     const network::PositionFigures& figures = design.analysis.positions[code];
     Json json{{"code", code},
-              {"mask", binaryMask(code, relay.sections())},
-              {"mask_hex", hexMask(code, relay.sections())},
+              {"mask", binaryMask(code, sections)},
+              {"mask_hex", hexMask(code, sections)},
               {"target_db", jsonNumber(figures.targetDb)},
               {"actual_db", jsonNumber(figures.level.actualDb)},
               {"deviation_db", jsonNumber(figures.deviationDb)},
@@ -93,7 +102,7 @@ Json jsonCode(const ExportInputs& inputs, const WorkedDesign& design, const Code
     return json;
 }
 
-Json jsonSummary(const WorkedDesign& design, const RelaySummary& relay) {
+Json jsonSummary(const WorkedDesign& design, const Relay& sections, const RelaySummary& relay) {
     const network::NetworkSummary& summary = design.analysis.summary;
     Json json{{"insertion_loss_db", jsonNumber(0 - summary.referenceDb)},
               {"worst_error_db", jsonNumber(relay.worstErrorDb)},
@@ -104,7 +113,7 @@ Json jsonSummary(const WorkedDesign& design, const RelaySummary& relay) {
               {"max_input_ohm", jsonNumber(summary.maxInputOhm)},
               {"max_output_ohm", jsonNumber(summary.maxOutputOhm)},
               {"non_monotonic_codes", relay.nonMonotonic}};
-    if (const auto& search = relayOf(design).search()) {
+    if (const auto& search = sections.switched.search) {
         json["nearest_worst_error_db"] = jsonNumber(search->nearestWorstDb);
         json["search_worst_error_db"] = jsonNumber(search->chosenWorstDb);
     }
@@ -114,7 +123,7 @@ Json jsonSummary(const WorkedDesign& design, const RelaySummary& relay) {
         json["worst_match_db"] = jsonNumber(summary.worstMatchDb);
     }
     json["notes"] = design.network->notes();
-    json["switch"] = std::string(design.kind->switchNote());
+    json["switch"] = std::string(design.kind->networkKind.switchNote());
     return json;
 }
 
@@ -131,33 +140,30 @@ std::string cell(std::string text, std::size_t width) {
     return padded(text.size() < width ? std::move(text) : ' ' + text, width);
 }
 
-std::string reportSections(const RelayNetwork& relay, const std::string& mark) {
+std::string reportSections(const Relay& relay, const std::string& mark) {
     // The sections from the input end.
     std::string text = padded("Section", 7) + padded("dB", 8) + padded("Rs ideal", 10) +
                        padded("Rs", 10) + padded("error %", 8) + padded("Rp ideal", 10) +
                        padded("Rp", 10) + padded("error %", 8) + '\n';
-    const std::vector<network::Part>& parts = relay.parts();
     const auto part = [&](const network::Part& p) {
         return cell(FixedText(p.desiredOhm, 1, mark), 10) +
                cell(FixedText(p.standardOhm, 1, mark), 10) +
                cell(FixedText(p.errorPercent, 2, mark), 8);
     };
-    for (int section = 0; section < relay.sections(); ++section) {
-        text += padded(std::to_string(section + 1), 7) +
-                cell(FixedText(relay.stepDb() * std::ldexp(1.0L, section), 2, mark), 8) +
-                part(parts[relay.seriesPart(section)]) + part(parts[relay.shuntPart(section)]) +
-                '\n';
+    int number = 0;
+    for (const network::SwitchedSection& section : relay.switched.sections) {
+        text += padded(std::to_string(++number), 7) + cell(FixedText(section.db, 2, mark), 8) +
+                part(relay.part(section.seriesPart)) + part(relay.part(section.shuntPart)) + '\n';
     }
-    const network::Part& rt = parts[relay.terminationPart()];
+    const network::Part& rt = relay.part(relay.switched.terminationPart);
     text += "Termination Rt: " + FixedText(rt.desiredOhm, 1, mark) + " ideal, " +
             FixedText(rt.standardOhm, 1, mark) + " (" + FixedText(rt.errorPercent, 2, mark) +
             " %)\n";
     return text;
 }
 
-std::string reportCodes(const WorkedDesign& design, const CodeSteps& steps,
+std::string reportCodes(const WorkedDesign& design, const Relay& relay, const CodeSteps& steps,
                         const std::string& mark) {
-    const RelayNetwork& relay = relayOf(design);
     const std::size_t width = static_cast<std::size_t>(relay.sections()) + 1;
     std::string text = '\n' + padded("Code", 4) + ' ' + padded("Mask", width) +
                        padded("Target dB", 11) + padded("Actual dB", 11) + padded("Deviation", 11) +
@@ -204,20 +210,21 @@ std::string reportSummary(const WorkedDesign& design, const RelaySummary& relay,
     for (const std::string& note : design.network->notes()) {
         text += note + '\n';
     }
-    text += std::string(design.kind->switchNote()) + '\n';
+    text += std::string(design.kind->networkKind.switchNote()) + '\n';
     if (!design.unbuyable.empty()) {
         text += unbuyableText(design.unbuyable, mark) + '\n';
     }
     return text;
 }
 
-std::string firmwareHeader(const RelayNetwork& relay) {
-    const std::size_t codes = relay.positionCount();
+std::string firmwareHeader(const Relay& relay) {
+    const std::size_t codes = relay.network.positionCount();
     const char* type = relay.sections() <= 8 ? "unsigned char" : "unsigned short";
     std::string text =
         "/* The relay masks of a stepped attenuator, indexed by code (stepatt).\n"
         " * N = " +
-        std::to_string(relay.sections()) + " sections, s = " + GeneralText(relay.stepDb(), ".") +
+        std::to_string(relay.sections()) +
+        " sections, s = " + GeneralText(relay.switched.stepDb, ".") +
         " dB: code c is c x s dB below code 0.\n"
         " * Bit i of a mask switches section i + 1 (s x 2^i dB, the finest at the input) in;\n"
         " * a clear bit bypasses it.\n"
@@ -237,9 +244,9 @@ std::string firmwareHeader(const RelayNetwork& relay) {
     return text + "\n};\n\n#endif\n";
 }
 
-std::string firmwareCsv(const RelayNetwork& relay) {
+std::string firmwareCsv(const Relay& relay) {
     std::string text = "code,mask,mask_hex\n";
-    for (std::size_t code = 0; code < relay.positionCount(); ++code) {
+    for (std::size_t code = 0; code < relay.network.positionCount(); ++code) {
         text += std::to_string(code) + ',' + binaryMask(code, relay.sections()) + ',' +
                 hexMask(code, relay.sections()) + '\n';
     }
@@ -250,22 +257,24 @@ class RelayTexts final : public KindTexts {
 public:
     std::string report(const ExportInputs& inputs, const WorkedDesign& design) const override {
         const CodeSteps steps = codeSteps(design.analysis.positions);
-        return reportSections(relayOf(design), inputs.decimalMark) +
-               reportCodes(design, steps, inputs.decimalMark) +
+        const Relay relay = relayOf(design);
+        return reportSections(relay, inputs.decimalMark) +
+               reportCodes(design, relay, steps, inputs.decimalMark) +
                reportSummary(design, relaySummary(design.analysis.positions, steps),
                              inputs.decimalMark);
     }
     std::string csv(const ExportInputs& inputs, const WorkedDesign& design) const override {
         const CodeSteps steps = codeSteps(design.analysis.positions);
+        const int sections = relayOf(design).sections();
         std::string text = csvHeader(inputs, design);
         for (std::size_t code = 0; code < design.analysis.positions.size(); ++code) {
-            text += csvRow(inputs, design, steps, code);
+            text += csvRow(inputs, design, steps, sections, code);
         }
         return text;
     }
     std::string json(const ExportInputs& inputs, const WorkedDesign& design,
                      const std::optional<std::string>& error) const override {
-        const RelayNetwork& relay = relayOf(design);
+        const Relay relay = relayOf(design);
         const CodeSteps steps = codeSteps(design.analysis.positions);
         Json document{{"kind", inputs.kind},
                       {"series", inputs.series},
@@ -274,8 +283,8 @@ public:
                       {"source_ohm", jsonNumber(inputs.sourceOhm.value_or(0))},
                       {"capacitance_pf", jsonNumber(inputs.capacitancePf)},
                       {"sections", relay.sections()},
-                      {"step_db", jsonNumber(relay.stepDb())},
-                      {"contact_ohm", jsonNumber(relay.contactOhm())},
+                      {"step_db", jsonNumber(relay.switched.stepDb)},
+                      {"contact_ohm", jsonNumber(relay.switched.contactOhm)},
                       {"rounding", inputs.rounding.value_or("nearest")}};
         if (inputs.contactSpreadOhm) {
             document["contact_spread_ohm"] = jsonNumber(*inputs.contactSpreadOhm);
@@ -286,12 +295,13 @@ public:
             document["seed"] = inputs.tolerance->seed;
         }
         document["section_table"] = jsonSections(relay);
-        document["termination"] = jsonPart(relay.parts()[relay.terminationPart()]);
+        document["termination"] = jsonPart(relay.part(relay.switched.terminationPart));
         document["codes"] = Json::array();
         for (std::size_t code = 0; code < design.analysis.positions.size(); ++code) {
-            document["codes"].push_back(jsonCode(inputs, design, steps, code));
+            document["codes"].push_back(jsonCode(inputs, design, steps, relay.sections(), code));
         }
-        document["summary"] = jsonSummary(design, relaySummary(design.analysis.positions, steps));
+        document["summary"] =
+            jsonSummary(design, relay, relaySummary(design.analysis.positions, steps));
         if (!design.unbuyable.empty()) {
             document["unbuyable_advice"] = unbuyableText(design.unbuyable, ".");
         }
@@ -301,8 +311,8 @@ public:
         return jsonText(document);
     }
     std::optional<std::string> firmware(const WorkedDesign& design, Firmware form) const override {
-        return form == Firmware::CHeader ? firmwareHeader(relayOf(design))
-                                         : firmwareCsv(relayOf(design));
+        const Relay relay = relayOf(design);
+        return form == Firmware::CHeader ? firmwareHeader(relay) : firmwareCsv(relay);
     }
 };
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "calc/design/network_texts.h"
+#include "calc/design/kind_texts.h"
 
 #include <string_view>
 

@@ -145,7 +145,7 @@ Json jsonSummary(const WorkedDesign& design) {
         json["worst_match_db"] = jsonNumber(summary.worstMatchDb);
     }
     json["notes"] = design.network->notes();
-    json["switch"] = std::string(design.kind->switchNote());
+    json["switch"] = std::string(design.kind->networkKind.switchNote());
     return json;
 }
 

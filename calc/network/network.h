@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "calc/chain_row.h"
 #include "calc/level.h"
 #include "calc/network/part.h"
 #include "calc/network/surroundings.h"
@@ -49,6 +50,44 @@ struct PartLugs {
     long long lowerLug = 0;
 
     friend bool operator==(const PartLugs&, const PartLugs&) = default;
+};
+
+// What a network designed resistor by resistor from the ground end hands its tables: the rows
+// its run delivered, ground end first, and the sum of the standard values and the largest
+// error in size (both 0 before the run's end). The rows live as long as the network.
+struct ResistorRun {
+    std::span<const ChainRow> rows;
+    long double factTotalOhm = 0;
+    long double maxErrorPercent = 0;
+};
+
+// One section of a network whose sections are each switched in or bypassed by a relay of their
+// own: its attenuation and its parts (indices into parts()).
+struct SwitchedSection {
+    long double db = 0;
+    std::size_t seriesPart = 0;
+    std::size_t shuntPart = 0;
+};
+
+// How a search chose the sections' values: the worst |deviation| over every position with the
+// nearest values and with the values it chose (the same for nearest rounding), and whether it
+// tried every combination.
+struct SectionSearch {
+    long double nearestWorstDb = 0;
+    long double chosenWorstDb = 0;
+    bool exhaustive = false;
+};
+
+// What such a network hands its tables and its bill: the sections from the input end, the
+// termination across the output, the finest step, a closed contact's resistance, how a
+// controller must switch the relays on a change of position, and the search of the values.
+struct SwitchedSections {
+    std::vector<SwitchedSection> sections;
+    std::size_t terminationPart = 0;
+    long double stepDb = 0;
+    long double contactOhm = 0;
+    std::string_view switchingRule;
+    std::optional<SectionSearch> search;
 };
 
 // A designed attenuator of some kind: its parts, its positions and how one position behaves
@@ -128,6 +167,10 @@ public:
     // What the builder must know beyond the values: how the values were rounded, what the
     // switch must do. One sentence each.
     virtual std::vector<std::string> notes() const { return {}; }
+    // The run of a network designed resistor by resistor; none for any other.
+    virtual std::optional<ResistorRun> resistorRun() const { return std::nullopt; }
+    // The sections of a network switched by a relay per section; none for any other.
+    virtual std::optional<SwitchedSections> switchedSections() const { return std::nullopt; }
 
     // The lowest and highest level of every position with every part anywhere within its
     // standard value x (1 -/+ tolerance). A network of series and shunt arms is monotone in

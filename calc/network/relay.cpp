@@ -606,6 +606,15 @@ std::string_view RelayNetwork::switchingRule() {
            "change at once (as from code 127 to 128).";
 }
 
+std::optional<SwitchedSections> RelayNetwork::switchedSections() const {
+    SwitchedSections out{{}, terminationPart(), m_stepDb, m_contactOhm, switchingRule(), m_search};
+    for (int section = 0; section < m_sections; ++section) {
+        out.sections.push_back(
+            {m_stepDb * std::ldexp(1.0L, section), seriesPart(section), shuntPart(section)});
+    }
+    return out;
+}
+
 std::vector<std::string> RelayNetwork::notes() const {
     std::vector<std::string> notes{std::string(switchingRule())};
     if (m_search) {

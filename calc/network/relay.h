@@ -41,13 +41,8 @@ public:
     std::size_t terminationPart() const { return seriesPart(m_sections); }
 
     // The worst |deviation| over every code with the nearest values and with the values the
-    // search chose (the same for nearest rounding), and whether the search tried every
-    // combination.
-    struct SearchReport {
-        long double nearestWorstDb = 0;
-        long double chosenWorstDb = 0;
-        bool exhaustive = false;
-    };
+    // search chose, and whether the search tried every combination.
+    using SearchReport = SectionSearch;
     const std::optional<SearchReport>& search() const { return m_search; }
     // How a controller must switch the relays on a change of code, one sentence.
     static std::string_view switchingRule();
@@ -81,6 +76,7 @@ public:
     // "at rest (code 0)", "K3 powered (code 4)".
     std::string checkedSetting(std::size_t position) const override;
     std::vector<std::string> notes() const override;
+    std::optional<SwitchedSections> switchedSections() const override;
 
 private:
     void designSections(const NetworkInputs& inputs);

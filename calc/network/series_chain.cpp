@@ -229,6 +229,10 @@ std::vector<CircuitElement> SeriesChain::circuit(std::size_t position) const {
     return elements;
 }
 
+std::optional<ResistorRun> SeriesChain::resistorRun() const {
+    return ResistorRun{m_rows, m_factTotalOhm, m_maxErrorPercent};
+}
+
 std::vector<PartLugs> SeriesChain::partLugs() const {
     std::vector<PartLugs> lugs;
     for (std::size_t i = 0; i < positionCount(); ++i) {

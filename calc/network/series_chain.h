@@ -47,6 +47,7 @@ public:
     std::vector<PartLugs> partLugs() const override;
     std::vector<DbRange> worstCase(const Surroundings& surroundings,
                                    long double tolerance) const override;
+    std::optional<ResistorRun> resistorRun() const override;
     ToleranceAnalysis monteCarlo(const Surroundings& surroundings,
                                  const ToleranceSettings& settings, int threads,
                                  std::stop_token stop) const override;

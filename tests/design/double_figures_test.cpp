@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/design/design_check.h"
+#include "calc/design/design_inputs_export.h"
 #include "calc/design/design_pipeline.h"
 #include "calc/design/double_figures.h"
 #include "calc/design/network_texts.h"
@@ -82,7 +83,7 @@ void expectEveryFigureADouble(const Design& design) {
     ASSERT_TRUE(worked.complete()) << worked.failure();
     const std::optional<std::string> beyond = figureBeyondDouble(worked);
     EXPECT_FALSE(beyond) << *beyond;
-    expectOnlyPhysicalInfinities(textsOf(*worked.kind).csv(designInputsExport(design), worked));
+    expectOnlyPhysicalInfinities(worked.kind->texts.csv(designInputsExport(design), worked));
 }
 
 TEST(DoubleFigures, TheDeepestDesignOfEachKindWritesEveryFigureAsADouble) {

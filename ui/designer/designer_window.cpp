@@ -457,7 +457,8 @@ void DesignerWindow::showTables(const design::DesignAnalysis& analysis) {
     if (reshaped) {
         m_table->resizeColumnsToContents();
     }
-    const bool sections = m_sectionModel->rowCount() > 0;
+    const bool sections = analysis.kind && analysis.kind->extraTab == design::ExtraTab::Sections &&
+                          m_sectionModel->rowCount() > 0;
     if (sections && (reshaped || !sectionsBefore)) {
         m_sections->resizeColumnsToContents();
     }

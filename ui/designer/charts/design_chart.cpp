@@ -109,11 +109,10 @@ void DesignChart::createGraphs() {
 // What the axes show: the positions (counted as the table counts them), the deviation, and
 // the output impedance or the step size.
 void DesignChart::labelAxes(const design::DesignAnalysis& analysis, bool steps) {
-    const bool resistors =
-        std::ranges::find(analysis.figures, design::Figure::Desired) != analysis.figures.end();
-    if (analysis.positionName == "code") {
+    const design::DesignKind* kind = analysis.kind;
+    if (kind && kind->table == design::PositionTable::Codes) {
         xAxis->setLabel(tr("Code"));
-    } else if (resistors || analysis.figures.empty()) {
+    } else if (!kind || kind->table == design::PositionTable::Resistors) {
         xAxis->setLabel(tr("Position (1 at the ground end)"));
     } else {
         xAxis->setLabel(tr("Position (1 at the most attenuation)"));

@@ -2,6 +2,7 @@
 #include "ui/designer/files/design_export.h"
 
 #include "calc/design/bill_of_materials.h"
+#include "calc/design/design_inputs_export.h"
 #include "calc/design/network_texts.h"
 #include "ui/designer/files/design_files.h"
 
@@ -37,7 +38,7 @@ QString exportRefusal(const design::DesignAnalysis& analysis) {
 
 QString exportDesignFile(const QString& path, const design::DesignAnalysis& analysis,
                          ExportFormat format) {
-    const design::KindTexts& texts = design::textsOf(*analysis.worked.kind);
+    const design::KindTexts& texts = analysis.worked.kind->texts;
     ExportInputs inputs = design::designInputsExport(analysis.design);
     // The columns the table shows, the noise with them.
     inputs.noise =
@@ -58,8 +59,7 @@ QString firmwareExportRefusal(const design::DesignAnalysis& analysis) {
     if (QString refusal = billExportRefusal(analysis); !refusal.isEmpty()) {
         return refusal;
     }
-    if (!design::textsOf(*analysis.worked.kind)
-             .firmware(analysis.worked, design::KindTexts::Firmware::Csv)) {
+    if (!analysis.worked.kind->texts.firmware(analysis.worked, design::KindTexts::Firmware::Csv)) {
         return tr("Only a relay attenuator has a firmware table");
     }
     return {};
@@ -71,7 +71,7 @@ QString exportFirmwareFile(const QString& path, const design::DesignAnalysis& an
         return refusal;
     }
     const std::optional<std::string> table =
-        design::textsOf(*analysis.worked.kind).firmware(analysis.worked, form);
+        analysis.worked.kind->texts.firmware(analysis.worked, form);
     return saveTextFile(path, QByteArray::fromStdString(*table));
 }
 
