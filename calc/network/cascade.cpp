@@ -225,20 +225,22 @@ std::vector<Level> Cascade::levels(std::span<const long double> partOhm,
 void Cascade::gains(std::span<const double> partOhm, const Surroundings& surroundings,
                     std::span<double> gains) const {
     // Buffers of each thread's own, kept from one trial to the next.
-    thread_local std::vector<long double> coarseOhm;
+    thread_local std::vector<double> coarseGains;
+    thread_local std::vector<double> theveninOhm;
     thread_local std::vector<double> fineGains;
     const std::size_t coarseParts = m_coarse->parts().size();
-    coarseOhm.assign(partOhm.begin(), partOhm.begin() + static_cast<std::ptrdiff_t>(coarseParts));
-    const std::vector<Level> thevenin =
-        m_coarse->levels(coarseOhm, {std::nullopt, surroundings.sourceOhm});
+    const std::span<const double> coarseOhm = partOhm.first(coarseParts);
+    const Surroundings open{std::nullopt, surroundings.sourceOhm};
+    coarseGains.resize(m_coarse->positionCount());
+    theveninOhm.resize(m_coarse->positionCount());
     fineGains.resize(m_fine->positionCount());
-    for (std::size_t i = 0; i < thevenin.size(); ++i) {
-        m_fine->gains(partOhm.subspan(coarseParts),
-                      {surroundings.loadOhm, static_cast<long double>(thevenin[i].outputOhm)},
+    m_coarse->gains(coarseOhm, open, coarseGains);
+    m_coarse->outputOhms(coarseOhm, open, theveninOhm);
+    for (std::size_t i = 0; i < coarseGains.size(); ++i) {
+        m_fine->gains(partOhm.subspan(coarseParts), {surroundings.loadOhm, theveninOhm[i]},
                       fineGains);
-        const auto coarseGain = static_cast<double>(std::exp(thevenin[i].actualDb * kLn10 / 20));
         for (std::size_t j = 0; j < fineGains.size(); ++j) {
-            gains[combinedPosition(i, j)] = coarseGain * fineGains[j];
+            gains[combinedPosition(i, j)] = coarseGains[i] * fineGains[j];
         }
     }
 }

@@ -172,6 +172,16 @@ void LadderNetwork::gains(std::span<const double> partOhm, const Surroundings& s
     }
 }
 
+void LadderNetwork::outputOhms(std::span<const double> partOhm, const Surroundings& surroundings,
+                               std::span<double> outputOhm) const {
+    const auto source = static_cast<double>(surroundings.sourceOhm);
+    for (std::size_t position = 0; position < m_pads.size(); ++position) {
+        const Pad& pad = m_pads[position];
+        outputOhm[position] =
+            parallel(armValue(pad.shunt, partOhm), armValue(pad.series, partOhm) + source);
+    }
+}
+
 void LadderNetwork::uses(std::size_t position, std::span<Use> uses) const {
     std::fill(uses.begin(), uses.end(), Use::None);
     const Pad& pad = m_pads.at(position);

@@ -85,6 +85,15 @@ void Network::gains(std::span<const double> partOhm, const Surroundings& surroun
     }
 }
 
+void Network::outputOhms(std::span<const double> partOhm, const Surroundings& surroundings,
+                         std::span<double> outputOhm) const {
+    const std::vector<long double> values(partOhm.begin(), partOhm.end());
+    const std::vector<Level> all = levels(values, surroundings);
+    for (std::size_t i = 0; i < all.size() && i < outputOhm.size(); ++i) {
+        outputOhm[i] = static_cast<double>(all[i].outputOhm);
+    }
+}
+
 void Network::legGains(std::span<const double> partOhm, const Surroundings& surroundings,
                        std::span<double> gains, std::span<double> leakages) const {
     this->gains(partOhm, surroundings, gains);

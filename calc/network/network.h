@@ -136,6 +136,12 @@ public:
     virtual void gains(std::span<const double> partOhm, const Surroundings& surroundings,
                        std::span<double> gains) const;
 
+    // Every position's output impedance (what the load sees, without it) with the parts at
+    // `partOhm`, in double: how a stage that drives another is seen in the Monte Carlo. By
+    // default the outputOhm of levels().
+    virtual void outputOhms(std::span<const double> partOhm, const Surroundings& surroundings,
+                            std::span<double> outputOhm) const;
+
     // Whether the network is balanced: two legs whose mismatch turns common mode into a
     // differential signal.
     virtual bool hasLegs() const { return false; }

@@ -5,6 +5,7 @@
 #include "calc/extended_math.h"
 #include "calc/float_environment.h"
 #include "calc/float_faults.h"
+#include "calc/network/circuit_values.h"
 #include "calc/tap_attenuation.h"
 
 #include <algorithm>
@@ -199,6 +200,20 @@ void SeriesChain::gains(std::span<const double> partOhm, const Surroundings& sur
         const double lower = std::isinf(load) ? below : below * load / (below + load);
         const double input = total - below + lower;
         gains[i] = lower / (input + source);
+    }
+}
+
+void SeriesChain::outputOhms(std::span<const double> partOhm, const Surroundings& surroundings,
+                             std::span<double> outputOhm) const {
+    const auto source = static_cast<double>(surroundings.sourceOhm);
+    double total = 0;
+    for (const double value : partOhm) {
+        total += value;
+    }
+    double below = 0;
+    for (std::size_t i = 0; i < positionCount(); ++i) {
+        below += partOhm[i];
+        outputOhm[i] = parallel(below, total - below + source);
     }
 }
 

@@ -86,6 +86,14 @@ void ShuntNetwork::gains(std::span<const double> partOhm, const Surroundings& su
     }
 }
 
+void ShuntNetwork::outputOhms(std::span<const double> partOhm, const Surroundings& surroundings,
+                              std::span<double> outputOhm) const {
+    const double upstream = partOhm[kSeriesPart] + static_cast<double>(surroundings.sourceOhm);
+    for (std::size_t position = 0; position < m_shunt.size(); ++position) {
+        outputOhm[position] = parallel(armValue(m_shunt[position], partOhm), upstream);
+    }
+}
+
 void ShuntNetwork::uses(std::size_t position, std::span<Use> uses) const {
     std::fill(uses.begin(), uses.end(), Use::None);
     uses[kSeriesPart] = Use::Series;

@@ -21,6 +21,8 @@ public:
                    const Surroundings& surroundings) const override;
     void gains(std::span<const double> partOhm, const Surroundings& surroundings,
                std::span<double> gains) const override;
+    void outputOhms(std::span<const double> partOhm, const Surroundings& surroundings,
+                    std::span<double> outputOhm) const override;
     void uses(std::size_t position, std::span<Use> uses) const override;
     std::optional<long double> armOhm(std::size_t position, Arm arm) const override;
     std::vector<CircuitElement> circuit(std::size_t position) const override;

@@ -327,6 +327,38 @@ TEST(Cascade, GainsAndToleranceOverTheCombinedPositions) {
     }
 }
 
+// What the Monte Carlo sees a coarse stage through: each kind's output impedances in double,
+// with a source and without a load, are those of its levels.
+TEST(Cascade, EachKindsOutputImpedancesInDoubleAreItsLevels) {
+    for (const Kind* kind : {&seriesChainKind(), &shuntKind(), &ladderKind()}) {
+        SCOPED_TRACE(kind->name());
+        const std::vector<long double> taps = equalSteps(5, 4);
+        NetworkInputs inputs;
+        inputs.common.law = TapLaw{taps};
+        inputs.common.series = &kE24Series;
+        inputs.common.decimalMark = ".";
+        inputs.common.totalOhm = 10000;
+        inputs.common.loadOhm = 47000;
+        inputs.impedanceOhm = 10000;
+        const std::unique_ptr<Network> network = kind->design(inputs);
+        std::vector<double> values;
+        for (const long double ohm : network->standardOhm()) {
+            values.push_back(static_cast<double>(ohm) *
+                             (1 + 0.01 * static_cast<double>(values.size() % 3)));
+        }
+        const std::vector<long double> extended(values.begin(), values.end());
+        for (const long double source : {0.0L, 600.0L}) {
+            const Surroundings open{std::nullopt, source};
+            std::vector<double> outputs(network->positionCount());
+            network->outputOhms(values, open, outputs);
+            const std::vector<Level> levels = network->levels(extended, open);
+            for (std::size_t p = 0; p < outputs.size(); ++p) {
+                EXPECT_NEAR(outputs[p], levels[p].outputOhm, 1e-12 * levels[p].outputOhm + 1e-12);
+            }
+        }
+    }
+}
+
 struct RefusedCase {
     std::string name;
     const Kind* coarse;
