@@ -37,7 +37,7 @@ stepatt::network::NetworkInputs inputs() {
     in.common.law = stepatt::UniformLaw{23, "2"};
     in.common.series = &stepatt::kE96Series;
     in.common.loadOhm = kLoadOhm;
-    in.impedanceOhm = 10000;
+    in.parameters.set(stepatt::network::kImpedanceParameter, 10000);
     return in;
 }
 
