@@ -5,6 +5,7 @@
 #include "calc/design/export_columns.h"
 #include "calc/design/export_numbers.h"
 #include "calc/design/tolerance_texts.h"
+#include "calc/network/shared_parameters.h"
 
 #include <array>
 #include <utility>
@@ -186,8 +187,8 @@ std::string chainJson(const ChainExport& chain) {
     document["load_ohm"] = chain.loadOhm ? jsonNumber(*chain.loadOhm) : nullptr;
     document["law"] = jsonLaw(chain.law);
     document["decimal_mark"] = chain.decimalMark;
-    if (chain.sourceOhm) {
-        document["source_ohm"] = jsonNumber(*chain.sourceOhm);
+    if (const auto source = chain.given(network::kSourceParameter)) {
+        document["source_ohm"] = jsonNumber(*source);
     }
     if (chain.capacitancePf) {
         document["capacitance_pf"] = jsonNumber(*chain.capacitancePf);

@@ -2,6 +2,7 @@
 #include "calc/design/series_chain_texts.h"
 
 #include "calc/design/tolerance_texts.h"
+#include "calc/network/shared_parameters.h"
 #include "calc/report_lines.h"
 #include "calc/text/number_text.h"
 
@@ -35,7 +36,7 @@ public:
             (!design.analysis.tolerance.empty() || design.analysis.positions.empty())) {
             text += worstCaseLines(design.analysis.summary, inputs.decimalMark);
         }
-        if (inputs.sourceOhm && complete) {
+        if (inputs.given(network::kSourceParameter) && complete) {
             text += "Insertion loss: " +
                     FixedText(0 - design.analysis.summary.referenceDb, 3, inputs.decimalMark) +
                     " dB\n";
@@ -75,7 +76,7 @@ ChainExport chainExport(const ExportInputs& inputs, const WorkedDesign& design) 
         }
         out.maxErrorPercent = run.maxErrorPercent;
         out.factTotalOhm = run.factTotalOhm;
-        if (inputs.sourceOhm) {
+        if (inputs.given(network::kSourceParameter)) {
             out.insertionLossDb = 0 - design.analysis.summary.referenceDb;
         }
         out.unbuyable = design.unbuyable;
