@@ -168,7 +168,8 @@ STEPS + 1 positions, so the designer's 24 positions are STEPS 23.
                    (coarse,fine,target_db,actual_db,deviation_db,input_ohm,output_ohm and the
                    optional columns), --json and --parts (with the column stage) give every
                    combined position, sorted by target; at most 1000 of them. --bill lists
-                   both stages' resistors and both switches
+                   both stages' resistors and both switches; --measured matches a list to
+                   both stages, into the report or --json
   --coarse-steps N --coarse-db S  the coarse stage's equal steps: N steps of S dB
   --coarse-taps LIST  the coarse stage's taps instead, as --taps
   --coarse-impedance OHMS  the coarse shunt's series resistor, the coarse ladder's impedance
