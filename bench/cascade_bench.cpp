@@ -61,7 +61,7 @@ struct CascadeFixture {
             stage->inputs.common.series = &stepatt::kE96Series;
             stage->inputs.common.decimalMark = ".";
             stage->inputs.common.totalOhm = ohm;
-            stage->inputs.impedanceOhm = ohm;
+            stage->inputs.parameters.set(stepatt::network::kImpedanceParameter, ohm);
         }
         inputs.surroundings.loadOhm = kLoadOhm;
         request.tolerance = stepatt::ToleranceSettings{0.01L, 10000, 1};
@@ -99,7 +99,7 @@ void bmSingleMonteCarlo(benchmark::State& state) {
     inputs.common.decimalMark = ".";
     inputs.common.totalOhm = shape.fineOhm;
     inputs.common.loadOhm = kLoadOhm;
-    inputs.impedanceOhm = shape.fineOhm;
+    inputs.parameters.set(stepatt::network::kImpedanceParameter, shape.fineOhm);
     const auto network = shape.kind->design(inputs);
     const stepatt::ToleranceSettings settings{0.01L, 10000, 1};
     for (auto _ : state) {

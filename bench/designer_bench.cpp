@@ -14,6 +14,7 @@
 
 #include "bench/paint_counter.h"
 #include "calc/design/design.h"
+#include "calc/network/relay.h"
 #include "ui/designer/charts/design_chart.h"
 #include "ui/designer/designer_window.h"
 #include "ui/designer/form/design_form.h"
@@ -85,11 +86,12 @@ private:
 stepatt::design::Design relayDesign(bool search) {
     stepatt::design::Design design;
     design.kind = "relay";
-    design.impedanceOhm = 10000;
+    design.parameters.set(stepatt::network::kImpedanceParameter, 10000);
     design.loadOhm = 47000;
-    design.sections = 8;
-    design.stepDb = 0.5L;
-    design.rounding = search ? "search" : "nearest";
+    design.parameters.set(stepatt::network::kRelaySectionsParameter, 8);
+    design.parameters.set(stepatt::network::kRelayStepParameter, 0.5L);
+    design.parameters.setChoice(stepatt::network::kRoundingParameter,
+                                search ? "search" : "nearest");
     design.series = "E96";
     design.tolerancePercent = 1;
     design.trials = 10000;
@@ -220,7 +222,8 @@ void timeChainChanges(benchmark::State& state, bool complete) {
 }
 
 void timeRelayChanges(benchmark::State& state, bool complete) {
-    DesignerUnderTest designer(relayDesign(state.range(0) != 0), stepatt::design::field::kStepDb);
+    DesignerUnderTest designer(relayDesign(state.range(0) != 0),
+                               stepatt::network::kRelayStepParameter.key);
     timeChanges(state, designer, complete);
 }
 

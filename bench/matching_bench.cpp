@@ -31,7 +31,7 @@ std::unique_ptr<stepatt::network::Network> design(const char* kind, int position
     inputs.common.series = &stepatt::kE96Series;
     inputs.common.loadOhm = 47000.0L;
     inputs.common.decimalMark = ".";
-    inputs.impedanceOhm = 10000;
+    inputs.parameters.set(stepatt::network::kImpedanceParameter, 10000);
     return stepatt::network::findKind(kind)->design(inputs);
 }
 

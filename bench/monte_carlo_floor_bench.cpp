@@ -257,7 +257,7 @@ Case ladderCase() {
     stepatt::network::NetworkInputs inputs;
     inputs.common.law = stepatt::TapLaw{taps};
     inputs.common.series = &stepatt::kE96Series;
-    inputs.impedanceOhm = 10000;
+    inputs.parameters.set(stepatt::network::kImpedanceParameter, 10000);
     std::shared_ptr<const stepatt::network::Network> ladder =
         stepatt::network::findKind("ladder")->design(inputs);
     return networkCase("ladder24", ladder, {std::nullopt, 0});
@@ -268,10 +268,11 @@ Case relayCase() {
     stepatt::network::NetworkInputs inputs;
     inputs.common.series = &stepatt::kE96Series;
     inputs.common.loadOhm = 47000.0L;
-    inputs.impedanceOhm = 10000;
-    inputs.sections = 8;
-    inputs.stepDb = 0.5L;
-    inputs.rounding = stepatt::network::Rounding::Search;
+    inputs.parameters.set(stepatt::network::kImpedanceParameter, 10000);
+    inputs.parameters.set(stepatt::network::kRelaySectionsParameter, 8);
+    inputs.parameters.set(stepatt::network::kRelayStepParameter, 0.5L);
+    inputs.parameters.setChoice(stepatt::network::kRoundingParameter,
+                                stepatt::network::roundingName(stepatt::network::Rounding::Search));
     auto relay = std::make_shared<const stepatt::network::RelayNetwork>(inputs);
     return networkCase("relay8", relay, {47000.0L, 0});
 }

@@ -15,10 +15,11 @@ stepatt::network::NetworkInputs relayInputs(stepatt::network::Rounding rounding)
     stepatt::network::NetworkInputs inputs;
     inputs.common.series = &stepatt::kE96Series;
     inputs.common.loadOhm = 47000.0L;
-    inputs.impedanceOhm = 10000;
-    inputs.sections = 8;
-    inputs.stepDb = 0.5L;
-    inputs.rounding = rounding;
+    inputs.parameters.set(stepatt::network::kImpedanceParameter, 10000);
+    inputs.parameters.set(stepatt::network::kRelaySectionsParameter, 8);
+    inputs.parameters.set(stepatt::network::kRelayStepParameter, 0.5L);
+    inputs.parameters.setChoice(stepatt::network::kRoundingParameter,
+                                stepatt::network::roundingName(rounding));
     return inputs;
 }
 

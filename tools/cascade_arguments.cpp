@@ -73,14 +73,15 @@ std::int32_t coarseSteps(std::string_view text) {
 void checkCoarseFields(const CoarseOptions& coarse) {
     const network::Kind& kind = *coarse.kind;
     const std::string with = " with --coarse " + std::string(kind.name());
-    for (const auto& [given, field, name] :
-         {std::tuple{coarse.impedanceOhm.has_value(), network::Field::Impedance,
+    for (const auto& [given, uses, name] :
+         {std::tuple{coarse.impedanceOhm.has_value(), kind.takes(network::kImpedanceParameter),
                      "--coarse-impedance"},
-          std::tuple{coarse.totalKohm.has_value(), network::Field::Total, "--coarse-total"}}) {
-        if (given && !kind.uses(field)) {
+          std::tuple{coarse.totalKohm.has_value(), kind.uses(network::Field::Total),
+                     "--coarse-total"}}) {
+        if (given && !uses) {
             throw UsageError{std::string(name) + " has no place" + with};
         }
-        if (!given && kind.uses(field)) {
+        if (!given && uses) {
             throw UsageError{"--coarse " + std::string(kind.name()) + " needs " + name};
         }
     }
@@ -164,7 +165,7 @@ void checkCascadeOutputs(const Options& options) {
          {std::pair{options.output == Output::Points, "--points"},
           std::pair{options.output == Output::Firmware, "--firmware"},
           std::pair{options.output == Output::CheckSheet, "--check-sheet"},
-          std::pair{options.mute, "--mute"}}) {
+          std::pair{options.parameters.flag(network::kMuteParameter), "--mute"}}) {
         if (given) {
             throw UsageError{std::string(name) + " has no place in a cascade (--coarse)"};
         }
@@ -203,7 +204,8 @@ void readCoarseOption(CoarseOptions& coarse, std::string_view arg, std::string_v
     } else if (arg == "--coarse-db") {
         coarse.dbText = std::string(value);
     } else if (arg == "--coarse-impedance") {
-        coarse.impedanceOhm = ohmsOption(arg, value, kDesignLimits.impedanceOhm);
+        coarse.impedanceOhm =
+            ohmsOption(arg, value, design::numberRange(network::kImpedanceParameter));
     } else if (arg == "--coarse-total") {
         coarse.totalKohm = totalKohm(value);
     } else {

@@ -34,7 +34,9 @@ network::NetworkInputs coarseInputs(const Options& options) {
     }
     common.series = options.series;
     common.decimalMark = options.decimalMark;
-    inputs.impedanceOhm = coarse.impedanceOhm.value_or(0);
+    if (coarse.impedanceOhm) {
+        inputs.parameters.set(network::kImpedanceParameter, *coarse.impedanceOhm);
+    }
     inputs.twoPart = options.twoPartRule();
     return inputs;
 }
@@ -59,18 +61,20 @@ ExportInputs coarseExport(const Options& options, const network::NetworkInputs& 
 std::string optionOf(const Options& options, const network::StageError& error) {
     using network::Field;
     const bool coarse = error.stage() == network::Stage::Coarse;
-    switch (error.field()) {
-    case Field::Impedance:
+    const std::string_view field = error.field();
+    if (field == network::kImpedanceParameter.key) {
         return coarse ? "--coarse-impedance" : "--impedance";
-    case Field::Total:
+    }
+    if (field == network::fieldKey(Field::Total)) {
         return coarse ? "--coarse-total" : "TOTAL";
-    case Field::Load:
+    }
+    if (field == network::fieldKey(Field::Load)) {
         return coarse ? "--coarse-impedance" : "--load";
-    case Field::Mute:
+    }
+    if (field == network::kMuteParameter.key) {
         return "--mute";
-    case Field::Law:
-        break;
-    default:
+    }
+    if (field != network::fieldKey(Field::Law)) {
         return coarse ? "--coarse" : "--kind";
     }
     if (coarse) {
@@ -167,11 +171,12 @@ CascadeOutput matchedOutput(const Options& options, const design::CascadeExport&
 CascadeOutput cascadeOutput(const Options& options, const network::NetworkInputs& fine,
                             const ExportInputs& exported) {
     const network::NetworkInputs coarse = coarseInputs(options);
-    const design::CascadeRequest request{{{options.coarse.kind, coarse},
-                                          {options.kind, fine},
-                                          {options.loadOhm, options.sourceOhm.value_or(0)}},
-                                         options.toleranceSettings(),
-                                         options.capacitancePf};
+    const design::CascadeRequest request{
+        {{options.coarse.kind, coarse},
+         {options.kind, fine},
+         {options.loadOhm, options.parameters.decimal(network::kSourceParameter)}},
+        options.toleranceSettings(),
+        options.capacitancePf};
     design::WorkedCascade worked = workedCascade(options, request);
     const design::CascadeExport inputs{coarseExport(options, coarse), exported};
     CascadeOutput out;

@@ -7,6 +7,7 @@
 #include "calc/design/extended_text.h"
 #include "calc/float_faults.h"
 #include "calc/network/relay.h"
+#include "calc/network/shared_parameters.h"
 #include "calc/resistance_text.h"
 #include "calc/text/control_characters.h"
 #include "calc/text/float_parse.h"
@@ -266,15 +267,64 @@ long double ohmsOption(std::string_view option, std::string_view text,
 
 namespace {
 
-// A source is ideal (0) or at least the least the designer takes.
-long double sourceOption(std::string_view text) {
+std::string plainText(std::string_view text) {
+    return std::string(text);
+}
+
+// A resistance of a kind's parameter: positive, or 0 where its row takes 0; within its row's
+// limits.
+long double parameterOhms(const network::Parameter& row, std::string_view text) {
+    if (!row.zeroAllowed) {
+        return ohmsOption(row.option, text, design::numberRange(row));
+    }
     const long double ohms =
-        ohmsOption("--source", text, {0, std::numeric_limits<long double>::infinity()});
-    if (!design::sourceAllowed(ohms)) {
-        throw UsageError{"--source: '" + std::string(text) + "' is not 0 or " +
-                         design::rangeText(design::kRealSourceOhm) + " ohms"};
+        ohmsOption(row.option, text, {0, std::numeric_limits<long double>::infinity()});
+    if (!design::parameterAllows(row, ohms)) {
+        throw UsageError{std::string(row.option) + ": '" + std::string(text) + "' is not " +
+                         design::parameterRangeText(row) + " ohms"};
     }
     return ohms;
+}
+
+// A decimal of a kind's parameter in its row's unit, within its row's limits.
+long double decimalOption(const network::Parameter& row, std::string_view text) {
+    if (row.unit == "ohms") {
+        return parameterOhms(row, text);
+    }
+    const std::optional<long double> value = readDecimal(text);
+    const std::string start = std::string(row.option) + ": '" + std::string(text) + "' is not ";
+    if (!value) {
+        throw UsageError{start + "a number of " + std::string(row.unit)};
+    }
+    if (!design::parameterAllows(row, *value)) {
+        throw UsageError{start + design::parameterRangeText(row) + " " + std::string(row.unit)};
+    }
+    return *value;
+}
+
+// The value of a kind's parameter as its option gives it.
+network::ParameterValue parameterOption(const network::Parameter& row, std::string_view text) {
+    switch (row.type) {
+    case network::ParameterType::WholeNumber: {
+        const std::optional<std::int64_t> value = readWholeNumber<std::int64_t>(text);
+        if (!value || !design::inRange(*value, design::countRange(row))) {
+            throw UsageError{std::string(row.option) + ": '" + std::string(text) +
+                             "' is not a whole number " + design::parameterRangeText(row)};
+        }
+        return *value;
+    }
+    case network::ParameterType::Choice:
+        if (std::ranges::find(row.choices, text) == row.choices.end()) {
+            throw UsageError{std::string(row.option) + ": '" + std::string(text) + "' is not " +
+                             network::choicesText(row, plainText)};
+        }
+        return std::string(text);
+    case network::ParameterType::Flag:
+        return true;
+    case network::ParameterType::Decimal:
+        break;
+    }
+    return decimalOption(row, text);
 }
 
 long double picofarads(std::string_view text) {
@@ -285,13 +335,6 @@ long double picofarads(std::string_view text) {
     }
     checkLimit("--capacitance", text, *value, kDesignLimits.capacitancePf, "picofarads");
     return *value;
-}
-
-network::Rounding roundingOption(std::string_view name) {
-    if (const std::optional<network::Rounding> rounding = network::roundingNamed(name)) {
-        return *rounding;
-    }
-    throw UsageError{"--rounding: '" + std::string(name) + "' is not nearest, pair or search"};
 }
 
 long long spicePosition(std::string_view text) {
@@ -316,24 +359,6 @@ int partsPerPart(std::string_view text) {
                          "' is not a whole number from 1 to " +
                          std::to_string(design::kMaxPartsPerPart)};
     }
-    return *value;
-}
-
-int sectionCount(std::string_view text) {
-    const std::optional<int> value = readWholeNumber<int>(text);
-    if (!value || !design::inRange(*value, kDesignLimits.sections)) {
-        throw UsageError{"--sections: '" + std::string(text) + "' is not a whole number " +
-                         design::rangeText(kDesignLimits.sections)};
-    }
-    return *value;
-}
-
-long double relayStepDb(std::string_view text) {
-    const std::optional<long double> value = readDecimal(text);
-    if (!value) {
-        throw UsageError{"--step-db: '" + std::string(text) + "' is not a number of dB"};
-    }
-    checkLimit("--step-db", text, *value, kDesignLimits.stepDb, "dB");
     return *value;
 }
 
@@ -374,14 +399,8 @@ long double commonModeOhm(std::string_view text) {
 bool readValueOption(Options& options, std::string_view arg, std::string_view value) {
     if (isCoarseOption(arg)) {
         readCoarseOption(options.coarse, arg, value);
-    } else if (arg == "--sections") {
-        options.sections = sectionCount(value);
-    } else if (arg == "--step-db") {
-        options.stepDb = relayStepDb(value);
-    } else if (arg == "--contact") {
-        options.contactOhm = ohmsOption(arg, value, kDesignLimits.contactOhm);
-    } else if (arg == "--contact-spread") {
-        options.contactSpreadOhm = ohmsOption(arg, value, kDesignLimits.contactOhm);
+    } else if (const network::Parameter* row = parameterOfOption(arg)) {
+        options.parameters.set(*row, parameterOption(*row, value));
     } else if (arg == "--firmware") {
         options.firmware = firmwareForm(value);
         chooseOutput(options, Output::Firmware);
@@ -394,14 +413,8 @@ bool readValueOption(Options& options, std::string_view arg, std::string_view va
         options.balanced = balancedForm(value);
     } else if (arg == "--common-mode") {
         options.commonModeOhm = commonModeOhm(value);
-    } else if (arg == "--impedance") {
-        options.impedanceOhm = ohmsOption(arg, value, kDesignLimits.impedanceOhm);
-    } else if (arg == "--source") {
-        options.sourceOhm = sourceOption(value);
     } else if (arg == "--capacitance") {
         options.capacitancePf = picofarads(value);
-    } else if (arg == "--rounding") {
-        options.rounding = roundingOption(value);
     } else if (arg == "--two-part-above") {
         options.twoPartAbovePercent = twoPartAbovePercent(value);
         options.twoPart = true;
@@ -446,6 +459,8 @@ void readOption(Options& options, std::string_view arg, const std::vector<std::s
             throw UsageError{std::string(arg) + " needs a value"};
         }
         readValueOption(options, arg, args[i]);
+    } else if (const network::Parameter* flag = parameterOfOption(arg)) {
+        options.parameters.set(*flag, true);
     } else if (arg == "--e96") {
         chooseSeries(options, kE96Series);
     } else if (arg == "--points") {
@@ -462,8 +477,6 @@ void readOption(Options& options, std::string_view arg, const std::vector<std::s
         options.willMatch = true;
     } else if (arg == "--check-sheet") {
         options.checkSheet = true;
-    } else if (arg == "--mute") {
-        options.mute = true;
     } else if (arg == "--two-part") {
         options.twoPart = true;
     } else if (arg == "--noise") {
@@ -502,17 +515,19 @@ std::optional<std::string_view> inputBesidesDesign(const Options& options) {
     if (options.cascade()) {
         return options.coarse.firstOption;
     }
+    if (options.kind) {
+        return "--kind";
+    }
+    for (const network::Parameter* row : network::everyKindParameter()) {
+        if (options.parameters.holds(row->key)) {
+            return row->option;
+        }
+        if (row == &network::kSourceParameter && options.capacitancePf) {
+            return "--capacitance";
+        }
+    }
     for (const auto& [given, name] :
-         {std::pair{options.kind != nullptr, "--kind"},
-          std::pair{options.impedanceOhm.has_value(), "--impedance"},
-          std::pair{options.sourceOhm.has_value(), "--source"},
-          std::pair{options.capacitancePf.has_value(), "--capacitance"},
-          std::pair{options.rounding.has_value(), "--rounding"}, std::pair{options.mute, "--mute"},
-          std::pair{options.sections.has_value(), "--sections"},
-          std::pair{options.stepDb.has_value(), "--step-db"},
-          std::pair{options.contactOhm.has_value(), "--contact"},
-          std::pair{options.contactSpreadOhm.has_value(), "--contact-spread"},
-          std::pair{options.twoPart, "--two-part"},
+         {std::pair{options.twoPart, "--two-part"},
           std::pair{options.balanced.has_value(), "--balanced"},
           std::pair{options.commonModeOhm.has_value(), "--common-mode"}}) {
         if (given) {
@@ -603,32 +618,25 @@ void checkToleranceOptions(const Options& options) {
 void checkKindOptions(const Options& options) {
     const network::Kind& kind = *options.kind;
     const std::string with = " with --kind " + std::string(kind.name());
-    for (const auto& [given, field, name] :
-         {std::tuple{options.impedanceOhm.has_value(), network::Field::Impedance, "--impedance"},
-          std::tuple{options.sourceOhm.has_value(), network::Field::Source, "--source"},
-          std::tuple{options.mute, network::Field::Mute, "--mute"},
-          std::tuple{options.rounding.has_value(), network::Field::Rounding, "--rounding"},
-          std::tuple{options.sections.has_value(), network::Field::Sections, "--sections"},
-          std::tuple{options.stepDb.has_value(), network::Field::StepDb, "--step-db"},
-          std::tuple{options.contactOhm.has_value(), network::Field::Contact, "--contact"},
-          std::tuple{options.contactSpreadOhm.has_value(), network::Field::Contact,
-                     "--contact-spread"},
-          std::tuple{options.taps.has_value(), network::Field::Law, "--taps"}}) {
-        if (given && !kind.uses(field)) {
-            throw UsageError{std::string(name) + " has no place" + with};
+    for (const network::Parameter* row : network::everyKindParameter()) {
+        if (options.parameters.holds(row->key) && !kind.takes(*row)) {
+            throw UsageError{std::string(row->option) + " has no place" + with};
         }
     }
-    for (const auto& [given, field, name] :
-         {std::tuple{options.impedanceOhm.has_value(), network::Field::Impedance, "--impedance"},
-          std::tuple{options.sections.has_value(), network::Field::Sections, "--sections"},
-          std::tuple{options.stepDb.has_value(), network::Field::StepDb, "--step-db"}}) {
-        if (kind.uses(field) && !given) {
-            throw UsageError{"--kind " + std::string(kind.name()) + " needs " + name};
+    if (options.taps && !kind.uses(network::Field::Law)) {
+        throw UsageError{"--taps has no place" + with};
+    }
+    for (const network::Parameter& row : kind.parameters()) {
+        if (row.required && !options.parameters.holds(row.key)) {
+            throw UsageError{"--kind " + std::string(kind.name()) + " needs " +
+                             std::string(row.option)};
         }
     }
-    if (options.rounding &&
-        std::ranges::find(kind.roundings(), *options.rounding) == kind.roundings().end()) {
-        throw UsageError{"--rounding: that rounding has no place" + with};
+    const network::Parameter& rounding = network::kRoundingParameter;
+    if (options.parameters.holds(rounding.key) &&
+        std::ranges::find(kind.roundings(), network::roundingNamed(options.parameters.choice(
+                                                rounding))) == kind.roundings().end()) {
+        throw UsageError{std::string(rounding.option) + ": that rounding has no place" + with};
     }
     if (options.output == Output::Points && !kind.uses(network::Field::Total)) {
         throw UsageError{"--points are the series chain's chart; they have no place" + with};
@@ -685,14 +693,18 @@ void checkStepLimits(const Options& options) {
 
 // The relay's last code, (2^sections - 1) x step, within the deepest level.
 void checkRelayDepth(const Options& options) {
-    if (!options.sections || !options.stepDb) {
+    const network::Parameter& sections = network::kRelaySectionsParameter;
+    const network::Parameter& step = network::kRelayStepParameter;
+    if (!options.parameters.holds(sections.key) || !options.parameters.holds(step.key)) {
         return;
     }
-    const long double lastCode = std::ldexp(1.0L, *options.sections) - 1;
-    const long double deepest = lastCode * *options.stepDb;
+    const std::int64_t count = options.parameters.wholeNumber(sections);
+    const long double stepDb = options.parameters.decimal(step);
+    const long double lastCode = std::ldexp(1.0L, static_cast<int>(count)) - 1;
+    const long double deepest = lastCode * stepDb;
     if (!design::inRange(deepest, kDesignLimits.deepestDb)) {
-        throw UsageError{"--step-db: " + design::shortestText(*options.stepDb) + " dB with " +
-                         std::to_string(*options.sections) + " sections reaches " +
+        throw UsageError{std::string(step.option) + ": " + design::shortestText(stepDb) +
+                         " dB with " + std::to_string(count) + " sections reaches " +
                          design::shortestText(deepest) + " dB at code " +
                          design::shortestText(lastCode) + "; the deepest code must be " +
                          design::rangeText(kDesignLimits.deepestDb) + " dB"};
@@ -731,12 +743,22 @@ void checkEqualSteps(const EqualStepsArguments& law, std::string_view mark) {
     }
 }
 
+const network::Parameter* parameterOfOption(std::string_view arg) {
+    for (const network::Parameter* row : network::everyKindParameter()) {
+        if (row->option == arg) {
+            return row;
+        }
+    }
+    return nullptr;
+}
+
 bool optionTakesValue(std::string_view arg) {
+    if (const network::Parameter* row = parameterOfOption(arg)) {
+        return row->type != network::ParameterType::Flag;
+    }
     for (const std::string_view option :
-         {"--series",   "--load",         "--taps",           "--design",   "--tolerance",
-          "--trials",   "--seed",         "--decimal-mark",   "--kind",     "--impedance",
-          "--source",   "--capacitance",  "--rounding",       "--spice",    "--sections",
-          "--step-db",  "--contact",      "--contact-spread", "--firmware", "--measured",
+         {"--series", "--load", "--taps", "--design", "--tolerance", "--trials", "--seed",
+          "--decimal-mark", "--kind", "--capacitance", "--spice", "--firmware", "--measured",
           "--channels", "--buy-per-part", "--two-part-above", "--balanced", "--common-mode"}) {
         if (arg == option) {
             return true;

@@ -35,23 +35,17 @@ struct Options {
     std::optional<long double> tolerancePercent; // above 0, below 50
     std::optional<std::int64_t> trials;          // kMinTrials..kMaxTrials
     std::optional<std::uint64_t> seed;
-    // The kind and its inputs; each kind takes the ones its fields name.
+    // The kind and the parameters given, each as its row's option reads it; the kind takes those
+    // of its table.
     const network::Kind* kind = nullptr; // the series chain unless chosen
-    std::optional<long double> impedanceOhm;
-    std::optional<long double> sourceOhm;
+    network::ParameterValues parameters;
     std::optional<long double> capacitancePf;
-    std::optional<network::Rounding> rounding;
     // Two-part values where a single one errs by more than the threshold (--two-part-above,
     // which also asks for them).
     bool twoPart = false;
     std::optional<long double> twoPartAbovePercent;
-    bool mute = false;
     bool noise = false;
-    std::optional<long long> spicePosition; // the position or code --spice writes
-    std::optional<int> sections;            // the relay's
-    std::optional<long double> stepDb;
-    std::optional<long double> contactOhm;
-    std::optional<long double> contactSpreadOhm;
+    std::optional<long long> spicePosition;        // the position or code --spice writes
     std::optional<network::BalancedForm> balanced; // --balanced
     std::optional<long double> commonModeOhm;      // --common-mode: per leg, inf allowed
     FirmwareForm firmware = FirmwareForm::CHeader;
@@ -112,6 +106,9 @@ struct EqualStepsArguments {
     std::string_view dbText;
 };
 void checkEqualSteps(const EqualStepsArguments& law, std::string_view mark);
+
+// The parameter whose option is `arg` ("--contact"), or nullptr.
+const network::Parameter* parameterOfOption(std::string_view arg);
 
 // Whether option `arg` takes the next argument as its value, whatever that is ("--design --"
 // reads a file named "--", as getopt does).

@@ -18,8 +18,10 @@
 #include "calc/matching/matching_file.h"
 #include "calc/network/network_inputs.h"
 #include "calc/network/physical_network.h"
+#include "calc/network/relay.h"
 #include "tools/cascade_report.h"
 #include "tools/report_arguments.h"
+#include "tools/report_help.h"
 #include "tools/report_tool.h"
 
 #include <cerrno>
@@ -50,152 +52,6 @@ constexpr const char* kUsage =
     "[--version] "
     "[--] (TOTAL STEPS DB_TEXT | --taps LIST TOTAL | STEPS DB_TEXT | --taps LIST | "
     "--design FILE)";
-constexpr const char* kHelp =
-    R"(A stepped attenuator, each resistor rounded to a standard series. The series chain (the
-default kind) takes TOTAL kilo-ohms, STEPS steps of DB_TEXT dB, as the window's report shows
-it; the shunt and the ladder take STEPS DB_TEXT (positions at 0 .. STEPS x dB) or --taps LIST
-alone, and are sized by --impedance. A step lies between two positions: STEPS steps make
-STEPS + 1 positions, so the designer's 24 positions are STEPS 23.
-
-  --kind KIND      series (a resistor chain with the wiper on its taps, the default), shunt
-                   (one series resistor and a shunt per position), ladder (an L-pad per
-                   position, at a constant input impedance) or relay (binary L-pad sections,
-                   each switched in or bypassed by a relay; no STEPS or taps)
-  --e96            the E96 series (the same as --series E96)
-  --series NAME    the series: E3, E6, E12, E24 (the default), E48, E96 or E192
-  --load OHMS      the next stage's input resistance, which every position is designed to
-                   drive: 47000, 47k, 4k7, 1M
-  --impedance OHMS the shunt's series resistor, the ladder's input impedance (required by
-                   both; the series chain has TOTAL instead)
-  --source OHMS    the driving stage's output impedance (default 0): in every level and
-                   output impedance, and in the shunt's design
-  --rounding HOW   nearest (each value to the series, the default) or, for the ladder, pair
-                   (per position the pair of neighbouring values nearest the target that
-                   keeps the input impedance within 2 %) or, for the relay, search (the
-                   combination of neighbouring values with the least worst error)
-  --two-part       any kind: each value whose nearest single value errs by more than 0.1 %
-                   becomes the series or parallel pair of two values of the series nearest
-                   to it, each part carrying at least the tolerance's share (1 % without
-                   one), after the kind's own rounding; the report ends with the pairs, and
-                   --parts writes a row per physical part with the column combination;
-                   --measured gives each part of a pair a measured part of its own
-  --two-part-above PCT  the threshold of --two-part, 0 to 10 percent (default 0.1)
-  --mute           one more position below the deepest, with no output (shunt, ladder)
-  --sections N     the relay's sections, 1 to 10: 2^N codes
-  --step-db S      the relay's finest step in dB (0.05 to 20, the last code, (2^N - 1) x S,
-                   at most 5000 dB): code c is c x S dB down
-  --contact OHMS   the resistance of a closed relay contact (default 0)
-  --contact-spread OHMS  how far above --contact a worn or mixed batch of relays reads
-                   (default 0): the worst case, the Monte Carlo and the check sheet take each
-                   closed contact anywhere from --contact up to it plus the spread
-  --balanced FORM  a balanced attenuator, two legs per channel, hot and cold: legs (every
-                   kind: each leg the kind's network for half the load and half the source,
-                   the kind's impedance or total per leg; the ladder's and the relay's
-                   impedance must then be below half the load) or h (the ladder and the
-                   shunt: each series arm split into two equal halves, one in each leg, each
-                   rounded on its own; each shunt across the legs; the impedance
-                   differential). --load and --source are then differential, the levels and
-                   impedances too; the CSV and the JSON gain cm_gain_db (the common mode's
-                   gain to the outputs) and, with a tolerance, cmrr_p95_db (the common-mode
-                   rejection 95 % of the legs exceed, inf where nothing turns common mode
-                   into signal); --parts gains the column leg (hot, cold, across); --spice
-                   writes a differential and a common-mode analysis
-  --common-mode OHMS  with --balanced, the next stage's common-mode impedance per leg, from
-                   each input to ground (default half the load; inf for a transformer or a
-                   floating input): a data sheet's common-mode input impedance, measured
-                   with both inputs tied, is half of it. At least half the load: the load is
-                   RLa between the outputs and this from each to ground, RLa || 2 x OHMS =
-                   --load. Both legs' source halves and common-mode impedances are equal
-  --firmware FORM  the relay's masks by code for its firmware: c (a C header) or csv
-  --capacitance PF the load's capacitance (the cable and the input), 0.001 to 1000000 pF:
-                   the roll-off frequency of each position, as the column rolloff_hz
-  --noise          each position's thermal noise into the load, as the column noise_uv
-  --taps LIST      the tap attenuations in dB from the input end instead of equal steps,
-                   0 first and then rising: 0,1,2,4,6,10,20; only TOTAL follows (nothing
-                   for the shunt and the ladder)
-  --design FILE    every input from a design file saved by the designer (with its
-                   tolerance analysis when it has a tolerance); nothing follows. --csv and
-                   --json write what the designer's Export CSV and Export JSON write; the
-                   report ends with the sheet of the file's own measured parts, if any
-  --tolerance PCT  the resistors' tolerance in percent, above 0 and below 50: the worst
-                   case and the Monte Carlo's channel match, after the summary and as the
-                   columns worst_low_db, worst_high_db, spread_p95_db and match_p95_db
-  --trials N       the Monte Carlo's channel pairs, 100 to 10000000 (default 10000)
-  --seed S         the Monte Carlo's seed, a 64-bit unsigned number (default 1)
-  --measured FILE  a list of measured parts (nominal,measured[,label] a line, a header line
-                   allowed; ";" or a tab between the fields with --decimal-mark ,): each
-                   resistor of every channel gets a part of its value, for the smallest
-                   worst mismatch between the channels; the report ends with the sheet, --csv
-                   writes the sheet, --json all of it. Needs a tolerance (--tolerance or the
-                   design file's): parts further than it from their value are set aside
-  --sheet          --csv and --json write the sheet of a design file's own measured parts
-                   (what the designer's Export Assignment Sheet writes, and the JSON with the
-                   summary) instead of the positions; --measured implies it
-  --channels N     the channels --measured matches: 2 (stereo, the default) or 4 (balanced);
-                   a design file's own measured parts, matched without --measured (into
-                   the report, or --csv and --json with --sheet), are matched in the file's
-                   channels unless --channels gives others
-  --decimal-mark C the decimal mark of DB_TEXT, of the measured list and of the report's
-                   numbers (default ".")
-  --points         the chart's points instead of the report: series,x,y (series chain)
-  --csv            one line per resistor of the report (per position for the shunt and
-                   the ladder), in C notation
-  --json           the inputs, the rows and the summary as one JSON document
-  --parts          the parts: part,role,position,desired_ohm,standard_ohm,error_percent
-  --bill           the order list: every resistor value with how many the two channels take
-                   and how many to buy, then the switch or the relays:
-                   item,value,value_ohm,per_channel,for_2_channels,to_buy,series,
-                   tolerance_percent,note
-  --will-match     the builder will match the resistors from a measured batch: --bill buys 3
-                   for each one the build takes
-  --buy-per-part N the resistors --bill buys for each one the build takes, 1 to 20 (default 1,
-                   or 3 with --will-match)
-  --check-sheet    what an ohmmeter must read of the soldered attenuator, nothing connected:
-                   at each position (a relay at rest and with each coil alone powered) between
-                   input and ground, output and ground, input and output, then each resistor
-                   of a series chain between its lugs, with the band of the tolerance (1 %
-                   without one): position,between,expected_ohm,low_ohm,high_ohm ("open" for
-                   no path); with --json as a JSON document
-  --spice POSITION a SPICE netlist of the attenuator set to that position (1 at the most
-                   attenuation), with the source, the load and the capacitance; none of a
-                   position beyond SPICE's double numbers (a part below 1e-300 ohms, a level
-                   more than 6000 dB down) or with a part of 0 ohms or less
-  --coarse KIND    a cascade: a coarse stage of KIND (series, shunt or ladder) at the input,
-                   in front of the stage the other options describe, which drives the load;
-                   each stage is designed for the other (the fine stage for the coarse
-                   stage's output impedance at its top, the coarse stage for the fine stage's
-                   input impedance at its top) until no value changes. The report, --csv
-                   (coarse,fine,target_db,actual_db,deviation_db,input_ohm,output_ohm and the
-                   optional columns), --json and --parts (with the column stage) give every
-                   combined position, sorted by target; at most 1000 of them. --bill lists
-                   both stages' resistors and both switches; --measured matches a list to
-                   both stages, into the report or --json
-  --coarse-steps N --coarse-db S  the coarse stage's equal steps: N steps of S dB
-  --coarse-taps LIST  the coarse stage's taps instead, as --taps
-  --coarse-impedance OHMS  the coarse shunt's series resistor, the coarse ladder's impedance
-  --coarse-total KOHM  the coarse series chain's total in kilo-ohms (0.001 to 10000)
-  --spice COARSE,FINE  a cascade's netlist set to those positions
-  --help           this text
-  --version        the program's version
-  --               ends the options, for a DB_TEXT such as "-"
-
-Options may come before, between and after the operands; a word that reads as a negative
-number ("-5", "-0.5") is an operand, and so is every word after "--".
-
-Every value is taken within the limits the designer keeps (a load of 1 to 1G ohms, an
-impedance of 1 to 10M, a source of 0 or 0.000001 to 1M, a contact up to 100, a capacitance of
-0.001 to 1000000 pF, steps of 0.05 to 20 dB, taps at least 0.000001 dB apart, no position
-deeper than 5000 dB: the last tap, STEPS x DB_TEXT, the relay's (2^N - 1) x step), so that
-every figure --csv and --json write is a double; the series chain's TOTAL STEPS DB_TEXT keep
-the window's rules, and a figure of theirs beyond the double's range fails --csv and --json
-(exit 1). Infinite figures are the physics': a mute position's level, the roll-off of an
-output of 0 ohms, the input impedance of an open position without a load.
-
-Exit status: 0 done, 1 the calculation failed, the design file or the measured list could
-not be read or the parts not matched (the message on standard error, nothing on standard
-output but --json's document with its error), 2 wrong arguments (also a value beyond its
-limit, a load the kind cannot drive, or --measured with a design file without a
-tolerance).)";
 
 // Why the first write to the standard output failed, or 0; a large write goes past the buffer,
 // so the flush at the end no longer sees its error.
@@ -264,14 +120,7 @@ stepatt::network::NetworkInputs networkInputs(const Options& options) {
     chain.series = options.series;
     chain.loadOhm = options.loadOhm;
     chain.decimalMark = options.decimalMark;
-    inputs.impedanceOhm = options.impedanceOhm.value_or(0);
-    inputs.sourceOhm = options.sourceOhm.value_or(0);
-    inputs.mute = options.mute;
-    inputs.rounding = options.rounding.value_or(stepatt::network::Rounding::Nearest);
-    inputs.sections = options.sections.value_or(0);
-    inputs.stepDb = options.stepDb.value_or(0);
-    inputs.contactOhm = options.contactOhm.value_or(0);
-    inputs.contactSpreadOhm = options.contactSpreadOhm.value_or(0);
+    inputs.parameters = options.parameters;
     inputs.twoPart = options.twoPartRule();
     return inputs;
 }
@@ -294,19 +143,25 @@ stepatt::ExportInputs argumentsExport(const Options& options) {
         out.tolerance = stepatt::ExportedTolerance{
             *options.tolerancePercent, settings->trials, settings->seed, {}};
     }
-    out.impedanceOhm = options.impedanceOhm;
-    out.sourceOhm = options.sourceOhm;
+    const stepatt::network::ParameterValues& given = options.parameters;
+    const auto givenDecimal = [&](const stepatt::network::Parameter& row) {
+        return given.holds(row.key) ? given.optionalDecimal(row) : std::nullopt;
+    };
+    out.impedanceOhm = givenDecimal(stepatt::network::kImpedanceParameter);
+    out.sourceOhm = givenDecimal(stepatt::network::kSourceParameter);
     out.capacitancePf = options.capacitancePf;
-    out.mute = options.mute;
-    if (kind.uses(stepatt::network::Field::Rounding)) {
-        out.rounding = std::string(stepatt::network::roundingName(
-            options.rounding.value_or(stepatt::network::Rounding::Nearest)));
+    out.mute = given.flag(stepatt::network::kMuteParameter);
+    if (kind.takes(stepatt::network::kRoundingParameter)) {
+        out.rounding = given.choice(stepatt::network::kRoundingParameter);
     }
     out.noise = options.noise;
-    out.sections = options.sections;
-    out.stepDb = options.stepDb;
-    out.contactOhm = options.contactOhm;
-    out.contactSpreadOhm = options.contactSpreadOhm;
+    const stepatt::network::Parameter& sections = stepatt::network::kRelaySectionsParameter;
+    if (given.holds(sections.key)) {
+        out.sections = static_cast<int>(given.wholeNumber(sections));
+    }
+    out.stepDb = givenDecimal(stepatt::network::kRelayStepParameter);
+    out.contactOhm = givenDecimal(stepatt::network::kRelayContactParameter);
+    out.contactSpreadOhm = givenDecimal(stepatt::network::kRelayContactSpreadParameter);
     return out;
 }
 
@@ -700,7 +555,7 @@ int stepatt::report::reportToolMain(int argc, char** argv) {
         return usageError(error.reason);
     }
     if (options.help) {
-        writeText(std::string(kUsage) + "\n\n" + kHelp + "\n");
+        writeText(std::string(kUsage) + "\n\n" + stepatt::report::helpText() + "\n");
         return withOutputWritten(0);
     }
     if (options.version) {

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "calc/network/kind.h"
+#include "calc/network/parameter.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -40,28 +43,20 @@ struct Design {
     std::optional<long double> tolerancePercent; // none: no tolerance analysis
     std::int64_t trials = 10000;                 // Monte Carlo trial pairs
     std::uint64_t seed = 1;
-    // The kind, and what the other kinds take (network::Kind::fields() says which): the shunt's
-    // series resistor, the ladder's and the relay's input impedance; the source's output impedance;
-    // the load's capacitance (the cable and the next stage's input); a mute position; how the
-    // values are rounded ("nearest", "pair", "search"); the relay's sections, finest step and
-    // contact resistance.
+    // The kind, and the parameters of every kind by key (network::everyKindParameter()): those
+    // of the kinds not chosen are kept as they were.
     std::string kind = "series"; // as network::Kind::name() spells it
-    std::optional<long double> impedanceOhm;
-    long double sourceOhm = 0;
+    network::ParameterValues parameters = network::defaultParameterValues();
+    // The load's capacitance (the cable and the next stage's input).
     std::optional<long double> capacitancePf;
-    bool mute = false;
-    std::string rounding = "nearest";
-    int sections = 6;
-    long double stepDb = 1;
-    long double contactOhm = 0;
-    long double contactSpreadOhm = 0; // how far above contactOhm a worn contact may read
     // Two-part values where a single one errs by more than this (every kind); none: single.
     std::optional<long double> twoPartAbovePercent;
 
     friend bool operator==(const Design&, const Design&) = default;
 };
 
-// The names of the fields as the design file and every message about a design spell them.
+// The names of the fields as the design file and every message about a design spell them; a
+// kind's parameters by the keys of their rows.
 namespace field {
 inline constexpr std::string_view kTotalKohm = "total_kohm";
 inline constexpr std::string_view kLaw = "law";
@@ -75,15 +70,7 @@ inline constexpr std::string_view kTolerancePercent = "tolerance_percent";
 inline constexpr std::string_view kTrials = "trials";
 inline constexpr std::string_view kSeed = "seed";
 inline constexpr std::string_view kKind = "kind";
-inline constexpr std::string_view kImpedanceOhm = "impedance_ohm";
-inline constexpr std::string_view kSourceOhm = "source_ohm";
 inline constexpr std::string_view kCapacitancePf = "capacitance_pf";
-inline constexpr std::string_view kMute = "mute";
-inline constexpr std::string_view kRounding = "rounding";
-inline constexpr std::string_view kSections = "sections";
-inline constexpr std::string_view kStepDb = "step_db";
-inline constexpr std::string_view kContactOhm = "contact_ohm";
-inline constexpr std::string_view kContactSpreadOhm = "contact_spread_ohm";
 inline constexpr std::string_view kTwoPartAbovePercent = "two_part_above_percent";
 } // namespace field
 

@@ -232,7 +232,7 @@ void showWorked(DesignAnalysis& analysis) {
     if (!positions.empty() && summary.referenceDb != 0) {
         analysis.summary.insertionLossDb = 0 - summary.referenceDb;
     }
-    if (!positions.empty() && worked.kind->networkKind.uses(network::Field::Impedance)) {
+    if (!positions.empty() && worked.kind->networkKind.takes(network::kImpedanceParameter)) {
         analysis.summary.minInputOhm = summary.minInputOhm;
         analysis.summary.maxInputOhm = summary.maxInputOhm;
     }

@@ -6,6 +6,8 @@
 #include "calc/design/quoted_text.h"
 #include "calc/input_error.h"
 #include "calc/network/kind.h"
+#include "calc/network/relay.h"
+#include "calc/network/shared_parameters.h"
 #include "calc/series_table.h"
 
 #include <algorithm>
@@ -13,6 +15,10 @@
 
 namespace stepatt::design {
 namespace {
+
+std::string quoted(std::string_view text) {
+    return quotedText(text);
+}
 
 DesignProblem problem(const FieldRef& about, const FieldNamer& name, const std::string& reason) {
     return {std::string(about.field), about.entry, name(about, true) + " " + reason};
@@ -114,82 +120,34 @@ std::optional<DesignProblem> checkRounding(const network::Kind& kind, std::strin
         names += names.empty() ? "" : ", ";
         names += network::roundingName(each);
     }
-    return problem({field::kRounding, std::nullopt}, name,
+    return problem({network::kRoundingParameter.key, std::nullopt}, name,
                    "is " + quotedText(rounding) + "; the " + std::string(kind.title()) +
                        " rounds by " + names);
 }
 
-// The fields the kind takes, each within its limits.
-std::optional<DesignProblem> checkKindFields(const network::Kind& kind, const Design& design,
-                                             const FieldNamer& name) {
-    const DesignLimits& limits = kDesignLimits;
-    if (kind.uses(network::Field::Impedance)) {
-        if (!design.impedanceOhm) {
-            return problem({field::kImpedanceOhm, std::nullopt}, name,
+// The parameters the kind takes, each within its row's limits, in the order of its table; the
+// rounding among the kind's own.
+std::optional<DesignProblem> checkKindParameters(const network::Kind& kind,
+                                                 const network::ParameterValues& values,
+                                                 const FieldNamer& name) {
+    for (const network::Parameter& row : kind.parameters()) {
+        if (row.type == network::ParameterType::Decimal && !values.optionalDecimal(row)) {
+            return problem({row.key, std::nullopt}, name,
                            "is missing; the " + std::string(kind.title()) + " needs it");
         }
-        if (auto p = checkNumber(field::kImpedanceOhm, *design.impedanceOhm, limits.impedanceOhm,
-                                 name)) {
+        if (row.key == network::kRoundingParameter.key) {
+            if (auto p = checkRounding(kind, values.choice(row), name)) {
+                return p;
+            }
+        } else if (auto p = checkParameter(row, values.value(row), name)) {
             return p;
         }
     }
-    if (auto p = checkSource(design.sourceOhm, name)) {
-        return p;
-    }
-    if (auto p = checkOptional(field::kCapacitancePf, design.capacitancePf, limits.capacitancePf,
-                               name)) {
-        return p;
-    }
-    if (kind.uses(network::Field::Rounding)) {
-        if (auto p = checkRounding(kind, design.rounding, name)) {
-            return p;
-        }
-    }
-    if (kind.uses(network::Field::Sections)) {
-        if (auto p = checkCount(field::kSections, design.sections, limits.sections, name)) {
-            return p;
-        }
-        if (auto p = checkNumber(field::kStepDb, design.stepDb, limits.stepDb, name)) {
-            return p;
-        }
-        if (auto p = checkRelayDepth(design.sections, design.stepDb, name)) {
-            return p;
-        }
-        if (auto p = checkNumber(field::kContactOhm, design.contactOhm, limits.contactOhm, name)) {
-            return p;
-        }
-        if (auto p = checkNumber(field::kContactSpreadOhm, design.contactSpreadOhm,
-                                 limits.contactOhm, name)) {
-            return p;
-        }
+    if (kind.takes(network::kRelaySectionsParameter)) {
+        return checkRelayDepth(values.wholeNumber(network::kRelaySectionsParameter),
+                               values.decimal(network::kRelayStepParameter), name);
     }
     return std::nullopt;
-}
-
-std::string_view fieldOf(network::Field field) {
-    switch (field) {
-    case network::Field::Total:
-        return field::kTotalKohm;
-    case network::Field::Law:
-        return field::kLaw;
-    case network::Field::Impedance:
-        return field::kImpedanceOhm;
-    case network::Field::Source:
-        return field::kSourceOhm;
-    case network::Field::Mute:
-        return field::kMute;
-    case network::Field::Rounding:
-        return field::kRounding;
-    case network::Field::Sections:
-        return field::kSections;
-    case network::Field::StepDb:
-        return field::kStepDb;
-    case network::Field::Contact:
-        return field::kContactOhm;
-    case network::Field::Load:
-        break;
-    }
-    return field::kLoadOhm;
 }
 
 // The kind named, its fields, and whether it can design from them: a load it cannot drive is
@@ -205,17 +163,22 @@ std::optional<DesignProblem> checkKind(const Design& design, const FieldNamer& n
         return problem({field::kKind, std::nullopt}, name,
                        "is " + quotedText(design.kind) + "; it must be one of " + names);
     }
-    if (auto p = checkKindFields(*kind, design, name)) {
+    if (auto p = checkKindParameters(*kind, design.parameters, name)) {
+        return p;
+    }
+    if (auto p = checkOptional(field::kCapacitancePf, design.capacitancePf,
+                               kDesignLimits.capacitancePf, name)) {
         return p;
     }
     try {
         // A kind refuses inputs before it rounds: the nearest values spare the check a search.
         Design nearest = design;
-        nearest.rounding = network::roundingName(network::Rounding::Nearest);
+        nearest.parameters.setChoice(network::kRoundingParameter,
+                                     network::roundingName(network::Rounding::Nearest));
         const DesignInputs inputs(nearest);
         (void)kind->design(inputs.inputs());
     } catch (const network::FieldError& error) {
-        const std::string_view field = fieldOf(error.field());
+        const std::string_view field = error.field();
         return DesignProblem{std::string(field), std::nullopt,
                              name({field, std::nullopt}, true) + ": " + error.what()};
     } catch (const InputError& error) {
@@ -258,16 +221,38 @@ std::optional<DesignProblem> checkLaw(const Law& law, const FieldNamer& name) {
 }
 
 std::optional<DesignProblem> checkSource(long double ohms, const FieldNamer& name) {
-    if (sourceAllowed(ohms)) {
-        return std::nullopt;
+    return checkParameter(network::kSourceParameter, ohms, name);
+}
+
+std::optional<DesignProblem> checkParameter(const network::Parameter& parameter,
+                                            const network::ParameterValue& value,
+                                            const FieldNamer& name) {
+    const FieldRef about{parameter.key, std::nullopt};
+    if (const auto* number = std::get_if<long double>(&value)) {
+        if (parameterAllows(parameter, *number)) {
+            return std::nullopt;
+        }
+        return problem(about, name,
+                       "is " + shortestText(*number) + "; it must be " +
+                           parameterRangeText(parameter));
     }
-    return problem({field::kSourceOhm, std::nullopt}, name,
-                   "is " + shortestText(ohms) + "; it must be 0 or " + rangeText(kRealSourceOhm));
+    if (const auto* count = std::get_if<std::int64_t>(&value)) {
+        return checkCount(parameter.key, *count, countRange(parameter), name);
+    }
+    if (const auto* choice = std::get_if<std::string>(&value)) {
+        if (std::ranges::find(parameter.choices, *choice) != parameter.choices.end()) {
+            return std::nullopt;
+        }
+        return problem(about, name,
+                       "is " + quotedText(*choice) + "; it must be " +
+                           network::choicesText(parameter, quoted));
+    }
+    return std::nullopt;
 }
 
 std::optional<DesignProblem> checkRelayDepth(std::int64_t sections, long double stepDb,
                                              const FieldNamer& name) {
-    if (!inRange(sections, kDesignLimits.sections)) {
+    if (!inRange(sections, countRange(network::kRelaySectionsParameter))) {
         return std::nullopt; // the count's own check speaks of it
     }
     const long double lastCode = std::ldexp(1.0L, static_cast<int>(sections)) - 1;
@@ -275,7 +260,7 @@ std::optional<DesignProblem> checkRelayDepth(std::int64_t sections, long double 
     if (inRange(deepest, kDesignLimits.deepestDb)) {
         return std::nullopt;
     }
-    return problem({field::kStepDb, std::nullopt}, name,
+    return problem({network::kRelayStepParameter.key, std::nullopt}, name,
                    "is " + shortestText(stepDb) + "; with " + std::to_string(sections) +
                        " sections the last code is " + shortestText(deepest) +
                        " dB deep, and it must be " + rangeText(kDesignLimits.deepestDb) + " dB");

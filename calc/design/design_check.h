@@ -51,8 +51,13 @@ std::optional<DesignProblem> checkCount(std::string_view field, std::int64_t val
                                         const CountRange& range,
                                         const FieldNamer& name = fileFieldName);
 std::optional<DesignProblem> checkLaw(const Law& law, const FieldNamer& name = fileFieldName);
-// The source: 0, or from kDesignLimits.leastSourceOhm to its highest.
+// The source: 0, or within its row's range.
 std::optional<DesignProblem> checkSource(long double ohms, const FieldNamer& name = fileFieldName);
+// A value of a parameter within its row's limits (a choice among its row's): none of a row that
+// allows none, and a flag, always are.
+std::optional<DesignProblem> checkParameter(const network::Parameter& parameter,
+                                            const network::ParameterValue& value,
+                                            const FieldNamer& name = fileFieldName);
 // The relay's last code, (2^sections - 1) x step, no deeper than kDesignLimits.deepestDb; the
 // problem is the step's.
 std::optional<DesignProblem> checkRelayDepth(std::int64_t sections, long double stepDb,

@@ -6,7 +6,9 @@
 #include "calc/design/json_tree.h"
 #include "calc/design/quoted_text.h"
 #include "calc/file_text.h"
+#include "calc/network/kind.h"
 #include "calc/network/network_inputs.h"
+#include "calc/network/shared_parameters.h"
 #include "calc/text/control_characters.h"
 #include "calc/text/utf8_text.h"
 
@@ -286,17 +288,6 @@ bool booleanField(const ExtendedJson& object, std::string_view field) {
     return value.get<bool>();
 }
 
-// A number of a field that one kind uses and the others keep: within its limits whatever the
-// design's kind.
-long double limitedField(const ExtendedJson& object, std::string_view field,
-                         const NumberRange& range) {
-    const long double value = numberField(object, field);
-    if (auto p = checkNumber(field, value, range)) {
-        refuse(p->message);
-    }
-    return value;
-}
-
 std::optional<long double> limitedOrNullField(const ExtendedJson& object, std::string_view field,
                                               const NumberRange& range) {
     const std::optional<long double> value = numberOrNullField(object, field);
@@ -308,26 +299,57 @@ std::optional<long double> limitedOrNullField(const ExtendedJson& object, std::s
     return value;
 }
 
-// The fields version 2 adds: the kind and what every kind takes.
-void readKindFields(const ExtendedJson& document, Design& design) {
-    const DesignLimits& limits = kDesignLimits;
-    design.kind = stringField(document, field::kKind);
-    design.impedanceOhm = limitedOrNullField(document, field::kImpedanceOhm, limits.impedanceOhm);
-    design.sourceOhm = numberField(document, field::kSourceOhm);
-    if (auto p = checkSource(design.sourceOhm)) {
+// A parameter's value as its row reads it, within its row's limits whatever the design's kind,
+// so that a value kept for another kind comes back as it was.
+network::ParameterValue parameterOf(const ExtendedJson& object, const network::Parameter& row) {
+    network::ParameterValue value;
+    switch (row.type) {
+    case network::ParameterType::Decimal:
+        if (row.noneAllowed) {
+            if (const std::optional<long double> number = numberOrNullField(object, row.key)) {
+                value = *number;
+            }
+        } else {
+            value = numberField(object, row.key);
+        }
+        break;
+    case network::ParameterType::WholeNumber:
+        return countField(object, row.key, countRange(row));
+    case network::ParameterType::Flag:
+        return booleanField(object, row.key);
+    case network::ParameterType::Choice:
+        value = stringField(object, row.key);
+        break;
+    }
+    if (auto p = checkParameter(row, value)) {
         refuse(p->message);
     }
-    design.capacitancePf =
-        limitedOrNullField(document, field::kCapacitancePf, limits.capacitancePf);
-    design.mute = booleanField(document, field::kMute);
-    design.rounding = stringField(document, field::kRounding);
-    if (!network::roundingNamed(design.rounding)) {
-        refuse(std::string(field::kRounding) + " is " + quotedText(design.rounding) +
-               "; it must be \"nearest\", \"pair\" or \"search\"");
+    return value;
+}
+
+// The fields version 2 adds: the kind, every kind's parameters of that version, and the load's
+// capacitance after the source, where version 2 has it.
+void readKindFields(const ExtendedJson& document, Design& design) {
+    design.kind = stringField(document, field::kKind);
+    for (const network::Parameter* row : network::everyKindParameter()) {
+        if (row->fileVersion <= kKindsVersion) {
+            design.parameters.set(*row, parameterOf(document, *row));
+        }
+        if (row == &network::kSourceParameter) {
+            design.capacitancePf =
+                limitedOrNullField(document, field::kCapacitancePf, kDesignLimits.capacitancePf);
+        }
     }
-    design.sections = static_cast<int>(countField(document, field::kSections, limits.sections));
-    design.stepDb = limitedField(document, field::kStepDb, limits.stepDb);
-    design.contactOhm = limitedField(document, field::kContactOhm, limits.contactOhm);
+}
+
+// The parameters of a later version, each written only where it is not its default.
+void readLaterParameters(const ExtendedJson& document, int version, Design& design) {
+    for (const network::Parameter* row : network::everyKindParameter()) {
+        if (row->fileVersion > kKindsVersion && row->fileVersion <= version &&
+            document.contains(row->key)) {
+            design.parameters.set(*row, parameterOf(document, *row));
+        }
+    }
 }
 
 // A part's value: a number above 0.
@@ -462,12 +484,8 @@ Design designOf(const ExtendedJson& document, int version) {
     }
     if (version >= kTwoPartVersion) {
         design.twoPartAbovePercent = numberOrNullField(document, field::kTwoPartAbovePercent);
-        // Written only where the relay's contacts spread.
-        if (document.contains(field::kContactSpreadOhm)) {
-            design.contactSpreadOhm =
-                limitedField(document, field::kContactSpreadOhm, kDesignLimits.contactOhm);
-        }
     }
+    readLaterParameters(document, version, design);
     if (auto p = checkDesign(design)) {
         refuse(p->message);
     }
@@ -633,14 +651,39 @@ std::optional<std::string> encodingProblem(std::string_view text) {
 // the sign of a zero included.
 bool holdsVersion1Only(const Design& design) {
     const Design defaults;
-    const auto same = [](long double a, long double b) {
-        return a == b && std::signbit(a) == std::signbit(b);
-    };
-    return design.kind == defaults.kind && !design.impedanceOhm &&
-           same(design.sourceOhm, defaults.sourceOhm) && !design.capacitancePf &&
-           design.mute == defaults.mute && design.rounding == defaults.rounding &&
-           design.sections == defaults.sections && same(design.stepDb, defaults.stepDb) &&
-           same(design.contactOhm, defaults.contactOhm);
+    return design.kind == defaults.kind && !design.capacitancePf &&
+           std::ranges::all_of(network::everyKindParameter(), [&](const network::Parameter* row) {
+               return network::sameValue(design.parameters.value(*row),
+                                         network::defaultValue(*row));
+           });
+}
+
+// The parameters of a later version that a design holds other than at their defaults.
+std::vector<const network::Parameter*> laterParameters(const Design& design) {
+    std::vector<const network::Parameter*> rows;
+    for (const network::Parameter* row : network::everyKindParameter()) {
+        if (row->fileVersion > kKindsVersion &&
+            !network::sameValue(design.parameters.value(*row), network::defaultValue(*row))) {
+            rows.push_back(row);
+        }
+    }
+    return rows;
+}
+
+std::string parameterJson(const network::ParameterValue& value) {
+    if (const auto* number = std::get_if<long double>(&value)) {
+        return numberJson(*number);
+    }
+    if (const auto* count = std::get_if<std::int64_t>(&value)) {
+        return std::to_string(*count);
+    }
+    if (const auto* flag = std::get_if<bool>(&value)) {
+        return *flag ? "true" : "false";
+    }
+    if (const auto* choice = std::get_if<std::string>(&value)) {
+        return stringJson(*choice);
+    }
+    return "null";
 }
 
 DesignOrError designOnly(DesignFileOrError read) {
@@ -656,12 +699,17 @@ std::string designFileText(const DesignFile& file) {
     using Member = std::pair<std::string_view, std::string>;
     const Design& design = file.design;
     const bool twoPart = design.twoPartAbovePercent.has_value();
-    const bool spread = design.contactSpreadOhm != 0;
-    const bool first = !file.matching && !twoPart && !spread && holdsVersion1Only(design);
-    const int version = twoPart || spread ? kTwoPartVersion
-                        : file.matching   ? kMatchingVersion
-                        : first           ? kFirstDesignFormatVersion
-                                          : kKindsVersion;
+    const std::vector<const network::Parameter*> later = laterParameters(design);
+    int laterVersion = 0;
+    for (const network::Parameter* row : later) {
+        laterVersion = std::max(laterVersion, row->fileVersion);
+    }
+    const bool first = !file.matching && !twoPart && later.empty() && holdsVersion1Only(design);
+    const int version = twoPart || laterVersion >= kTwoPartVersion
+                            ? std::max(kTwoPartVersion, laterVersion)
+                        : file.matching ? kMatchingVersion
+                        : first         ? kFirstDesignFormatVersion
+                                        : kKindsVersion;
     std::vector<Member> members{
         {kFormatKey, stringJson(kDesignFormatName)},
         {kVersionKey, std::to_string(version)},
@@ -677,23 +725,21 @@ std::string designFileText(const DesignFile& file) {
                     {field::kTolerancePercent, numberOrNullJson(design.tolerancePercent)},
                     {field::kTrials, std::to_string(design.trials)},
                     {field::kSeed, std::to_string(design.seed)}});
-    if (!first) {
-        members.insert(members.end(),
-                       {{field::kImpedanceOhm, numberOrNullJson(design.impedanceOhm)},
-                        {field::kSourceOhm, numberJson(design.sourceOhm)},
-                        {field::kCapacitancePf, numberOrNullJson(design.capacitancePf)},
-                        {field::kMute, design.mute ? "true" : "false"},
-                        {field::kRounding, stringJson(design.rounding)},
-                        {field::kSections, std::to_string(design.sections)},
-                        {field::kStepDb, numberJson(design.stepDb)},
-                        {field::kContactOhm, numberJson(design.contactOhm)}});
+    for (const network::Parameter* row : network::everyKindParameter()) {
+        if (first || row->fileVersion > kKindsVersion) {
+            continue;
+        }
+        members.emplace_back(row->key, parameterJson(design.parameters.value(*row)));
+        if (row == &network::kSourceParameter) {
+            members.emplace_back(field::kCapacitancePf, numberOrNullJson(design.capacitancePf));
+        }
     }
-    if (twoPart || spread) {
+    if (version >= kTwoPartVersion) {
         members.emplace_back(field::kTwoPartAbovePercent,
                              numberOrNullJson(design.twoPartAbovePercent));
     }
-    if (spread) {
-        members.emplace_back(field::kContactSpreadOhm, numberJson(design.contactSpreadOhm));
+    for (const network::Parameter* row : later) {
+        members.emplace_back(row->key, parameterJson(design.parameters.value(*row)));
     }
     if (file.matching) {
         members.emplace_back(kMatching, matchingJson(*file.matching));

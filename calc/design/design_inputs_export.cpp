@@ -4,6 +4,7 @@
 #include "calc/design/design_kinds.h"
 #include "calc/design/design_pipeline.h"
 #include "calc/design/extended_text.h"
+#include "calc/network/relay.h"
 
 namespace stepatt::design {
 
@@ -22,23 +23,24 @@ ExportInputs designInputsExport(const Design& design) {
     if (design.tolerancePercent) {
         out.tolerance = ExportedTolerance{*design.tolerancePercent, design.trials, design.seed, {}};
     }
-    if (kind->uses(network::Field::Impedance)) {
-        out.impedanceOhm = design.impedanceOhm;
+    const network::ParameterValues& values = design.parameters;
+    if (kind->takes(network::kImpedanceParameter)) {
+        out.impedanceOhm = values.optionalDecimal(network::kImpedanceParameter);
     }
-    if (design.sourceOhm != 0) {
-        out.sourceOhm = design.sourceOhm;
+    if (values.decimal(network::kSourceParameter) != 0) {
+        out.sourceOhm = values.decimal(network::kSourceParameter);
     }
     out.capacitancePf = design.capacitancePf;
-    out.mute = design.mute;
-    if (kind->uses(network::Field::Rounding)) {
-        out.rounding = design.rounding;
+    out.mute = values.flag(network::kMuteParameter);
+    if (kind->takes(network::kRoundingParameter)) {
+        out.rounding = values.choice(network::kRoundingParameter);
     }
-    if (kind->uses(network::Field::Sections)) {
-        out.sections = design.sections;
-        out.stepDb = design.stepDb;
-        out.contactOhm = design.contactOhm;
-        if (design.contactSpreadOhm != 0) {
-            out.contactSpreadOhm = design.contactSpreadOhm;
+    if (kind->takes(network::kRelaySectionsParameter)) {
+        out.sections = static_cast<int>(values.wholeNumber(network::kRelaySectionsParameter));
+        out.stepDb = values.decimal(network::kRelayStepParameter);
+        out.contactOhm = values.decimal(network::kRelayContactParameter);
+        if (values.decimal(network::kRelayContactSpreadParameter) != 0) {
+            out.contactSpreadOhm = values.decimal(network::kRelayContactSpreadParameter);
         }
     }
     return out;

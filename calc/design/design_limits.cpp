@@ -6,7 +6,18 @@
 namespace stepatt::design {
 
 bool sourceAllowed(long double ohms) {
-    return ohms == 0 || inRange(ohms, kRealSourceOhm);
+    return parameterAllows(network::kSourceParameter, ohms);
+}
+
+bool parameterAllows(const network::Parameter& parameter, long double value) {
+    return (parameter.zeroAllowed && value == 0) || inRange(value, numberRange(parameter));
+}
+
+std::string parameterRangeText(const network::Parameter& parameter) {
+    const std::string range = parameter.type == network::ParameterType::WholeNumber
+                                  ? rangeText(countRange(parameter))
+                                  : rangeText(numberRange(parameter));
+    return parameter.zeroAllowed ? "0 or " + range : range;
 }
 
 bool inRange(long double value, const NumberRange& range) {

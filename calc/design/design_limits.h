@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "calc/network/relay.h"
+#include "calc/network/parameter.h"
+#include "calc/network/shared_parameters.h"
 #include "calc/tolerance_analysis.h"
 
 #include <array>
@@ -36,17 +37,11 @@ struct DesignLimits {
     NumberRange loadOhm;
     NumberRange tolerancePercent;
     CountRange trials;
-    NumberRange impedanceOhm; // the shunt's series resistor, the ladder's and relay's Z
-    NumberRange sourceOhm;
     NumberRange capacitancePf;
-    CountRange sections;
-    NumberRange stepDb; // the relay's finest step
-    NumberRange contactOhm;
     NumberRange twoPartAbovePercent;
     // The deepest level of any position: the last tap, (positions - 1) x dB per step, the
     // relay's last code (2^sections - 1) x step.
     NumberRange deepestDb;
-    long double leastSourceOhm; // a source is 0 (ideal) or at least this
     long double leastTapStepDb; // each tap of a list at least this below the one before
 };
 
@@ -63,11 +58,9 @@ struct DesignLimits {
 //   deviation as far inside it.
 // - Load: 1 Ω (a loudspeaker) to 1 GΩ (an electrometer input).
 // - Tolerance: above 0 and below 50 %; trials: 100 to 10 000 000 pairs.
-// - Impedance: 1 Ω to 10 MΩ, as the total; the source up to 1 MΩ (a valve stage's output at
-//   most), or 0 for an ideal one; a source above 0 is at least 1 µΩ, so that the top
-//   position's output impedance and roll-off stay doubles; the load's capacitance from 1 fF
-//   (a probe's tip) up to 1 µF (kilometres of cable).
-// - The relay: 1 to 10 sections, the finest step 0.05 to 20 dB, contacts up to 100 Ω.
+// - The load's capacitance from 1 fF (a probe's tip) up to 1 µF (kilometres of cable).
+// - A kind's parameters within the ranges of their rows (the impedance 1 Ω to 10 MΩ, as the
+//   total; the source 0 or from 1 µΩ to 1 MΩ).
 // - Two-part values above an error of 0 to 10 % (a single value errs by up to 21 % in E3).
 // The seed may be any 64-bit unsigned number.
 inline constexpr long double kDeepestDb = 5000;
@@ -82,15 +75,9 @@ inline constexpr DesignLimits kDesignLimits{
     .loadOhm = {1, 1e9L},
     .tolerancePercent = {0, kMaxTolerancePercent, true},
     .trials = {kMinTrials, kMaxTrials},
-    .impedanceOhm = {1, 1e7L},
-    .sourceOhm = {0, 1e6L},
     .capacitancePf = {0.001L, 1e6L},
-    .sections = {1, network::RelayNetwork::kMaxSections},
-    .stepDb = {network::RelayNetwork::kMinStepDb, 20},
-    .contactOhm = {0, 100},
     .twoPartAbovePercent = {0, 10},
     .deepestDb = {0, kDeepestDb},
-    .leastSourceOhm = 1e-6L,
     .leastTapStepDb = 1e-6L,
 };
 
@@ -100,9 +87,21 @@ inline constexpr std::array<long double, 6> kTolerancePresetsPercent{0.1L, 0.25L
 bool inRange(long double value, const NumberRange& range);
 bool inRange(std::int64_t value, const CountRange& range);
 
-// The source other than an ideal one (0): from leastSourceOhm to the source's highest.
-inline constexpr NumberRange kRealSourceOhm{kDesignLimits.leastSourceOhm,
-                                            kDesignLimits.sourceOhm.highest};
+// The range of a parameter's row, of a decimal and of a whole number.
+constexpr NumberRange numberRange(const network::Parameter& parameter) {
+    return {parameter.range.lowest, parameter.range.highest};
+}
+constexpr CountRange countRange(const network::Parameter& parameter) {
+    return {static_cast<std::int64_t>(parameter.range.lowest),
+            static_cast<std::int64_t>(parameter.range.highest)};
+}
+// Whether `value` is one the row takes: within its range, or 0 where it allows 0.
+bool parameterAllows(const network::Parameter& parameter, long double value);
+// Its range in words: "from 0 to 100", "0 or from 1e-06 to 1000000".
+std::string parameterRangeText(const network::Parameter& parameter);
+
+// The source other than an ideal one (0).
+inline constexpr NumberRange kRealSourceOhm = numberRange(network::kSourceParameter);
 // Whether a source of `ohms` is one a design takes: 0, or within kRealSourceOhm.
 bool sourceAllowed(long double ohms);
 

@@ -2,6 +2,8 @@
 #include "calc/design/design_pipeline.h"
 
 #include "calc/design/extended_text.h"
+#include "calc/design/quoted_text.h"
+#include "calc/input_error.h"
 #include "calc/series_table.h"
 
 #include <stdexcept>
@@ -22,15 +24,7 @@ DesignInputs::DesignInputs(const Design& design) {
     common.series = findSeries(design.series);
     common.loadOhm = design.loadOhm;
     common.decimalMark = ".";
-    m_inputs.impedanceOhm = design.impedanceOhm.value_or(0);
-    m_inputs.sourceOhm = design.sourceOhm;
-    m_inputs.mute = design.mute;
-    m_inputs.rounding =
-        network::roundingNamed(design.rounding).value_or(network::Rounding::Nearest);
-    m_inputs.sections = design.sections;
-    m_inputs.stepDb = design.stepDb;
-    m_inputs.contactOhm = design.contactOhm;
-    m_inputs.contactSpreadOhm = design.contactSpreadOhm;
+    m_inputs.parameters = design.parameters;
     if (design.twoPartAbovePercent) {
         const TwoPartRule defaults;
         m_inputs.twoPart =
@@ -64,7 +58,7 @@ WorkedDesign workDesign(const DesignRequest& request, RecalcReceiver* tee) {
     } else {
         design.network = request.kind->design(request.inputs, tee);
     }
-    design.surroundings = {request.inputs.common.loadOhm, request.inputs.sourceOhm};
+    design.surroundings = {request.inputs.common.loadOhm, network::sourceOhmOf(request.inputs)};
     design.tolerance = request.tolerance;
     design.twoPart = request.inputs.twoPart;
     const std::optional<long double> tolerance =

@@ -507,7 +507,7 @@ std::unique_ptr<BalancedNetwork> designBalanced(const Kind& kind, const NetworkI
     if (own.common.loadOhm) {
         *own.common.loadOhm /= 2;
     }
-    own.sourceOhm /= 2;
+    own.parameters.set(kSourceParameter, sourceOhmOf(own) / 2);
     try {
         return std::make_unique<BalancedNetwork>(kind.design(own, tee), balanced);
     } catch (const FieldError& error) {

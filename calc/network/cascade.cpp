@@ -56,7 +56,7 @@ std::unique_ptr<Network> designStage(Stage stage, const CascadeStage& request,
                                      const Surroundings& surroundings) {
     NetworkInputs inputs = request.inputs;
     inputs.common.loadOhm = surroundings.loadOhm;
-    inputs.sourceOhm = surroundings.sourceOhm;
+    inputs.parameters.set(kSourceParameter, surroundings.sourceOhm);
     std::unique_ptr<Network> network;
     try {
         network = request.kind->design(inputs);
@@ -82,8 +82,8 @@ void checkStage(Stage stage, const CascadeStage& request) {
                              "not a " + std::string(request.kind->name()) +
                              ", which is a cascade of its own");
     }
-    if (request.inputs.mute) {
-        throw StageError(stage, Field::Mute,
+    if (request.inputs.parameters.flag(kMuteParameter)) {
+        throw StageError(stage, kMuteParameter,
                          stageText(stage) + " takes no mute: a mute of the coarse stage would "
                                             "mute every fine position, one of the fine stage "
                                             "every coarse one");
@@ -97,12 +97,12 @@ std::unique_ptr<Network> designCoarse(const CascadeInputs& inputs, long double f
         return designStage(Stage::Coarse, inputs.coarse,
                            {loadOf(fineInputOhm), inputs.surroundings.sourceOhm});
     } catch (const StageError& error) {
-        if (error.field() != Field::Load) {
+        if (error.field() != fieldKey(Field::Load)) {
             throw;
         }
-        throw StageError(Stage::Coarse, Field::Impedance,
+        throw StageError(Stage::Coarse, kImpedanceParameter,
                          "the coarse stage's impedance of " +
-                             ohmText(inputs.coarse.inputs.impedanceOhm) +
+                             ohmText(inputs.coarse.inputs.parameters.decimal(kImpedanceParameter)) +
                              " must be below its load, the fine stage's input impedance of " +
                              ohmText(fineInputOhm) + " at its top");
     }
@@ -445,7 +445,7 @@ PartsComparison compareParts(const CascadeInputs& inputs, const Cascade& cascade
     NetworkInputs single = inputs.fine.inputs;
     single.common.law = TapLaw{taps};
     single.common.loadOhm = inputs.surroundings.loadOhm;
-    single.sourceOhm = inputs.surroundings.sourceOhm;
+    single.parameters.set(kSourceParameter, inputs.surroundings.sourceOhm);
     try {
         const std::unique_ptr<Network> network = inputs.fine.kind->design(single);
         if (network->complete()) {

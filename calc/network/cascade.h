@@ -29,8 +29,12 @@ inline constexpr int kMaxCascadeRounds = 5;
 // Inputs a stage cannot be designed from: the stage and its field.
 class StageError : public FieldError {
 public:
+    StageError(Stage stage, std::string_view field, const std::string& what)
+        : FieldError(field, what), m_stage(stage) {}
     StageError(Stage stage, Field field, const std::string& what)
         : FieldError(field, what), m_stage(stage) {}
+    StageError(Stage stage, const Parameter& parameter, const std::string& what)
+        : FieldError(parameter, what), m_stage(stage) {}
     Stage stage() const { return m_stage; }
 
 private:

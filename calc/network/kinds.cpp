@@ -3,16 +3,61 @@
 #include "calc/network/ladder.h"
 #include "calc/network/relay.h"
 #include "calc/network/series_chain.h"
+#include "calc/network/shared_parameters.h"
 #include "calc/network/shunt.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <vector>
 
 namespace stepatt::network {
 
+std::string_view fieldKey(Field field) {
+    switch (field) {
+    case Field::Total:
+        return "total_kohm";
+    case Field::Law:
+        return "law";
+    case Field::Load:
+        break;
+    }
+    return "load_ohm";
+}
+
 bool Kind::uses(Field field) const {
     return std::ranges::find(fields(), field) != fields().end();
+}
+
+const Parameter* Kind::parameter(std::string_view key) const {
+    const auto found = std::ranges::find(parameters(), key, &Parameter::key);
+    return found != parameters().end() ? &*found : nullptr;
+}
+
+std::span<const Parameter* const> everyKindParameter() {
+    static const std::vector<const Parameter*> every = [] {
+        std::vector<const Parameter*> rows(kSharedParameters.begin(), kSharedParameters.end());
+        for (const Kind* kind : kinds()) {
+            for (const Parameter& row : kind->parameters()) {
+                if (std::ranges::find(rows, row.key, &Parameter::key) == rows.end()) {
+                    rows.push_back(&row);
+                }
+            }
+        }
+        return rows;
+    }();
+    return every;
+}
+
+const ParameterValues& defaultParameterValues() {
+    static const ParameterValues defaults = [] {
+        ParameterValues values;
+        for (const Parameter* row : everyKindParameter()) {
+            values.set(*row, defaultValue(*row));
+        }
+        return values;
+    }();
+    return defaults;
 }
 
 std::span<const Kind* const> kinds() {

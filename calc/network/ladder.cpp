@@ -5,6 +5,7 @@
 #include "calc/float_environment.h"
 #include "calc/input_error.h"
 #include "calc/network/rotary_law.h"
+#include "calc/network/shared_parameters.h"
 #include "calc/series_rounding.h"
 
 #include <array>
@@ -53,15 +54,15 @@ SeriesNeighbours seriesArmNeighbours(long double ideal, const SeriesTable& serie
 
 LadderNetwork::LadderNetwork(const NetworkInputs& inputs) : RotaryNetwork(inputs) {
     const std::optional<long double> load = inputs.common.loadOhm;
-    if (load && !(*load > inputs.impedanceOhm)) {
+    if (load && !(*load > inputs.parameters.decimal(kImpedanceParameter))) {
         throw FieldError(Field::Load, "a ladder of input impedance " +
-                                          ohmText(inputs.impedanceOhm) +
+                                          ohmText(inputs.parameters.decimal(kImpedanceParameter)) +
                                           " cannot drive a load of " + ohmText(*load) +
                                           ": the load must be above the impedance");
     }
     const FloatEnvironmentScope environment;
     m_pads.resize(positionCount());
-    if (inputs.rounding == Rounding::Pair) {
+    if (roundingOf(inputs) == Rounding::Pair) {
         roundPairs(inputs);
     } else {
         roundNearest(inputs);
@@ -103,7 +104,8 @@ void LadderNetwork::addPad(std::size_t position, const Ideal& ideal, long double
 void LadderNetwork::roundNearest(const NetworkInputs& inputs) {
     const SeriesTable& series = *inputs.common.series;
     for (std::size_t position = 0; position < positionCount(); ++position) {
-        const Ideal values = ideal(position, inputs.impedanceOhm, inputs.common.loadOhm);
+        const Ideal values =
+            ideal(position, inputs.parameters.decimal(kImpedanceParameter), inputs.common.loadOhm);
         addPad(position, values, roundSeriesArm(values.series, series, inputs.halvedSeries),
                RoundToSeries(values.shunt, series));
     }
@@ -113,9 +115,9 @@ void LadderNetwork::roundNearest(const NetworkInputs& inputs) {
 // others are counted from); then each position's best pair of neighbours.
 void LadderNetwork::roundPairs(const NetworkInputs& inputs) {
     const SeriesTable& series = *inputs.common.series;
-    const long double z = inputs.impedanceOhm;
+    const long double z = inputs.parameters.decimal(kImpedanceParameter);
     const long double load = infiniteOr(inputs.common.loadOhm);
-    const long double source = inputs.sourceOhm;
+    const long double source = sourceOhmOf(inputs);
     const Ideal topIdeal = ideal(top(), z, inputs.common.loadOhm);
     const long double topShunt = RoundToSeries(topIdeal.shunt, series);
     const long double topDb =
@@ -229,6 +231,7 @@ public:
     std::string_view name() const override { return "ladder"; }
     std::string_view title() const override { return "Ladder"; }
     std::span<const Field> fields() const override { return kFields; }
+    std::span<const Parameter> parameters() const override { return kParameters; }
     std::span<const Rounding> roundings() const override { return kRoundings; }
     int polesPerChannel() const override { return 2; }
     std::string_view switchNote() const override {
@@ -243,8 +246,9 @@ public:
     }
 
 private:
-    static constexpr std::array<Field, 5> kFields{Field::Law, Field::Impedance, Field::Source,
-                                                  Field::Mute, Field::Rounding};
+    static constexpr std::array<Field, 1> kFields{Field::Law};
+    static constexpr std::array<Parameter, 4> kParameters{kImpedanceParameter, kSourceParameter,
+                                                          kMuteParameter, kRoundingParameter};
     static constexpr std::array<Rounding, 2> kRoundings{Rounding::Nearest, Rounding::Pair};
 };
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "calc/network/parameter.h"
+#include "calc/network/shared_parameters.h"
 #include "calc/recalculation.h"
 #include "calc/two_part_value.h"
 
@@ -40,20 +42,13 @@ constexpr std::optional<Rounding> roundingNamed(std::string_view name) {
     return std::nullopt;
 }
 
-// Everything a kind may design from; each kind reads the fields it lists (Kind::fields()).
+// Everything a kind may design from: what every kind takes, and the kind's parameters, which
+// it reads by the rows of its own table (Kind::parameters()).
 struct NetworkInputs {
     // The law, the series, the load and the decimal mark; the series chain also its total and
     // reads the law as the recalculation does. Points into storage the caller keeps.
     RecalcInputs common;
-    long double impedanceOhm = 0; // the shunt's series resistor, the ladder's and relay's Z
-    long double sourceOhm = 0;    // the driving stage's output impedance
-    bool mute = false;            // one more position below the deepest, with no output
-    Rounding rounding = Rounding::Nearest;
-    int sections = 0;           // the relay's sections
-    long double stepDb = 0;     // the relay's finest step
-    long double contactOhm = 0; // the resistance of a closed relay contact
-    // How far above contactOhm a worn or mixed relay's closed contact may read.
-    long double contactSpreadOhm = 0;
+    ParameterValues parameters; // a value not given is its row's default
     // Values made of two parts of the series where one errs too far, after the kind's own
     // rounding: every kind takes it.
     std::optional<TwoPartRule> twoPart;
@@ -62,5 +57,10 @@ struct NetworkInputs {
     // Kind::splitsSeriesArms() read it.
     bool halvedSeries = false;
 };
+
+// The rounding the inputs' rounding parameter names; Nearest for a name of none.
+Rounding roundingOf(const NetworkInputs& inputs);
+// The driving stage's output impedance, which every kind takes.
+long double sourceOhmOf(const NetworkInputs& inputs);
 
 } // namespace stepatt::network

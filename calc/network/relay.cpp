@@ -6,6 +6,7 @@
 #include "calc/input_error.h"
 #include "calc/network/circuit_values.h"
 #include "calc/network/rotary_law.h"
+#include "calc/network/shared_parameters.h"
 #include "calc/series_rounding.h"
 #include "calc/text/number_text.h"
 
@@ -17,35 +18,57 @@
 namespace stepatt::network {
 namespace {
 
-void checkInputs(const NetworkInputs& inputs) {
+// The relay's parameters as its table reads them.
+struct RelayValues {
+    std::int64_t sections;
+    long double stepDb;
+    long double impedanceOhm;
+    long double sourceOhm;
+    long double contactOhm;
+    long double contactSpreadOhm;
+};
+
+RelayValues relayValues(const NetworkInputs& inputs) {
+    const ParameterValues& values = inputs.parameters;
+    return {
+        values.wholeNumber(kRelaySectionsParameter), values.decimal(kRelayStepParameter),
+        values.decimal(kImpedanceParameter),         sourceOhmOf(inputs),
+        values.decimal(kRelayContactParameter),      values.decimal(kRelayContactSpreadParameter)};
+}
+
+bool isNonNegative(long double ohms) {
+    return ohms >= 0 && std::isfinite(ohms);
+}
+
+void checkInputs(const NetworkInputs& inputs, const RelayValues& relay) {
     if (inputs.common.series == nullptr) {
         throw InputError("no series given");
     }
-    if (inputs.sections < 1 || inputs.sections > RelayNetwork::kMaxSections) {
+    if (relay.sections < 1 || relay.sections > RelayNetwork::kMaxSections) {
         throw InputError("the sections must be from 1 to " +
                          std::to_string(RelayNetwork::kMaxSections) + ", not " +
-                         std::to_string(inputs.sections));
+                         std::to_string(relay.sections));
     }
-    if (!(inputs.stepDb >= RelayNetwork::kMinStepDb) || !std::isfinite(inputs.stepDb)) {
+    if (!(relay.stepDb >= RelayNetwork::kMinStepDb) || !std::isfinite(relay.stepDb)) {
         throw InputError("the step must be 0.05 dB or more");
     }
-    if (!(inputs.impedanceOhm > 0) || !std::isfinite(inputs.impedanceOhm)) {
+    if (!(relay.impedanceOhm > 0) || !std::isfinite(relay.impedanceOhm)) {
         throw InputError("the impedance must be a positive number of ohms");
     }
-    if (!(inputs.sourceOhm >= 0) || !std::isfinite(inputs.sourceOhm)) {
+    if (!isNonNegative(relay.sourceOhm)) {
         throw InputError("the source must be a number of ohms, 0 or more");
     }
-    if (!(inputs.contactOhm >= 0) || !std::isfinite(inputs.contactOhm)) {
+    if (!isNonNegative(relay.contactOhm)) {
         throw InputError("the contact resistance must be a number of ohms, 0 or more");
     }
-    if (!(inputs.contactSpreadOhm >= 0) || !std::isfinite(inputs.contactSpreadOhm)) {
+    if (!isNonNegative(relay.contactSpreadOhm)) {
         throw InputError("the contacts' spread must be a number of ohms, 0 or more");
     }
     const std::optional<long double>& load = inputs.common.loadOhm;
-    if (load && !(*load > inputs.impedanceOhm)) {
+    if (load && !(*load > relay.impedanceOhm)) {
         throw FieldError(Field::Load, "a relay attenuator of input impedance " +
-                                          ohmText(inputs.impedanceOhm) +
-                                          " cannot drive a load of " + ohmText(*load) +
+                                          ohmText(relay.impedanceOhm) + " cannot drive a load of " +
+                                          ohmText(*load) +
                                           ": the load must be above the impedance");
     }
     if (load && !std::isfinite(*load)) {
@@ -321,28 +344,29 @@ long double candidateOf(const std::array<long double, 2>& pair, double value) {
 } // namespace
 
 RelayNetwork::RelayNetwork(const NetworkInputs& inputs) {
-    checkInputs(inputs);
-    m_sections = inputs.sections;
-    m_stepDb = inputs.stepDb;
-    m_contactOhm = inputs.contactOhm;
-    m_contactSpreadOhm = inputs.contactSpreadOhm;
+    const RelayValues relay = relayValues(inputs);
+    checkInputs(inputs, relay);
+    m_sections = static_cast<int>(relay.sections);
+    m_stepDb = relay.stepDb;
+    m_contactOhm = relay.contactOhm;
+    m_contactSpreadOhm = relay.contactSpreadOhm;
     const FloatEnvironmentScope environment;
     designSections(inputs);
-    if (inputs.rounding == Rounding::Search) {
+    if (roundingOf(inputs) == Rounding::Search) {
         searchValues(inputs);
     }
     if (inputs.twoPart) {
         roundToTwoParts(m_parts, *inputs.common.series, *inputs.twoPart);
         if (m_search) {
             m_twoPartWorstDb =
-                worstDeviationDb(standardOhm(), {inputs.common.loadOhm, inputs.sourceOhm});
+                worstDeviationDb(standardOhm(), {inputs.common.loadOhm, sourceOhmOf(inputs)});
         }
     }
 }
 
 void RelayNetwork::designSections(const NetworkInputs& inputs) {
     const SeriesTable& series = *inputs.common.series;
-    const long double z = inputs.impedanceOhm;
+    const long double z = inputs.parameters.decimal(kImpedanceParameter);
     const auto add = [&](std::string name, Arm arm, int position, long double desired) {
         const long double standard = RoundToSeries(desired, series);
         const long double error = desired == 0 ? 0 : (standard - desired) / desired * 100.0L;
@@ -374,7 +398,7 @@ void RelayNetwork::searchValues(const NetworkInputs& inputs) {
     SearchObjective objective(
         m_sections, m_stepDb, static_cast<double>(m_parts[terminationPart()].standardOhm),
         inputs.common.loadOhm ? static_cast<double>(*inputs.common.loadOhm) : infinite,
-        static_cast<double>(m_contactOhm), static_cast<double>(inputs.sourceOhm));
+        static_cast<double>(m_contactOhm), static_cast<double>(sourceOhmOf(inputs)));
     const bool exhaustive = m_sections <= kMaxExhaustiveSections;
     Arms best;
     if (exhaustive) {
@@ -382,7 +406,7 @@ void RelayNetwork::searchValues(const NetworkInputs& inputs) {
         EveryCombination every(
             candidates, m_stepDb, static_cast<double>(m_parts[terminationPart()].standardOhm),
             inputs.common.loadOhm ? static_cast<double>(*inputs.common.loadOhm) : infinite,
-            static_cast<double>(m_contactOhm), static_cast<double>(inputs.sourceOhm));
+            static_cast<double>(m_contactOhm), static_cast<double>(sourceOhmOf(inputs)));
         best = every.search(nearest, nearestWorst);
     } else {
         best = searchCoordinates(candidates, objective, nearest);
@@ -393,7 +417,7 @@ void RelayNetwork::searchValues(const NetworkInputs& inputs) {
         chosen[seriesPart(section)] = candidateOf(candidates[i].series, best.series[i]);
         chosen[shuntPart(section)] = candidateOf(candidates[i].shunt, best.shunt[i]);
     }
-    adoptSearched(std::move(chosen), {inputs.common.loadOhm, inputs.sourceOhm}, exhaustive);
+    adoptSearched(std::move(chosen), {inputs.common.loadOhm, sourceOhmOf(inputs)}, exhaustive);
 }
 
 // Judged in double, the search's choice is kept only where extended agrees that it is no worse
@@ -638,7 +662,8 @@ class RelayKind final : public Kind {
 public:
     std::string_view name() const override { return "relay"; }
     std::string_view title() const override { return "Relay"; }
-    std::span<const Field> fields() const override { return kFields; }
+    std::span<const Field> fields() const override { return {}; }
+    std::span<const Parameter> parameters() const override { return kParameters; }
     std::span<const Rounding> roundings() const override { return kRoundings; }
     int polesPerChannel() const override { return 1; }
     std::string_view switchNote() const override {
@@ -650,8 +675,10 @@ public:
     }
 
 private:
-    static constexpr std::array<Field, 6> kFields{Field::Impedance, Field::Source, Field::Rounding,
-                                                  Field::Sections,  Field::StepDb, Field::Contact};
+    static constexpr std::array<Parameter, 7> kParameters{
+        kImpedanceParameter,         kSourceParameter,    kRoundingParameter,
+        kRelaySectionsParameter,     kRelayStepParameter, kRelayContactParameter,
+        kRelayContactSpreadParameter};
     static constexpr std::array<Rounding, 2> kRoundings{Rounding::Nearest, Rounding::Search};
 };
 

@@ -4,6 +4,7 @@
 #include "calc/network/kind.h"
 #include "calc/network/network.h"
 #include "calc/network/network_inputs.h"
+#include "calc/network/parameter.h"
 
 #include <optional>
 
@@ -97,6 +98,77 @@ private:
     long double m_contactSpreadOhm = 0;
     std::optional<SearchReport> m_search;
     std::optional<long double> m_twoPartWorstDb; // after the search, with two-part values
+};
+
+// The relay's own parameters: 1 to 10 sections, the finest step 0.05 to 20 dB, contacts up to
+// 100 Ω, and the spread of a worn contact above that.
+inline constexpr Parameter kRelaySectionsParameter{
+    .key = "sections",
+    .type = ParameterType::WholeNumber,
+    .range = {1, RelayNetwork::kMaxSections},
+    .defaultNumber = 6,
+    .required = true,
+    .label = "Sectio&ns",
+    .name = "Sections",
+    .widgetName = "sections",
+    .tip = "The relay attenuator's sections, one relay each",
+    .option = "--sections",
+    .valueName = "N",
+    .help = "the relay's sections, 1 to 10: 2^N codes",
+};
+
+inline constexpr Parameter kRelayStepParameter{
+    .key = "step_db",
+    .unit = "dB",
+    .range = {RelayNetwork::kMinStepDb, 20},
+    .defaultNumber = 1,
+    .required = true,
+    .label = "Step si&ze",
+    .name = "Step size",
+    .widgetName = "stepDb",
+    .formUnit = "dB",
+    .tip = "The finest section's attenuation: the step between two codes",
+    .stepDivisions = 20, // on the grid of 0.05 dB, by 0.5 dB
+    .stepUnits = 10,
+    .option = "--step-db",
+    .valueName = "S",
+    .help = "the relay's finest step in dB (0.05 to 20, the last code, (2^N - 1) x S,\n"
+            "at most 5000 dB): code c is c x S dB down",
+};
+
+inline constexpr Parameter kRelayContactParameter{
+    .key = "contact_ohm",
+    .unit = "ohms",
+    .range = {0, 100},
+    .label = "Rela&y contact",
+    .name = "Relay contact",
+    .widgetName = "contact",
+    .formUnit = "Ω",
+    .hint = "0",
+    .tip = "The resistance of a closed relay contact",
+    .option = "--contact",
+    .valueName = "OHMS",
+    .help = "the resistance of a closed relay contact (default 0)",
+};
+
+inline constexpr Parameter kRelayContactSpreadParameter{
+    .key = "contact_spread_ohm",
+    .unit = "ohms",
+    .range = {0, 100},
+    .fileVersion = 4,
+    .label = "Worn e&xtra",
+    .name = "Contact spread",
+    .widgetName = "contactSpread",
+    .formUnit = "Ω",
+    .hint = "0",
+    .tip = "How far above the relay contact a closed contact of a worn or mixed batch of relays "
+           "may read: the worst case, the Monte Carlo and the check sheet take each closed "
+           "contact anywhere up to it",
+    .option = "--contact-spread",
+    .valueName = "OHMS",
+    .help = "how far above --contact a worn or mixed batch of relays reads\n"
+            "(default 0): the worst case, the Monte Carlo and the check sheet take each\n"
+            "closed contact anywhere from --contact up to it plus the spread",
 };
 
 // The relay attenuator.

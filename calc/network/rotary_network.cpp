@@ -3,6 +3,7 @@
 
 #include "calc/input_error.h"
 #include "calc/network/rotary_law.h"
+#include "calc/network/shared_parameters.h"
 
 #include <cmath>
 
@@ -13,10 +14,11 @@ void checkInputs(const NetworkInputs& inputs) {
     if (inputs.common.series == nullptr) {
         throw InputError("no series given");
     }
-    if (!(inputs.impedanceOhm > 0) || !std::isfinite(inputs.impedanceOhm)) {
+    if (!(inputs.parameters.decimal(kImpedanceParameter) > 0) ||
+        !std::isfinite(inputs.parameters.decimal(kImpedanceParameter))) {
         throw InputError("the impedance must be a positive number of ohms");
     }
-    if (!(inputs.sourceOhm >= 0) || !std::isfinite(inputs.sourceOhm)) {
+    if (!(sourceOhmOf(inputs) >= 0) || !std::isfinite(sourceOhmOf(inputs))) {
         throw InputError("the source must be a number of ohms, 0 or more");
     }
     const std::optional<long double>& load = inputs.common.loadOhm;
@@ -27,7 +29,8 @@ void checkInputs(const NetworkInputs& inputs) {
 
 } // namespace
 
-RotaryNetwork::RotaryNetwork(const NetworkInputs& inputs) : m_mute(inputs.mute) {
+RotaryNetwork::RotaryNetwork(const NetworkInputs& inputs)
+    : m_mute(inputs.parameters.flag(kMuteParameter)) {
     checkInputs(inputs);
     m_lawDb = rotaryLawDb(inputs.common.law, inputs.common.decimalMark);
     if (m_mute) {

@@ -6,6 +6,7 @@
 #include "calc/float_environment.h"
 #include "calc/float_faults.h"
 #include "calc/network/circuit_values.h"
+#include "calc/network/shared_parameters.h"
 #include "calc/tap_attenuation.h"
 
 #include <algorithm>
@@ -303,6 +304,7 @@ public:
     std::string_view name() const override { return "series"; }
     std::string_view title() const override { return "Series chain"; }
     std::span<const Field> fields() const override { return kFields; }
+    std::span<const Parameter> parameters() const override { return kParameters; }
     std::span<const Rounding> roundings() const override { return kRoundings; }
     int polesPerChannel() const override { return 1; }
     std::string_view switchNote() const override {
@@ -314,7 +316,8 @@ public:
     }
 
 private:
-    static constexpr std::array<Field, 3> kFields{Field::Total, Field::Law, Field::Source};
+    static constexpr std::array<Field, 2> kFields{Field::Total, Field::Law};
+    static constexpr std::array<Parameter, 1> kParameters{kSourceParameter};
     static constexpr std::array<Rounding, 1> kRoundings{Rounding::Nearest};
 };
 

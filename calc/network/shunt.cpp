@@ -4,6 +4,7 @@
 #include "calc/extended_math.h"
 #include "calc/float_environment.h"
 #include "calc/network/rotary_law.h"
+#include "calc/network/shared_parameters.h"
 #include "calc/series_rounding.h"
 
 #include <array>
@@ -27,11 +28,11 @@ ShuntNetwork::ShuntNetwork(const NetworkInputs& inputs) : RotaryNetwork(inputs) 
     const FloatEnvironmentScope environment;
     const SeriesTable& series = *inputs.common.series;
     const std::optional<long double> load = inputs.common.loadOhm;
-    const long double source = inputs.sourceOhm;
-    const long double seriesOhm = inputs.halvedSeries
-                                      ? 2 * RoundToSeries(inputs.impedanceOhm / 2, series)
-                                      : RoundToSeries(inputs.impedanceOhm, series);
-    addPart("Rser", Arm::Series, top(), inputs.impedanceOhm, seriesOhm);
+    const long double source = sourceOhmOf(inputs);
+    const long double impedance = inputs.parameters.decimal(kImpedanceParameter);
+    const long double seriesOhm = inputs.halvedSeries ? 2 * RoundToSeries(impedance / 2, series)
+                                                      : RoundToSeries(impedance, series);
+    addPart("Rser", Arm::Series, top(), impedance, seriesOhm);
     m_parts.back().position = 0; // it serves every position
     // The shunts are designed for the series resistor as it is built.
     if (inputs.twoPart && inputs.halvedSeries) {
@@ -136,6 +137,7 @@ public:
     std::string_view name() const override { return "shunt"; }
     std::string_view title() const override { return "Shunt"; }
     std::span<const Field> fields() const override { return kFields; }
+    std::span<const Parameter> parameters() const override { return kParameters; }
     std::span<const Rounding> roundings() const override { return kRoundings; }
     int polesPerChannel() const override { return 1; }
     std::string_view switchNote() const override {
@@ -150,8 +152,9 @@ public:
     }
 
 private:
-    static constexpr std::array<Field, 4> kFields{Field::Law, Field::Impedance, Field::Source,
-                                                  Field::Mute};
+    static constexpr std::array<Field, 1> kFields{Field::Law};
+    static constexpr std::array<Parameter, 3> kParameters{kImpedanceParameter, kSourceParameter,
+                                                          kMuteParameter};
     static constexpr std::array<Rounding, 1> kRoundings{Rounding::Nearest};
 };
 

@@ -3,6 +3,7 @@
 #include "calc/design/bill_of_materials.h"
 #include "calc/design/design_analysis.h"
 #include "calc/network/kind.h"
+#include "calc/network/relay.h"
 #include "design_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +52,7 @@ TEST(BillOfMaterials, MarksValuesNoShopSells) {
 TEST(BillOfMaterials, APairsPartsAreLinesOfTheirOwn) {
     Design design;
     design.kind = "shunt";
-    design.impedanceOhm = 10000;
+    design.parameters.set(network::kImpedanceParameter, 10000);
     design.series = "E12";
     design.twoPartAbovePercent = 0.1L;
     const DesignAnalysis analysis = analyseDesign(design);
@@ -141,7 +142,7 @@ class BillSwitch : public testing::TestWithParam<SwitchCase> {};
 TEST_P(BillSwitch, NamesTheSwitchTheKindNeeds) {
     const SwitchCase& c = GetParam();
     Design design = kindDesign(c.kind);
-    design.sections = 6;
+    design.parameters.set(network::kRelaySectionsParameter, 6);
     const BillOfMaterials bill = billOfMaterials(analyseDesign(design));
     ASSERT_TRUE(bill.switchNeed);
     EXPECT_EQ(bill.switchNeed->positions, c.positions);

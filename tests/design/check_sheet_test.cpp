@@ -56,10 +56,10 @@ TEST(CheckSheet, OfAThreePositionSeriesChainWorkedByHand) {
 TEST(CheckSheet, OfATwoSectionRelayWorkedByHand) {
     network::NetworkInputs inputs;
     inputs.common.series = &kE24Series;
-    inputs.impedanceOhm = 10000;
-    inputs.sections = 2;
-    inputs.stepDb = 3;
-    inputs.contactOhm = 0.1L;
+    inputs.parameters.set(network::kImpedanceParameter, 10000);
+    inputs.parameters.set(network::kRelaySectionsParameter, 2);
+    inputs.parameters.set(network::kRelayStepParameter, 3);
+    inputs.parameters.set(network::kRelayContactParameter, 0.1L);
     const network::RelayNetwork relay(inputs);
     ASSERT_EQ(asDoubles(relay.standardOhm()),
               (std::vector<double>{3000, 24000, 5100, 10000, 10000}));
@@ -110,8 +110,8 @@ network::NetworkInputs rotaryInputs(bool mute) {
     network::NetworkInputs inputs;
     inputs.common.law = TapLaw{kTaps};
     inputs.common.series = &kE24Series;
-    inputs.impedanceOhm = 10000;
-    inputs.mute = mute;
+    inputs.parameters.set(network::kImpedanceParameter, 10000);
+    inputs.parameters.set(network::kMuteParameter, mute);
     return inputs;
 }
 

@@ -2,6 +2,7 @@
 // The analysis of a design of each kind: what it lists, flags and names.
 #include "calc/design/bill_of_materials.h"
 #include "calc/design/design_analysis.h"
+#include "calc/network/relay.h"
 #include "design_fixtures.h"
 
 #include <cmath>
@@ -17,8 +18,8 @@ using test::kindDesign;
 
 Design relayDesign(int sections, long double stepDb, const std::string& series) {
     Design design = kindDesign("relay");
-    design.sections = sections;
-    design.stepDb = stepDb;
+    design.parameters.set(network::kRelaySectionsParameter, sections);
+    design.parameters.set(network::kRelayStepParameter, stepDb);
     design.series = series;
     return design;
 }
@@ -89,7 +90,7 @@ TEST(RelayAnalysis, NamesTheCodeOfTheWorstDeviationAndTheStepsRange) {
 TEST(KindAnalysis, GivesTheInsertionLossWhereTheTopLosesLevel) {
     Design ladder = kindDesign("ladder");
     EXPECT_FALSE(analyseDesign(ladder).summary.insertionLossDb);
-    ladder.sourceOhm = 600;
+    ladder.parameters.set(network::kSourceParameter, 600);
     const DesignAnalysis analysis = analyseDesign(ladder);
     ASSERT_TRUE(analysis.summary.insertionLossDb);
     const long double input = analysis.rows.back().inputOhm;
@@ -116,7 +117,7 @@ TEST(KindAnalysis, GivesTheInputImpedanceRangeOfAKindDesignedForOne) {
 // whose part no shop sells.
 TEST(KindAnalysis, MarksTheArmWhosePartCannotBeBought) {
     Design ladder = kindDesign("ladder");
-    ladder.impedanceOhm = 10;
+    ladder.parameters.set(network::kImpedanceParameter, 10);
     ladder.law = EqualSteps{12, 4};
     const DesignAnalysis analysis = analyseDesign(ladder);
     ASSERT_FALSE(analysis.summary.unbuyable.empty());

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/design/design_check.h"
 #include "calc/design/extended_text.h"
+#include "calc/network/relay.h"
 
 #include <cmath>
 #include <functional>
@@ -232,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(Limits, DesignCheck,
 Design ladder() {
     Design d;
     d.kind = "ladder";
-    d.impedanceOhm = 10000;
+    d.parameters.set(network::kImpedanceParameter, 10000);
     d.loadOhm = 47000;
     return d;
 }
@@ -240,8 +241,8 @@ Design ladder() {
 Design relay() {
     Design d = ladder();
     d.kind = "relay";
-    d.sections = 8;
-    d.stepDb = 0.5L;
+    d.parameters.set(network::kRelaySectionsParameter, 8);
+    d.parameters.set(network::kRelayStepParameter, 0.5L);
     return d;
 }
 
@@ -257,13 +258,13 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"no impedance",
                   [](Design& d) {
                       d = ladder();
-                      d.impedanceOhm.reset();
+                      d.parameters.setNone(network::kImpedanceParameter);
                   },
                   "impedance_ohm", "impedance_ohm is missing; the Ladder needs it"},
         CheckCase{"impedance above",
                   [](Design& d) {
                       d = ladder();
-                      d.impedanceOhm = 2e7L;
+                      d.parameters.set(network::kImpedanceParameter, 2e7L);
                   },
                   "impedance_ohm", "impedance_ohm is 20000000; it must be from 1 to 10000000"},
         CheckCase{"a load the ladder cannot drive",
@@ -277,29 +278,30 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"a rounding of another kind",
                   [](Design& d) {
                       d = ladder();
-                      d.rounding = "search";
+                      d.parameters.setChoice(network::kRoundingParameter, "search");
                   },
                   "rounding", "rounding is \"search\"; the Ladder rounds by nearest, pair"},
-        CheckCase{"a negative source", [](Design& d) { d.sourceOhm = -1; }, "source_ohm",
+        CheckCase{"a negative source",
+                  [](Design& d) { d.parameters.set(network::kSourceParameter, -1); }, "source_ohm",
                   "source_ohm is -1; it must be 0 or from 0.000001 to 1000000"},
         CheckCase{"no capacitance", [](Design& d) { d.capacitancePf = 0; }, "capacitance_pf",
                   "capacitance_pf is 0; it must be from 0.001 to 1000000"},
         CheckCase{"too many sections",
                   [](Design& d) {
                       d = relay();
-                      d.sections = 11;
+                      d.parameters.set(network::kRelaySectionsParameter, 11);
                   },
                   "sections", "sections is 11; it must be from 1 to 10"},
         CheckCase{"a step too fine",
                   [](Design& d) {
                       d = relay();
-                      d.stepDb = 0.01L;
+                      d.parameters.set(network::kRelayStepParameter, 0.01L);
                   },
                   "step_db", "step_db is 0.01; it must be from 0.05 to 20"},
         CheckCase{"the relay's fields unchecked for a ladder",
                   [](Design& d) {
                       d = ladder();
-                      d.sections = 99;
+                      d.parameters.set(network::kRelaySectionsParameter, 99);
                   },
                   "", ""}));
 
@@ -314,8 +316,8 @@ Design ofKind(const char* kind, Law law) {
 
 Design deepRelay(int sections, long double stepDb) {
     Design d = relay();
-    d.sections = sections;
-    d.stepDb = stepDb;
+    d.parameters.set(network::kRelaySectionsParameter, sections);
+    d.parameters.set(network::kRelayStepParameter, stepDb);
     return d;
 }
 
@@ -373,14 +375,17 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"the least capacitance", [](Design& d) { d.capacitancePf = 0.001L; }, "", ""},
         CheckCase{"below the least capacitance", [](Design& d) { d.capacitancePf = 0.00099L; },
                   "capacitance_pf", "capacitance_pf is 0.00099; it must be from 0.001 to 1000000"},
-        CheckCase{"an ideal source", [](Design& d) { d.sourceOhm = 0; }, "", ""},
-        CheckCase{"the least source", [](Design& d) { d.sourceOhm = 1e-6L; }, "", ""},
-        CheckCase{"below the least source", [](Design& d) { d.sourceOhm = 9.9e-7L; }, "source_ohm",
-                  "source_ohm is 9.9e-07; it must be 0 or from 0.000001 to 1000000"},
+        CheckCase{"an ideal source",
+                  [](Design& d) { d.parameters.set(network::kSourceParameter, 0); }, "", ""},
+        CheckCase{"the least source",
+                  [](Design& d) { d.parameters.set(network::kSourceParameter, 1e-6L); }, "", ""},
+        CheckCase{"below the least source",
+                  [](Design& d) { d.parameters.set(network::kSourceParameter, 9.9e-7L); },
+                  "source_ohm", "source_ohm is 9.9e-07; it must be 0 or from 0.000001 to 1000000"},
         CheckCase{"a relay's deep fields unchecked for the series chain",
                   [](Design& d) {
-                      d.sections = 10;
-                      d.stepDb = 20;
+                      d.parameters.set(network::kRelaySectionsParameter, 10);
+                      d.parameters.set(network::kRelayStepParameter, 20);
                   },
                   "", ""}));
 

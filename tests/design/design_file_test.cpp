@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/design/design_check.h"
 #include "calc/design/design_file.h"
+#include "calc/network/relay.h"
 #include "calc/series_table.h"
 #include "tests/support/same_bits.h"
 #include "tests/support/scratch_folder.h"
@@ -35,10 +36,13 @@ using test::sameBits;
 bool sameBits(const Design& a, const Design& b) {
     if (!(a == b) || !sameBits(a.totalKohm, b.totalKohm) || !sameBits(a.loadOhm, b.loadOhm) ||
         !sameBits(a.tolerancePercent, b.tolerancePercent) ||
-        !sameBits(a.impedanceOhm, b.impedanceOhm) || !sameBits(a.sourceOhm, b.sourceOhm) ||
-        !sameBits(a.capacitancePf, b.capacitancePf) || !sameBits(a.stepDb, b.stepDb) ||
-        !sameBits(a.contactOhm, b.contactOhm)) {
+        !sameBits(a.capacitancePf, b.capacitancePf)) {
         return false;
+    }
+    for (const network::Parameter* row : network::everyKindParameter()) {
+        if (!network::sameValue(a.parameters.value(*row), b.parameters.value(*row))) {
+            return false;
+        }
     }
     if (const auto* uniform = std::get_if<EqualSteps>(&a.law)) {
         return sameBits(uniform->dbPerStep, std::get<EqualSteps>(b.law).dbPerStep);
@@ -462,7 +466,7 @@ Design loadedTapsDesign() {
 Design edgeTapsDesign() {
     Design design;
     design.law = TapList{{-0.0L, kDesignLimits.leastTapStepDb, kDesignLimits.deepestDb.highest}};
-    design.contactOhm = 1e-4950L;
+    design.parameters.set(network::kRelayContactParameter, 1e-4950L);
     return design;
 }
 
@@ -534,24 +538,34 @@ Design anyKindDesign(std::mt19937_64& random) {
     const std::array<const char*, 4> kinds{"series", "shunt", "ladder", "relay"};
     design.kind = kinds[random() % kinds.size()];
     if (random() % 4 != 0) {
-        design.impedanceOhm = anyIn(limits.impedanceOhm, random);
+        design.parameters.set(network::kImpedanceParameter,
+                              anyIn(numberRange(network::kImpedanceParameter), random));
     }
-    design.sourceOhm = anyIn(limits.sourceOhm, random);
+    design.parameters.set(network::kSourceParameter,
+                          random() % 2 ? 0 : anyIn(kRealSourceOhm, random));
     if (random() % 2) {
         design.capacitancePf = anyIn(limits.capacitancePf, random);
     }
-    design.mute = random() % 2;
-    design.sections = static_cast<int>(1 + random() % 10);
-    design.stepDb = anyIn(limits.stepDb, random);
-    design.contactOhm = anyIn(limits.contactOhm, random);
+    design.parameters.set(network::kMuteParameter, random() % 2);
+    design.parameters.set(network::kRelaySectionsParameter, static_cast<int>(1 + random() % 10));
+    design.parameters.set(network::kRelayStepParameter,
+                          anyIn(numberRange(network::kRelayStepParameter), random));
+    design.parameters.set(network::kRelayContactParameter,
+                          anyIn(numberRange(network::kRelayContactParameter), random));
     if (design.kind != "series") {
         // What the kinds designed for an impedance need: one, a load above it, their rounding.
-        design.impedanceOhm = design.impedanceOhm.value_or(10000);
-        design.loadOhm = *design.impedanceOhm * 2;
-        design.rounding = design.kind == "ladder"  ? "pair"
-                          : design.kind == "relay" ? "search"
-                                                   : "nearest";
-        design.sections = std::min(design.sections, 3);
+        const long double impedance =
+            design.parameters.optionalDecimal(network::kImpedanceParameter).value_or(10000);
+        design.parameters.set(network::kImpedanceParameter, impedance);
+        design.loadOhm = impedance * 2;
+        design.parameters.setChoice(network::kRoundingParameter, design.kind == "ladder" ? "pair"
+                                                                 : design.kind == "relay"
+                                                                     ? "search"
+                                                                     : "nearest");
+        design.parameters.set(
+            network::kRelaySectionsParameter,
+            std::min<long double>(design.parameters.wholeNumber(network::kRelaySectionsParameter),
+                                  3));
     }
     return design;
 }
@@ -585,28 +599,28 @@ TEST(DesignFile, AnyDesignWithinTheLimitsOpensUnchanged) {
 std::vector<Design> kindDesigns() {
     Design shunt = uniformDesign();
     shunt.kind = "shunt";
-    shunt.impedanceOhm = 4700.1L;
-    shunt.mute = true;
-    shunt.sourceOhm = 1e6L;
+    shunt.parameters.set(network::kImpedanceParameter, 4700.1L);
+    shunt.parameters.set(network::kMuteParameter, true);
+    shunt.parameters.set(network::kSourceParameter, 1e6L);
     Design ladder = loadedUniformDesign();
     ladder.kind = "ladder";
-    ladder.impedanceOhm = 10000;
-    ladder.rounding = "pair";
+    ladder.parameters.set(network::kImpedanceParameter, 10000);
+    ladder.parameters.setChoice(network::kRoundingParameter, "pair");
     ladder.capacitancePf = 999999.9999999999L;
     Design relay = loadedTapsDesign();
     relay.kind = "relay";
-    relay.impedanceOhm = 1;
-    relay.sections = 10;
-    relay.stepDb = 0.05L;
-    relay.contactOhm = 0.1L;
-    relay.rounding = "search";
-    relay.sourceOhm = -0.0L;
+    relay.parameters.set(network::kImpedanceParameter, 1);
+    relay.parameters.set(network::kRelaySectionsParameter, 10);
+    relay.parameters.set(network::kRelayStepParameter, 0.05L);
+    relay.parameters.set(network::kRelayContactParameter, 0.1L);
+    relay.parameters.setChoice(network::kRoundingParameter, "search");
+    relay.parameters.set(network::kSourceParameter, -0.0L);
     Design kept = uniformDesign();
-    kept.impedanceOhm = 1e7L;
-    kept.rounding = "pair";
-    kept.sections = 1;
-    kept.stepDb = 20;
-    kept.contactOhm = 100;
+    kept.parameters.set(network::kImpedanceParameter, 1e7L);
+    kept.parameters.setChoice(network::kRoundingParameter, "pair");
+    kept.parameters.set(network::kRelaySectionsParameter, 1);
+    kept.parameters.set(network::kRelayStepParameter, 20);
+    kept.parameters.set(network::kRelayContactParameter, 100);
     return {shunt, ladder, relay, kept};
 }
 
@@ -637,11 +651,11 @@ TEST(DesignFile, AVersion1FileIsASeriesChain) {
 TEST(DesignFile, WritesTheEarliestVersionThatHoldsTheDesign) {
     EXPECT_NE(designToText(Design{}).find("\"version\": 1,"), std::string::npos);
     for (const auto& change : std::vector<void (*)(Design&)>{
-             [](Design& d) { d.sourceOhm = 600; },
-             [](Design& d) { d.contactOhm = -0.0L; },
+             [](Design& d) { d.parameters.set(network::kSourceParameter, 600); },
+             [](Design& d) { d.parameters.set(network::kRelayContactParameter, -0.0L); },
              [](Design& d) { d.capacitancePf = 100; },
-             [](Design& d) { d.sections = 8; },
-             [](Design& d) { d.mute = true; },
+             [](Design& d) { d.parameters.set(network::kRelaySectionsParameter, 8); },
+             [](Design& d) { d.parameters.set(network::kMuteParameter, true); },
          }) {
         Design design;
         change(design);
@@ -654,7 +668,7 @@ TEST(DesignFile, WritesTheEarliestVersionThatHoldsTheDesign) {
 TEST(DesignFile, TwoPartValuesAreVersion4) {
     Design design;
     design.kind = "shunt";
-    design.impedanceOhm = 10000;
+    design.parameters.set(network::kImpedanceParameter, 10000);
     design.twoPartAbovePercent = 0.1L;
     const std::string text = designToText(design);
     EXPECT_NE(text.find("\"version\": 4,"), std::string::npos) << text;
@@ -681,9 +695,9 @@ TEST(DesignFile, TwoPartValuesAreVersion4) {
 TEST(DesignFile, AContactSpreadIsVersion4) {
     Design design;
     design.kind = "relay";
-    design.impedanceOhm = 10000;
-    design.contactOhm = 0.1L;
-    design.contactSpreadOhm = 0.35L;
+    design.parameters.set(network::kImpedanceParameter, 10000);
+    design.parameters.set(network::kRelayContactParameter, 0.1L);
+    design.parameters.set(network::kRelayContactSpreadParameter, 0.35L);
     const std::string text = designToText(design);
     EXPECT_NE(text.find("\"version\": 4,"), std::string::npos) << text;
     EXPECT_NE(text.find("\"two_part_above_percent\": null"), std::string::npos) << text;
@@ -694,7 +708,7 @@ TEST(DesignFile, AContactSpreadIsVersion4) {
     EXPECT_EQ(designToText(designOf(read)), text);
     EXPECT_EQ(errorOf(designFromText(replaced(text, "0.35\n", "101\n"))),
               "contact_spread_ohm is 101; it must be from 0 to 100");
-    design.contactSpreadOhm = 0;
+    design.parameters.set(network::kRelayContactSpreadParameter, 0);
     EXPECT_NE(designToText(design).find("\"version\": 2,"), std::string::npos);
     EXPECT_EQ(designToText(design).find("contact_spread_ohm"), std::string::npos);
 }
@@ -702,11 +716,11 @@ TEST(DesignFile, AContactSpreadIsVersion4) {
 TEST(DesignFile, WritesTheKindAndItsFieldsInVersion2) {
     Design relay;
     relay.kind = "relay";
-    relay.impedanceOhm = 10000;
+    relay.parameters.set(network::kImpedanceParameter, 10000);
     relay.loadOhm = 47000;
-    relay.sections = 8;
-    relay.stepDb = 0.5L;
-    relay.rounding = "search";
+    relay.parameters.set(network::kRelaySectionsParameter, 8);
+    relay.parameters.set(network::kRelayStepParameter, 0.5L);
+    relay.parameters.setChoice(network::kRoundingParameter, "search");
     relay.capacitancePf = 470;
     EXPECT_EQ(designToText(relay), R"({
   "format": "stepatt-design",

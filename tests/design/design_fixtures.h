@@ -11,7 +11,7 @@ namespace stepatt::design::test {
 inline Design kindDesign(const std::string& kind) {
     Design design;
     design.kind = kind;
-    design.impedanceOhm = 10000;
+    design.parameters.set(network::kImpedanceParameter, 10000);
     design.loadOhm = 47000;
     design.series = "E96";
     return design;

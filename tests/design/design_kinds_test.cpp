@@ -6,6 +6,7 @@
 #include "calc/design/design_kinds.h"
 #include "calc/design/design_pipeline.h"
 #include "calc/design/network_texts.h"
+#include "calc/network/relay.h"
 #include "design_fixtures.h"
 
 #include <algorithm>
@@ -25,6 +26,7 @@ public:
     std::string_view name() const override { return "foreign"; }
     std::string_view title() const override { return "Foreign"; }
     std::span<const network::Field> fields() const override { return {}; }
+    std::span<const network::Parameter> parameters() const override { return {}; }
     std::span<const network::Rounding> roundings() const override { return kRoundings; }
     int polesPerChannel() const override { return 1; }
     std::string_view switchNote() const override { return ""; }
@@ -58,8 +60,8 @@ TEST(DesignKinds, DescribeTheirTablesAndTabs) {
         ASSERT_FALSE(kind.columns.empty());
         EXPECT_EQ(kind.columns.front(), Figure::Position);
         Design design = kindDesign(std::string(kind.networkKind.name()));
-        design.sections = 3;
-        design.stepDb = 2;
+        design.parameters.set(network::kRelaySectionsParameter, 3);
+        design.parameters.set(network::kRelayStepParameter, 2);
         const DesignAnalysis analysis = analyseDesign(design);
         ASSERT_TRUE(analysis.complete()) << analysis.failure();
         EXPECT_EQ(analysis.kind, &kind);

@@ -4,6 +4,7 @@
 #include "calc/design/design_pipeline.h"
 #include "calc/design/double_figures.h"
 #include "calc/design/network_texts.h"
+#include "calc/network/relay.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -70,9 +71,9 @@ Design deepest(const char* kind, Law law) {
     d.kind = kind;
     d.law = std::move(law);
     d.totalKohm = 0.001L;
-    d.impedanceOhm = 1;
+    d.parameters.set(network::kImpedanceParameter, 1);
     d.capacitancePf = 0.001L;
-    d.rounding = "nearest";
+    d.parameters.setChoice(network::kRoundingParameter, "nearest");
     return d;
 }
 
@@ -93,12 +94,12 @@ TEST(DoubleFigures, TheDeepestDesignOfEachKindWritesEveryFigureAsADouble) {
         expectEveryFigureADouble(deepest(kind, TapList{{0, 1e-6L, 2e-6L, 4999, 5000}}));
     }
     Design relay = deepest("relay", EqualSteps{});
-    relay.sections = 8;
-    relay.stepDb = 19.6L;
+    relay.parameters.set(network::kRelaySectionsParameter, 8);
+    relay.parameters.set(network::kRelayStepParameter, 19.6L);
     expectEveryFigureADouble(relay);
-    relay.sections = 10;
-    relay.stepDb = 4.85L;
-    relay.sourceOhm = 1e-6L;
+    relay.parameters.set(network::kRelaySectionsParameter, 10);
+    relay.parameters.set(network::kRelayStepParameter, 4.85L);
+    relay.parameters.set(network::kSourceParameter, 1e-6L);
     expectEveryFigureADouble(relay);
 }
 
@@ -121,14 +122,20 @@ TEST(DoubleFigures, AnyDesignWithinTheLimitsWritesEveryFigureAsADouble) {
             d.law = EqualSteps{positions, 0.05L};
         }
         d.totalKohm = std::pow(10.0L, anyBetween(-3, 4, random));
-        d.impedanceOhm = std::pow(10.0L, anyBetween(0, 7, random));
-        d.sourceOhm = random() % 3 == 0 ? 0 : std::pow(10.0L, anyBetween(-6, 6, random));
+        d.parameters.set(network::kImpedanceParameter, std::pow(10.0L, anyBetween(0, 7, random)));
+        d.parameters.set(network::kSourceParameter,
+                         random() % 3 == 0 ? 0 : std::pow(10.0L, anyBetween(-6, 6, random)));
         d.capacitancePf = std::pow(10.0L, anyBetween(-3, 6, random));
-        d.sections = static_cast<int>(1 + random() % 10);
-        d.stepDb = std::max(0.05L, std::min(20.0L, 5000 / std::ldexp(1.0L, d.sections)));
-        d.mute = random() % 2 == 0;
+        d.parameters.set(network::kRelaySectionsParameter, static_cast<int>(1 + random() % 10));
+        d.parameters.set(
+            network::kRelayStepParameter,
+            std::max(
+                0.05L,
+                std::min(20.0L, 5000 / std::ldexp(1.0L, static_cast<int>(d.parameters.wholeNumber(
+                                                            network::kRelaySectionsParameter))))));
+        d.parameters.set(network::kMuteParameter, random() % 2 == 0);
         if (d.kind != "series") {
-            d.loadOhm = *d.impedanceOhm * 10;
+            d.loadOhm = d.parameters.decimal(network::kImpedanceParameter) * 10;
         }
         SCOPED_TRACE(d.kind + " trial " + std::to_string(trial));
         if (checkDesign(d)) {

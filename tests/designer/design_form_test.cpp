@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/design/design.h"
 #include "calc/design/design_check.h"
+#include "calc/network/relay.h"
 #include "tests/support/offscreen_main.h"
 #include "ui/designer/form/design_form.h"
 #include "ui/designer/form/stepped_field.h"
@@ -61,13 +62,13 @@ SteppedField* steppedOf(DesignForm& form, std::string_view key) {
 void chooseLadder(DesignForm& form) {
     typeInto(form.loadField(), "47k");
     chooseKind(form, "Ladder");
-    typeInto(lineOf(form, design::field::kImpedanceOhm), "10k");
+    typeInto(lineOf(form, network::kImpedanceParameter.key), "10k");
 }
 
 void chooseRelay(DesignForm& form) {
     typeInto(form.loadField(), "47k");
     chooseKind(form, "Relay");
-    typeInto(lineOf(form, design::field::kImpedanceOhm), "10k");
+    typeInto(lineOf(form, network::kImpedanceParameter.key), "10k");
 }
 
 QStringList itemsOf(const QComboBox* box) {
@@ -185,17 +186,23 @@ void DesignFormTest::eachFieldChangesItsPartOfTheDesign_data() {
         chooseTolerance(f, "1 %");
         typeInto(f.trialsField(), "2500");
     }) << Expectation([](const Design& d) { return d.trials == 2500; });
-    QTest::newRow("kind") << Edit([](DesignForm& f) { chooseLadder(f); })
-                          << Expectation([](const Design& d) {
-                                 return d.kind == "ladder" && d.impedanceOhm == 10000.0L;
-                             });
+    QTest::newRow("kind") << Edit([](DesignForm& f) {
+        chooseLadder(f);
+    }) << Expectation([](const Design& d) {
+        return d.kind == "ladder" &&
+               d.parameters.optionalDecimal(network::kImpedanceParameter) == 10000.0L;
+    });
     QTest::newRow("source") << Edit([](DesignForm& f) {
-        typeInto(lineOf(f, design::field::kSourceOhm), "600");
-    }) << Expectation([](const Design& d) { return d.sourceOhm == 600.0L; });
+        typeInto(lineOf(f, network::kSourceParameter.key), "600");
+    }) << Expectation([](const Design& d) {
+        return d.parameters.decimal(network::kSourceParameter) == 600.0L;
+    });
     QTest::newRow("no source is none") << Edit([](DesignForm& f) {
-        typeInto(lineOf(f, design::field::kSourceOhm), "1k");
-        typeInto(lineOf(f, design::field::kSourceOhm), "");
-    }) << Expectation([](const Design& d) { return d.sourceOhm == 0; });
+        typeInto(lineOf(f, network::kSourceParameter.key), "1k");
+        typeInto(lineOf(f, network::kSourceParameter.key), "");
+    }) << Expectation([](const Design& d) {
+        return d.parameters.decimal(network::kSourceParameter) == 0;
+    });
     QTest::newRow("capacitance") << Edit([](DesignForm& f) {
         typeInto(lineOf(f, design::field::kCapacitancePf), "470");
     }) << Expectation([](const Design& d) { return d.capacitancePf == 470.0L; });
@@ -208,21 +215,26 @@ void DesignFormTest::eachFieldChangesItsPartOfTheDesign_data() {
     }) << Expectation([](const Design& d) { return !d.twoPartAbovePercent; });
     QTest::newRow("the ladder's pairs") << Edit([](DesignForm& f) {
         chooseLadder(f);
-        inputOf<QComboBox>(f, design::field::kRounding)->setCurrentText("Best pair");
-    }) << Expectation([](const Design& d) { return d.rounding == "pair"; });
+        inputOf<QComboBox>(f, network::kRoundingParameter.key)->setCurrentText("Best pair");
+    }) << Expectation([](const Design& d) {
+        return d.parameters.choice(network::kRoundingParameter) == "pair";
+    });
     QTest::newRow("mute") << Edit([](DesignForm& f) {
         chooseLadder(f);
-        inputOf<QAbstractButton>(f, design::field::kMute)->setChecked(true);
-    }) << Expectation([](const Design& d) { return d.mute; });
+        inputOf<QAbstractButton>(f, network::kMuteParameter.key)->setChecked(true);
+    }) << Expectation([](const Design& d) { return d.parameters.flag(network::kMuteParameter); });
     QTest::newRow("a relay's sections, step and contacts") << Edit([](DesignForm& f) {
         chooseRelay(f);
-        typeInto(steppedOf(f, design::field::kSections), "8");
-        typeInto(steppedOf(f, design::field::kStepDb), "0.5");
-        typeInto(lineOf(f, design::field::kContactOhm), "0.1");
-        inputOf<QComboBox>(f, design::field::kRounding)->setCurrentText("Search");
+        typeInto(steppedOf(f, network::kRelaySectionsParameter.key), "8");
+        typeInto(steppedOf(f, network::kRelayStepParameter.key), "0.5");
+        typeInto(lineOf(f, network::kRelayContactParameter.key), "0.1");
+        inputOf<QComboBox>(f, network::kRoundingParameter.key)->setCurrentText("Search");
     }) << Expectation([](const Design& d) {
-        return d.kind == "relay" && d.sections == 8 && d.stepDb == 0.5L && d.contactOhm == 0.1L &&
-               d.rounding == "search";
+        return d.kind == "relay" &&
+               d.parameters.wholeNumber(network::kRelaySectionsParameter) == 8 &&
+               d.parameters.decimal(network::kRelayStepParameter) == 0.5L &&
+               d.parameters.decimal(network::kRelayContactParameter) == 0.1L &&
+               d.parameters.choice(network::kRoundingParameter) == "search";
     });
     QTest::newRow("list of taps") << Edit([](DesignForm& f) {
         f.lawKindBox()->setCurrentIndex(DesignForm::kTapsLaw);
@@ -320,12 +332,12 @@ void DesignFormTest::invalidValueIsMarkedWithItsReason_data() {
         << "Tolerance is \"tight\", not a percentage";
     QTest::newRow("a ladder without an impedance") << Edit([](DesignForm& f) {
         chooseLadder(f);
-        typeInto(lineOf(f, design::field::kImpedanceOhm), "");
+        typeInto(lineOf(f, network::kImpedanceParameter.key), "");
     }) << "impedance"
                                                    << "Impedance is missing; the Ladder needs it";
     QTest::newRow("impedance not a resistance") << Edit([](DesignForm& f) {
         chooseLadder(f);
-        typeInto(lineOf(f, design::field::kImpedanceOhm), "10q");
+        typeInto(lineOf(f, network::kImpedanceParameter.key), "10q");
     }) << "impedance"
                                                 << "Impedance is \"10q\", not a resistance such as "
                                                    "47k, 4k7 or 1M";
@@ -337,11 +349,13 @@ void DesignFormTest::invalidValueIsMarkedWithItsReason_data() {
                                                        "cannot drive a load of 10000 Ω: the load "
                                                        "must be above the impedance";
     QTest::newRow("a source below 0")
-        << Edit([](DesignForm& f) { typeInto(lineOf(f, design::field::kSourceOhm), "-1"); })
+        << Edit([](DesignForm& f) { typeInto(lineOf(f, network::kSourceParameter.key), "-1"); })
         << "source"
         << "Source is -1; it must be 0 or from 0.000001 to 1000000";
     QTest::newRow("a source below 1 µΩ")
-        << Edit([](DesignForm& f) { typeInto(lineOf(f, design::field::kSourceOhm), "0.0000009"); })
+        << Edit([](DesignForm& f) {
+               typeInto(lineOf(f, network::kSourceParameter.key), "0.0000009");
+           })
         << "source"
         << "Source is 9e-07; it must be 0 or from 0.000001 to 1000000";
     QTest::newRow("a capacitance below 1 fF")
@@ -364,8 +378,8 @@ void DesignFormTest::invalidValueIsMarkedWithItsReason_data() {
     QTest::newRow("a relay's last code deeper than 5000 dB")
         << Edit([](DesignForm& f) {
                chooseRelay(f);
-               typeInto(steppedOf(f, design::field::kSections), "10");
-               typeInto(steppedOf(f, design::field::kStepDb), "4.9");
+               typeInto(steppedOf(f, network::kRelaySectionsParameter.key), "10");
+               typeInto(steppedOf(f, network::kRelayStepParameter.key), "4.9");
            })
         << "stepDb"
         << "Step size is 4.9; with 10 sections the last code is 5012.7 dB deep, and it must be "
@@ -384,22 +398,22 @@ void DesignFormTest::invalidValueIsMarkedWithItsReason_data() {
                                           << "Two parts is 12; it must be from 0 to 10";
     QTest::newRow("eleven relays") << Edit([](DesignForm& f) {
         chooseRelay(f);
-        typeInto(steppedOf(f, design::field::kSections), "11");
+        typeInto(steppedOf(f, network::kRelaySectionsParameter.key), "11");
     }) << "sections"
                                    << "Sections is 11; it must be from 1 to 10";
     QTest::newRow("a step below 0.05 dB") << Edit([](DesignForm& f) {
         chooseRelay(f);
-        typeInto(steppedOf(f, design::field::kStepDb), "0.01");
+        typeInto(steppedOf(f, network::kRelayStepParameter.key), "0.01");
     }) << "stepDb"
                                           << "Step size is 0.01; it must be from 0.05 to 20";
     QTest::newRow("contacts beyond 100 Ω") << Edit([](DesignForm& f) {
         chooseRelay(f);
-        typeInto(lineOf(f, design::field::kContactOhm), "200");
+        typeInto(lineOf(f, network::kRelayContactParameter.key), "200");
     }) << "contact"
                                            << "Relay contact is 200; it must be from 0 to 100";
     QTest::newRow("a contact spread beyond 100 Ω") << Edit([](DesignForm& f) {
         chooseRelay(f);
-        typeInto(lineOf(f, design::field::kContactSpreadOhm), "101");
+        typeInto(lineOf(f, network::kRelayContactSpreadParameter.key), "101");
     }) << "contactSpread"
                                                    << "Contact spread is 101; it must be from 0 to "
                                                       "100";
@@ -581,11 +595,11 @@ void DesignFormTest::aTypedToleranceIsTakenAsTyped() {
 void DesignFormTest::whatNoFieldShowsIsKeptFromTheDesignGiven() {
     Design ladder;
     ladder.kind = "ladder";
-    ladder.impedanceOhm = 10000;
+    ladder.parameters.set(network::kImpedanceParameter, 10000);
     ladder.loadOhm = 47000;
-    ladder.sourceOhm = 600;
-    ladder.mute = true;
-    ladder.rounding = "pair";
+    ladder.parameters.set(network::kSourceParameter, 600);
+    ladder.parameters.set(network::kMuteParameter, true);
+    ladder.parameters.setChoice(network::kRoundingParameter, "pair");
     ladder.seed = 42;
     m_form->setDesign(ladder);
     QCOMPARE(*m_form->design(), ladder);
@@ -671,27 +685,28 @@ void DesignFormTest::aFieldIsEnabledWhereTheKindTakesIt() {
 }
 
 void DesignFormTest::theRoundingOffersTheKindsOwnWays() {
-    auto* rounding = inputOf<QComboBox>(*m_form, design::field::kRounding);
+    auto* rounding = inputOf<QComboBox>(*m_form, network::kRoundingParameter.key);
     QCOMPARE(itemsOf(rounding), QStringList{"Nearest"});
     chooseLadder(*m_form);
     QCOMPARE(itemsOf(rounding), (QStringList{"Nearest", "Best pair"}));
     rounding->setCurrentText("Best pair");
-    QCOMPARE(m_form->design()->rounding, std::string("pair"));
+    QCOMPARE(m_form->design()->parameters.choice(network::kRoundingParameter), std::string("pair"));
     // The relay has no pairs: its rounding starts from the nearest values.
     chooseKind(*m_form, "Relay");
     QCOMPARE(itemsOf(rounding), (QStringList{"Nearest", "Search"}));
     QVERIFY2(m_form->design(), qPrintable(m_form->problems().join('\n')));
-    QCOMPARE(m_form->design()->rounding, std::string("nearest"));
+    QCOMPARE(m_form->design()->parameters.choice(network::kRoundingParameter),
+             std::string("nearest"));
     // A design given is shown with its kind's ways.
     Design searched = *m_form->design();
-    searched.rounding = "search";
+    searched.parameters.setChoice(network::kRoundingParameter, "search");
     m_form->setDesign(searched);
     QCOMPARE(rounding->currentText(), QStringLiteral("Search"));
 }
 
 // Each kind that rounds keeps its own way when another kind is chosen and it is chosen again.
 void DesignFormTest::eachKindKeepsItsOwnRounding() {
-    auto* rounding = inputOf<QComboBox>(*m_form, design::field::kRounding);
+    auto* rounding = inputOf<QComboBox>(*m_form, network::kRoundingParameter.key);
     chooseLadder(*m_form);
     rounding->setCurrentText("Best pair");
     chooseKind(*m_form, "Relay");
@@ -700,23 +715,26 @@ void DesignFormTest::eachKindKeepsItsOwnRounding() {
         chooseKind(*m_form, kind);
         QVERIFY2(m_form->design(), qPrintable(m_form->problems().join('\n')));
     }
-    QCOMPARE(m_form->design()->rounding, std::string("pair"));
+    QCOMPARE(m_form->design()->parameters.choice(network::kRoundingParameter), std::string("pair"));
     QCOMPARE(rounding->currentText(), QStringLiteral("Best pair"));
     chooseKind(*m_form, "Relay");
-    QCOMPARE(m_form->design()->rounding, std::string("search"));
+    QCOMPARE(m_form->design()->parameters.choice(network::kRoundingParameter),
+             std::string("search"));
 }
 
 // Typed while the relay was chosen, a number of sections that is not one does not stop a ladder;
 // it is marked again when the relay is.
 void DesignFormTest::aFieldTheKindDoesNotTakeIsNoProblemOfTheDesign() {
     chooseRelay(*m_form);
-    typeInto(steppedOf(*m_form, design::field::kSections), "8");
-    typeInto(steppedOf(*m_form, design::field::kSections), "eight");
+    typeInto(steppedOf(*m_form, network::kRelaySectionsParameter.key), "8");
+    typeInto(steppedOf(*m_form, network::kRelaySectionsParameter.key), "eight");
     QVERIFY(!m_form->design());
     chooseKind(*m_form, "Ladder");
     QVERIFY2(m_form->design(), qPrintable(m_form->problems().join('\n')));
     QVERIFY(m_form->problems().isEmpty());
-    QCOMPARE(m_form->design()->sections, Design{}.sections); // the last valid, the one given
+    QCOMPARE(m_form->design()->parameters.wholeNumber(network::kRelaySectionsParameter),
+             Design{}.parameters.wholeNumber(
+                 network::kRelaySectionsParameter)); // the last valid, the one given
     chooseKind(*m_form, "Relay");
     QVERIFY(!m_form->design());
     QCOMPARE(m_form->problems(), QStringList{"Sections is \"eight\", not a whole number"});
@@ -727,12 +745,12 @@ void DesignFormTest::aFieldTheKindDoesNotTakeIsNoProblemOfTheDesign() {
 void DesignFormTest::aDesignGivenComesOutAsItWasWhateverItsOtherKindsFieldsHold() {
     Design ladder;
     ladder.kind = "ladder";
-    ladder.impedanceOhm = 10000;
-    ladder.sections = 99;
-    ladder.stepDb = 0;
+    ladder.parameters.set(network::kImpedanceParameter, 10000);
+    ladder.parameters.set(network::kRelaySectionsParameter, 99);
+    ladder.parameters.set(network::kRelayStepParameter, 0);
     Design chain;
-    chain.rounding = "pair";
-    chain.impedanceOhm = -5;
+    chain.parameters.setChoice(network::kRoundingParameter, "pair");
+    chain.parameters.set(network::kImpedanceParameter, -5);
     for (const Design& given : {ladder, chain}) {
         QVERIFY(design::checkDesign(given) == std::nullopt);
         QSignalSpy changes(m_form.get(), &DesignForm::designChanged);
@@ -747,13 +765,13 @@ void DesignFormTest::aKindOfAnImpedanceStartsFromTheTotal() {
     typeInto(m_form->totalField(), "4.7");
     typeInto(m_form->loadField(), "47k");
     chooseKind(*m_form, "Shunt");
-    QCOMPARE(lineOf(*m_form, design::field::kImpedanceOhm)->text(), QStringLiteral("4700"));
+    QCOMPARE(lineOf(*m_form, network::kImpedanceParameter.key)->text(), QStringLiteral("4700"));
     QVERIFY2(m_form->design(), qPrintable(m_form->problems().join('\n')));
-    QCOMPARE(*m_form->design()->impedanceOhm, 4700.0L);
+    QCOMPARE(*m_form->design()->parameters.optionalDecimal(network::kImpedanceParameter), 4700.0L);
     // One typed is kept.
-    typeInto(lineOf(*m_form, design::field::kImpedanceOhm), "10k");
+    typeInto(lineOf(*m_form, network::kImpedanceParameter.key), "10k");
     chooseKind(*m_form, "Ladder");
-    QCOMPARE(*m_form->design()->impedanceOhm, 10000.0L);
+    QCOMPARE(*m_form->design()->parameters.optionalDecimal(network::kImpedanceParameter), 10000.0L);
 }
 
 STEPATT_QTEST_MAIN(DesignFormTest)

@@ -2,6 +2,7 @@
 // What the designer gives a builder beyond the design: the order list with extra resistors to
 // match, the relay's firmware table and the SPICE netlist of the shown position, each byte for
 // byte as the report tool writes it for the saved design file.
+#include "calc/network/relay.h"
 #include "tests/designer/file_bytes.h"
 #include "tests/designer/message_box_answer.h"
 #include "tests/support/offscreen_main.h"
@@ -36,18 +37,18 @@ Design kindDesign(const QString& kind) {
     design.kind = kind.toStdString();
     design.series = "E96";
     if (kind != "series") {
-        design.impedanceOhm = 10000;
+        design.parameters.set(network::kImpedanceParameter, 10000);
         design.loadOhm = 47000;
         design.law = design::EqualSteps{12, 2};
     }
     if (kind == "shunt" || kind == "ladder") {
-        design.mute = true;
+        design.parameters.set(network::kMuteParameter, true);
     }
     if (kind == "relay") {
-        design.sections = 5;
-        design.stepDb = 1;
-        design.contactOhm = 0.05L;
-        design.rounding = "search";
+        design.parameters.set(network::kRelaySectionsParameter, 5);
+        design.parameters.set(network::kRelayStepParameter, 1);
+        design.parameters.set(network::kRelayContactParameter, 0.05L);
+        design.parameters.setChoice(network::kRoundingParameter, "search");
     }
     return design;
 }
@@ -239,7 +240,8 @@ void DesignerBuildTest::aContactSpreadTypedBesideTheContactWidensTheWorstCase() 
     QVERIFY(spread && spread->isEnabled());
     spread->selectAll();
     spread->insert(QStringLiteral("5")); // as typing does
-    QCOMPARE(m_window->form()->design()->contactSpreadOhm, 5.0L);
+    QCOMPARE(m_window->form()->design()->parameters.decimal(network::kRelayContactSpreadParameter),
+             5.0L);
     QSignalSpy complete(m_window.get(), &DesignerWindow::analysisShown);
     if (m_window->analysis().awaitsMatching()) {
         QVERIFY(complete.wait(20000));

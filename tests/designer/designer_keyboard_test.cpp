@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "calc/network/relay.h"
 #include "tests/support/offscreen_main.h"
 #include "tests/support/settings_folder.h"
 #include "ui/designer/designer_window.h"
@@ -174,7 +175,7 @@ void DesignerKeyboardTest::tabVisitsTheFieldsThenTheTable_data() {
         << Design{} << 2 << fields + QStringList{"results", "billOfMaterials", "buyToMatch"};
     Design relay = toleranceDesign();
     relay.kind = "relay";
-    relay.impedanceOhm = 10000;
+    relay.parameters.set(network::kImpedanceParameter, 10000);
     relay.loadOhm = 47000;
     QTest::newRow("a relay, its sections' tab")
         << relay << 1
@@ -282,14 +283,14 @@ void DesignerKeyboardTest::everyChangeIsUndoneAndRedone_data() {
     // The other kinds' fields, each from a design of its kind.
     Design shunt = toleranceDesign();
     shunt.kind = "shunt";
-    shunt.impedanceOhm = 100000; // the total on screen
+    shunt.parameters.set(network::kImpedanceParameter, 100000); // the total on screen
     QTest::newRow("kind chosen") << toleranceDesign() << Keys([](DesignerWindow& w) {
         inputOf(w, field::kKind)->setFocus(Qt::TabFocusReason);
         press(Qt::Key_Down);
     }) << shunt;
     Design ladder = toleranceDesign();
     ladder.kind = "ladder";
-    ladder.impedanceOhm = 10000;
+    ladder.parameters.set(network::kImpedanceParameter, 10000);
     ladder.loadOhm = 47000;
     const auto changedLadder = [&ladder](auto change) {
         Design changed = ladder;
@@ -297,19 +298,21 @@ void DesignerKeyboardTest::everyChangeIsUndoneAndRedone_data() {
         return changed;
     };
     QTest::newRow("impedance typed") << ladder << Keys([](DesignerWindow& w) {
-        typeOver(inputOf(w, field::kImpedanceOhm), "4k7");
-    }) << changedLadder([](Design& d) { d.impedanceOhm = 4700; });
+        typeOver(inputOf(w, network::kImpedanceParameter.key), "4k7");
+    }) << changedLadder([](Design& d) { d.parameters.set(network::kImpedanceParameter, 4700); });
     QTest::newRow("mute ticked") << ladder << Keys([](DesignerWindow& w) {
-        inputOf(w, field::kMute)->setFocus(Qt::TabFocusReason);
+        inputOf(w, network::kMuteParameter.key)->setFocus(Qt::TabFocusReason);
         press(Qt::Key_Space);
-    }) << changedLadder([](Design& d) { d.mute = true; });
+    }) << changedLadder([](Design& d) { d.parameters.set(network::kMuteParameter, true); });
     QTest::newRow("rounding chosen") << ladder << Keys([](DesignerWindow& w) {
-        inputOf(w, field::kRounding)->setFocus(Qt::TabFocusReason);
+        inputOf(w, network::kRoundingParameter.key)->setFocus(Qt::TabFocusReason);
         press(Qt::Key_Down);
-    }) << changedLadder([](Design& d) { d.rounding = "pair"; });
+    }) << changedLadder([](Design& d) {
+        d.parameters.setChoice(network::kRoundingParameter, "pair");
+    });
     QTest::newRow("source typed") << ladder << Keys([](DesignerWindow& w) {
-        typeOver(inputOf(w, field::kSourceOhm), "600");
-    }) << changedLadder([](Design& d) { d.sourceOhm = 600; });
+        typeOver(inputOf(w, network::kSourceParameter.key), "600");
+    }) << changedLadder([](Design& d) { d.parameters.set(network::kSourceParameter, 600); });
     QTest::newRow("capacitance typed") << ladder << Keys([](DesignerWindow& w) {
         typeOver(inputOf(w, field::kCapacitancePf), "220");
     }) << changedLadder([](Design& d) { d.capacitancePf = 220; });
@@ -321,16 +324,16 @@ void DesignerKeyboardTest::everyChangeIsUndoneAndRedone_data() {
         return changed;
     };
     QTest::newRow("sections stepped") << relay << Keys([](DesignerWindow& w) {
-        inputOf(w, field::kSections)->setFocus(Qt::TabFocusReason);
+        inputOf(w, network::kRelaySectionsParameter.key)->setFocus(Qt::TabFocusReason);
         press(Qt::Key_Up);
         press(Qt::Key_Up);
-    }) << changedRelay([](Design& d) { d.sections = 8; });
-    QTest::newRow("step size typed")
-        << relay << Keys([](DesignerWindow& w) { typeOver(inputOf(w, field::kStepDb), "0.5"); })
-        << changedRelay([](Design& d) { d.stepDb = 0.5L; });
-    QTest::newRow("contacts typed")
-        << relay << Keys([](DesignerWindow& w) { typeOver(inputOf(w, field::kContactOhm), "0.1"); })
-        << changedRelay([](Design& d) { d.contactOhm = 0.1L; });
+    }) << changedRelay([](Design& d) { d.parameters.set(network::kRelaySectionsParameter, 8); });
+    QTest::newRow("step size typed") << relay << Keys([](DesignerWindow& w) {
+        typeOver(inputOf(w, network::kRelayStepParameter.key), "0.5");
+    }) << changedRelay([](Design& d) { d.parameters.set(network::kRelayStepParameter, 0.5L); });
+    QTest::newRow("contacts typed") << relay << Keys([](DesignerWindow& w) {
+        typeOver(inputOf(w, network::kRelayContactParameter.key), "0.1");
+    }) << changedRelay([](Design& d) { d.parameters.set(network::kRelayContactParameter, 0.1L); });
 }
 
 void DesignerKeyboardTest::everyChangeIsUndoneAndRedone() {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/design/design_pipeline.h"
+#include "calc/network/relay.h"
 #include "tests/support/offscreen_main.h"
 #include "tests/support/settings_folder.h"
 #include "ui/designer/charts/design_chart.h"
@@ -31,19 +32,19 @@ namespace {
 Design kindDesign(const char* kind) {
     Design design;
     design.kind = kind;
-    design.impedanceOhm = 10000;
+    design.parameters.set(network::kImpedanceParameter, 10000);
     design.loadOhm = 47000;
     design.series = "E96";
     if (design.kind == "relay") {
-        design.sections = 4;
-        design.stepDb = 1;
+        design.parameters.set(network::kRelaySectionsParameter, 4);
+        design.parameters.set(network::kRelayStepParameter, 1);
     }
     return design;
 }
 
 Design withEveryFigure(Design design) {
     design.capacitancePf = 1000;
-    design.sourceOhm = 600;
+    design.parameters.set(network::kSourceParameter, 600);
     design.tolerancePercent = 1;
     design.trials = 1000;
     return design;
@@ -251,8 +252,8 @@ void DesignerKindsTest::aRelayShowsItsCodesAndItsSections() {
 // Of 5 sections of 0.5 dB in E3 the level rises from code 15 to code 16.
 void DesignerKindsTest::aStepWhereTheLevelDoesNotFallIsFlagged() {
     Design design = kindDesign("relay");
-    design.sections = 5;
-    design.stepDb = 0.5L;
+    design.parameters.set(network::kRelaySectionsParameter, 5);
+    design.parameters.set(network::kRelayStepParameter, 0.5L);
     design.series = "E3";
     showComplete(design);
     const DesignTableModel& codes = *m_window->tableModel();
@@ -340,8 +341,8 @@ void DesignerKindsTest::theSummaryFollowsTheKind_data() {
                                   << QStringList{"Largest resistor error", "actual total"}
                                   << QStringList{"insertion loss", "input impedance", "steps"};
     Design ladder = kindDesign("ladder");
-    ladder.sourceOhm = 600;
-    ladder.rounding = "pair";
+    ladder.parameters.set(network::kSourceParameter, 600);
+    ladder.parameters.setChoice(network::kRoundingParameter, "pair");
     QTest::newRow("ladder from a source")
         << ladder
         << QStringList{"Insertion loss", "input impedance", "Rounded in pairs",
@@ -350,7 +351,7 @@ void DesignerKindsTest::theSummaryFollowsTheKind_data() {
     QTest::newRow("shunt") << kindDesign("shunt") << QStringList{"make before it breaks"}
                            << QStringList{"Largest resistor error"};
     Design relay = kindDesign("relay");
-    relay.rounding = "search";
+    relay.parameters.setChoice(network::kRoundingParameter, "search");
     QTest::newRow("relay by the search") << relay
                                          << QStringList{" at code ",
                                                         "steps ",
@@ -387,7 +388,7 @@ void DesignerKindsTest::theBillNamesTheSwitch_data() {
                            << QStringList{"Switch: 24 positions, 1 pole per channel",
                                           "make-before-break"};
     Design muted = kindDesign("ladder");
-    muted.mute = true;
+    muted.parameters.set(network::kMuteParameter, true);
     QTest::newRow("ladder with a mute")
         << muted << 48 // two a position of 25, but the top's series arm and the mute's shunt: wires
         << QStringList{"Switch: 25 positions, 2 poles per channel, 4 for two channels."};
@@ -414,7 +415,7 @@ void DesignerKindsTest::theMonteCarloOfEachKindsNetworkComesIn_data() {
     QTest::addColumn<Design>("design");
     for (const char* kind : {"series", "shunt", "ladder", "relay"}) {
         Design design = kindDesign(kind);
-        design.sourceOhm = 600;
+        design.parameters.set(network::kSourceParameter, 600);
         design.tolerancePercent = 1;
         design.trials = 2000;
         QTest::newRow(kind) << design;

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "calc/network/relay.h"
 #include "tests/designer/matching_helpers.h"
 #include "tests/support/offscreen_main.h"
 #include "tests/support/pixel_checks.h"
@@ -54,9 +55,9 @@ Design designOf(long double totalKohm, int positions, long double dbPerStep,
 // `design` as a design of `kind` into a 47 kΩ load from a 600 Ω source through 1 nF.
 Design kindOf(const char* kind, Design design) {
     design.kind = kind;
-    design.impedanceOhm = 10000;
+    design.parameters.set(network::kImpedanceParameter, 10000);
     design.loadOhm = 47000;
-    design.sourceOhm = 600;
+    design.parameters.set(network::kSourceParameter, 600);
     design.capacitancePf = 1000;
     return design;
 }
@@ -169,25 +170,25 @@ void DesignerLayoutTest::everyColumnShowsWithoutScrollingSideways_data() {
     Design ladder = kindOf("ladder", designOf(10, 48, 1, 1));
     QTest::newRow("a ladder, every figure") << ladder << "C";
     Design shunt = kindOf("shunt", designOf(10, 24, 2, 0.5L));
-    shunt.mute = true;
+    shunt.parameters.set(network::kMuteParameter, true);
     QTest::newRow("a shunt with a mute, every figure") << shunt << "de_DE";
     Design relay = kindOf("relay", designOf(10, 24, 2, 1));
-    relay.sections = 8;
-    relay.stepDb = 0.5L;
+    relay.parameters.set(network::kRelaySectionsParameter, 8);
+    relay.parameters.set(network::kRelayStepParameter, 0.5L);
     QTest::newRow("8 relays, every figure") << relay << "C";
-    relay.sections = 10;
-    relay.stepDb = 0.1L;
-    relay.contactOhm = 0.1L;
+    relay.parameters.set(network::kRelaySectionsParameter, 10);
+    relay.parameters.set(network::kRelayStepParameter, 0.1L);
+    relay.parameters.set(network::kRelayContactParameter, 0.1L);
     QTest::newRow("10 relays, every figure, a comma locale") << relay << "de_DE";
     // Two-part values with a tolerance: "A ∥ B = C" in the value columns beside the tolerance's
     // four. One row a kind; the series chain's values are its standard values, the others'
     // their arms', a relay's its sections'.
     Design chain = designOf(10, 24, 2, 1);
-    ladder.mute = true;
-    shunt.mute = false;
-    relay.sections = 8;
-    relay.stepDb = 0.5L;
-    relay.contactOhm = 0;
+    ladder.parameters.set(network::kMuteParameter, true);
+    shunt.parameters.set(network::kMuteParameter, false);
+    relay.parameters.set(network::kRelaySectionsParameter, 8);
+    relay.parameters.set(network::kRelayStepParameter, 0.5L);
+    relay.parameters.set(network::kRelayContactParameter, 0);
     const std::pair<const char*, Design> paired[] = {
         {"series chain", chain}, {"shunt", shunt}, {"ladder", ladder}, {"relay", relay}};
     for (auto [name, design] : paired) {
@@ -268,15 +269,15 @@ void DesignerLayoutTest::theSummaryShowsEveryWord_data() {
     QTest::addColumn<Design>("design");
     QTest::addColumn<bool>("fieldError");
     Design shunt = kindOf("shunt", designOf(10, 24, 2, 0.5L));
-    shunt.mute = true;
+    shunt.parameters.set(network::kMuteParameter, true);
     Design ladder = kindOf("ladder", designOf(10, 24, 2, 1));
-    ladder.mute = true;
-    ladder.rounding = "pair";
+    ladder.parameters.set(network::kMuteParameter, true);
+    ladder.parameters.setChoice(network::kRoundingParameter, "pair");
     Design relay = kindOf("relay", designOf(10, 24, 2, 1));
-    relay.sections = 10;
-    relay.stepDb = 0.1L;
-    relay.contactOhm = 0.1L;
-    relay.rounding = "search";
+    relay.parameters.set(network::kRelaySectionsParameter, 10);
+    relay.parameters.set(network::kRelayStepParameter, 0.1L);
+    relay.parameters.set(network::kRelayContactParameter, 0.1L);
+    relay.parameters.setChoice(network::kRoundingParameter, "search");
     const std::pair<const char*, Design> designs[] = {{"series chain", designOf(10, 24, 2, 1)},
                                                       {"shunt", shunt},
                                                       {"ladder", ladder},
@@ -485,8 +486,8 @@ void DesignerLayoutTest::aTableOfFiguresKeepsEachColumnToItsText_data() {
     QTest::addColumn<Design>("design");
     QTest::addColumn<QString>("view");
     Design relay = kindOf("relay", designOf(10, 24, 2, std::nullopt));
-    relay.sections = 8;
-    relay.stepDb = 0.5L;
+    relay.parameters.set(network::kRelaySectionsParameter, 8);
+    relay.parameters.set(network::kRelayStepParameter, 0.5L);
     QTest::newRow("a relay's sections") << relay << "sections";
     QTest::newRow("a relay's codes") << relay << "positions";
     QTest::newRow("a series chain's positions")

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "calc/network/relay.h"
 #include "tests/designer/file_bytes.h"
 #include "tests/print/print_dialog_answer.h"
 #include "tests/support/offscreen_main.h"
@@ -158,11 +159,11 @@ QList<PdfWord> pdfWords(const QString& path) {
 Design relayDesign(int sections) {
     Design design;
     design.kind = "relay";
-    design.impedanceOhm = 10000;
+    design.parameters.set(network::kImpedanceParameter, 10000);
     design.loadOhm = 47000;
     design.capacitancePf = 1000;
-    design.sections = sections;
-    design.stepDb = 0.5L;
+    design.parameters.set(network::kRelaySectionsParameter, sections);
+    design.parameters.set(network::kRelayStepParameter, 0.5L);
     design.series = "E96";
     design.tolerancePercent = 1;
     design.trials = 1000;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/design/design_file.h"
+#include "calc/network/relay.h"
 #include "calc/tolerance_analysis.h"
 #include "tests/designer/file_bytes.h"
 #include "tests/designer/message_box_answer.h"
@@ -92,21 +93,21 @@ Design exportedDesign(const char* name) {
     } else if (which == "ladder") {
         design = toleranceDesign(2000);
         design.kind = "ladder";
-        design.impedanceOhm = 10000;
+        design.parameters.set(network::kImpedanceParameter, 10000);
         design.loadOhm = 47000;
-        design.sourceOhm = 600;
+        design.parameters.set(network::kSourceParameter, 600);
         design.capacitancePf = 1000;
-        design.mute = true;
-        design.rounding = "pair";
+        design.parameters.set(network::kMuteParameter, true);
+        design.parameters.setChoice(network::kRoundingParameter, "pair");
     } else if (which == "relay") {
         design = toleranceDesign(2000);
         design.kind = "relay";
-        design.impedanceOhm = 10000;
+        design.parameters.set(network::kImpedanceParameter, 10000);
         design.loadOhm = 47000;
-        design.sections = 6;
-        design.stepDb = 0.5L;
-        design.contactOhm = 0.1L;
-        design.rounding = "search";
+        design.parameters.set(network::kRelaySectionsParameter, 6);
+        design.parameters.set(network::kRelayStepParameter, 0.5L);
+        design.parameters.set(network::kRelayContactParameter, 0.1L);
+        design.parameters.setChoice(network::kRoundingParameter, "search");
     }
     return design;
 }

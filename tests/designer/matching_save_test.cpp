@@ -143,7 +143,7 @@ void MatchingSaveTest::aFileWithoutMatchingOpensAndIsWrittenUnchanged_data() {
     QTest::addColumn<QByteArray>("version");
     design::Design ladder = test::benchDesign();
     ladder.kind = "ladder";
-    ladder.impedanceOhm = 10000;
+    ladder.parameters.set(network::kImpedanceParameter, 10000);
     QTest::newRow("version 1") << QByteArray::fromStdString(
                                       design::designToText(test::benchDesign()))
                                << QByteArray("1");

@@ -67,14 +67,16 @@ RandomDesign randomDesign(const Kind& kind, BalancedForm form, std::mt19937_64& 
     inputs.common.totalOhm = impedance;
     inputs.common.series = chance(0.5) ? &kE24Series : &kE96Series;
     inputs.common.loadOhm = load;
-    inputs.impedanceOhm = impedance;
-    inputs.sourceOhm = source;
-    inputs.mute = kind.uses(Field::Mute) && chance(0.3);
-    inputs.rounding = kind.roundings()[std::uniform_int_distribution<std::size_t>(
-        0, kind.roundings().size() - 1)(random)];
-    inputs.sections = std::uniform_int_distribution(2, 4)(random);
-    inputs.stepDb = std::round(uniform(0.5L, 3) * 2) / 2;
-    inputs.contactOhm = 0.05L;
+    inputs.parameters.set(kImpedanceParameter, impedance);
+    inputs.parameters.set(kSourceParameter, source);
+    inputs.parameters.set(kMuteParameter, kind.takes(kMuteParameter) && chance(0.3));
+    inputs.parameters.setChoice(
+        kRoundingParameter,
+        roundingName(kind.roundings()[std::uniform_int_distribution<std::size_t>(
+            0, kind.roundings().size() - 1)(random)]));
+    inputs.parameters.set(kRelaySectionsParameter, std::uniform_int_distribution(2, 4)(random));
+    inputs.parameters.set(kRelayStepParameter, std::round(uniform(0.5L, 3) * 2) / 2);
+    inputs.parameters.set(kRelayContactParameter, 0.05L);
     if (chance(0.25)) {
         inputs.twoPart = TwoPartRule{};
     }

@@ -52,15 +52,6 @@ std::string optionText(const char* option) {
     return text;
 }
 
-struct KindOptions {
-    network::Field field;
-    const char* option;
-};
-
-const KindOptions kNeededOptions[] = {{network::Field::Impedance, "--impedance"},
-                                      {network::Field::Sections, "--sections"},
-                                      {network::Field::StepDb, "--step-db"}};
-
 TEST(ManPage, EveryKindHasASynopsisLineWithTheOptionsItNeeds) {
     const std::vector<std::string> lines = synopsisLines(manPage());
     for (const network::Kind* kind : network::kinds()) {
@@ -76,10 +67,11 @@ TEST(ManPage, EveryKindHasASynopsisLineWithTheOptionsItNeeds) {
             }
         }
         ASSERT_NE(line, nullptr) << "no synopsis line for --kind " << name;
-        for (const KindOptions& needed : kNeededOptions) {
-            if (kind->uses(needed.field)) {
-                EXPECT_NE(line->find(optionText(needed.option)), std::string::npos)
-                    << name << " needs " << needed.option << ":\n"
+        for (const network::Parameter& row : kind->parameters()) {
+            if (row.required) {
+                EXPECT_NE(line->find(optionText(std::string(row.option).c_str())),
+                          std::string::npos)
+                    << name << " needs " << row.option << ":\n"
                     << *line;
             }
         }

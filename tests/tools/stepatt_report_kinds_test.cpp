@@ -2,6 +2,7 @@
 // The report tool's kinds of attenuator: what each writes, and the combinations it refuses.
 #include "calc/design/design_limits.h"
 #include "calc/design/extended_text.h"
+#include "calc/network/relay.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/text_lines.h"
 #include "tests/tools/tool_run.h"
@@ -396,13 +397,13 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"impedance",
                   {"--kind", "ladder", "--csv", "5", "2"},
                   "--impedance",
-                  kLimits.impedanceOhm,
+                  design::numberRange(network::kImpedanceParameter),
                   "ohms"},
         // A source above 0, from the least; 0 (ideal) is the default.
         LimitCase{"source",
                   {"--kind", "shunt", "--impedance", "10k", "5", "2"},
                   "--source",
-                  {kLimits.leastSourceOhm, kLimits.sourceOhm.highest},
+                  design::kRealSourceOhm,
                   "ohms",
                   "0 or from 0.000001 to 1000000"},
         LimitCase{"capacitance",
@@ -413,12 +414,12 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"contact",
                   {"--kind", "relay", "--impedance", "10k", "--sections", "3", "--step-db", "1"},
                   "--contact",
-                  kLimits.contactOhm,
+                  design::numberRange(network::kRelayContactParameter),
                   "ohms"},
         LimitCase{"step_db",
                   {"--kind", "relay", "--impedance", "10k", "--sections", "3"},
                   "--step-db",
-                  kLimits.stepDb,
+                  design::numberRange(network::kRelayStepParameter),
                   "dB"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -84,7 +84,7 @@ TEST(MatchingFile, KeepsAListWithoutAnAssignment) {
 TEST(MatchingFile, WritesADesignWithoutMatchingAsBefore) {
     design::Design ladder = toleratedDesign();
     ladder.kind = "ladder";
-    ladder.impedanceOhm = 10000;
+    ladder.parameters.set(network::kImpedanceParameter, 10000);
     for (const design::Design& design : {toleratedDesign(), ladder}) {
         const MatchedDesign plain{design, {}};
         EXPECT_EQ(matchedDesignToText(plain), design::designToText(design));
@@ -236,9 +236,9 @@ MatchedDesign largestMatchedDesign(const std::string& label) {
     MatchedDesign largest;
     design::Design& design = largest.design;
     design.kind = "ladder";
-    design.impedanceOhm = 10000;
+    design.parameters.set(network::kImpedanceParameter, 10000);
     design.law = design::EqualSteps{int(design::kDesignLimits.positions.highest), 0.05L};
-    design.mute = true;
+    design.parameters.set(network::kMuteParameter, true);
     design.tolerancePercent = 1;
     const design::DesignAnalysis analysis = design::analyseDesign(design);
     EXPECT_TRUE(analysis.complete()) << analysis.failure();

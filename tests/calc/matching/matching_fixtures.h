@@ -5,6 +5,7 @@
 #include "calc/matching/matching.h"
 #include "calc/network/kind.h"
 #include "calc/network/network.h"
+#include "calc/network/relay.h"
 #include "calc/series_table.h"
 
 #include <algorithm>
@@ -58,11 +59,11 @@ struct TestDesign {
         inputs.common.series = series;
         inputs.common.loadOhm = loadOhm;
         inputs.common.decimalMark = ".";
-        inputs.impedanceOhm = impedanceOhm;
-        inputs.sourceOhm = sourceOhm;
-        inputs.mute = mute;
-        inputs.sections = sections;
-        inputs.stepDb = 1;
+        inputs.parameters.set(network::kImpedanceParameter, impedanceOhm);
+        inputs.parameters.set(network::kSourceParameter, sourceOhm);
+        inputs.parameters.set(network::kMuteParameter, mute);
+        inputs.parameters.set(network::kRelaySectionsParameter, sections);
+        inputs.parameters.set(network::kRelayStepParameter, 1);
         return kind->design(inputs);
     }
     network::Surroundings surroundings() const { return {loadOhm, sourceOhm}; }

@@ -60,12 +60,12 @@ TEST_P(BalancedLegs, EqualLegsGiveTheDesignForHalfTheLoadAndSource) {
     if (half.common.loadOhm) {
         *half.common.loadOhm /= 2;
     }
-    half.sourceOhm /= 2;
+    half.parameters.set(kSourceParameter, sourceOhmOf(half) / 2);
     const std::unique_ptr<Network> leg = small.kind->design(half);
     const std::unique_ptr<BalancedNetwork> balanced =
         designBalanced(*small.kind, inputs, {BalancedForm::Legs, std::nullopt});
     const Surroundings differential = small.surroundings();
-    const Surroundings legSurroundings{half.common.loadOhm, half.sourceOhm};
+    const Surroundings legSurroundings{half.common.loadOhm, sourceOhmOf(half)};
 
     const std::size_t n = leg->parts().size();
     ASSERT_EQ(balanced->parts().size(), 2 * n);
@@ -180,8 +180,8 @@ TEST(BalancedHDesign, HalvesAreSeriesValuesAndEqualHalvesGiveTheDifferentialLeve
         for (const Rounding rounding : kind->roundings()) {
             const std::vector<long double> taps{0, 2, 5, 11, 19};
             test::Inputs inputs(taps, 10000, 68000.0L, 300);
-            inputs.inputs.rounding = rounding;
-            inputs.inputs.mute = true;
+            inputs.inputs.parameters.setChoice(kRoundingParameter, roundingName(rounding));
+            inputs.inputs.parameters.set(kMuteParameter, true);
             const std::unique_ptr<BalancedNetwork> h =
                 designBalanced(*kind, inputs.inputs, {BalancedForm::H, std::nullopt});
             for (const Part& part : h->parts()) {
@@ -211,7 +211,7 @@ TEST(BalancedHDesign, HalvesAreSeriesValuesAndEqualHalvesGiveTheDifferentialLeve
 TEST(BalancedHDesign, PairRoundingKeepsBothHalvesOfAPositionEqual) {
     const std::vector<long double> taps{0, 1.5, 3.7, 7, 13, 22, 31};
     test::Inputs inputs(taps, 20000, 150000.0L);
-    inputs.inputs.rounding = Rounding::Pair;
+    inputs.inputs.parameters.setChoice(kRoundingParameter, roundingName(Rounding::Pair));
     const std::unique_ptr<BalancedNetwork> h =
         designBalanced(ladderKind(), inputs.inputs, {BalancedForm::H, std::nullopt});
     for (std::size_t i = 0; i < h->parts().size(); ++i) {
@@ -270,9 +270,9 @@ TEST_P(BalancedMonteCarlo, CmrrAgreesWithThePlainModelOnAnyNumberOfThreads) {
     test::Inputs inputs(taps, 4700, 47000.0L, 200);
     inputs.inputs.common.totalOhm = 10000;
     inputs.inputs.common.series = &kE96Series;
-    inputs.inputs.sections = 2;
-    inputs.inputs.stepDb = 4;
-    inputs.inputs.contactOhm = 0.05L;
+    inputs.inputs.parameters.set(kRelaySectionsParameter, 2);
+    inputs.inputs.parameters.set(kRelayStepParameter, 4);
+    inputs.inputs.parameters.set(kRelayContactParameter, 0.05L);
     const std::unique_ptr<BalancedNetwork> network =
         designBalanced(*param.kind, inputs.inputs, {param.form, param.commonModeOhm});
     const Surroundings surroundings{47000.0L, 200};
@@ -336,8 +336,8 @@ TEST_P(BalancedRefuses, WithAMessageNamingWhatIsWrong) {
     const std::vector<long double> taps{0, 6};
     test::Inputs inputs(taps, 10000, param.loadOhm);
     inputs.inputs.common.totalOhm = 10000;
-    inputs.inputs.sections = 2;
-    inputs.inputs.stepDb = 3;
+    inputs.inputs.parameters.set(kRelaySectionsParameter, 2);
+    inputs.inputs.parameters.set(kRelayStepParameter, 3);
     try {
         designBalanced(*param.kind, inputs.inputs, {param.form, param.commonModeOhm});
         ADD_FAILURE() << "no error";

@@ -42,7 +42,7 @@ struct Request {
         stage.inputs.common.series = &series;
         stage.inputs.common.decimalMark = ".";
         stage.inputs.common.totalOhm = ohm;
-        stage.inputs.impedanceOhm = ohm;
+        stage.inputs.parameters.set(kImpedanceParameter, ohm);
     }
 };
 
@@ -278,13 +278,13 @@ TEST(Cascade, DesignedForEachOtherUntilNoValueChanges) {
             .outputOhm;
     NetworkInputs fineInputs = inputs.fine.inputs;
     fineInputs.common.loadOhm = 47000;
-    fineInputs.sourceOhm = thevenin;
+    fineInputs.parameters.set(kSourceParameter, thevenin);
     EXPECT_EQ(shuntKind().design(fineInputs)->standardOhm(), cascade->fine().standardOhm());
     const Network& fine = cascade->fine();
     NetworkInputs coarseInputs = inputs.coarse.inputs;
     coarseInputs.common.loadOhm =
         fine.evaluate(fine.positionCount() - 1, fine.standardOhm(), {47000, thevenin}).inputOhm;
-    coarseInputs.sourceOhm = 600;
+    coarseInputs.parameters.set(kSourceParameter, 600);
     EXPECT_EQ(ladderKind().design(coarseInputs)->standardOhm(), coarse.standardOhm());
 }
 
@@ -339,7 +339,7 @@ TEST(Cascade, EachKindsOutputImpedancesInDoubleAreItsLevels) {
         inputs.common.decimalMark = ".";
         inputs.common.totalOhm = 10000;
         inputs.common.loadOhm = 47000;
-        inputs.impedanceOhm = 10000;
+        inputs.parameters.set(kImpedanceParameter, 10000);
         const std::unique_ptr<Network> network = kind->design(inputs);
         std::vector<double> values;
         for (const long double ohm : network->standardOhm()) {
@@ -367,7 +367,7 @@ struct RefusedCase {
     const Kind* fine;
     std::vector<long double> fineTaps;
     Stage stage;
-    Field field;
+    std::string_view field;
     std::vector<std::string> words; // the message names these
 };
 
@@ -380,7 +380,7 @@ TEST(Cascade, RefusesWhatItCannotBuild) {
          &ladderKind(),
          equalSteps(6, 1),
          Stage::Coarse,
-         Field::Law,
+         fieldKey(Field::Law),
          {"the coarse stage", "at least one"}},
         {"relay as the coarse stage",
          &relayKind(),
@@ -389,7 +389,7 @@ TEST(Cascade, RefusesWhatItCannotBuild) {
          &ladderKind(),
          equalSteps(6, 1),
          Stage::Coarse,
-         Field::Law,
+         fieldKey(Field::Law),
          {"the coarse stage", "relay"}},
         {"relay as the fine stage",
          &ladderKind(),
@@ -398,7 +398,7 @@ TEST(Cascade, RefusesWhatItCannotBuild) {
          &relayKind(),
          {0, 1},
          Stage::Fine,
-         Field::Law,
+         fieldKey(Field::Law),
          {"the fine stage", "relay"}},
         {"too many positions",
          &ladderKind(),
@@ -407,7 +407,7 @@ TEST(Cascade, RefusesWhatItCannotBuild) {
          &ladderKind(),
          equalSteps(30, 0.05L),
          Stage::Coarse,
-         Field::Law,
+         fieldKey(Field::Law),
          {"40", "30", "1200", "1000"}},
         {"coarse ladder at its load",
          &ladderKind(),
@@ -416,7 +416,7 @@ TEST(Cascade, RefusesWhatItCannotBuild) {
          &seriesChainKind(),
          equalSteps(6, 1),
          Stage::Coarse,
-         Field::Impedance,
+         kImpedanceParameter.key,
          {"47000 Ω", "8259.2", "fine stage's input impedance"}},
     };
     for (const RefusedCase& c : cases) {
@@ -436,13 +436,13 @@ TEST(Cascade, RefusesWhatItCannotBuild) {
     }
     Request muted(shuntKind(), equalSteps(3, 6), 10000, shuntKind(), equalSteps(3, 1), 10000,
                   std::nullopt);
-    muted.inputs.fine.inputs.mute = true;
+    muted.inputs.fine.inputs.parameters.set(kMuteParameter, true);
     try {
         (void)designCascade(muted.inputs);
         ADD_FAILURE() << "designed";
     } catch (const StageError& error) {
         EXPECT_EQ(error.stage(), Stage::Fine);
-        EXPECT_EQ(error.field(), Field::Mute);
+        EXPECT_EQ(error.field(), kMuteParameter.key);
     }
 }
 

@@ -75,7 +75,7 @@ TEST(LadderKind, PairRoundingKeepsTheInputWithinTwoPercentAndBeatsNearestWhereIt
     Inputs in({0, 1, 2, 3, 4, 5, 6, 8, 10, 14, 20, 30, 40}, 10000, 47000.0L);
     in.inputs.common.series = &kE12Series;
     const LadderNetwork nearest(in.inputs);
-    in.inputs.rounding = Rounding::Pair;
+    in.inputs.parameters.setChoice(kRoundingParameter, roundingName(Rounding::Pair));
     const LadderNetwork pairs(in.inputs);
     ASSERT_TRUE(pairs.pairCount().has_value());
     EXPECT_EQ(pairs.pairCount()->pairs + pairs.pairCount()->nearest, 12);

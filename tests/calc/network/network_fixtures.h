@@ -3,6 +3,7 @@
 
 #include "calc/network/kind.h"
 #include "calc/network/network.h"
+#include "calc/network/relay.h"
 
 #include <cmath>
 #include <memory>
@@ -35,9 +36,9 @@ struct Inputs {
         inputs.common.law = TapLaw{taps};
         inputs.common.series = &kE24Series;
         inputs.common.loadOhm = load;
-        inputs.impedanceOhm = impedance;
-        inputs.sourceOhm = source;
-        inputs.mute = mute;
+        inputs.parameters.set(kImpedanceParameter, impedance);
+        inputs.parameters.set(kSourceParameter, source);
+        inputs.parameters.set(kMuteParameter, mute);
     }
 };
 
@@ -60,11 +61,11 @@ struct SmallDesign {
         inputs.common.law = TapLaw{taps};
         inputs.common.series = &kE24Series;
         inputs.common.loadOhm = load;
-        inputs.impedanceOhm = impedance;
-        inputs.sourceOhm = source;
-        inputs.sections = 3;
-        inputs.stepDb = taps[1];
-        inputs.contactOhm = 0.05L;
+        inputs.parameters.set(kImpedanceParameter, impedance);
+        inputs.parameters.set(kSourceParameter, source);
+        inputs.parameters.set(kRelaySectionsParameter, 3);
+        inputs.parameters.set(kRelayStepParameter, taps[1]);
+        inputs.parameters.set(kRelayContactParameter, 0.05L);
         inputs.twoPart = twoPart;
         return inputs;
     }

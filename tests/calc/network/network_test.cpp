@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The worst case of every kind against a search over every corner of the parts' bands, and what
 // each network hands its tables of its own make-up.
+#include "calc/network/relay.h"
 #include "network_fixtures.h"
 
 #include <algorithm>
@@ -76,7 +77,7 @@ TEST_P(OwnMakeUp, ARunOfResistorsIsEveryPartByStep) {
 TEST_P(OwnMakeUp, SwitchedSectionsHoldEveryPartOnce) {
     const std::unique_ptr<Network> network = GetParam().design();
     const std::optional<SwitchedSections> switched = network->switchedSections();
-    ASSERT_EQ(switched.has_value(), GetParam().kind->uses(Field::Sections));
+    ASSERT_EQ(switched.has_value(), GetParam().kind->takes(kRelaySectionsParameter));
     if (!switched) {
         return;
     }

@@ -22,16 +22,16 @@ NetworkInputs relayInputs(int sections, long double stepDb, long double z,
     NetworkInputs inputs;
     inputs.common.series = &series;
     inputs.common.loadOhm = load;
-    inputs.impedanceOhm = z;
-    inputs.sections = sections;
-    inputs.stepDb = stepDb;
+    inputs.parameters.set(kImpedanceParameter, z);
+    inputs.parameters.set(kRelaySectionsParameter, sections);
+    inputs.parameters.set(kRelayStepParameter, stepDb);
     return inputs;
 }
 
 // Two sections of 6 and 12 dB at 1 kOhm, no load, 1 Ohm contacts: k = 0.501187 and 0.251189.
 TEST(RelayKind, TwoSectionsWorkedByHand) {
     NetworkInputs inputs = relayInputs(2, 6, 1000, std::nullopt);
-    inputs.contactOhm = 1;
+    inputs.parameters.set(kRelayContactParameter, 1);
     const RelayNetwork relay(inputs);
     const long double k0 = std::pow(10.0L, -6.0L / 20);
     const long double k1 = std::pow(10.0L, -12.0L / 20);
@@ -123,11 +123,11 @@ TEST(RelaySearch, FindsTheOptimumOfSmallDesignsAndNeverDoesWorseThanNearest) {
             random() % 3 == 0 ? std::nullopt : std::optional(z * (2 + random() % 20));
         const SeriesTable& table = *series[random() % series.size()];
         NetworkInputs inputs = relayInputs(sections, step, z, load, table);
-        inputs.sourceOhm = random() % 2 ? 0 : 100;
-        inputs.contactOhm = random() % 2 ? 0 : 0.05L;
-        const Surroundings surroundings{load, inputs.sourceOhm};
+        inputs.parameters.set(kSourceParameter, random() % 2 ? 0 : 100);
+        inputs.parameters.set(kRelayContactParameter, random() % 2 ? 0 : 0.05L);
+        const Surroundings surroundings{load, sourceOhmOf(inputs)};
         const RelayNetwork nearest(inputs);
-        inputs.rounding = Rounding::Search;
+        inputs.parameters.setChoice(kRoundingParameter, roundingName(Rounding::Search));
         const RelayNetwork searched(inputs);
         ASSERT_TRUE(searched.search().has_value());
         const RelayNetwork::SearchReport& report = *searched.search();
@@ -147,9 +147,9 @@ TEST(RelaySearch, FindsTheOptimumOfSmallDesignsAndNeverDoesWorseThanNearest) {
 TEST(RelaySearch, FindsTheOptimumWithTheContactsOfEveryCombination) {
     for (const long double contact : {0.2L, 1.0L, 5.0L}) {
         NetworkInputs inputs = relayInputs(5, 0.5L, 10000, std::nullopt, kE96Series);
-        inputs.contactOhm = contact;
+        inputs.parameters.set(kRelayContactParameter, contact);
         const RelayNetwork nearest(inputs);
-        inputs.rounding = Rounding::Search;
+        inputs.parameters.setChoice(kRoundingParameter, roundingName(Rounding::Search));
         const RelayNetwork searched(inputs);
         EXPECT_NEAR(searched.search()->chosenWorstDb,
                     optimum(nearest, kE96Series, {std::nullopt, 0}), 1e-9L)
@@ -160,7 +160,7 @@ TEST(RelaySearch, FindsTheOptimumWithTheContactsOfEveryCombination) {
 // Beyond eight sections the coordinate search still never does worse than the nearest values.
 TEST(RelaySearch, TheCoordinateSearchOfTenSections) {
     NetworkInputs inputs = relayInputs(10, 0.25L, 10000, 47000.0L, kE96Series);
-    inputs.rounding = Rounding::Search;
+    inputs.parameters.setChoice(kRoundingParameter, roundingName(Rounding::Search));
     const RelayNetwork relay(inputs);
     ASSERT_TRUE(relay.search().has_value());
     EXPECT_FALSE(relay.search()->exhaustive);
@@ -170,7 +170,7 @@ TEST(RelaySearch, TheCoordinateSearchOfTenSections) {
 
 TEST(RelayKind, GainsInDoubleAgreeWithTheLevels) {
     NetworkInputs inputs = relayInputs(6, 1, 4700, 100000.0L, kE96Series);
-    inputs.contactOhm = 0.1L;
+    inputs.parameters.set(kRelayContactParameter, 0.1L);
     const RelayNetwork relay(inputs);
     const Surroundings surroundings{100000.0L, 220};
     const std::vector<long double> values = relay.standardOhm();
@@ -189,9 +189,9 @@ TEST(RelayKind, GainsInDoubleAgreeWithTheLevels) {
 // The parts' tolerance is all but nil, so the contacts make the whole band.
 TEST(RelayContacts, TheWorstCaseTakesEachClosedContactAnywhereInItsSpread) {
     NetworkInputs inputs = relayInputs(1, 6, 10000, std::nullopt);
-    inputs.contactOhm = 0.1L;
+    inputs.parameters.set(kRelayContactParameter, 0.1L);
     const RelayNetwork fresh(inputs);
-    inputs.contactSpreadOhm = 10;
+    inputs.parameters.set(kRelayContactSpreadParameter, 10);
     const RelayNetwork worn(inputs);
     const Surroundings surroundings{std::nullopt, 0};
     const long double tolerance = 1e-12L;
@@ -221,10 +221,10 @@ TEST(RelayContacts, TheWorstCaseTakesEachClosedContactAnywhereInItsSpread) {
 // spread the Monte Carlo draws the parts alone, as it always has.
 TEST(RelayContacts, TheMonteCarloDrawsEachClosedContactWithinItsSpread) {
     NetworkInputs inputs = relayInputs(2, 6, 1000, std::nullopt);
-    inputs.contactOhm = 0.1L;
+    inputs.parameters.set(kRelayContactParameter, 0.1L);
     const RelayNetwork fresh(inputs);
     EXPECT_TRUE(fresh.drawnContacts().empty());
-    inputs.contactSpreadOhm = 20;
+    inputs.parameters.set(kRelayContactSpreadParameter, 20);
     const RelayNetwork worn(inputs);
     ASSERT_EQ(worn.drawnContacts().size(), 4u);
     const Surroundings surroundings{std::nullopt, 0};

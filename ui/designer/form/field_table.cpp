@@ -5,10 +5,11 @@
 #include "calc/design/field_text.h"
 #include "calc/design/quoted_text.h"
 #include "calc/network/kind.h"
+#include "calc/network/shared_parameters.h"
 #include "calc/series_table.h"
+#include "ui/designer/form/parameter_field.h"
 #include "ui/designer/form/stepped_field.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -28,7 +29,6 @@ namespace field = design::field;
 constexpr int kTotalDivisions = 1000; // the total steps on a grid of 1 Ω
 constexpr int kTotalStepUnits = 1000; // by 1 kΩ
 constexpr int kTrialsStepUnits = 1000;
-constexpr int kStepDbStepUnits = 10; // by 0.5 dB on the grid of 0.05 dB
 
 QString tr(const char* text) {
     return QCoreApplication::translate("stepatt::DesignFields", text);
@@ -76,6 +76,10 @@ std::function<bool(const Design&)> kindUses(network::Field field) {
     return [field](const Design& design) { return kindOf(design).uses(field); };
 }
 
+std::function<bool(const Design&)> kindTakes(const network::Parameter& row) {
+    return [&row](const Design& design) { return kindOf(design).takes(row); };
+}
+
 // The form's words for a way of rounding.
 QString roundingTitle(network::Rounding rounding) {
     switch (rounding) {
@@ -111,32 +115,9 @@ void offerRoundings(QComboBox* box, const network::Kind& kind, const QString& ch
 using RoundingChoices = std::map<std::string, QString, std::less<>>;
 
 void rememberRounding(RoundingChoices& choices, const Design& design, const QString& rounding) {
-    if (kindOf(design).uses(network::Field::Rounding)) {
+    if (kindOf(design).takes(network::kRoundingParameter)) {
         choices[design.kind] = rounding;
     }
-}
-
-// A resistance typed into `input`, or nothing for no text: what is wrong when the text is not a
-// resistance or is beyond `range`.
-std::optional<QString> readOptionalOhms(QLineEdit* input, const QString& name, std::string_view key,
-                                        const design::NumberRange& range,
-                                        std::optional<long double>& value,
-                                        const FieldContext& context) {
-    const QString text = input->text().trimmed();
-    if (text.isEmpty()) {
-        value.reset();
-        return std::nullopt;
-    }
-    const auto ohms = design::readResistance(toStd(text), context.mark);
-    if (!ohms) {
-        return notANumber(name, text, tr("a resistance such as 47k, 4k7 or 1M"));
-    }
-    value = *ohms;
-    return messageOf(design::checkNumber(key, *ohms, range, context.name));
-}
-
-QString ohmsText(const std::optional<long double>& ohms, const FieldContext& context) {
-    return ohms ? fromStd(design::decimalText(*ohms, context.mark)) : QString();
 }
 
 FormField totalField(QWidget* parent, const QString& mark) {
@@ -439,7 +420,8 @@ FormField kindField(QWidget* parent, QLineEdit* impedance, QComboBox* rounding,
         offerRoundings(rounding, kind,
                        remembered != roundings->end() ? remembered->second
                                                       : rounding->currentData().toString());
-        if (kind.uses(network::Field::Impedance) && impedance->text().trimmed().isEmpty() && last) {
+        if (kind.takes(network::kImpedanceParameter) && impedance->text().trimmed().isEmpty() &&
+            last) {
             const QSignalBlocker blocker(impedance);
             impedance->setText(fromStd(design::decimalText(last->totalKohm * 1000, context.mark)));
         }
@@ -447,170 +429,37 @@ FormField kindField(QWidget* parent, QLineEdit* impedance, QComboBox* rounding,
     return field;
 }
 
-FormField impedanceField(QLineEdit* input) {
-    input->setObjectName(QStringLiteral("impedance"));
-    input->setPlaceholderText(tr("10k, 4k7, 1M"));
-    input->setToolTip(tr("The input impedance of a ladder or relay attenuator; the series "
-                         "resistor of a shunt attenuator"));
-    FormField field{.key = field::kImpedanceOhm,
-                    .label = tr("&Impedance"),
-                    .name = tr("Impedance"),
-                    .input = input};
-    field.usedBy = kindUses(network::Field::Impedance);
-    field.read = [input, name = field.name](Design& design, const FieldContext& context) {
-        return readOptionalOhms(input, name, field::kImpedanceOhm, kDesignLimits.impedanceOhm,
-                                design.impedanceOhm, context);
-    };
-    field.write = [input](const Design& design, const FieldContext& context) {
-        input->setText(ohmsText(design.impedanceOhm, context));
-    };
-    return field;
-}
-
-FormField muteField(QWidget* parent) {
-    auto* input = new QCheckBox(parent);
-    input->setObjectName(QStringLiteral("mute"));
-    input->setToolTip(tr("One more position below the deepest, with no output at all"));
-    FormField field{.key = field::kMute, .label = tr("&Mute"), .name = tr("Mute"), .input = input};
-    field.typed = false;
-    field.usedBy = kindUses(network::Field::Mute);
-    field.read = [input](Design& design, const FieldContext&) {
-        design.mute = input->isChecked();
-        return std::optional<QString>();
-    };
-    field.write = [input](const Design& design, const FieldContext&) {
-        input->setChecked(design.mute);
-    };
-    return field;
-}
-
-FormField sectionsField(QWidget* parent) {
-    auto* input = new SteppedField(parent);
-    input->setObjectName(QStringLiteral("sections"));
-    input->setStepping(1, 1, static_cast<long double>(kDesignLimits.sections.lowest),
-                       static_cast<long double>(kDesignLimits.sections.highest));
-    input->setToolTip(tr("The relay attenuator's sections, one relay each"));
-    FormField field{
-        .key = field::kSections, .label = tr("Sectio&ns"), .name = tr("Sections"), .input = input};
-    field.usedBy = kindUses(network::Field::Sections);
-    field.read = [input, name = field.name](Design& design, const FieldContext& context) {
-        const auto value = design::readWholeNumber(toStd(input->text()));
-        if (!value) {
-            return std::optional(notANumber(name, input->text(), tr("a whole number")));
-        }
-        if (auto problem = design::checkCount(field::kSections, *value, kDesignLimits.sections,
-                                              context.name)) {
-            return messageOf(problem);
-        }
-        design.sections = static_cast<int>(*value);
-        return std::optional<QString>();
-    };
-    field.write = [input](const Design& design, const FieldContext&) {
-        input->setFieldText(QString::number(design.sections));
-    };
-    return field;
-}
-
-FormField stepDbField(QWidget* parent, const QString& mark) {
-    auto* input = new SteppedField(parent);
-    input->setObjectName(QStringLiteral("stepDb"));
-    input->setStepping(kDesignLimits.dbPerStepDivisions, kStepDbStepUnits,
-                       kDesignLimits.stepDb.lowest, kDesignLimits.stepDb.highest);
-    input->setDecimalMark(mark);
-    input->setToolTip(tr("The finest section's attenuation: the step between two codes"));
-    FormField field{.key = field::kStepDb,
-                    .label = tr("Step si&ze"),
-                    .name = tr("Step size"),
-                    .input = input,
-                    .unit = QStringLiteral("dB")};
-    field.usedBy = kindUses(network::Field::StepDb);
-    field.read = [input, name = field.name](Design& design, const FieldContext& context) {
-        const auto value = design::readDecimal(toStd(input->text()), context.mark);
-        if (!value) {
-            return std::optional(notANumber(name, input->text(), tr("a number")));
-        }
-        design.stepDb = *value;
-        return messageOf(
-            design::checkNumber(field::kStepDb, *value, kDesignLimits.stepDb, context.name));
-    };
-    field.write = [input](const Design& design, const FieldContext& context) {
-        input->setFieldText(fromStd(design::decimalText(design.stepDb, context.mark)));
-    };
-    return field;
-}
-
-FormField contactField(QWidget* parent) {
-    auto* input = new QLineEdit(parent);
-    input->setObjectName(QStringLiteral("contact"));
-    input->setPlaceholderText(tr("0"));
-    input->setToolTip(tr("The resistance of a closed relay contact"));
-    FormField field{.key = field::kContactOhm,
-                    .label = tr("Rela&y contact"),
-                    .name = tr("Relay contact"),
-                    .input = input,
-                    .unit = QStringLiteral("Ω")};
-    field.usedBy = kindUses(network::Field::Contact);
-    field.read = [input, name = field.name](Design& design, const FieldContext& context) {
-        std::optional<long double> ohms;
-        auto problem = readOptionalOhms(input, name, field::kContactOhm, kDesignLimits.contactOhm,
-                                        ohms, context);
-        design.contactOhm = ohms.value_or(0);
-        return problem;
-    };
-    field.write = [input](const Design& design, const FieldContext& context) {
-        input->setText(design.contactOhm != 0
-                           ? fromStd(design::decimalText(design.contactOhm, context.mark))
-                           : QString());
-    };
-    return field;
-}
-
-FormField contactSpreadField(QWidget* parent) {
-    auto* input = new QLineEdit(parent);
-    input->setObjectName(QStringLiteral("contactSpread"));
-    input->setPlaceholderText(tr("0"));
-    input->setToolTip(tr("How far above the relay contact a closed contact of a worn or mixed "
-                         "batch of relays may read: the worst case, the Monte Carlo and the "
-                         "check sheet take each closed contact anywhere up to it"));
-    FormField field{.key = field::kContactSpreadOhm,
-                    .label = tr("Worn e&xtra"),
-                    .name = tr("Contact spread"),
-                    .input = input,
-                    .unit = QStringLiteral("Ω")};
-    field.usedBy = kindUses(network::Field::Contact);
-    field.read = [input, name = field.name](Design& design, const FieldContext& context) {
-        std::optional<long double> ohms;
-        auto problem = readOptionalOhms(input, name, field::kContactSpreadOhm,
-                                        kDesignLimits.contactOhm, ohms, context);
-        design.contactSpreadOhm = ohms.value_or(0);
-        return problem;
-    };
-    field.write = [input](const Design& design, const FieldContext& context) {
-        input->setText(design.contactSpreadOhm != 0
-                           ? fromStd(design::decimalText(design.contactSpreadOhm, context.mark))
-                           : QString());
-    };
-    return field;
-}
-
+// The rounding's row, its choices those of the design's kind, each remembered for its kind.
 FormField roundingField(QComboBox* input, std::shared_ptr<RoundingChoices> roundings) {
-    input->setObjectName(QStringLiteral("rounding"));
-    FormField field{
-        .key = field::kRounding, .label = tr("Roundin&g"), .name = tr("Rounding"), .input = input};
+    const network::Parameter& row = network::kRoundingParameter;
+    input->setObjectName(viewOf(row.widgetName));
+    FormField field{.key = row.key,
+                    .label = tr(std::string(row.label).c_str()),
+                    .name = tr(std::string(row.name).c_str()),
+                    .input = input};
     field.typed = false;
-    field.usedBy = kindUses(network::Field::Rounding);
-    field.read = [input, roundings](Design& design, const FieldContext&) {
-        design.rounding = toStd(input->currentData().toString());
+    field.usedBy = kindTakes(row);
+    field.read = [input, roundings, &row](Design& design, const FieldContext&) {
+        design.parameters.setChoice(row, toStd(input->currentData().toString()));
         rememberRounding(*roundings, design, input->currentData().toString());
         return std::optional<QString>();
     };
     // A design given (opened, undone to) holds the rounding each kind starts from.
-    field.write = [input, roundings](const Design& design, const FieldContext&) {
-        offerRoundings(input, kindOf(design), fromStd(design.rounding), true);
+    field.write = [input, roundings, &row](const Design& design, const FieldContext&) {
+        const QString rounding = fromStd(design.parameters.choice(row));
+        offerRoundings(input, kindOf(design), rounding, true);
         roundings->clear();
-        rememberRounding(*roundings, design, fromStd(design.rounding));
+        rememberRounding(*roundings, design, rounding);
     };
     return field;
+}
+
+// Where the rows of a kind's own go in the form: every row but those the form places beside the
+// common fields (the impedance beside the total, the rounding beside the series, the source
+// beside the load).
+bool placedByKind(const network::Parameter* row) {
+    return row != &network::kImpedanceParameter && row != &network::kRoundingParameter &&
+           row != &network::kSourceParameter;
 }
 
 // Empty for single values; a threshold makes each value that errs by more than it two parts.
@@ -644,31 +493,6 @@ FormField twoPartField(QWidget* parent, const QString& mark) {
     field.write = [input](const Design& design, const FieldContext& context) {
         input->setText(design.twoPartAbovePercent
                            ? fromStd(design::decimalText(*design.twoPartAbovePercent, context.mark))
-                           : QString());
-    };
-    return field;
-}
-
-FormField sourceField(QWidget* parent) {
-    auto* input = new QLineEdit(parent);
-    input->setObjectName(QStringLiteral("source"));
-    input->setPlaceholderText(tr("0 (100, 1k, 4k7)"));
-    input->setClearButtonEnabled(true);
-    input->setToolTip(tr("The output impedance of the stage that drives the attenuator"));
-    FormField field{
-        .key = field::kSourceOhm, .label = tr("So&urce"), .name = tr("Source"), .input = input};
-    field.usedBy = kindUses(network::Field::Source);
-    field.read = [input, name = field.name](Design& design, const FieldContext& context) {
-        std::optional<long double> ohms;
-        auto problem = readOptionalOhms(input, name, field::kSourceOhm, kDesignLimits.sourceOhm,
-                                        ohms, context);
-        design.sourceOhm = ohms.value_or(0);
-        // A resistance read is checked as the design file's source is: 0 or from the least.
-        return ohms ? messageOf(design::checkSource(*ohms, context.name)) : problem;
-    };
-    field.write = [input](const Design& design, const FieldContext& context) {
-        input->setText(design.sourceOhm != 0
-                           ? fromStd(design::decimalText(design.sourceOhm, context.mark))
                            : QString());
     };
     return field;
@@ -722,21 +546,21 @@ std::vector<FormField> designFields(QWidget* parent, const QString& mark) {
     std::vector<FormField> fields;
     fields.push_back(kindField(parent, impedance, rounding, roundings));
     fields.push_back(totalField(parent, mark));
-    fields.push_back(impedanceField(impedance));
+    fields.push_back(parameterField(network::kImpedanceParameter, parent, mark, impedance));
     fields.push_back(lawField(parent, taps));
     fields.push_back(positionsField(parent));
     fields.push_back(dbPerStepField(parent, mark));
     fields.push_back(tapsField(taps, mark));
-    fields.push_back(muteField(parent));
-    fields.push_back(sectionsField(parent));
-    fields.push_back(stepDbField(parent, mark));
-    fields.push_back(contactField(parent));
-    fields.push_back(contactSpreadField(parent));
+    for (const network::Parameter* row : network::everyKindParameter()) {
+        if (placedByKind(row)) {
+            fields.push_back(parameterField(*row, parent, mark));
+        }
+    }
     fields.push_back(seriesField(parent));
     fields.push_back(roundingField(rounding, roundings));
     fields.push_back(twoPartField(parent, mark));
     fields.push_back(loadField(parent));
-    fields.push_back(sourceField(parent));
+    fields.push_back(parameterField(network::kSourceParameter, parent, mark));
     fields.push_back(capacitanceField(parent));
     fields.push_back(toleranceField(parent, mark));
     fields.push_back(trialsField(parent));

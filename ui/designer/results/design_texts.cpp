@@ -4,6 +4,8 @@
 #include "calc/design/field_text.h"
 #include "calc/design/value_text.h"
 #include "calc/network/kind.h"
+#include "calc/network/relay.h"
+#include "calc/network/shared_parameters.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -113,29 +115,35 @@ QString inputsText(const design::Design& design, const QLocale& locale) {
     if (kind->uses(network::Field::Total)) {
         parts << decimal(design.totalKohm, locale) + QStringLiteral(" kΩ");
     }
-    if (kind->uses(network::Field::Impedance) && design.impedanceOhm) {
-        parts << builder(*design.impedanceOhm);
+    const network::ParameterValues& values = design.parameters;
+    const std::optional<long double> impedance =
+        values.optionalDecimal(network::kImpedanceParameter);
+    if (kind->takes(network::kImpedanceParameter) && impedance) {
+        parts << builder(*impedance);
     }
     if (kind->uses(network::Field::Law)) {
         parts << lawText(design, locale);
     }
-    if (kind->uses(network::Field::Mute) && design.mute) {
+    if (kind->takes(network::kMuteParameter) && values.flag(network::kMuteParameter)) {
         parts << tr("mute");
     }
-    if (kind->uses(network::Field::Sections)) {
-        parts
-            << tr("%1 sections of %2 dB").arg(design.sections).arg(decimal(design.stepDb, locale));
+    if (kind->takes(network::kRelaySectionsParameter)) {
+        parts << tr("%1 sections of %2 dB")
+                     .arg(values.wholeNumber(network::kRelaySectionsParameter))
+                     .arg(decimal(values.decimal(network::kRelayStepParameter), locale));
     }
-    if (kind->uses(network::Field::Contact) && design.contactOhm != 0) {
-        parts << tr("contacts %1 Ω").arg(decimal(design.contactOhm, locale));
+    const long double contact = values.decimal(network::kRelayContactParameter);
+    if (kind->takes(network::kRelayContactParameter) && contact != 0) {
+        parts << tr("contacts %1 Ω").arg(decimal(contact, locale));
     }
     parts << QString::fromStdString(design.series);
-    if (kind->uses(network::Field::Rounding) && design.rounding != "nearest") {
-        parts << tr("rounding %1").arg(QString::fromStdString(design.rounding));
+    const std::string rounding = values.choice(network::kRoundingParameter);
+    if (kind->takes(network::kRoundingParameter) && rounding != "nearest") {
+        parts << tr("rounding %1").arg(QString::fromStdString(rounding));
     }
     parts << (design.loadOhm ? tr("load %1").arg(builder(*design.loadOhm)) : tr("no load"));
-    if (design.sourceOhm != 0) {
-        parts << tr("source %1").arg(builder(design.sourceOhm));
+    if (const long double source = values.decimal(network::kSourceParameter); source != 0) {
+        parts << tr("source %1").arg(builder(source));
     }
     if (design.capacitancePf) {
         parts << tr("%1 pF").arg(decimal(*design.capacitancePf, locale));
