@@ -123,7 +123,8 @@ void RankWindow::narrowBySelection(double lowRank, double highRank) {
 // window, or over the values where it is open. One pass over the values when it is closed.
 void RankWindow::countIntoBins() {
     const bool open = !std::isfinite(m_low) || !std::isfinite(m_high);
-    if (open) {
+    const bool everyValue = m_low == -kInfinity && m_high == kInfinity;
+    if (open && !everyValue) {
         dropOutside();
     }
     m_bins.clear();

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/design/design_check.h"
 #include "calc/design/design_file.h"
+#include "calc/design/design_limits.h"
+#include "calc/design/extended_text.h"
+#include "calc/design/quoted_text.h"
 #include "calc/network/relay.h"
 #include "calc/series_table.h"
 #include "tests/support/same_bits.h"
@@ -954,6 +957,107 @@ TEST(DesignFile, APathIsShownWithItsControlCharactersEscaped) {
     EXPECT_EQ(errorOf(readDesignFile(folder / "missing\xc2\x9b\x9b.stepatt")),
               folder.string() + "/missing\\u009b\\x9b.stepatt: No such file or directory");
     std::filesystem::remove_all(folder);
+}
+
+} // namespace
+} // namespace stepatt::design
+
+namespace stepatt::design {
+namespace {
+
+// The text of `design` with the member `key` holding `json` instead.
+std::string withMember(const Design& design, std::string_view key, const std::string& json) {
+    std::string text = designToText(design);
+    const std::string member = "\"" + std::string(key) + "\": ";
+    const std::size_t at = text.find(member);
+    EXPECT_NE(at, std::string::npos) << key;
+    const std::size_t from = at + member.size();
+    const std::size_t end = text.find_first_of(",\n", from);
+    return text.replace(from, end - from, json);
+}
+
+struct BadMember {
+    std::string json;
+    std::string message; // after the key
+};
+
+// What no row of its type takes, each with the reader's words for it.
+std::vector<BadMember> badMembers(const network::Parameter& row) {
+    const std::string key(row.key);
+    const std::string range = parameterRangeText(row);
+    switch (row.type) {
+    case network::ParameterType::WholeNumber: {
+        const std::string above = shortestText(row.range.highest + 1);
+        return {{above, " is " + above + "; it must be " + range},
+                {"1.5", " must be a whole number, not 1.5"},
+                {"\"6\"", " must be a whole number, not \"6\""}};
+    }
+    case network::ParameterType::Flag:
+        return {{"\"yes\"", " must be true or false, not \"yes\""},
+                {"null", " must be true or false, not null"}};
+    case network::ParameterType::Choice:
+        return {{"\"round\"", " is \"round\"; it must be " +
+                                  network::choicesText(
+                                      row, [](std::string_view name) { return quotedText(name); })},
+                {"1", " must be a string, not 1"}};
+    case network::ParameterType::Decimal:
+        break;
+    }
+    const std::string above = shortestText(row.range.highest * 2);
+    std::vector<BadMember> bad{
+        {above, " is " + above + "; it must be " + range},
+        {"\"1k\"",
+         std::string(" must be a number") + (row.noneAllowed ? " or null" : "") + ", not \"1k\""}};
+    if (!row.noneAllowed) {
+        bad.push_back({"null", " must be a number, not null"});
+    }
+    return bad;
+}
+
+// Every kind's parameter is read by its row: a bad value of each, whatever the design's kind, is
+// refused naming the key and what it must be.
+TEST(DesignFile, RefusesABadValueOfEveryParameterNamingItsKeyAndLimit) {
+    Design relay;
+    relay.kind = "relay";
+    relay.parameters.set(network::kImpedanceParameter, 10000);
+    relay.parameters.set(network::kRelayContactSpreadParameter, 0.5L); // every member written
+    for (const char* kind : {"series", "relay"}) {
+        relay.kind = kind;
+        for (const network::Parameter* row : network::everyKindParameter()) {
+            for (const BadMember& bad : badMembers(*row)) {
+                SCOPED_TRACE(std::string(kind) + ": " + std::string(row->key) + " " + bad.json);
+                const DesignOrError read = designFromText(withMember(relay, row->key, bad.json));
+                const auto* error = std::get_if<DesignFileError>(&read);
+                ASSERT_NE(error, nullptr);
+                EXPECT_EQ(error->message, std::string(row->key) + bad.message);
+            }
+        }
+    }
+}
+
+// A missing member of a parameter of version 2 is named; one of a later version is its default.
+TEST(DesignFile, NamesAMissingParameterAndTakesALaterOneAsItsDefault) {
+    Design design;
+    design.kind = "ladder";
+    design.parameters.set(network::kImpedanceParameter, 10000);
+    design.twoPartAbovePercent = 1; // version 4
+    const std::string text = designToText(design);
+    ASSERT_EQ(text.find(network::kRelayContactSpreadParameter.key), std::string::npos);
+    EXPECT_EQ(std::get<Design>(designFromText(text)), design);
+    for (const network::Parameter* row : network::everyKindParameter()) {
+        if (row->fileVersion > 2) {
+            continue;
+        }
+        SCOPED_TRACE(std::string(row->key));
+        std::string without = text;
+        const std::size_t at = without.find("  \"" + std::string(row->key) + "\": ");
+        ASSERT_NE(at, std::string::npos);
+        without.erase(at, without.find('\n', at) + 1 - at);
+        const DesignOrError read = designFromText(without);
+        ASSERT_TRUE(std::holds_alternative<DesignFileError>(read));
+        EXPECT_EQ(std::get<DesignFileError>(read).message,
+                  "missing field " + std::string(row->key));
+    }
 }
 
 } // namespace

@@ -78,6 +78,18 @@ TEST(ManPage, EveryKindHasASynopsisLineWithTheOptionsItNeeds) {
     }
 }
 
+// Each kind's parameter is an entry of the options, its value named as the tool's help names it.
+TEST(ManPage, OptionsListEveryKindsParameterWithItsValue) {
+    const std::string options = section(manPage(), "OPTIONS");
+    for (const network::Parameter* row : network::everyKindParameter()) {
+        std::string entry = optionText(std::string(row->option).c_str());
+        entry = row->valueName.empty()
+                    ? "\n.B " + entry + "\n"
+                    : "\n.BI " + entry + " \" " + std::string(row->valueName) + "\"\n";
+        EXPECT_NE(options.find(entry), std::string::npos) << row->option;
+    }
+}
+
 TEST(ManPage, FilesNamesEveryVersionOfTheDesignFile) {
     const std::string files = section(manPage(), "FILES");
     for (int version = design::kFirstDesignFormatVersion; version <= design::kDesignFormatVersion;
