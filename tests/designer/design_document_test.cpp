@@ -113,6 +113,9 @@ void DesignDocumentTest::anEditAnalysesTheNewDesignAndMarksItModified() {
     // The same design again is no change.
     document.edit(withTotal(47), "Total");
     QCOMPARE(designs.size(), 1);
+    // A design given as a whole.
+    document.replaceDesign(withTotal(22));
+    QCOMPARE(document.undoStack()->undoText(), QStringLiteral("Set Design"));
 }
 
 void DesignDocumentTest::undoAndRedoFollowTheEdits_data() {
@@ -133,6 +136,15 @@ void DesignDocumentTest::undoAndRedoFollowTheEdits_data() {
         d.edit(withTotal(47), "Total");
         d.edit(withSeries(withTotal(47), "E96"), "Series");
     }) << 2 << withTotal(47);
+    // A design given as a whole (the form set from a file) is a step of its own each time.
+    QTest::newRow("design replaced twice") << Step([](DesignDocument& d) {
+        d.replaceDesign(withTotal(4));
+        d.replaceDesign(withTotal(47));
+    }) << 2 << withTotal(4);
+    QTest::newRow("typed after a replaced design") << Step([](DesignDocument& d) {
+        d.replaceDesign(withTotal(4));
+        d.edit(withTotal(47), "Design");
+    }) << 2 << withTotal(4);
     // After an undo, what is typed is a step of its own.
     QTest::newRow("typed after an undo") << Step([](DesignDocument& d) {
         d.edit(withTotal(47), "Total");
