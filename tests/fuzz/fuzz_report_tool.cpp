@@ -6,7 +6,8 @@
 // stand, exactly when it does not end with 0, and then with nothing on the standard output
 // but the JSON that carries the message. Every figure of the positions' CSV is a number; within
 // the designer's limits infinite only where the physics is: a roll-off of an output of 0 ohms,
-// the input of an open position without a load, a mute position's level (the series chain's
+// the input of an open position without a load, a mute position's level, a balanced design's
+// CMRR where nothing turns common mode into signal (the series chain's
 // window-rule TOTAL STEPS DB_TEXT also give a chain whose resistors cancel to 0 ohms, whose
 // levels and output impedances are infinite). A long chain and a long Monte Carlo are cut short
 // (STEPS to kMaxSteps, the trials to kMaxTrials), so that one input stays well below a second.
@@ -116,6 +117,7 @@ std::optional<std::string> figureNotANumber(std::string_view csv, bool anyInfini
             const bool infinite = fields[i] == "inf" || fields[i] == "-inf";
             const bool physical = anyInfinity || header[i] == "rolloff_hz" ||
                                   (header[i] == "input_ohm" && fields[i] == "inf") ||
+                                  (header[i] == "cmrr_p95_db" && fields[i] == "inf") ||
                                   (header[i].ends_with("_db") && fields[i] == "-inf");
             // A window-rule chain follows the window's arithmetic: a negative total with steps
             // below 0 dB leaves its levels undefined, as the window's report shows them.

@@ -355,6 +355,10 @@ def report_tool_seeds():
          "1k", "--kind", "shunt", "--impedance", "10k", "--spice", "2,3", "4", "1"],
         ["--coarse", "series", "--coarse-steps", "3", "--coarse-db", "6", "--coarse-total", "1",
          "--parts", "--json", "10", "5", "1"],
+        ["--kind", "ladder", "--impedance", "10k", "--load", "100k", "--balanced", "h",
+         "--common-mode", "inf", "--tolerance", "1", "--csv", "5", "3"],
+        ["--balanced", "legs", "--load", "47k", "--source", "600", "--common-mode", "30k",
+         "--tolerance", "0.5", "--json", "10", "5", "2"],
     ]
     return ["\0".join(arguments).encode() for arguments in lists]
 
