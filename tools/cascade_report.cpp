@@ -52,7 +52,9 @@ ExportInputs coarseExport(const Options& options, const network::NetworkInputs& 
     } else {
         out.law = ExportedUniformLaw{*coarse.steps, *coarse.dbText};
     }
-    out.impedanceOhm = coarse.impedanceOhm;
+    if (coarse.impedanceOhm) {
+        out.parameters.set(network::kImpedanceParameter, *coarse.impedanceOhm);
+    }
     out.decimalMark = options.decimalMark;
     return out;
 }

@@ -18,7 +18,6 @@
 #include "calc/matching/matching_file.h"
 #include "calc/network/network_inputs.h"
 #include "calc/network/physical_network.h"
-#include "calc/network/relay.h"
 #include "tools/cascade_report.h"
 #include "tools/report_arguments.h"
 #include "tools/report_help.h"
@@ -143,25 +142,9 @@ stepatt::ExportInputs argumentsExport(const Options& options) {
         out.tolerance = stepatt::ExportedTolerance{
             *options.tolerancePercent, settings->trials, settings->seed, {}};
     }
-    const stepatt::network::ParameterValues& given = options.parameters;
-    const auto givenDecimal = [&](const stepatt::network::Parameter& row) {
-        return given.holds(row.key) ? given.optionalDecimal(row) : std::nullopt;
-    };
-    out.impedanceOhm = givenDecimal(stepatt::network::kImpedanceParameter);
-    out.sourceOhm = givenDecimal(stepatt::network::kSourceParameter);
+    out.parameters = options.parameters;
     out.capacitancePf = options.capacitancePf;
-    out.mute = given.flag(stepatt::network::kMuteParameter);
-    if (kind.takes(stepatt::network::kRoundingParameter)) {
-        out.rounding = given.choice(stepatt::network::kRoundingParameter);
-    }
     out.noise = options.noise;
-    const stepatt::network::Parameter& sections = stepatt::network::kRelaySectionsParameter;
-    if (given.holds(sections.key)) {
-        out.sections = static_cast<int>(given.wholeNumber(sections));
-    }
-    out.stepDb = givenDecimal(stepatt::network::kRelayStepParameter);
-    out.contactOhm = givenDecimal(stepatt::network::kRelayContactParameter);
-    out.contactSpreadOhm = givenDecimal(stepatt::network::kRelayContactSpreadParameter);
     return out;
 }
 

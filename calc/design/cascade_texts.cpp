@@ -5,6 +5,7 @@
 #include "calc/design/network_texts.h"
 #include "calc/design/optional_columns.h"
 #include "calc/network/ladder.h"
+#include "calc/network/shared_parameters.h"
 #include "calc/text/number_text.h"
 
 #include <cmath>
@@ -77,8 +78,8 @@ Json jsonStage(const ExportInputs& inputs, const network::Network& network) {
     Json json;
     json["kind"] = inputs.kind;
     json["law"] = jsonLaw(inputs);
-    if (inputs.impedanceOhm) {
-        json["impedance_ohm"] = jsonNumber(inputs.impedanceOhm);
+    if (const auto impedance = inputs.given(stepatt::network::kImpedanceParameter)) {
+        json["impedance_ohm"] = jsonNumber(impedance);
     } else {
         json["total_ohm"] = jsonNumber(inputs.totalOhm);
     }
@@ -192,8 +193,9 @@ std::string stageLine(Stage stage, const ExportInputs& inputs, const network::Ne
                       std::string_view mark) {
     std::string text = stage == Stage::Coarse ? "Coarse stage: " : "Fine stage: ";
     text += inputs.kind + ", " + std::to_string(network.positionCount()) + " positions, ";
-    text += inputs.impedanceOhm ? "impedance " + GeneralText(*inputs.impedanceOhm, mark) + " Ω"
-                                : "total " + GeneralText(inputs.totalOhm, mark) + " Ω";
+    const auto impedance = inputs.given(stepatt::network::kImpedanceParameter);
+    text += impedance ? "impedance " + GeneralText(*impedance, mark) + " Ω"
+                      : "total " + GeneralText(inputs.totalOhm, mark) + " Ω";
     return text + '\n';
 }
 
@@ -254,7 +256,8 @@ std::string cascadeJson(const CascadeExport& inputs, const WorkedCascade& cascad
     document["kind"] = "cascade";
     document["series"] = fine.series;
     document["load_ohm"] = jsonNumber(fine.loadOhm);
-    document["source_ohm"] = jsonNumber(fine.sourceOhm.value_or(0));
+    document["source_ohm"] =
+        jsonNumber(fine.parameters.decimal(stepatt::network::kSourceParameter));
     document["capacitance_pf"] = jsonNumber(fine.capacitancePf);
     document["decimal_mark"] = fine.decimalMark;
     if (fine.tolerance) {

@@ -3,6 +3,7 @@
 
 #include "calc/design/csv_text.h"
 #include "calc/design/export_numbers.h"
+#include "calc/network/shared_parameters.h"
 
 namespace stepatt {
 namespace {
@@ -191,8 +192,8 @@ std::string chainJson(const ChainExport& chain) {
     document["load_ohm"] = chain.loadOhm ? jsonNumber(*chain.loadOhm) : nullptr;
     document["law"] = jsonLaw(chain.law);
     document["decimal_mark"] = chain.decimalMark;
-    if (chain.sourceOhm) {
-        document["source_ohm"] = jsonNumber(*chain.sourceOhm);
+    if (const auto source = chain.given(network::kSourceParameter)) {
+        document["source_ohm"] = jsonNumber(*source);
     }
     if (chain.capacitancePf) {
         document["capacitance_pf"] = jsonNumber(*chain.capacitancePf);

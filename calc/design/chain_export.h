@@ -4,6 +4,7 @@
 #include "calc/chain_physics.h"
 #include "calc/chain_row.h"
 #include "calc/design/unbuyable_parts.h"
+#include "calc/network/parameter.h"
 #include "calc/tolerance_analysis.h"
 
 #include <cstdint>
@@ -38,7 +39,7 @@ struct ExportedTolerance {
     std::vector<TapTolerance> taps; // one per resistor, by step
 };
 
-// The inputs of a run as the writers name them; the kinds' fields and the noise column only
+// The inputs of a run as the writers name them; the kind's parameters and the noise column only
 // where they were given or asked for.
 struct ExportInputs {
     std::string kind = "series";
@@ -48,16 +49,16 @@ struct ExportInputs {
     ExportedLaw law;
     std::string decimalMark = ".";
     std::optional<ExportedTolerance> tolerance;
-    std::optional<long double> impedanceOhm;
-    std::optional<long double> sourceOhm;
+    // The kind's parameters given: by the tool's options, or as the design holds them for its
+    // kind (a resistance that is 0 by default only where it is not 0).
+    network::ParameterValues parameters;
     std::optional<long double> capacitancePf;
-    bool mute = false;
-    std::optional<std::string> rounding;
     bool noise = false; // the noise_uv column
-    std::optional<int> sections;
-    std::optional<long double> stepDb;
-    std::optional<long double> contactOhm;
-    std::optional<long double> contactSpreadOhm;
+
+    // The decimal `row` was given, if it was.
+    std::optional<long double> given(const network::Parameter& row) const {
+        return parameters.holds(row.key) ? parameters.optionalDecimal(row) : std::nullopt;
+    }
 };
 
 // A series chain's run and its inputs.

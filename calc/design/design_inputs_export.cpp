@@ -4,7 +4,6 @@
 #include "calc/design/design_kinds.h"
 #include "calc/design/design_pipeline.h"
 #include "calc/design/extended_text.h"
-#include "calc/network/relay.h"
 
 namespace stepatt::design {
 
@@ -23,26 +22,14 @@ ExportInputs designInputsExport(const Design& design) {
     if (design.tolerancePercent) {
         out.tolerance = ExportedTolerance{*design.tolerancePercent, design.trials, design.seed, {}};
     }
-    const network::ParameterValues& values = design.parameters;
-    if (kind->takes(network::kImpedanceParameter)) {
-        out.impedanceOhm = values.optionalDecimal(network::kImpedanceParameter);
-    }
-    if (values.decimal(network::kSourceParameter) != 0) {
-        out.sourceOhm = values.decimal(network::kSourceParameter);
-    }
-    out.capacitancePf = design.capacitancePf;
-    out.mute = values.flag(network::kMuteParameter);
-    if (kind->takes(network::kRoundingParameter)) {
-        out.rounding = values.choice(network::kRoundingParameter);
-    }
-    if (kind->takes(network::kRelaySectionsParameter)) {
-        out.sections = static_cast<int>(values.wholeNumber(network::kRelaySectionsParameter));
-        out.stepDb = values.decimal(network::kRelayStepParameter);
-        out.contactOhm = values.decimal(network::kRelayContactParameter);
-        if (values.decimal(network::kRelayContactSpreadParameter) != 0) {
-            out.contactSpreadOhm = values.decimal(network::kRelayContactSpreadParameter);
+    for (const network::Parameter& row : kind->parameters()) {
+        const network::ParameterValue value = design.parameters.value(row);
+        const auto* number = std::get_if<long double>(&value);
+        if (!(number && *number == 0 && row.defaultNumber == 0)) {
+            out.parameters.set(row, value);
         }
     }
+    out.capacitancePf = design.capacitancePf;
     return out;
 }
 

@@ -5,6 +5,7 @@
 #include "calc/design/network_texts.h"
 #include "calc/design/optional_columns.h"
 #include "calc/design/relay_codes.h"
+#include "calc/network/relay.h"
 #include "calc/text/number_text.h"
 
 #include <algorithm>
@@ -276,18 +277,19 @@ public:
                      const std::optional<std::string>& error) const override {
         const Relay relay = relayOf(design);
         const CodeSteps steps = codeSteps(design.analysis.positions);
-        Json document{{"kind", inputs.kind},
-                      {"series", inputs.series},
-                      {"impedance_ohm", jsonNumber(inputs.impedanceOhm)},
-                      {"load_ohm", jsonNumber(inputs.loadOhm)},
-                      {"source_ohm", jsonNumber(inputs.sourceOhm.value_or(0))},
-                      {"capacitance_pf", jsonNumber(inputs.capacitancePf)},
-                      {"sections", relay.sections()},
-                      {"step_db", jsonNumber(relay.switched.stepDb)},
-                      {"contact_ohm", jsonNumber(relay.switched.contactOhm)},
-                      {"rounding", inputs.rounding.value_or("nearest")}};
-        if (inputs.contactSpreadOhm) {
-            document["contact_spread_ohm"] = jsonNumber(*inputs.contactSpreadOhm);
+        Json document{
+            {"kind", inputs.kind},
+            {"series", inputs.series},
+            {"impedance_ohm", jsonNumber(inputs.given(network::kImpedanceParameter))},
+            {"load_ohm", jsonNumber(inputs.loadOhm)},
+            {"source_ohm", jsonNumber(inputs.parameters.decimal(network::kSourceParameter))},
+            {"capacitance_pf", jsonNumber(inputs.capacitancePf)},
+            {"sections", relay.sections()},
+            {"step_db", jsonNumber(relay.switched.stepDb)},
+            {"contact_ohm", jsonNumber(relay.switched.contactOhm)},
+            {"rounding", inputs.parameters.choice(network::kRoundingParameter)}};
+        if (const auto spread = inputs.given(network::kRelayContactSpreadParameter)) {
+            document["contact_spread_ohm"] = jsonNumber(*spread);
         }
         if (inputs.tolerance) {
             document["tolerance_percent"] = jsonNumber(inputs.tolerance->percent);

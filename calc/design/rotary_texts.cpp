@@ -5,6 +5,7 @@
 #include "calc/design/export_numbers.h"
 #include "calc/design/network_texts.h"
 #include "calc/design/optional_columns.h"
+#include "calc/network/shared_parameters.h"
 #include "calc/text/number_text.h"
 
 #include <cmath>
@@ -64,9 +65,9 @@ Json jsonInputs(const ExportInputs& inputs) {
     Json json;
     json["kind"] = inputs.kind;
     json["series"] = inputs.series;
-    json["impedance_ohm"] = jsonNumber(inputs.impedanceOhm);
+    json["impedance_ohm"] = jsonNumber(inputs.given(network::kImpedanceParameter));
     json["load_ohm"] = jsonNumber(inputs.loadOhm);
-    json["source_ohm"] = jsonNumber(inputs.sourceOhm.value_or(0));
+    json["source_ohm"] = jsonNumber(inputs.parameters.decimal(network::kSourceParameter));
     json["capacitance_pf"] = jsonNumber(inputs.capacitancePf);
     if (const auto* taps = std::get_if<std::vector<long double>>(&inputs.law)) {
         json["law"] = {{"kind", "taps"}, {"taps_db", Json::array()}};
@@ -78,8 +79,8 @@ Json jsonInputs(const ExportInputs& inputs) {
         json["law"] = {
             {"kind", "uniform"}, {"steps", uniform.steps}, {"db_per_step_text", uniform.dbText}};
     }
-    json["mute"] = inputs.mute;
-    json["rounding"] = inputs.rounding.value_or("nearest");
+    json["mute"] = inputs.parameters.flag(network::kMuteParameter);
+    json["rounding"] = inputs.parameters.choice(network::kRoundingParameter);
     json["decimal_mark"] = inputs.decimalMark;
     if (inputs.tolerance) {
         json["tolerance_percent"] = jsonNumber(inputs.tolerance->percent);

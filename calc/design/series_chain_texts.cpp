@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/design/series_chain_texts.h"
 
+#include "calc/network/shared_parameters.h"
 #include "calc/report_lines.h"
 #include "calc/text/number_text.h"
 
@@ -45,7 +46,7 @@ public:
             (!design.analysis.tolerance.empty() || design.analysis.positions.empty())) {
             text += toleranceLines(design.analysis.summary, inputs.decimalMark);
         }
-        if (inputs.sourceOhm && complete) {
+        if (inputs.given(network::kSourceParameter) && complete) {
             text += "Insertion loss: " +
                     FixedText(0 - design.analysis.summary.referenceDb, 3, inputs.decimalMark) +
                     " dB\n";
@@ -85,7 +86,7 @@ ChainExport chainExport(const ExportInputs& inputs, const WorkedDesign& design) 
         }
         out.maxErrorPercent = run.maxErrorPercent;
         out.factTotalOhm = run.factTotalOhm;
-        if (inputs.sourceOhm) {
+        if (inputs.given(network::kSourceParameter)) {
             out.insertionLossDb = 0 - design.analysis.summary.referenceDb;
         }
         out.unbuyable = design.unbuyable;
