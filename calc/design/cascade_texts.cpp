@@ -4,6 +4,7 @@
 #include "calc/design/export_numbers.h"
 #include "calc/design/network_texts.h"
 #include "calc/design/optional_columns.h"
+#include "calc/design/tolerance_texts.h"
 #include "calc/network/ladder.h"
 #include "calc/network/shared_parameters.h"
 #include "calc/text/number_text.h"
@@ -100,29 +101,24 @@ Json jsonStage(const ExportInputs& inputs, const network::Network& network) {
     return json;
 }
 
-Json jsonPosition(const ExportInputs& inputs, const WorkedCascade& worked, std::size_t position) {
+// The table of combined positions: the coarse and fine stage's positions, the levels and
+// impedances, and the columns every network has.
+std::vector<ExportColumn> positionColumns(const ExportInputs& inputs, const WorkedCascade& worked) {
     const Cascade& cascade = *worked.cascade;
-    const network::PositionFigures& figures = worked.design.analysis.positions[position];
-    Json json;
-    json["coarse"] = coarseNumber(cascade, position);
-    json["fine"] = fineNumber(cascade, position);
-    json["target_db"] = jsonNumber(figures.targetDb);
-    json["actual_db"] = jsonNumber(figures.level.actualDb);
-    json["deviation_db"] = jsonNumber(figures.deviationDb);
-    json["input_ohm"] = jsonNumber(figures.level.inputOhm);
-    json["output_ohm"] = jsonNumber(figures.level.outputOhm);
-    json["noise_uv"] = jsonNumber(figures.noiseUv);
-    if (inputs.capacitancePf) {
-        json["rolloff_hz"] = jsonNumber(figures.rolloffHz);
-    }
-    if (worked.design.tolerance) {
-        const TapTolerance* tap = toleranceOf(worked.design, position);
-        json["worst_low_db"] = tap ? jsonNumber(tap->worstLowDb) : Json();
-        json["worst_high_db"] = tap ? jsonNumber(tap->worstHighDb) : Json();
-        json["spread_p95_db"] = tap ? jsonNumber(tap->spreadP95Db) : Json();
-        json["match_p95_db"] = tap ? jsonNumber(tap->matchP95Db) : Json();
-    }
-    return json;
+    const WorkedDesign& design = worked.design;
+    std::vector<ExportColumn> columns{
+        {"coarse", [&cascade](std::size_t p) { return std::to_string(coarseNumber(cascade, p)); },
+         [&cascade](std::size_t p) { return Json(coarseNumber(cascade, p)); }},
+        {"fine", [&cascade](std::size_t p) { return std::to_string(fineNumber(cascade, p)); },
+         [&cascade](std::size_t p) { return Json(fineNumber(cascade, p)); }},
+        figureColumn("target_db", design, [](const auto& f) { return f.targetDb; }),
+        figureColumn("actual_db", design, [](const auto& f) { return f.level.actualDb; }),
+        figureColumn("deviation_db", design, [](const auto& f) { return f.deviationDb; }),
+        figureColumn("input_ohm", design, [](const auto& f) { return f.level.inputOhm; }),
+        figureColumn("output_ohm", design, [](const auto& f) { return f.level.outputOhm; }),
+    };
+    addOptionalColumns(columns, inputs, design);
+    return columns;
 }
 
 std::string seamsName(network::Seams seams) {
@@ -163,9 +159,7 @@ Json jsonSummary(const WorkedCascade& worked) {
     json["max_input_ohm"] = jsonNumber(figures.maxInputOhm);
     json["max_output_ohm"] = jsonNumber(figures.maxOutputOhm);
     if (worked.design.tolerance) {
-        json["worst_below_db"] = jsonNumber(figures.worstBelowDb);
-        json["worst_above_db"] = jsonNumber(figures.worstAboveDb);
-        json["worst_match_db"] = jsonNumber(figures.worstMatchDb);
+        addWorstCaseJson(json, figures);
     }
     const network::PartsComparison& parts = worked.parts;
     json["single_switch_positions"] = parts.singlePositions;
@@ -211,21 +205,7 @@ std::string partsText(const WorkedCascade& worked, std::string_view mark) {
 } // namespace
 
 std::string cascadeCsv(const CascadeExport& inputs, const WorkedCascade& cascade) {
-    const WorkedDesign& design = cascade.design;
-    std::string text(kCascadeCsvColumns);
-    text += optionalCsvHeader(inputs.fine, design) + '\n';
-    for (std::size_t p = 0; p < cascade.cascade->positionCount(); ++p) {
-        const network::PositionFigures& figures = design.analysis.positions[p];
-        text += std::to_string(coarseNumber(*cascade.cascade, p)) + ',' +
-                std::to_string(fineNumber(*cascade.cascade, p));
-        for (const long double value :
-             {figures.targetDb, figures.level.actualDb, figures.deviationDb, figures.level.inputOhm,
-              figures.level.outputOhm}) {
-            text += ',' + csvNumber(value);
-        }
-        text += optionalCsvFigures(inputs.fine, design, p) + '\n';
-    }
-    return text;
+    return csvTable(positionColumns(inputs.fine, cascade), cascade.cascade->positionCount());
 }
 
 std::string cascadePartsCsv(const WorkedCascade& cascade) {
@@ -261,16 +241,12 @@ std::string cascadeJson(const CascadeExport& inputs, const WorkedCascade& cascad
     document["capacitance_pf"] = jsonNumber(fine.capacitancePf);
     document["decimal_mark"] = fine.decimalMark;
     if (fine.tolerance) {
-        document["tolerance_percent"] = jsonNumber(fine.tolerance->percent);
-        document["trials"] = fine.tolerance->trials;
-        document["seed"] = fine.tolerance->seed;
+        addToleranceInputsJson(document, *fine.tolerance);
     }
     document["coarse"] = jsonStage(inputs.coarse, cascade.cascade->coarse());
     document["fine"] = jsonStage(fine, cascade.cascade->fine());
-    document["positions"] = Json::array();
-    for (std::size_t p = 0; p < cascade.cascade->positionCount(); ++p) {
-        document["positions"].push_back(jsonPosition(fine, cascade, p));
-    }
+    document["positions"] =
+        jsonTable(positionColumns(fine, cascade), cascade.cascade->positionCount());
     document["summary"] = jsonSummary(cascade);
     if (error) {
         document["error"] = *error;
@@ -349,10 +325,7 @@ std::string cascadeReport(const CascadeExport& inputs, const WorkedCascade& casc
     text += interactionLine(cascade, mark) + '\n' + partsComparisonLine(cascade.parts) + '\n';
     const network::NetworkSummary& summary = cascade.design.analysis.summary;
     if (cascade.design.tolerance && !cascade.design.analysis.tolerance.empty()) {
-        text += "Worst case: -" + FixedText(std::fabs(summary.worstBelowDb.value_or(0)), 2, mark) +
-                " .. +" + FixedText(summary.worstAboveDb.value_or(0), 2, mark) + " dB\n" +
-                "Channel match: " + FixedText(summary.worstMatchDb.value_or(0), 2, mark) +
-                " dB (95 %)\n";
+        text += worstCaseLines(summary, mark);
     }
     for (const std::string& note : cascade.cascade->notes()) {
         text += note + '\n';

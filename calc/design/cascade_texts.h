@@ -22,8 +22,6 @@ struct CascadeExport {
 // The combined positions, sorted by target, deepest first:
 //   coarse,fine,target_db,actual_db,deviation_db,input_ohm,output_ohm
 // then the optional columns every network's table has (noise_uv, rolloff_hz, the tolerance's).
-inline constexpr std::string_view kCascadeCsvColumns =
-    "coarse,fine,target_db,actual_db,deviation_db,input_ohm,output_ohm";
 std::string cascadeCsv(const CascadeExport& inputs, const WorkedCascade& cascade);
 
 // The parts of both stages: stage,part,role,position,... as any network's parts list, the

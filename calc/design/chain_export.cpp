@@ -2,8 +2,14 @@
 #include "calc/design/chain_export.h"
 
 #include "calc/design/csv_text.h"
+#include "calc/design/export_columns.h"
 #include "calc/design/export_numbers.h"
+#include "calc/design/tolerance_texts.h"
 #include "calc/network/shared_parameters.h"
+
+#include <array>
+#include <utility>
+#include <vector>
 
 namespace stepatt {
 namespace {
@@ -51,40 +57,6 @@ Json jsonLaw(const ExportedLaw& law) {
     return json;
 }
 
-Json jsonRow(const ChainExport& chain, const ChainRow& row) {
-    Json item;
-    item["step"] = row.step;
-    item["desired_ohm"] = jsonNumber(row.desiredOhm);
-    item["standard_ohm"] = jsonNumber(row.standardOhm);
-    item["error_percent"] = jsonNumber(row.errorPercent);
-    item["target_db"] = jsonNumber(row.targetDb);
-    item["tap_db"] = jsonNumber(row.tapDb);
-    if (const Level* level = levelOf(chain, row)) {
-        item["actual_db"] = jsonNumber(level->actualDb);
-        item["output_ohm"] = jsonNumber(level->outputOhm);
-        item["input_ohm"] = jsonNumber(level->inputOhm);
-    } else {
-        // A failed run's row has had its three keys in this order.
-        item["input_ohm"] = nullptr;
-        item["output_ohm"] = nullptr;
-        item["actual_db"] = nullptr;
-    }
-    if (chain.noise) {
-        item["noise_uv"] = jsonNumber(noiseOf(chain, row));
-    }
-    if (chain.capacitancePf) {
-        item["rolloff_hz"] = jsonNumber(rolloffOf(chain, row));
-    }
-    if (chain.tolerance) {
-        const TapTolerance* tap = toleranceOf(chain, row);
-        item["worst_low_db"] = tap ? jsonNumber(tap->worstLowDb) : Json();
-        item["worst_high_db"] = tap ? jsonNumber(tap->worstHighDb) : Json();
-        item["spread_p95_db"] = tap ? jsonNumber(tap->spreadP95Db) : Json();
-        item["match_p95_db"] = tap ? jsonNumber(tap->matchP95Db) : Json();
-    }
-    return item;
-}
-
 // Why the part at the top of a row's resistor cannot be bought; nothing when it can.
 const design::UnbuyablePart* unbuyableOf(const ChainExport& chain, const ChainRow& row) {
     for (const design::UnbuyablePart& part : chain.unbuyable.parts) {
@@ -107,82 +79,105 @@ Json jsonUnbuyable(const ChainExport& chain) {
     return parts;
 }
 
-std::string csvHeader(const ChainExport& chain) {
-    std::string text(kCsvColumns);
-    text += optionalCsvColumns(chain, chain.tolerance.has_value());
-    if (!chain.unbuyable.empty()) {
-        text += ",note";
-    }
-    return text + '\n';
+using design::ExportColumn;
+
+// A value of every row that the run gives, delivered or not.
+ExportColumn rowColumn(std::string name, const ChainExport& chain, long double ChainRow::*field) {
+    return {std::move(name),
+            [&chain, field](std::size_t i) { return csvNumber(chain.rows[i].*field); },
+            [&chain, field](std::size_t i) { return jsonNumber(chain.rows[i].*field); }};
 }
 
-std::string csvRow(const ChainExport& chain, const ChainRow& row) {
-    std::string text = std::to_string(row.step);
-    for (const long double value :
-         {row.desiredOhm, row.standardOhm, row.errorPercent, row.targetDb, row.tapDb}) {
-        text += ',' + csvNumber(value);
+// A figure of the finished chain at a row's tap: empty, or null, where the run failed.
+ExportColumn levelColumn(std::string name, const ChainExport& chain, long double Level::*field) {
+    return {std::move(name),
+            [&chain, field](std::size_t i) {
+                const Level* level = levelOf(chain, chain.rows[i]);
+                return level ? csvNumber(level->*field) : std::string();
+            },
+            [&chain, field](std::size_t i) {
+                const Level* level = levelOf(chain, chain.rows[i]);
+                return level ? jsonNumber(level->*field) : Json();
+            }};
+}
+
+// A figure that is none where the run could not give it.
+ExportColumn optionalColumn(std::string name, const ChainExport& chain,
+                            std::optional<long double> (*figure)(const ChainExport&,
+                                                                 const ChainRow&)) {
+    return {std::move(name),
+            [&chain, figure](std::size_t i) { return csvNumber(figure(chain, chain.rows[i])); },
+            [&chain, figure](std::size_t i) { return jsonNumber(figure(chain, chain.rows[i])); }};
+}
+
+// The three figures of the finished chain. A failed run's JSON rows have had them, null, in
+// the order input, output, actual.
+void addLevelColumns(std::vector<ExportColumn>& columns, const ChainExport& chain) {
+    const std::array<std::pair<const char*, long double Level::*>, 3> figures{
+        {{"actual_db", &Level::actualDb},
+         {"output_ohm", &Level::outputOhm},
+         {"input_ohm", &Level::inputOhm}}};
+    if (!chain.physics.empty()) {
+        for (const auto& [name, field] : figures) {
+            columns.push_back(levelColumn(name, chain, field));
+        }
+        return;
     }
-    if (const Level* level = levelOf(chain, row)) {
-        text += ',' + csvNumber(level->actualDb) + ',' + csvNumber(level->outputOhm) + ',' +
-                csvNumber(level->inputOhm);
-    } else {
-        text += ",,,";
+    for (const auto& [name, field] : figures) {
+        columns.push_back({name, [](std::size_t) { return std::string(); }, nullptr});
     }
-    text += optionalCsvFields(chain, noiseOf(chain, row), rolloffOf(chain, row),
-                              chain.tolerance.has_value(), toleranceOf(chain, row));
+    for (auto figure = figures.rbegin(); figure != figures.rend(); ++figure) {
+        columns.push_back({figure->first, nullptr, [](std::size_t) { return Json(); }});
+    }
+}
+
+// The rows' columns: the resistor's, the tap's figures, the noise and roll-off where asked for,
+// the tolerance's four with a tolerance, and in CSV a note where a part cannot be bought.
+std::vector<ExportColumn> rowColumns(const ChainExport& chain) {
+    std::vector<ExportColumn> columns{
+        {"step", [&chain](std::size_t i) { return std::to_string(chain.rows[i].step); },
+         [&chain](std::size_t i) { return Json(chain.rows[i].step); }},
+        rowColumn("desired_ohm", chain, &ChainRow::desiredOhm),
+        rowColumn("standard_ohm", chain, &ChainRow::standardOhm),
+        rowColumn("error_percent", chain, &ChainRow::errorPercent),
+        rowColumn("target_db", chain, &ChainRow::targetDb),
+        rowColumn("tap_db", chain, &ChainRow::tapDb),
+    };
+    addLevelColumns(columns, chain);
+    if (chain.noise) {
+        columns.push_back(optionalColumn("noise_uv", chain, noiseOf));
+    }
+    if (chain.capacitancePf) {
+        columns.push_back(optionalColumn("rolloff_hz", chain, rolloffOf));
+    }
+    if (chain.tolerance) {
+        design::addToleranceColumns(
+            columns, [&chain](std::size_t i) { return toleranceOf(chain, chain.rows[i]); });
+    }
     if (!chain.unbuyable.empty()) {
-        const design::UnbuyablePart* part = unbuyableOf(chain, row);
-        text += ',';
-        text +=
-            part ? csvText("cannot be bought: " + std::string(design::faultText(part->fault))) : "";
+        columns.push_back({"note",
+                           [&chain](std::size_t i) {
+                               const design::UnbuyablePart* part =
+                                   unbuyableOf(chain, chain.rows[i]);
+                               return part ? csvText("cannot be bought: " +
+                                                     std::string(design::faultText(part->fault)))
+                                           : std::string();
+                           },
+                           nullptr});
     }
-    return text + '\n';
+    return columns;
 }
 
 } // namespace
 
-std::string optionalCsvColumns(const ExportInputs& inputs, bool tolerance) {
-    std::string text;
-    if (inputs.noise) {
-        text += ",noise_uv";
-    }
-    if (inputs.capacitancePf) {
-        text += ",rolloff_hz";
-    }
-    if (tolerance) {
-        text += ',';
-        text += kToleranceCsvColumns;
-    }
-    return text;
-}
-
-std::string optionalCsvFields(const ExportInputs& inputs, const std::optional<long double>& noiseUv,
-                              const std::optional<long double>& rolloffHz, bool tolerance,
-                              const TapTolerance* tap) {
-    std::string text;
-    if (inputs.noise) {
-        text += ',' + csvNumber(noiseUv);
-    }
-    if (inputs.capacitancePf) {
-        text += ',' + csvNumber(rolloffHz);
-    }
-    if (tolerance) {
-        if (tap != nullptr) {
-            text += ',' + csvNumber(tap->worstLowDb) + ',' + csvNumber(tap->worstHighDb) + ',' +
-                    csvNumber(tap->spreadP95Db) + ',' + csvNumber(tap->matchP95Db);
-        } else {
-            text += ",,,,";
-        }
-    }
-    return text;
+void design::addToleranceInputsJson(ExportJson& document, const ExportedTolerance& tolerance) {
+    document["tolerance_percent"] = jsonNumber(tolerance.percent);
+    document["trials"] = tolerance.trials;
+    document["seed"] = tolerance.seed;
 }
 
 std::string chainCsv(const ChainExport& chain) {
-    std::string text = csvHeader(chain);
-    for (const ChainRow& row : chain.rows) {
-        text += csvRow(chain, row);
-    }
-    return text;
+    return design::csvTable(rowColumns(chain), chain.rows.size());
 }
 
 std::string chainJson(const ChainExport& chain) {
@@ -199,14 +194,9 @@ std::string chainJson(const ChainExport& chain) {
         document["capacitance_pf"] = jsonNumber(*chain.capacitancePf);
     }
     if (chain.tolerance) {
-        document["tolerance_percent"] = jsonNumber(chain.tolerance->percent);
-        document["trials"] = chain.tolerance->trials;
-        document["seed"] = chain.tolerance->seed;
+        design::addToleranceInputsJson(document, *chain.tolerance);
     }
-    document["rows"] = Json::array();
-    for (const ChainRow& row : chain.rows) {
-        document["rows"].push_back(jsonRow(chain, row));
-    }
+    document["rows"] = design::jsonTable(rowColumns(chain), chain.rows.size());
     document["max_error_percent"] =
         chain.maxErrorPercent ? jsonNumber(*chain.maxErrorPercent) : Json();
     document["fact_total_ohm"] = chain.factTotalOhm ? jsonNumber(*chain.factTotalOhm) : Json();

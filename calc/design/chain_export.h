@@ -3,6 +3,7 @@
 
 #include "calc/chain_physics.h"
 #include "calc/chain_row.h"
+#include "calc/design/export_numbers.h"
 #include "calc/design/unbuyable_parts.h"
 #include "calc/network/parameter.h"
 #include "calc/tolerance_analysis.h"
@@ -21,8 +22,6 @@ namespace stepatt {
 
 inline constexpr std::string_view kCsvColumns = "step,desired_ohm,standard_ohm,error_percent,"
                                                 "target_db,tap_db,actual_db,output_ohm,input_ohm";
-inline constexpr std::string_view kToleranceCsvColumns =
-    "worst_low_db,worst_high_db,spread_p95_db,match_p95_db";
 
 // Equal steps as the core read them: Steps and the dB-per-step text.
 struct ExportedUniformLaw {
@@ -77,18 +76,14 @@ struct ChainExport : ExportInputs {
 // The header, then a line per row: numbers in C notation, each the shortest text of the value's
 // double (csvNumber); a value the run could not give is empty. noise_uv and rolloff_hz follow
 // when asked for (the noise, a capacitance); with a tolerance the four columns of
-// kToleranceCsvColumns. When a part cannot be bought, a last column "note"
-// says why on its row (and is empty on the others).
+// worst_low_db, worst_high_db, spread_p95_db and match_p95_db. When a part cannot be bought, a
+// last column "note" says why on its row (and is empty on the others).
 std::string chainCsv(const ChainExport& chain);
 
-// The optional columns of a network's CSV table after its own, each with a leading comma:
-// noise_uv with the noise, rolloff_hz with a capacitance, kToleranceCsvColumns with a tolerance.
-std::string optionalCsvColumns(const ExportInputs& inputs, bool tolerance);
-// A row's fields of those columns, in the same order: a figure not there is an empty field, as
-// are the tolerance's four while `tap` is null.
-std::string optionalCsvFields(const ExportInputs& inputs, const std::optional<long double>& noiseUv,
-                              const std::optional<long double>& rolloffHz, bool tolerance,
-                              const TapTolerance* tap);
+namespace design {
+// The inputs' tolerance_percent, trials and seed, as every kind's JSON has them.
+void addToleranceInputsJson(ExportJson& document, const ExportedTolerance& tolerance);
+} // namespace design
 
 // One document: the inputs, "rows" with the CSV's names, "max_error_percent" and
 // "fact_total_ohm", and "error" for a failed run; infinities and NaN are null. With a

@@ -5,6 +5,7 @@
 #include "calc/design/network_texts.h"
 #include "calc/design/optional_columns.h"
 #include "calc/design/relay_codes.h"
+#include "calc/design/tolerance_texts.h"
 #include "calc/network/relay.h"
 #include "calc/text/number_text.h"
 
@@ -34,25 +35,33 @@ Relay relayOf(const WorkedDesign& design) {
     return {*design.network, std::move(*switched)};
 }
 
-std::string csvHeader(const ExportInputs& inputs, const WorkedDesign& design) {
-    std::string text(kRelayCsvColumns);
-    text += optionalCsvHeader(inputs, design);
-    return text + '\n';
-}
-
-std::string csvRow(const ExportInputs& inputs, const WorkedDesign& design, const CodeSteps& steps,
-                   int sections, std::size_t code) {
-    const network::PositionFigures& figures = design.analysis.positions[code];
-    std::string text = std::to_string(code) + ',' + binaryMask(code, sections);
-    for (const long double value :
-         {figures.targetDb, figures.level.actualDb, figures.deviationDb}) {
-        text += ',' + csvNumber(value);
-    }
-    text += ',' + csvNumber(steps.stepDb[code]);
-    text += code == 0 ? "," : (steps.monotonic[code] ? ",yes" : ",no");
-    text += ',' + csvNumber(figures.level.inputOhm) + ',' + csvNumber(figures.level.outputOhm);
-    text += optionalCsvFigures(inputs, design, code);
-    return text + '\n';
+// The table of codes: the code and its masks (the hexadecimal one in JSON only), the levels,
+// the step from the code before and whether it falls, the impedances and the columns every
+// network has.
+std::vector<ExportColumn> codeColumns(const ExportInputs& inputs, const WorkedDesign& design,
+                                      const CodeSteps& steps, int sections) {
+    std::vector<ExportColumn> columns{
+        {"code", [](std::size_t code) { return std::to_string(code); },
+         [](std::size_t code) { return Json(code); }},
+        {"mask", [sections](std::size_t code) { return binaryMask(code, sections); },
+         [sections](std::size_t code) { return Json(binaryMask(code, sections)); }},
+        {"mask_hex", nullptr,
+         [sections](std::size_t code) { return Json(hexMask(code, sections)); }},
+        figureColumn("target_db", design, [](const auto& f) { return f.targetDb; }),
+        figureColumn("actual_db", design, [](const auto& f) { return f.level.actualDb; }),
+        figureColumn("deviation_db", design, [](const auto& f) { return f.deviationDb; }),
+        {"step_db", [&steps](std::size_t code) { return csvNumber(steps.stepDb[code]); },
+         [&steps](std::size_t code) { return jsonNumber(steps.stepDb[code]); }},
+        {"monotonic",
+         [&steps](std::size_t code) {
+             return std::string(code == 0 ? "" : (steps.monotonic[code] ? "yes" : "no"));
+         },
+         [&steps](std::size_t code) { return Json(static_cast<bool>(steps.monotonic[code])); }},
+        figureColumn("input_ohm", design, [](const auto& f) { return f.level.inputOhm; }),
+        figureColumn("output_ohm", design, [](const auto& f) { return f.level.outputOhm; }),
+    };
+    addOptionalColumns(columns, inputs, design);
+    return columns;
 }
 
 Json jsonPart(const network::Part& part) {
@@ -76,33 +85,6 @@ Json jsonSections(const Relay& relay) {
     return sections;
 }
 
-Json jsonCode(const ExportInputs& inputs, const WorkedDesign& design, const CodeSteps& steps,
-              int sections, std::size_t code) {
-    const network::PositionFigures& figures = design.analysis.positions[code];
-    Json json{{"code", code},
-              {"mask", binaryMask(code, sections)},
-              {"mask_hex", hexMask(code, sections)},
-              {"target_db", jsonNumber(figures.targetDb)},
-              {"actual_db", jsonNumber(figures.level.actualDb)},
-              {"deviation_db", jsonNumber(figures.deviationDb)},
-              {"step_db", jsonNumber(steps.stepDb[code])},
-              {"monotonic", static_cast<bool>(steps.monotonic[code])},
-              {"input_ohm", jsonNumber(figures.level.inputOhm)},
-              {"output_ohm", jsonNumber(figures.level.outputOhm)},
-              {"noise_uv", jsonNumber(figures.noiseUv)}};
-    if (inputs.capacitancePf) {
-        json["rolloff_hz"] = jsonNumber(figures.rolloffHz);
-    }
-    if (design.tolerance) {
-        const TapTolerance* tap = toleranceOf(design, code);
-        json["worst_low_db"] = tap ? jsonNumber(tap->worstLowDb) : Json();
-        json["worst_high_db"] = tap ? jsonNumber(tap->worstHighDb) : Json();
-        json["spread_p95_db"] = tap ? jsonNumber(tap->spreadP95Db) : Json();
-        json["match_p95_db"] = tap ? jsonNumber(tap->matchP95Db) : Json();
-    }
-    return json;
-}
-
 Json jsonSummary(const WorkedDesign& design, const Relay& sections, const RelaySummary& relay) {
     const network::NetworkSummary& summary = design.analysis.summary;
     Json json{{"insertion_loss_db", jsonNumber(0 - summary.referenceDb)},
@@ -119,9 +101,7 @@ Json jsonSummary(const WorkedDesign& design, const Relay& sections, const RelayS
         json["search_worst_error_db"] = jsonNumber(search->chosenWorstDb);
     }
     if (design.tolerance) {
-        json["worst_below_db"] = jsonNumber(summary.worstBelowDb);
-        json["worst_above_db"] = jsonNumber(summary.worstAboveDb);
-        json["worst_match_db"] = jsonNumber(summary.worstMatchDb);
+        addWorstCaseJson(json, summary);
     }
     json["notes"] = design.network->notes();
     json["switch"] = std::string(design.kind->networkKind.switchNote());
@@ -203,10 +183,7 @@ std::string reportSummary(const WorkedDesign& design, const RelaySummary& relay,
     }
     text += '\n';
     if (design.tolerance && !design.analysis.tolerance.empty()) {
-        text += "Worst case: -" + FixedText(std::fabs(summary.worstBelowDb.value_or(0)), 2, mark) +
-                " .. +" + FixedText(summary.worstAboveDb.value_or(0), 2, mark) + " dB\n" +
-                "Channel match: " + FixedText(summary.worstMatchDb.value_or(0), 2, mark) +
-                " dB (95 %)\n";
+        text += worstCaseLines(summary, mark);
     }
     for (const std::string& note : design.network->notes()) {
         text += note + '\n';
@@ -266,12 +243,8 @@ public:
     }
     std::string csv(const ExportInputs& inputs, const WorkedDesign& design) const override {
         const CodeSteps steps = codeSteps(design.analysis.positions);
-        const int sections = relayOf(design).sections();
-        std::string text = csvHeader(inputs, design);
-        for (std::size_t code = 0; code < design.analysis.positions.size(); ++code) {
-            text += csvRow(inputs, design, steps, sections, code);
-        }
-        return text;
+        return csvTable(codeColumns(inputs, design, steps, relayOf(design).sections()),
+                        design.analysis.positions.size());
     }
     std::string json(const ExportInputs& inputs, const WorkedDesign& design,
                      const std::optional<std::string>& error) const override {
@@ -292,16 +265,12 @@ public:
             document["contact_spread_ohm"] = jsonNumber(*spread);
         }
         if (inputs.tolerance) {
-            document["tolerance_percent"] = jsonNumber(inputs.tolerance->percent);
-            document["trials"] = inputs.tolerance->trials;
-            document["seed"] = inputs.tolerance->seed;
+            addToleranceInputsJson(document, *inputs.tolerance);
         }
         document["section_table"] = jsonSections(relay);
         document["termination"] = jsonPart(relay.part(relay.switched.terminationPart));
-        document["codes"] = Json::array();
-        for (std::size_t code = 0; code < design.analysis.positions.size(); ++code) {
-            document["codes"].push_back(jsonCode(inputs, design, steps, relay.sections(), code));
-        }
+        document["codes"] = jsonTable(codeColumns(inputs, design, steps, relay.sections()),
+                                      design.analysis.positions.size());
         document["summary"] =
             jsonSummary(design, relay, relaySummary(design.analysis.positions, steps));
         if (!design.unbuyable.empty()) {

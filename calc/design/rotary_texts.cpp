@@ -5,6 +5,7 @@
 #include "calc/design/export_numbers.h"
 #include "calc/design/network_texts.h"
 #include "calc/design/optional_columns.h"
+#include "calc/design/tolerance_texts.h"
 #include "calc/network/shared_parameters.h"
 #include "calc/text/number_text.h"
 
@@ -26,39 +27,55 @@ const UnbuyablePart* unbuyableOf(const WorkedDesign& design, std::size_t positio
     return nullptr;
 }
 
-// A figure without meaning (the deviation of a mute) is left empty.
-std::string figure(long double value) {
-    return std::isnan(value) ? std::string() : csvNumber(value);
+// An arm's resistance at each position as a builder wires it: none where it is open.
+ExportColumn armColumn(std::string name, const network::Network& network, network::Arm arm) {
+    return {std::move(name),
+            [&network, arm](std::size_t p) { return csvNumber(network.armOhm(p, arm)); },
+            [&network, arm](std::size_t p) { return jsonNumber(network.armOhm(p, arm)); }};
 }
 
-std::string header(const ExportInputs& inputs, const WorkedDesign& design) {
-    std::string text(kRotaryCsvColumns);
-    text += optionalCsvHeader(inputs, design);
-    if (!design.unbuyable.empty()) {
-        text += ",note";
-    }
-    return text + '\n';
+// Why a part of a position cannot be bought, in CSV only.
+ExportColumn noteColumn(const WorkedDesign& design) {
+    return {"note",
+            [&design](std::size_t p) {
+                const UnbuyablePart* part = unbuyableOf(design, p);
+                return part ? csvText("cannot be bought: " + part->name + " " +
+                                      std::string(faultText(part->fault)))
+                            : std::string();
+            },
+            nullptr};
 }
 
-std::string row(const ExportInputs& inputs, const WorkedDesign& design, std::size_t position) {
+// The table of positions: the position, the levels and impedances, the arms, the columns every
+// network has, and with parts no shop sells the note.
+std::vector<ExportColumn> positionColumns(const ExportInputs& inputs, const WorkedDesign& design) {
     const network::Network& network = *design.network;
-    const network::PositionFigures& figures = design.analysis.positions[position];
-    std::string text = std::to_string(network.positionNumber(position));
-    for (const long double value : {figures.targetDb, figures.level.actualDb, figures.deviationDb,
-                                    figures.level.inputOhm, figures.level.outputOhm}) {
-        text += ',' + figure(value);
-    }
-    text += ',' + csvNumber(network.armOhm(position, network::Arm::Series));
-    text += ',' + csvNumber(network.armOhm(position, network::Arm::Shunt));
-    text += optionalCsvFigures(inputs, design, position);
+    std::vector<ExportColumn> columns{
+        {std::string(network.positionName()),
+         [&network](std::size_t p) { return std::to_string(network.positionNumber(p)); },
+         [&network](std::size_t p) { return Json(network.positionNumber(p)); }},
+        figureColumn(
+            "target_db", design, [](const auto& f) { return f.targetDb; }, csvMeaningfulFigure),
+        figureColumn(
+            "actual_db", design, [](const auto& f) { return f.level.actualDb; },
+            csvMeaningfulFigure),
+        figureColumn(
+            "deviation_db", design, [](const auto& f) { return f.deviationDb; },
+            csvMeaningfulFigure),
+        figureColumn(
+            "input_ohm", design, [](const auto& f) { return f.level.inputOhm; },
+            csvMeaningfulFigure),
+        figureColumn(
+            "output_ohm", design, [](const auto& f) { return f.level.outputOhm; },
+            csvMeaningfulFigure),
+        armColumn("series_ohm", network, network::Arm::Series),
+        armColumn("shunt_ohm", network, network::Arm::Shunt),
+    };
+    addOptionalColumns(columns, inputs, design);
     if (!design.unbuyable.empty()) {
-        const UnbuyablePart* part = unbuyableOf(design, position);
-        text += ',';
-        text += part ? csvText("cannot be bought: " + part->name + " " +
-                               std::string(faultText(part->fault)))
-                     : "";
+        columns.push_back(noteColumn(design));
     }
-    return text + '\n';
+    return columns;
 }
 
 Json jsonInputs(const ExportInputs& inputs) {
@@ -83,35 +100,7 @@ Json jsonInputs(const ExportInputs& inputs) {
     json["rounding"] = inputs.parameters.choice(network::kRoundingParameter);
     json["decimal_mark"] = inputs.decimalMark;
     if (inputs.tolerance) {
-        json["tolerance_percent"] = jsonNumber(inputs.tolerance->percent);
-        json["trials"] = inputs.tolerance->trials;
-        json["seed"] = inputs.tolerance->seed;
-    }
-    return json;
-}
-
-Json jsonPosition(const ExportInputs& inputs, const WorkedDesign& design, std::size_t position) {
-    const network::Network& network = *design.network;
-    const network::PositionFigures& figures = design.analysis.positions[position];
-    Json json;
-    json[std::string(network.positionName())] = network.positionNumber(position);
-    json["target_db"] = jsonNumber(figures.targetDb);
-    json["actual_db"] = jsonNumber(figures.level.actualDb);
-    json["deviation_db"] = jsonNumber(figures.deviationDb);
-    json["input_ohm"] = jsonNumber(figures.level.inputOhm);
-    json["output_ohm"] = jsonNumber(figures.level.outputOhm);
-    json["series_ohm"] = jsonNumber(network.armOhm(position, network::Arm::Series));
-    json["shunt_ohm"] = jsonNumber(network.armOhm(position, network::Arm::Shunt));
-    json["noise_uv"] = jsonNumber(figures.noiseUv);
-    if (inputs.capacitancePf) {
-        json["rolloff_hz"] = jsonNumber(figures.rolloffHz);
-    }
-    if (design.tolerance) {
-        const TapTolerance* tap = toleranceOf(design, position);
-        json["worst_low_db"] = tap ? jsonNumber(tap->worstLowDb) : Json();
-        json["worst_high_db"] = tap ? jsonNumber(tap->worstHighDb) : Json();
-        json["spread_p95_db"] = tap ? jsonNumber(tap->spreadP95Db) : Json();
-        json["match_p95_db"] = tap ? jsonNumber(tap->matchP95Db) : Json();
+        addToleranceInputsJson(json, *inputs.tolerance);
     }
     return json;
 }
@@ -141,9 +130,7 @@ Json jsonSummary(const WorkedDesign& design) {
     json["max_input_ohm"] = jsonNumber(summary.maxInputOhm);
     json["max_output_ohm"] = jsonNumber(summary.maxOutputOhm);
     if (design.tolerance) {
-        json["worst_below_db"] = jsonNumber(summary.worstBelowDb);
-        json["worst_above_db"] = jsonNumber(summary.worstAboveDb);
-        json["worst_match_db"] = jsonNumber(summary.worstMatchDb);
+        addWorstCaseJson(json, summary);
     }
     json["notes"] = design.network->notes();
     json["switch"] = std::string(design.kind->networkKind.switchNote());
@@ -199,10 +186,7 @@ std::string reportSummary(const ExportInputs& inputs, const WorkedDesign& design
         FixedText(summary.maxInputOhm, 1, mark) + " Ω\n" +
         "Largest output impedance: " + FixedText(summary.maxOutputOhm, 1, mark) + " Ω\n";
     if (design.tolerance && (!design.analysis.tolerance.empty())) {
-        text += "Worst case: -" + FixedText(std::fabs(summary.worstBelowDb.value_or(0)), 2, mark) +
-                " .. +" + FixedText(summary.worstAboveDb.value_or(0), 2, mark) + " dB\n" +
-                "Channel match: " + FixedText(summary.worstMatchDb.value_or(0), 2, mark) +
-                " dB (95 %)\n";
+        text += worstCaseLines(summary, mark);
     }
     for (const std::string& note : design.network->notes()) {
         text += note + '\n';
@@ -219,19 +203,13 @@ public:
         return reportTable(inputs, design) + reportSummary(inputs, design);
     }
     std::string csv(const ExportInputs& inputs, const WorkedDesign& design) const override {
-        std::string text = header(inputs, design);
-        for (std::size_t p = 0; p < design.network->positionCount(); ++p) {
-            text += row(inputs, design, p);
-        }
-        return text;
+        return csvTable(positionColumns(inputs, design), design.network->positionCount());
     }
     std::string json(const ExportInputs& inputs, const WorkedDesign& design,
                      const std::optional<std::string>& error) const override {
         Json document = jsonInputs(inputs);
-        document["positions"] = Json::array();
-        for (std::size_t p = 0; p < design.network->positionCount(); ++p) {
-            document["positions"].push_back(jsonPosition(inputs, design, p));
-        }
+        document["positions"] =
+            jsonTable(positionColumns(inputs, design), design.network->positionCount());
         document["parts"] = jsonParts(design);
         document["summary"] = jsonSummary(design);
         if (!design.unbuyable.empty()) {

@@ -3,13 +3,7 @@
 
 #include "calc/design/kind_texts.h"
 
-#include <string_view>
-
 namespace stepatt::design {
-
-// The columns of a rotary switch's table of positions, position 1 at the most attenuation.
-inline constexpr std::string_view kRotaryCsvColumns =
-    "position,target_db,actual_db,deviation_db,input_ohm,output_ohm,series_ohm,shunt_ohm";
 
 // The texts of the kinds on a rotary switch but the series chain (the shunt, the ladder): the
 // table of positions with the optional columns (noise_uv, rolloff_hz) and the tolerance's, the

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/design/series_chain_texts.h"
 
+#include "calc/design/tolerance_texts.h"
 #include "calc/network/shared_parameters.h"
 #include "calc/report_lines.h"
 #include "calc/text/number_text.h"
@@ -20,17 +21,6 @@ network::ResistorRun runOf(const WorkedDesign& design) {
     return *run;
 }
 
-// The two lines a tolerance adds to a report: how far the worst case reaches below and above
-// the actual level over all positions, and the worst channel match.
-std::string toleranceLines(const network::NetworkSummary& summary, const std::string& mark) {
-    const long double below = summary.worstBelowDb.value_or(0);
-    const long double above = summary.worstAboveDb.value_or(0);
-    const long double match = summary.worstMatchDb.value_or(0);
-    return "Worst case: -" + FixedText(std::fabs(below), 2, mark) + " .. +" +
-           FixedText(above, 2, mark) + " dB\n" + "Channel match: " + FixedText(match, 2, mark) +
-           " dB (95 %)\n";
-}
-
 class SeriesChainTexts final : public KindTexts {
 public:
     std::string report(const ExportInputs& inputs, const WorkedDesign& design) const override {
@@ -44,7 +34,7 @@ public:
         }
         if (design.tolerance && complete &&
             (!design.analysis.tolerance.empty() || design.analysis.positions.empty())) {
-            text += toleranceLines(design.analysis.summary, inputs.decimalMark);
+            text += worstCaseLines(design.analysis.summary, inputs.decimalMark);
         }
         if (inputs.given(network::kSourceParameter) && complete) {
             text += "Insertion loss: " +
