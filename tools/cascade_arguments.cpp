@@ -159,19 +159,22 @@ void checkCombined(const Options& options) {
 }
 
 // The outputs and options a cascade has: the report, --csv, --json, --parts, --bill, --spice
-// COARSE,FINE.
+// COARSE,FINE, and a measured list matched to both stages.
 void checkCascadeOutputs(const Options& options) {
     for (const auto& [given, name] :
          {std::pair{options.output == Output::Points, "--points"},
           std::pair{options.output == Output::Firmware, "--firmware"},
           std::pair{options.output == Output::CheckSheet, "--check-sheet"},
-          std::pair{options.measuredFile.has_value(), "--measured"},
-          std::pair{options.sheet, "--sheet"},
-          std::pair{options.channels.has_value(), "--channels"},
           std::pair{options.parameters.flag(network::kMuteParameter), "--mute"}}) {
         if (given) {
             throw UsageError{std::string(name) + " has no place in a cascade (--coarse)"};
         }
+    }
+    // The sheet's CSV tells a part by its position and role alone, which both stages have.
+    if ((options.measuredFile || options.sheet) && options.output == Output::Csv) {
+        throw UsageError{"--csv: the matching's sheet as CSV names no parts, and a cascade's two "
+                         "stages have parts of the same position and role; the report and "
+                         "--json name each part with its stage"};
     }
     if (options.output == Output::Spice && !options.spiceCombined) {
         throw UsageError{"--spice: a cascade's position is COARSE,FINE, such as 3,2, not '" +

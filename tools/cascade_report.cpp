@@ -6,6 +6,10 @@
 #include "calc/design/extended_text.h"
 #include "calc/design/network_texts.h"
 #include "calc/float_faults.h"
+#include "calc/matching/match_sheet.h"
+#include "calc/matching/matching.h"
+#include "calc/matching/measured_list.h"
+#include "calc/network/physical_network.h"
 
 #include <exception>
 #include <tuple>
@@ -127,6 +131,43 @@ std::optional<std::string_view> doubleOutputOption(Output output) {
     }
 }
 
+// The measured list matched to every part of both stages, for the smallest worst mismatch over
+// every combined position: the sheet in the output the options ask for, after the report for
+// the report. Nothing but the message when the list cannot be read or matched.
+CascadeOutput matchedOutput(const Options& options, const design::CascadeExport& inputs,
+                            const design::WorkedCascade& worked, CascadeOutput out) {
+    namespace matching = stepatt::matching;
+    matching::MeasuredListOrError list =
+        matching::readMeasuredFile(*options.measuredFile, options.decimalMark);
+    if (const auto* refused = std::get_if<matching::MeasuredListError>(&list)) {
+        return {{}, withFullStop(refused->message)};
+    }
+    const std::vector<matching::MeasuredPart> parts = std::get<0>(std::move(list));
+    const design::WorkedDesign& design = worked.design;
+    const matching::MatchSettings settings{options.channels.value_or(matching::kMinChannels),
+                                           design.tolerance->tolerance, options.decimalMark};
+    const std::shared_ptr<const network::Network> physical =
+        network::physicalNetwork(design.network);
+    const matching::MatchingOrError matched =
+        matching::matchParts(*physical, design.surroundings, parts, settings);
+    if (const auto* refused = std::get_if<matching::MatchError>(&matched)) {
+        return {{}, withFullStop(*options.measuredFile + ": " + refused->message)};
+    }
+    const matching::Matching& result = std::get<matching::Matching>(matched);
+    const matching::SheetSummary summary{design.analysis.summary.worstMatchDb,
+                                         design.tolerance->tolerance * 100};
+    switch (options.output) {
+    case Output::Json:
+        out.text = matching::sheetJson(*physical, parts, result, summary);
+        break;
+    default:
+        out.text = design::cascadeReport(inputs, worked) + '\n' +
+                   matching::sheetText(*physical, parts, result, summary, options.decimalMark);
+        break;
+    }
+    return out;
+}
+
 } // namespace
 
 CascadeOutput cascadeOutput(const Options& options, const network::NetworkInputs& fine,
@@ -155,6 +196,9 @@ CascadeOutput cascadeOutput(const Options& options, const network::NetworkInputs
             out.error = std::string(*option) + ": " + *beyond + ", beyond the double's range";
             return out;
         }
+    }
+    if (options.measuredFile) {
+        return matchedOutput(options, inputs, worked, std::move(out));
     }
     switch (options.output) {
     case Output::Csv:

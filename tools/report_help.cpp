@@ -174,7 +174,8 @@ constexpr HelpEntry kEntries[] = {
              "(coarse,fine,target_db,actual_db,deviation_db,input_ohm,output_ohm and the\n"
              "optional columns), --json and --parts (with the column stage) give every\n"
              "combined position, sorted by target; at most 1000 of them. --bill lists\n"
-             "both stages' resistors and both switches"},
+             "both stages' resistors and both switches; --measured matches a list to\n"
+             "both stages, into the report or --json"},
     {.option = "--coarse-steps N --coarse-db S",
      .help = "the coarse stage's equal steps: N steps of S dB"},
     {.option = "--coarse-taps LIST", .help = "the coarse stage's taps instead, as --taps"},

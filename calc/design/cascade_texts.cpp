@@ -197,8 +197,7 @@ std::string partsText(const WorkedCascade& worked, std::string_view mark) {
     std::string text = "\nParts:\n";
     for (std::size_t i = 0; i < worked.cascade->parts().size(); ++i) {
         const network::Part& part = worked.cascade->parts()[i];
-        text += "  " + std::string(network::stageName(worked.cascade->stageOf(i))) + " " +
-                part.name + " " + partValueText(part, mark) + '\n';
+        text += "  " + part.name + " " + partValueText(part, mark) + '\n';
     }
     return text;
 }

@@ -138,8 +138,14 @@ Cascade::Cascade(std::unique_ptr<Network> coarse, std::unique_ptr<Network> fine,
                  bool settled, std::vector<std::string> designNotes)
     : m_coarse(std::move(coarse)), m_fine(std::move(fine)), m_rounds(rounds), m_settled(settled),
       m_designNotes(std::move(designNotes)) {
-    m_parts = m_coarse->parts();
-    m_parts.insert(m_parts.end(), m_fine->parts().begin(), m_fine->parts().end());
+    // Each part named with its stage, as the circuits name them: the sheets of a matching and
+    // the check sheet tell the two stages' "R1" apart.
+    for (const Stage stage : {Stage::Coarse, Stage::Fine}) {
+        for (Part part : this->stage(stage).parts()) {
+            part.name = stageNamed(part.name, stage);
+            m_parts.push_back(std::move(part));
+        }
+    }
     const std::size_t fineCount = m_fine->positionCount();
     for (std::size_t i = 0; i < m_coarse->positionCount(); ++i) {
         for (std::size_t j = 0; j < fineCount; ++j) {

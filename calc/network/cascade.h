@@ -57,9 +57,10 @@ struct CascadeInputs {
 // Two rotary networks in cascade as one network. Its positions are the combined ones (i, j),
 // sorted by their law's attenuation, deepest first (the top, both stages at their tops, last;
 // equal attenuations by coarse position, then fine); its parts are the coarse stage's, then the
-// fine stage's. Position (i, j) is the coarse stage at i seen as its Thevenin equivalent (its
-// open-circuit level and output impedance from its own evaluation with the source) driving the
-// fine stage at j into the load: exact for the linear circuit the two make.
+// fine stage's, each named with its stage ("R3_coarse"). Position (i, j) is the coarse stage at i
+// seen as its Thevenin equivalent (its open-circuit level and output impedance from its own
+// evaluation with the source) driving the fine stage at j into the load: exact for the linear
+// circuit the two make.
 class Cascade final : public Network {
 public:
     // `rounds` of designing each stage for the other, `settled` when the last changed no value;

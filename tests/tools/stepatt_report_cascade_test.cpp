@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The report tool's cascade (--coarse): its table of combined positions, its parts with their
 // stage, its JSON, its summary, and the arguments it refuses.
+#include "tests/support/scratch_folder.h"
 #include "tests/tools/tool_run.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -191,6 +193,46 @@ TEST(ReportCascade, TheNetlistOfACombinedPosition) {
     EXPECT_NE(r.out.find("\nRsh2_coarse mid 0 "), std::string::npos);
     EXPECT_NE(r.out.find("\nRs3_fine mid out "), std::string::npos);
     EXPECT_NE(r.out.find("\nRp3_fine out 0 "), std::string::npos);
+}
+
+// A measured list of three parts within 0.8 % of every value of both stages: the matching
+// assigns each part of both stages of both channels, named with its stage, and holds the
+// channels closer at every combined position than random parts of 1 % do.
+TEST(ReportCascade, AMeasuredListMatchesBothStages) {
+    const ToolResult parts = runTool(with(kShuntIntoLadder, {"--parts"}));
+    ASSERT_EQ(parts.exitCode, 0) << parts.err;
+    std::string list = "nominal,measured\n";
+    const std::vector<std::string> table = lines(parts.out);
+    for (std::size_t i = 1; i < table.size(); ++i) {
+        const double value = std::stod(fields(table[i])[5]);
+        for (const double off : {-0.008, 0.001, 0.006}) {
+            list += fields(table[i])[5] + ',' + std::to_string(value * (1 + off)) + '\n';
+        }
+    }
+    const test::ScratchFolder folder("stepatt-cascade-match-");
+    const std::string file = folder.write("batch.csv", list).string();
+    const ToolResult r = runTool(with(
+        kShuntIntoLadder, {"--tolerance", "1", "--trials", "500", "--measured", file, "--json"}));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const nlohmann::json sheet = nlohmann::json::parse(r.out);
+    std::set<std::string> named;
+    for (const nlohmann::json& row : sheet["rows"]) {
+        if (row.contains("part") && row["part"].is_string()) {
+            named.insert(row["part"].get<std::string>());
+        }
+    }
+    EXPECT_TRUE(named.count("Rsh1_coarse")) << r.out;
+    EXPECT_TRUE(named.count("Rp1_fine"));
+    EXPECT_EQ(named.size(), 4u + 9u);
+    EXPECT_EQ(sheet["positions"].size(), 20u); // every combined position
+    const nlohmann::json& summary = sheet["summary"];
+    ASSERT_TRUE(summary.contains("worst_mismatch_db")) << summary.dump();
+    EXPECT_LT(summary["worst_mismatch_db"].get<double>(), summary["random_match_db"].get<double>());
+    // The CSV of the sheet names no parts, which two stages would need.
+    const ToolResult csv =
+        runTool(with(kShuntIntoLadder, {"--tolerance", "1", "--measured", file, "--csv"}));
+    EXPECT_EQ(csv.exitCode, 2);
+    EXPECT_NE(csv.err.find("--csv"), std::string::npos);
 }
 
 struct RefusedCase {
