@@ -2,8 +2,12 @@
 #pragma once
 
 #include "calc/design/design.h"
+#include "calc/design/design_inputs_export.h"
+#include "calc/design/design_pipeline.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace stepatt::design::test {
 
@@ -16,5 +20,28 @@ inline Design kindDesign(const std::string& kind) {
     design.series = "E96";
     return design;
 }
+
+// A design of the kind named of `ohm` with the taps `tapDb` in E24, nothing across the output
+// and an ideal source, worked out through the pipeline, with its inputs as the writers name them.
+struct WorkedTaps {
+    Design design;
+    DesignInputs inputs;
+    WorkedDesign worked;
+    ExportInputs exported;
+
+    WorkedTaps(const std::string& kind, long double ohm, std::vector<long double> tapDb)
+        : design(tapsDesign(kind, ohm, std::move(tapDb))), inputs(design),
+          worked(workDesign(designRequest(design, inputs))), exported(designInputsExport(design)) {}
+
+    static Design tapsDesign(const std::string& kind, long double ohm,
+                             std::vector<long double> tapDb) {
+        Design design;
+        design.kind = kind;
+        design.totalKohm = ohm / 1000;
+        design.parameters.set(network::kImpedanceParameter, ohm);
+        design.law = TapList{std::move(tapDb)};
+        return design;
+    }
+};
 
 } // namespace stepatt::design::test
