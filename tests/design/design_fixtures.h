@@ -21,17 +21,20 @@ inline Design kindDesign(const std::string& kind) {
     return design;
 }
 
-// A design of the kind named of `ohm` with the taps `tapDb` in E24, nothing across the output
-// and an ideal source, worked out through the pipeline, with its inputs as the writers name them.
-struct WorkedTaps {
+// A design worked out through the pipeline, with its inputs as the writers name them.
+struct Worked {
     Design design;
     DesignInputs inputs;
     WorkedDesign worked;
     ExportInputs exported;
 
-    WorkedTaps(const std::string& kind, long double ohm, std::vector<long double> tapDb)
-        : design(tapsDesign(kind, ohm, std::move(tapDb))), inputs(design),
+    explicit Worked(Design designed)
+        : design(std::move(designed)), inputs(design),
           worked(workDesign(designRequest(design, inputs))), exported(designInputsExport(design)) {}
+    // A design of the kind named of `ohm` with the taps `tapDb` in E24, nothing across the
+    // output and an ideal source.
+    Worked(const std::string& kind, long double ohm, std::vector<long double> tapDb)
+        : Worked(tapsDesign(kind, ohm, std::move(tapDb))) {}
 
     static Design tapsDesign(const std::string& kind, long double ohm,
                              std::vector<long double> tapDb) {

@@ -18,7 +18,7 @@
 namespace stepatt::design {
 namespace {
 
-using test::WorkedTaps;
+using test::Worked;
 
 long double db(long double ratio) {
     return 20.0L * std::log10(ratio);
@@ -51,7 +51,7 @@ TEST(RotaryTexts, AreTheTextsOfTheShuntAndTheLadder) {
 // Rs = 10 k x (1 - 0.1) = 9 k -> 9k1 and Rp = 0.1 x 10 k = 1 k, so 1 k / 10k1 of the input and
 // 1 k || 9k1 at the output; the top a wire for Rs and Rp = 10 k, the input itself.
 TEST(RotaryTexts, TheLaddersTableHasItsArmsAtEveryPosition) {
-    const WorkedTaps ladder("ladder", 10000, {0, 20});
+    const Worked ladder("ladder", 10000, {0, 20});
     ASSERT_TRUE(ladder.worked.complete()) << ladder.worked.failure();
     const std::vector<std::string> lines =
         linesOf(rotaryTexts().csv(ladder.exported, ladder.worked));
@@ -74,7 +74,7 @@ TEST(RotaryTexts, TheLaddersTableHasItsArmsAtEveryPosition) {
 // position 1 a shunt of X = 0.1 x 1 k / 0.9 = 111.1 -> 110, so 110 / 1110 of the input; the top
 // open, its input infinite (null in JSON) and its shunt none.
 TEST(RotaryTexts, TheShuntsJsonHasItsInputsPositionsPartsAndSummary) {
-    const WorkedTaps shunt("shunt", 1000, {0, 20});
+    const Worked shunt("shunt", 1000, {0, 20});
     ASSERT_TRUE(shunt.worked.complete()) << shunt.worked.failure();
     const ExportJson document =
         ExportJson::parse(rotaryTexts().json(shunt.exported, shunt.worked, std::nullopt));
@@ -131,7 +131,7 @@ TEST(RotaryTexts, TheShuntsJsonHasItsInputsPositionsPartsAndSummary) {
 // The report's table: each figure right-aligned in its column, the levels to 3 decimals and the
 // resistances to 1; an infinity as "inf", an arm that is open as "-".
 TEST(RotaryTexts, TheShuntsReportTablesEachPositionInItsColumns) {
-    const WorkedTaps shunt("shunt", 1000, {0, 20});
+    const Worked shunt("shunt", 1000, {0, 20});
     ASSERT_TRUE(shunt.worked.complete()) << shunt.worked.failure();
     const std::vector<std::string> lines =
         linesOf(rotaryTexts().report(shunt.exported, shunt.worked));
