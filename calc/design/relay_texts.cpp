@@ -2,7 +2,7 @@
 #include "calc/design/relay_texts.h"
 
 #include "calc/design/export_numbers.h"
-#include "calc/design/field_text.h"
+#include "calc/design/extended_text.h"
 #include "calc/design/network_texts.h"
 #include "calc/design/optional_columns.h"
 #include "calc/design/relay_codes.h"

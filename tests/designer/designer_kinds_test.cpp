@@ -392,14 +392,26 @@ void DesignerKindsTest::theInputsLineFollowsTheKind_data() {
     worn.parameters.setChoice(network::kRoundingParameter, "search");
     Design shunt = kindDesign("shunt");
     shunt.parameters.set(network::kMuteParameter, 1);
-    QTest::newRow("series chain") << kindDesign("series") << QString();
-    QTest::newRow("shunt with mute") << shunt << QString();
-    QTest::newRow("ladder") << kindDesign("ladder") << QString();
-    QTest::newRow("relay") << relay << QString();
-    QTest::newRow("relay with contacts") << worn << QString();
+    QTest::newRow("series chain")
+        << kindDesign("series")
+        << QStringLiteral("100 kΩ, 24 positions, 2 dB per step, E96, load 47 kΩ, no tolerance");
+    QTest::newRow("shunt with mute")
+        << shunt
+        << QStringLiteral("Shunt, 10 kΩ, 24 positions, 2 dB per step, mute, "
+                          "E96, load 47 kΩ, no tolerance");
+    QTest::newRow("ladder") << kindDesign("ladder")
+                            << QStringLiteral("Ladder, 10 kΩ, 24 positions, 2 dB per step, E96, "
+                                              "load 47 kΩ, no tolerance");
+    QTest::newRow("relay")
+        << relay
+        << QStringLiteral("Relay, 10 kΩ, 4 sections of 1 dB, E96, load 47 kΩ, no tolerance");
+    QTest::newRow("relay with contacts")
+        << worn
+        << QStringLiteral("Relay, 10 kΩ, 4 sections of 1 dB, contacts 0.5 Ω, E96, rounding search, "
+                          "load 47 kΩ, no tolerance");
     QTest::newRow("unknown") << kindDesign("bogus")
                              << QStringLiteral("the kind \"bogus\" is not one of series, shunt, "
-                                               "ladder, relay.");
+                                               "ladder, relay");
 }
 
 void DesignerKindsTest::theInputsLineFollowsTheKind() {
