@@ -43,5 +43,4 @@ std::variant<std::vector<long double>, ListProblem> readDecimalList(std::string_
 // The list as the taps field shows it, with the list separator that readDecimalList takes.
 std::string decimalListText(const std::vector<long double>& values, std::string_view mark);
 
-
 } // namespace stepatt::design

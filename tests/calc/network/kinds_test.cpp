@@ -100,7 +100,8 @@ TEST_P(LastPositionOfKind, IsTheRelaysLastCodeAlone) {
     ASSERT_TRUE(last);
     EXPECT_EQ(last->db, *c.db);
     EXPECT_EQ(last->number, c.number);
-    EXPECT_EQ(last->setBy, kind->parameter(kRelayStepParameter.key));
+    ASSERT_NE(last->setBy, nullptr);
+    EXPECT_EQ(last->setBy->key, kRelayStepParameter.key);
     EXPECT_EQ(last->with, c.with);
 }
 
