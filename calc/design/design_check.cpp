@@ -168,7 +168,8 @@ std::optional<DesignProblem> checkBalanced(const network::Kind& kind, const Desi
                        "is \"h\"; the " + std::string(kind.title()) +
                            " has no H form, it is balanced in legs");
     }
-    if (balanced->commonModeOhm && design.loadOhm && 2 * *balanced->commonModeOhm < *design.loadOhm) {
+    if (balanced->commonModeOhm && design.loadOhm &&
+        2 * *balanced->commonModeOhm < *design.loadOhm) {
         return problem({network::kCommonModeParameter.key, std::nullopt}, name,
                        "is " + shortestText(*balanced->commonModeOhm) +
                            "; it must be at least half the load (" + shortestText(*design.loadOhm) +

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "calc/network/kind.h"
 #include "calc/network/balanced_parameters.h"
+#include "calc/network/kind.h"
 #include "calc/network/ladder.h"
 #include "calc/network/relay.h"
 #include "calc/network/series_chain.h"

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/design/design_file.h"
+#include "calc/network/balanced_parameters.h"
 #include "calc/network/relay.h"
 #include "calc/tolerance_analysis.h"
 #include "tests/designer/file_bytes.h"
@@ -286,6 +287,13 @@ void DesignerWindowTest::saveThenOpenGivesTheSameDesign_data() {
     QTest::newRow("series chain") << chain;
     QTest::newRow("ladder") << exportedDesign("ladder");
     QTest::newRow("relay") << exportedDesign("relay");
+    Design legs = exportedDesign("relay");
+    legs.parameters.setChoice(network::kBalancedParameter, "legs");
+    QTest::newRow("relay, balanced in legs") << legs;
+    Design h = exportedDesign("ladder");
+    h.parameters.setChoice(network::kBalancedParameter, "h");
+    h.parameters.set(network::kCommonModeParameter, 1e6L);
+    QTest::newRow("ladder, an H form into 1 MΩ per leg") << h;
 }
 
 void DesignerWindowTest::saveThenOpenGivesTheSameDesign() {
