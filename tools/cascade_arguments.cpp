@@ -6,7 +6,8 @@
 #include "calc/network/cascade.h"
 #include "calc/text/float_parse.h"
 #include "calc/text/plain_number.h"
-#include "tools/report_arguments.h"
+#include "tools/option_values.h"
+#include "tools/report_options.h"
 
 #include <algorithm>
 #include <array>

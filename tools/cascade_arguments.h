@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "calc/network/kind.h"
+#include "tools/coarse_options.h"
 
 #include <cstdint>
 #include <optional>
@@ -13,19 +13,6 @@
 namespace stepatt::report {
 
 struct Options;
-
-// A coarse stage in front of the stage the usual options describe (--coarse KIND and the
-// --coarse-... options): the report tool's cascade.
-struct CoarseOptions {
-    const network::Kind* kind = nullptr; // none until --coarse
-    std::optional<std::int32_t> steps;
-    std::optional<std::string> dbText;
-    std::optional<long double> impedanceOhm;
-    std::optional<long double> totalKohm;
-    std::optional<std::vector<long double>> taps;
-    // The option that first asked for a coarse stage, for the messages.
-    std::string firstOption;
-};
 
 // Whether `arg` is one of the coarse stage's options (each takes a value).
 bool isCoarseOption(std::string_view arg);

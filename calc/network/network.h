@@ -4,6 +4,7 @@
 #include "calc/chain_row.h"
 #include "calc/level.h"
 #include "calc/network/part.h"
+#include "calc/network/relay_sections.h"
 #include "calc/network/surroundings.h"
 #include "calc/tap_attenuation.h"
 #include "calc/tolerance_analysis.h"
@@ -59,35 +60,6 @@ struct ResistorRun {
     std::span<const ChainRow> rows;
     long double factTotalOhm = 0;
     long double maxErrorPercent = 0;
-};
-
-// One section of a network whose sections are each switched in or bypassed by a relay of their
-// own: its attenuation and its parts (indices into parts()).
-struct SwitchedSection {
-    long double db = 0;
-    std::size_t seriesPart = 0;
-    std::size_t shuntPart = 0;
-};
-
-// How a search chose the sections' values: the worst |deviation| over every position with the
-// nearest values and with the values it chose (the same for nearest rounding), and whether it
-// tried every combination.
-struct SectionSearch {
-    long double nearestWorstDb = 0;
-    long double chosenWorstDb = 0;
-    bool exhaustive = false;
-};
-
-// What such a network hands its tables and its bill: the sections from the input end, the
-// termination across the output, the finest step, a closed contact's resistance, how a
-// controller must switch the relays on a change of position, and the search of the values.
-struct SwitchedSections {
-    std::vector<SwitchedSection> sections;
-    std::size_t terminationPart = 0;
-    long double stepDb = 0;
-    long double contactOhm = 0;
-    std::string_view switchingRule;
-    std::optional<SectionSearch> search;
 };
 
 // A designed attenuator of some kind: its parts, its positions and how one position behaves
