@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/design/design_check.h"
 
+#include "calc/design/design_kinds.h"
 #include "calc/design/design_pipeline.h"
 #include "calc/design/extended_text.h"
 #include "calc/design/quoted_text.h"
 #include "calc/input_error.h"
+#include "calc/network/balanced_parameters.h"
 #include "calc/network/kind.h"
-#include "calc/network/relay.h"
 #include "calc/network/shared_parameters.h"
 #include "calc/series_table.h"
 
@@ -143,11 +144,43 @@ std::optional<DesignProblem> checkKindParameters(const network::Kind& kind,
             return p;
         }
     }
-    if (kind.takes(network::kRelaySectionsParameter)) {
-        return checkRelayDepth(values.wholeNumber(network::kRelaySectionsParameter),
-                               values.decimal(network::kRelayStepParameter), name);
+    return checkLastPosition(kind, values, name);
+}
+
+// The balanced form among the kind's, and a common-mode impedance the load allows.
+std::optional<DesignProblem> checkBalanced(const network::Kind& kind, const Design& design,
+                                           const FieldNamer& name) {
+    for (const network::Parameter* row : network::kBalancedParameters) {
+        if (auto p = checkParameter(*row, design.parameters.value(*row), name)) {
+            return p;
+        }
+    }
+    const std::optional<network::BalancedInputs> balanced = balancedInputs(design);
+    if (!balanced) {
+        return std::nullopt;
+    }
+    if (balanced->form == network::BalancedForm::H && !kind.splitsSeriesArms()) {
+        return problem({network::kBalancedParameter.key, std::nullopt}, name,
+                       "is \"h\"; the " + std::string(kind.title()) +
+                           " has no H form, it is balanced in legs");
+    }
+    if (balanced->commonModeOhm && design.loadOhm &&
+        2 * *balanced->commonModeOhm < *design.loadOhm) {
+        return problem({network::kCommonModeParameter.key, std::nullopt}, name,
+                       "is " + shortestText(*balanced->commonModeOhm) +
+                           "; it must be at least half the load (" + shortestText(*design.loadOhm) +
+                           " ohms), the common-mode impedance of each leg");
     }
     return std::nullopt;
+}
+
+// The network a design asks for: the kind's, or its balanced one.
+void designNetwork(const network::Kind& kind, const Design& design, const DesignInputs& inputs) {
+    if (const std::optional<network::BalancedInputs> balanced = balancedInputs(design)) {
+        (void)network::designBalanced(kind, inputs.inputs(), *balanced);
+    } else {
+        (void)kind.design(inputs.inputs());
+    }
 }
 
 // The kind named, its fields, and whether it can design from them: a load it cannot drive is
@@ -170,13 +203,16 @@ std::optional<DesignProblem> checkKind(const Design& design, const FieldNamer& n
                                kDesignLimits.capacitancePf, name)) {
         return p;
     }
+    if (auto p = checkBalanced(*kind, design, name)) {
+        return p;
+    }
     try {
         // A kind refuses inputs before it rounds: the nearest values spare the check a search.
         Design nearest = design;
         nearest.parameters.setChoice(network::kRoundingParameter,
                                      network::roundingName(network::Rounding::Nearest));
         const DesignInputs inputs(nearest);
-        (void)kind->design(inputs.inputs());
+        designNetwork(*kind, nearest, inputs);
     } catch (const network::FieldError& error) {
         const std::string_view field = error.field();
         return DesignProblem{std::string(field), std::nullopt,
@@ -250,19 +286,17 @@ std::optional<DesignProblem> checkParameter(const network::Parameter& parameter,
     return std::nullopt;
 }
 
-std::optional<DesignProblem> checkRelayDepth(std::int64_t sections, long double stepDb,
-                                             const FieldNamer& name) {
-    if (!inRange(sections, countRange(network::kRelaySectionsParameter))) {
-        return std::nullopt; // the count's own check speaks of it
-    }
-    const long double lastCode = std::ldexp(1.0L, static_cast<int>(sections)) - 1;
-    const long double deepest = lastCode * stepDb;
-    if (inRange(deepest, kDesignLimits.deepestDb)) {
+std::optional<DesignProblem> checkLastPosition(const network::Kind& kind,
+                                               const network::ParameterValues& values,
+                                               const FieldNamer& name) {
+    const std::optional<network::LastPosition> last = kind.lastPosition(values);
+    if (!last || inRange(last->db, kDesignLimits.deepestDb)) {
         return std::nullopt;
     }
-    return problem({network::kRelayStepParameter.key, std::nullopt}, name,
-                   "is " + shortestText(stepDb) + "; with " + std::to_string(sections) +
-                       " sections the last code is " + shortestText(deepest) +
+    const std::string_view positionName = designKindOf(kind).positionName;
+    return problem({last->setBy->key, std::nullopt}, name,
+                   "is " + shortestText(values.decimal(*last->setBy)) + "; with " + last->with +
+                       " the last " + std::string(positionName) + " is " + shortestText(last->db) +
                        " dB deep, and it must be " + rangeText(kDesignLimits.deepestDb) + " dB");
 }
 

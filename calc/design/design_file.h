@@ -79,9 +79,18 @@ namespace stepatt::design {
 // each value made of two parts where its nearest single value errs by more than that percentage,
 // 0 to 10, or null for single values. Only a design with two-part values is written as version
 // 4; every other as before.
+//
+// Version 5 is version 4 with a balanced design's rows (calc/network/balanced_parameters.h),
+// each written only where it is not its default:
+//
+//     "balanced": "legs",
+//     "common_mode_ohm": 20000
+//
+// the form, "legs" or "h" (absent: "no"), and the common-mode impedance per leg (absent or null:
+// half the load). Only a balanced design is written as version 5; every other as before.
 inline constexpr std::string_view kDesignFormatName = "stepatt-design";
 inline constexpr int kFirstDesignFormatVersion = 1;
-inline constexpr int kDesignFormatVersion = 4; // the newest this stepatt reads and writes
+inline constexpr int kDesignFormatVersion = 5; // the newest this stepatt reads and writes
 // The most measured parts a file keeps, as many as a measured list may hold.
 inline constexpr std::size_t kMaxSavedParts = 100'000;
 // The largest design file read: the largest design with the most parts, each with the longest

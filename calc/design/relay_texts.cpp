@@ -2,6 +2,7 @@
 #include "calc/design/relay_texts.h"
 
 #include "calc/design/export_numbers.h"
+#include "calc/design/extended_text.h"
 #include "calc/design/network_texts.h"
 #include "calc/design/optional_columns.h"
 #include "calc/design/relay_codes.h"
@@ -28,11 +29,12 @@ struct Relay {
 };
 
 Relay relayOf(const WorkedDesign& design) {
-    std::optional<network::SwitchedSections> switched = design.network->switchedSections();
+    const network::Network& network = design.kindNetwork();
+    std::optional<network::SwitchedSections> switched = network.switchedSections();
     if (!switched) {
         throw std::logic_error("the relay's texts need a network of switched sections");
     }
-    return {*design.network, std::move(*switched)};
+    return {network, std::move(*switched)};
 }
 
 // The table of codes: the code and its masks (the hexadecimal one in JSON only), the levels,
@@ -280,6 +282,17 @@ public:
             document["error"] = *error;
         }
         return jsonText(document);
+    }
+    std::vector<std::string> inputPhrases(const network::ParameterValues& values,
+                                          std::string_view mark) const override {
+        std::vector<std::string> phrases{
+            std::to_string(values.wholeNumber(network::kRelaySectionsParameter)) + " sections of " +
+            decimalText(values.decimal(network::kRelayStepParameter), mark) + " dB"};
+        if (const long double contact = values.decimal(network::kRelayContactParameter);
+            contact != 0) {
+            phrases.push_back("contacts " + decimalText(contact, mark) + " Ω");
+        }
+        return phrases;
     }
     std::optional<std::string> firmware(const WorkedDesign& design, Firmware form) const override {
         const Relay relay = relayOf(design);

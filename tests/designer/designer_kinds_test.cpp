@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/design/design_pipeline.h"
+#include "calc/network/balanced_parameters.h"
 #include "calc/network/relay.h"
 #include "tests/support/offscreen_main.h"
 #include "tests/support/settings_folder.h"
@@ -9,13 +10,16 @@
 #include "ui/designer/form/design_form.h"
 #include "ui/designer/results/bill_of_materials_model.h"
 #include "ui/designer/results/design_table_model.h"
+#include "ui/designer/results/design_texts.h"
 #include "ui/designer/results/section_table_model.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableView>
@@ -87,10 +91,14 @@ private slots:
     void thePositionAxisTicksOnlyWholePositions();
     void theSummaryFollowsTheKind_data();
     void theSummaryFollowsTheKind();
+    void theInputsLineFollowsTheKind_data();
+    void theInputsLineFollowsTheKind();
     void theBillNamesTheSwitch_data();
     void theBillNamesTheSwitch();
     void theMonteCarloOfEachKindsNetworkComesIn_data();
     void theMonteCarloOfEachKindsNetworkComesIn();
+    void theBalancedChoiceFollowsTheKind_data();
+    void theBalancedChoiceFollowsTheKind();
 
 private:
     void showComplete(const Design& design);
@@ -377,6 +385,46 @@ void DesignerKindsTest::theSummaryFollowsTheKind() {
     }
 }
 
+// The line of a design's inputs, as the printouts head their pages with it: the kind's title
+// unless it is sized by a total, the kind's own phrases before the series; a kind not in the
+// list is named as such, never taken for another.
+void DesignerKindsTest::theInputsLineFollowsTheKind_data() {
+    QTest::addColumn<Design>("design");
+    QTest::addColumn<QString>("line");
+    Design relay = kindDesign("relay");
+    Design worn = relay;
+    worn.parameters.set(network::kRelayContactParameter, 0.5L);
+    worn.parameters.setChoice(network::kRoundingParameter, "search");
+    Design shunt = kindDesign("shunt");
+    shunt.parameters.set(network::kMuteParameter, 1);
+    QTest::newRow("series chain")
+        << kindDesign("series")
+        << QStringLiteral("100 kΩ, 24 positions, 2 dB per step, E96, load 47 kΩ, no tolerance");
+    QTest::newRow("shunt with mute")
+        << shunt
+        << QStringLiteral("Shunt, 10 kΩ, 24 positions, 2 dB per step, mute, "
+                          "E96, load 47 kΩ, no tolerance");
+    QTest::newRow("ladder") << kindDesign("ladder")
+                            << QStringLiteral("Ladder, 10 kΩ, 24 positions, 2 dB per step, E96, "
+                                              "load 47 kΩ, no tolerance");
+    QTest::newRow("relay")
+        << relay
+        << QStringLiteral("Relay, 10 kΩ, 4 sections of 1 dB, E96, load 47 kΩ, no tolerance");
+    QTest::newRow("relay with contacts")
+        << worn
+        << QStringLiteral("Relay, 10 kΩ, 4 sections of 1 dB, contacts 0.5 Ω, E96, rounding search, "
+                          "load 47 kΩ, no tolerance");
+    QTest::newRow("unknown") << kindDesign("bogus")
+                             << QStringLiteral("the kind \"bogus\" is not one of series, shunt, "
+                                               "ladder, relay");
+}
+
+void DesignerKindsTest::theInputsLineFollowsTheKind() {
+    QFETCH(Design, design);
+    QFETCH(QString, line);
+    QCOMPARE(inputsText(design, QLocale::c()), line);
+}
+
 void DesignerKindsTest::theBillNamesTheSwitch_data() {
     QTest::addColumn<Design>("design");
     QTest::addColumn<int>("perChannel");
@@ -436,6 +484,50 @@ void DesignerKindsTest::theMonteCarloOfEachKindsNetworkComesIn() {
         QCOMPARE(row.matching->spreadP95Db, expected.taps[i].spreadP95Db);
     }
     QVERIFY(summaryShown(*m_window).contains("worst channel match"));
+}
+
+void DesignerKindsTest::theBalancedChoiceFollowsTheKind_data() {
+    QTest::addColumn<Design>("design");
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<bool>("hOffered");
+    for (const char* kind : {"series", "relay"}) {
+        QTest::newRow(qPrintable(QString(kind) + ", unbalanced"))
+            << kindDesign(kind) << "no" << false;
+        QTest::newRow(qPrintable(QString(kind) + ", legs"))
+            << withEveryFigure(kindDesign(kind)) << "legs" << false;
+    }
+    for (const char* kind : {"shunt", "ladder"}) {
+        QTest::newRow(qPrintable(QString(kind) + ", legs")) << kindDesign(kind) << "legs" << true;
+        QTest::newRow(qPrintable(QString(kind) + ", an H form"))
+            << withEveryFigure(kindDesign(kind)) << "h" << true;
+    }
+}
+
+// Every kind may be balanced in legs, the shunt and the ladder in an H form too; the
+// common-mode impedance is used only by a balanced design, which the pipeline designs as such.
+void DesignerKindsTest::theBalancedChoiceFollowsTheKind() {
+    QFETCH(Design, design);
+    QFETCH(QString, form);
+    QFETCH(bool, hOffered);
+    design.parameters.setChoice(network::kBalancedParameter, form.toStdString());
+    showComplete(design);
+    auto* balanced =
+        qobject_cast<QComboBox*>(m_window->form()->input(network::kBalancedParameter.key));
+    QVERIFY(balanced);
+    QVERIFY(balanced->isEnabled());
+    QCOMPARE(balanced->currentText(), form);
+    const auto* items = qobject_cast<const QStandardItemModel*>(balanced->model());
+    QCOMPARE(items->item(balanced->findText("legs"))->isEnabled(), true);
+    QCOMPARE(items->item(balanced->findText("h"))->isEnabled(), hOffered);
+    QCOMPARE(m_window->form()->input(network::kCommonModeParameter.key)->isEnabled(), form != "no");
+    QVERIFY(m_window->form()->design());
+    QCOMPARE(*m_window->form()->design(), design);
+    const design::DesignInputs inputs(design);
+    const design::WorkedDesign worked = design::workDesign(design::designRequest(design, inputs));
+    QCOMPARE(worked.balanced != nullptr, form != "no");
+    if (worked.balanced) {
+        QCOMPARE(network::balancedFormName(worked.balanced->form()), form.toStdString());
+    }
 }
 
 STEPATT_QTEST_MAIN(DesignerKindsTest)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/design/design_file.h"
+#include "calc/network/balanced_parameters.h"
 #include "calc/network/relay.h"
 #include "calc/tolerance_analysis.h"
 #include "tests/designer/file_bytes.h"
@@ -286,6 +287,13 @@ void DesignerWindowTest::saveThenOpenGivesTheSameDesign_data() {
     QTest::newRow("series chain") << chain;
     QTest::newRow("ladder") << exportedDesign("ladder");
     QTest::newRow("relay") << exportedDesign("relay");
+    Design legs = exportedDesign("relay");
+    legs.parameters.setChoice(network::kBalancedParameter, "legs");
+    QTest::newRow("relay, balanced in legs") << legs;
+    Design h = exportedDesign("ladder");
+    h.parameters.setChoice(network::kBalancedParameter, "h");
+    h.parameters.set(network::kCommonModeParameter, 1e6L);
+    QTest::newRow("ladder, an H form into 1 MΩ per leg") << h;
 }
 
 void DesignerWindowTest::saveThenOpenGivesTheSameDesign() {
@@ -318,7 +326,7 @@ void DesignerWindowTest::brokenFilesAreRefusedAndTheDesignStays_data() {
         << QByteArray(valid).replace("stepatt-design", "kicad-schematic")
         << "format is \"kicad-schematic\"";
     QTest::newRow("a future version")
-        << QByteArray(valid).replace("\"version\": 1", "\"version\": 5") << "version 5";
+        << QByteArray(valid).replace("\"version\": 1", "\"version\": 6") << "version 6";
     const QByteArray ladder =
         QByteArray::fromStdString(design::designToText(exportedDesign("ladder")));
     QTest::newRow("a kind unknown")
@@ -598,7 +606,7 @@ void DesignerWindowTest::aSessionThatCannotBeRestoredSaysWhy() {
     QVERIFY(m_window->close());
     m_window.reset();
     const QString later = QString::fromStdString(design::designToText(Design{}))
-                              .replace("\"version\": 1", "\"version\": 5");
+                              .replace("\"version\": 1", "\"version\": 6");
     QSettings(QSettings::NativeFormat, QSettings::UserScope, "stepatt", "designer")
         .setValue("session/design", later);
 
@@ -609,8 +617,8 @@ void DesignerWindowTest::aSessionThatCannotBeRestoredSaysWhy() {
     QCOMPARE(next.filePath(), QString());
     QCOMPARE(*next.form()->design(), Design{});
     QCOMPARE(next.statusBar()->currentMessage(),
-             "The last session could not be restored: written by a newer stepatt: version 5, "
-             "this one reads 1, 2, 3 and 4");
+             "The last session could not be restored: written by a newer stepatt: version 6, "
+             "this one reads 1, 2, 3, 4 and 5");
 }
 
 // The session and the recent files keep such a name as its bytes: the settings file's text
