@@ -208,7 +208,9 @@ void showCodes(DesignAnalysis& analysis, const network::SwitchedSections& sectio
 // The rows and the summary from the pipeline's network and analysis.
 void showWorked(DesignAnalysis& analysis) {
     const WorkedDesign& worked = analysis.worked;
-    const network::Network& network = *worked.network;
+    // A balanced design's rows are its kind's, a leg's or the H form's equivalent, with the
+    // differential figures.
+    const network::Network& network = worked.kindNetwork();
     const std::vector<network::PositionFigures>& positions = worked.analysis.positions;
     const std::vector<std::optional<PartFault>> faults = partFaults(network, worked.unbuyable);
     const std::optional<network::ResistorRun> run = network.resistorRun();

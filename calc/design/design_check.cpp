@@ -5,6 +5,7 @@
 #include "calc/design/extended_text.h"
 #include "calc/design/quoted_text.h"
 #include "calc/input_error.h"
+#include "calc/network/balanced_parameters.h"
 #include "calc/network/cascade.h"
 #include "calc/network/kind.h"
 #include "calc/network/relay.h"
@@ -151,6 +152,42 @@ std::optional<DesignProblem> checkKindParameters(const network::Kind& kind,
     return std::nullopt;
 }
 
+// The balanced form among the kind's, and a common-mode impedance the load allows.
+std::optional<DesignProblem> checkBalanced(const network::Kind& kind, const Design& design,
+                                           const FieldNamer& name) {
+    for (const network::Parameter* row : network::kBalancedParameters) {
+        if (auto p = checkParameter(*row, design.parameters.value(*row), name)) {
+            return p;
+        }
+    }
+    const std::optional<network::BalancedInputs> balanced = balancedInputs(design);
+    if (!balanced) {
+        return std::nullopt;
+    }
+    if (balanced->form == network::BalancedForm::H && !kind.splitsSeriesArms()) {
+        return problem({network::kBalancedParameter.key, std::nullopt}, name,
+                       "is \"h\"; the " + std::string(kind.title()) +
+                           " has no H form, it is balanced in legs");
+    }
+    if (balanced->commonModeOhm && design.loadOhm &&
+        2 * *balanced->commonModeOhm < *design.loadOhm) {
+        return problem({network::kCommonModeParameter.key, std::nullopt}, name,
+                       "is " + shortestText(*balanced->commonModeOhm) +
+                           "; it must be at least half the load (" + shortestText(*design.loadOhm) +
+                           " ohms), the common-mode impedance of each leg");
+    }
+    return std::nullopt;
+}
+
+// The network a design asks for: the kind's, or its balanced one.
+void designNetwork(const network::Kind& kind, const Design& design, const DesignInputs& inputs) {
+    if (const std::optional<network::BalancedInputs> balanced = balancedInputs(design)) {
+        (void)network::designBalanced(kind, inputs.inputs(), *balanced);
+    } else {
+        (void)kind.design(inputs.inputs());
+    }
+}
+
 // The kind named, its fields, and whether it can design from them: a load it cannot drive is
 // the load's problem.
 std::optional<DesignProblem> checkKind(const Design& design, const FieldNamer& name) {
@@ -171,13 +208,16 @@ std::optional<DesignProblem> checkKind(const Design& design, const FieldNamer& n
                                kDesignLimits.capacitancePf, name)) {
         return p;
     }
+    if (auto p = checkBalanced(*kind, design, name)) {
+        return p;
+    }
     try {
         // A kind refuses inputs before it rounds: the nearest values spare the check a search.
         Design nearest = design;
         nearest.parameters.setChoice(network::kRoundingParameter,
                                      network::roundingName(network::Rounding::Nearest));
         const DesignInputs inputs(nearest);
-        (void)kind->design(inputs.inputs());
+        designNetwork(*kind, nearest, inputs);
     } catch (const network::FieldError& error) {
         const std::string_view field = error.field();
         return DesignProblem{std::string(field), std::nullopt,
@@ -248,6 +288,10 @@ std::optional<DesignProblem> checkCoarse(const Design& design, const FieldNamer&
                        "is " + quotedText(design.kind) +
                            ", which cannot be the fine stage of a cascade; a stage is one of " +
                            stageKindNames());
+    }
+    if (design.parameters.choice(network::kBalancedParameter) != network::kBalancedNames[0]) {
+        return problem({field::kCoarse, std::nullopt}, name,
+                       "is a coarse stage; a cascade is unbalanced, and this design is balanced");
     }
     const std::size_t combined = lawPositions(coarse.law) * lawPositions(design.law);
     if (combined > network::kMaxCascadePositions) {

@@ -6,6 +6,7 @@
 #include "calc/design/json_tree.h"
 #include "calc/design/quoted_text.h"
 #include "calc/file_text.h"
+#include "calc/network/balanced_parameters.h"
 #include "calc/network/kind.h"
 #include "calc/network/network_inputs.h"
 #include "calc/network/shared_parameters.h"
@@ -32,7 +33,7 @@ constexpr std::string_view kTapsKind = "taps";
 constexpr int kKindsVersion = 2;    // the first with the kind and its fields
 constexpr int kMatchingVersion = 3; // the first with the matching
 constexpr int kTwoPartVersion = 4;  // the first with two-part values, the matching optional
-constexpr int kCascadeVersion = 5;  // the first with a coarse stage, optional
+constexpr int kCascadeVersion = 6;  // the first with a coarse stage, optional
 
 constexpr std::string_view kMatching = "matching";
 constexpr std::string_view kChannels = "matching.channels";
@@ -345,9 +346,18 @@ void readKindFields(const ExtendedJson& document, Design& design) {
     }
 }
 
+// Every row a file may hold: every kind's, then the balanced ones.
+std::vector<const network::Parameter*> fileParameters() {
+    std::vector<const network::Parameter*> rows(network::everyKindParameter().begin(),
+                                                network::everyKindParameter().end());
+    rows.insert(rows.end(), network::kBalancedParameters.begin(),
+                network::kBalancedParameters.end());
+    return rows;
+}
+
 // The parameters of a later version, each written only where it is not its default.
 void readLaterParameters(const ExtendedJson& document, int version, Design& design) {
-    for (const network::Parameter* row : network::everyKindParameter()) {
+    for (const network::Parameter* row : fileParameters()) {
         if (row->fileVersion > kKindsVersion && row->fileVersion <= version &&
             document.contains(row->key)) {
             design.parameters.set(*row, parameterOf(document, *row));
@@ -677,7 +687,7 @@ std::optional<std::string> encodingProblem(std::string_view text) {
 bool holdsVersion1Only(const Design& design) {
     const Design defaults;
     return design.kind == defaults.kind && !design.capacitancePf &&
-           std::ranges::all_of(network::everyKindParameter(), [&](const network::Parameter* row) {
+           std::ranges::all_of(fileParameters(), [&](const network::Parameter* row) {
                return network::sameValue(design.parameters.value(*row),
                                          network::defaultValue(*row));
            });
@@ -686,7 +696,7 @@ bool holdsVersion1Only(const Design& design) {
 // The parameters of a later version that a design holds other than at their defaults.
 std::vector<const network::Parameter*> laterParameters(const Design& design) {
     std::vector<const network::Parameter*> rows;
-    for (const network::Parameter* row : network::everyKindParameter()) {
+    for (const network::Parameter* row : fileParameters()) {
         if (row->fileVersion > kKindsVersion &&
             !network::sameValue(design.parameters.value(*row), network::defaultValue(*row))) {
             rows.push_back(row);

@@ -4,6 +4,7 @@
 #include "calc/design/extended_text.h"
 #include "calc/design/quoted_text.h"
 #include "calc/input_error.h"
+#include "calc/network/balanced_parameters.h"
 #include "calc/series_table.h"
 
 #include <stdexcept>
@@ -42,9 +43,19 @@ std::optional<ToleranceSettings> toleranceSettings(const Design& design) {
                              design.seed};
 }
 
+std::optional<network::BalancedInputs> balancedInputs(const Design& design) {
+    const std::optional<network::BalancedForm> form =
+        network::balancedFormNamed(design.parameters.choice(network::kBalancedParameter));
+    if (!form) {
+        return std::nullopt;
+    }
+    return network::BalancedInputs{
+        *form, design.parameters.optionalDecimal(network::kCommonModeParameter)};
+}
+
 DesignRequest designRequest(const Design& design, const DesignInputs& inputs) {
     return {&designKindNamed(design.kind).networkKind, inputs.inputs(), toleranceSettings(design),
-            design.capacitancePf, std::nullopt};
+            design.capacitancePf, balancedInputs(design)};
 }
 
 WorkedDesign workDesign(const DesignRequest& request, RecalcReceiver* tee) {

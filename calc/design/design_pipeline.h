@@ -51,6 +51,10 @@ struct DesignRequest {
     std::optional<network::BalancedInputs> balanced;
 };
 
+// The balanced form a design asks for, with its common-mode impedance; none for an unbalanced
+// design (calc/network/balanced_parameters.h).
+std::optional<network::BalancedInputs> balancedInputs(const Design& design);
+
 // A request for a design. Throws UnknownKind for a kind not in the list of kinds.
 DesignRequest designRequest(const Design& design, const DesignInputs& inputs);
 

@@ -28,11 +28,12 @@ struct Relay {
 };
 
 Relay relayOf(const WorkedDesign& design) {
-    std::optional<network::SwitchedSections> switched = design.network->switchedSections();
+    const network::Network& network = design.kindNetwork();
+    std::optional<network::SwitchedSections> switched = network.switchedSections();
     if (!switched) {
         throw std::logic_error("the relay's texts need a network of switched sections");
     }
-    return {*design.network, std::move(*switched)};
+    return {network, std::move(*switched)};
 }
 
 // The table of codes: the code and its masks (the hexadecimal one in JSON only), the levels,

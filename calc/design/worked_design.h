@@ -30,6 +30,11 @@ struct WorkedDesign {
     const network::BalancedNetwork* balanced = nullptr;
 
     bool complete() const { return network->complete(); }
+    // The kind's own network: a balanced design's leg (or its H form's equivalent), which the
+    // kind's tables and texts read; the network otherwise.
+    const network::Network& kindNetwork() const {
+        return balanced ? balanced->unbalanced() : *network;
+    }
     const std::string& failure() const { return network->failure(); }
     // A tolerance whose Monte Carlo has not come in yet.
     bool awaitsMatching() const {

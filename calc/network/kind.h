@@ -77,7 +77,7 @@ std::span<const Kind* const> kinds();
 // The parameter of every kind, each key once: the shared rows, then each kind's own in the
 // order of kinds().
 std::span<const Parameter* const> everyKindParameter();
-// Every kind's parameters at their defaults, as a new design holds them.
+// Every kind's parameters and the balanced rows at their defaults, as a new design holds them.
 const ParameterValues& defaultParameterValues();
 // The kind named `name` ("ladder", in any letter case), or nullptr.
 const Kind* findKind(std::string_view name);

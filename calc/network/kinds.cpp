@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "calc/network/balanced_parameters.h"
 #include "calc/network/kind.h"
 #include "calc/network/ladder.h"
 #include "calc/network/relay.h"
@@ -53,6 +54,9 @@ const ParameterValues& defaultParameterValues() {
     static const ParameterValues defaults = [] {
         ParameterValues values;
         for (const Parameter* row : everyKindParameter()) {
+            values.set(*row, defaultValue(*row));
+        }
+        for (const Parameter* row : kBalancedParameters) {
             values.set(*row, defaultValue(*row));
         }
         return values;

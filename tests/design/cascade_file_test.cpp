@@ -37,10 +37,10 @@ Design cascadeDesign() {
     return design;
 }
 
-TEST(CascadeFile, ACascadeIsVersion5AndOpensUnchanged) {
+TEST(CascadeFile, ACascadeIsVersion6AndOpensUnchanged) {
     const Design design = cascadeDesign();
     const std::string text = designToText(design);
-    EXPECT_NE(text.find("\"version\": 5,"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"version\": 6,"), std::string::npos) << text;
     EXPECT_NE(text.find("  \"coarse\": {\"kind\": \"ladder\", \"law\": {\"kind\": \"taps\", "
                         "\"taps_db\": [0, 10, 20, 30]}, \"total_kohm\": 10, "
                         "\"impedance_ohm\": 4700}\n}\n"),
@@ -54,12 +54,12 @@ TEST(CascadeFile, ACascadeIsVersion5AndOpensUnchanged) {
     Design single = design;
     single.coarse.reset();
     EXPECT_EQ(designToText(single).find("coarse"), std::string::npos);
-    EXPECT_EQ(designToText(single).find("\"version\": 5"), std::string::npos);
+    EXPECT_EQ(designToText(single).find("\"version\": 6"), std::string::npos);
 }
 
 TEST(CascadeFile, AnEarlierVersionIgnoresACoarseMember) {
     const std::string text =
-        replaced(designToText(cascadeDesign()), "\"version\": 5", "\"version\": 4");
+        replaced(designToText(cascadeDesign()), "\"version\": 6", "\"version\": 5");
     const DesignOrError read = designFromText(text);
     ASSERT_EQ(errorOf(read), "");
     EXPECT_FALSE(std::get<Design>(read).coarse);
@@ -112,6 +112,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCoarse{"a relay as the fine stage", "\"kind\": \"shunt\"", "\"kind\": \"relay\"",
                   "kind is \"relay\", which cannot be the fine stage of a cascade; a stage is "
                   "one of series, shunt, ladder"},
+        BadCoarse{"a balanced design", "\"coarse\":", "\"balanced\": \"legs\", \"coarse\":",
+                  "coarse is a coarse stage; a cascade is unbalanced, and this design is "
+                  "balanced"},
         BadCoarse{"too many combined positions", "[0, 10, 20, 30]",
                   "[0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, "
                   "21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, "

@@ -164,8 +164,9 @@ void DesignerKeyboardTest::tabVisitsTheFieldsThenTheTable_data() {
     QTest::addColumn<int>("tab");
     QTest::addColumn<QStringList>("visits"); // after the kind, until the kind again
     // The fields of the other kinds are disabled: Tab passes them by.
-    const QStringList fields{"total",   "lawKind", "positions", "dbPerStep",   "series",
-                             "twoPart", "load",    "source",    "capacitance", "tolerance"};
+    // The common-mode impedance is a balanced design's only.
+    const QStringList fields{"total", "lawKind", "positions",   "dbPerStep", "series",   "twoPart",
+                             "load",  "source",  "capacitance", "balanced",  "tolerance"};
     QTest::newRow("no tolerance, no trials")
         << Design{} << 0 << fields + QStringList{"results", "positions"};
     QTest::newRow("a tolerance and its trials")
@@ -179,9 +180,9 @@ void DesignerKeyboardTest::tabVisitsTheFieldsThenTheTable_data() {
     relay.loadOhm = 47000;
     QTest::newRow("a relay, its sections' tab")
         << relay << 1
-        << QStringList{"impedance",   "sections",  "stepDb",  "contact", "contactSpread",
-                       "series",      "rounding",  "twoPart", "load",    "source",
-                       "capacitance", "tolerance", "trials",  "results", "sections"};
+        << QStringList{"impedance", "sections", "stepDb",  "contact", "contactSpread", "series",
+                       "rounding",  "twoPart",  "load",    "source",  "capacitance",   "balanced",
+                       "tolerance", "trials",   "results", "sections"};
 }
 
 void DesignerKeyboardTest::tabVisitsTheFieldsThenTheTable() {

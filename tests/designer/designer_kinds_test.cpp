@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/design/design_pipeline.h"
+#include "calc/network/balanced_parameters.h"
 #include "calc/network/relay.h"
 #include "tests/support/offscreen_main.h"
 #include "tests/support/settings_folder.h"
@@ -13,9 +14,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableView>
@@ -91,6 +94,8 @@ private slots:
     void theBillNamesTheSwitch();
     void theMonteCarloOfEachKindsNetworkComesIn_data();
     void theMonteCarloOfEachKindsNetworkComesIn();
+    void theBalancedChoiceFollowsTheKind_data();
+    void theBalancedChoiceFollowsTheKind();
 
 private:
     void showComplete(const Design& design);
@@ -436,6 +441,50 @@ void DesignerKindsTest::theMonteCarloOfEachKindsNetworkComesIn() {
         QCOMPARE(row.matching->spreadP95Db, expected.taps[i].spreadP95Db);
     }
     QVERIFY(summaryShown(*m_window).contains("worst channel match"));
+}
+
+void DesignerKindsTest::theBalancedChoiceFollowsTheKind_data() {
+    QTest::addColumn<Design>("design");
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<bool>("hOffered");
+    for (const char* kind : {"series", "relay"}) {
+        QTest::newRow(qPrintable(QString(kind) + ", unbalanced"))
+            << kindDesign(kind) << "no" << false;
+        QTest::newRow(qPrintable(QString(kind) + ", legs"))
+            << withEveryFigure(kindDesign(kind)) << "legs" << false;
+    }
+    for (const char* kind : {"shunt", "ladder"}) {
+        QTest::newRow(qPrintable(QString(kind) + ", legs")) << kindDesign(kind) << "legs" << true;
+        QTest::newRow(qPrintable(QString(kind) + ", an H form"))
+            << withEveryFigure(kindDesign(kind)) << "h" << true;
+    }
+}
+
+// Every kind may be balanced in legs, the shunt and the ladder in an H form too; the
+// common-mode impedance is used only by a balanced design, which the pipeline designs as such.
+void DesignerKindsTest::theBalancedChoiceFollowsTheKind() {
+    QFETCH(Design, design);
+    QFETCH(QString, form);
+    QFETCH(bool, hOffered);
+    design.parameters.setChoice(network::kBalancedParameter, form.toStdString());
+    showComplete(design);
+    auto* balanced =
+        qobject_cast<QComboBox*>(m_window->form()->input(network::kBalancedParameter.key));
+    QVERIFY(balanced);
+    QVERIFY(balanced->isEnabled());
+    QCOMPARE(balanced->currentText(), form);
+    const auto* items = qobject_cast<const QStandardItemModel*>(balanced->model());
+    QCOMPARE(items->item(balanced->findText("legs"))->isEnabled(), true);
+    QCOMPARE(items->item(balanced->findText("h"))->isEnabled(), hOffered);
+    QCOMPARE(m_window->form()->input(network::kCommonModeParameter.key)->isEnabled(), form != "no");
+    QVERIFY(m_window->form()->design());
+    QCOMPARE(*m_window->form()->design(), design);
+    const design::DesignInputs inputs(design);
+    const design::WorkedDesign worked = design::workDesign(design::designRequest(design, inputs));
+    QCOMPARE(worked.balanced != nullptr, form != "no");
+    if (worked.balanced) {
+        QCOMPARE(network::balancedFormName(worked.balanced->form()), form.toStdString());
+    }
 }
 
 STEPATT_QTEST_MAIN(DesignerKindsTest)

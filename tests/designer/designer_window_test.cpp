@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/design/design_file.h"
+#include "calc/network/balanced_parameters.h"
 #include "calc/network/relay.h"
 #include "calc/tolerance_analysis.h"
 #include "tests/designer/file_bytes.h"
@@ -286,6 +287,13 @@ void DesignerWindowTest::saveThenOpenGivesTheSameDesign_data() {
     QTest::newRow("series chain") << chain;
     QTest::newRow("ladder") << exportedDesign("ladder");
     QTest::newRow("relay") << exportedDesign("relay");
+    Design legs = exportedDesign("relay");
+    legs.parameters.setChoice(network::kBalancedParameter, "legs");
+    QTest::newRow("relay, balanced in legs") << legs;
+    Design h = exportedDesign("ladder");
+    h.parameters.setChoice(network::kBalancedParameter, "h");
+    h.parameters.set(network::kCommonModeParameter, 1e6L);
+    QTest::newRow("ladder, an H form into 1 MΩ per leg") << h;
 }
 
 void DesignerWindowTest::saveThenOpenGivesTheSameDesign() {
@@ -610,7 +618,7 @@ void DesignerWindowTest::aSessionThatCannotBeRestoredSaysWhy() {
     QCOMPARE(*next.form()->design(), Design{});
     QCOMPARE(next.statusBar()->currentMessage(),
              "The last session could not be restored: written by a newer stepatt: version 9, "
-             "this one reads 1, 2, 3, 4 and 5");
+             "this one reads 1, 2, 3, 4, 5 and 6");
 }
 
 // The session and the recent files keep such a name as its bytes: the settings file's text

@@ -2,8 +2,10 @@
 #include "ui/designer/form/field_table.h"
 
 #include "calc/design/design_limits.h"
+#include "calc/design/design_pipeline.h"
 #include "calc/design/field_text.h"
 #include "calc/design/quoted_text.h"
+#include "calc/network/balanced_parameters.h"
 #include "calc/network/kind.h"
 #include "calc/network/shared_parameters.h"
 #include "calc/series_table.h"
@@ -14,6 +16,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QStandardItemModel>
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -532,6 +535,35 @@ FormField capacitanceField(QWidget* parent) {
     return field;
 }
 
+// Whether the design's kind has the balanced form named `choice`: every kind the legs.
+bool kindHasForm(const Design& design, std::string_view choice) {
+    const network::Kind* kind = network::findKind(design.kind);
+    return kind && (choice != network::balancedFormName(network::BalancedForm::H) ||
+                    kind->splitsSeriesArms());
+}
+
+// The balanced form, every kind's; the H form offered only where the kind splits its series arms.
+FormField balancedField(QWidget* parent, const QString& mark) {
+    auto* input = new QComboBox(parent);
+    FormField field = parameterField(network::kBalancedParameter, parent, mark, input);
+    field.usedBy = [](const Design& design) { return network::findKind(design.kind) != nullptr; };
+    field.write = [input, write = field.write](const Design& design, const FieldContext& context) {
+        auto* model = static_cast<QStandardItemModel*>(input->model());
+        for (int i = 0; i < model->rowCount(); ++i) {
+            model->item(i)->setEnabled(kindHasForm(design, toStd(model->item(i)->text())));
+        }
+        write(design, context);
+    };
+    return field;
+}
+
+// The load's common-mode impedance, a balanced design's.
+FormField commonModeField(QWidget* parent, const QString& mark) {
+    FormField field = parameterField(network::kCommonModeParameter, parent, mark);
+    field.usedBy = [](const Design& design) { return design::balancedInputs(design).has_value(); };
+    return field;
+}
+
 } // namespace
 
 QString noToleranceText() {
@@ -562,6 +594,8 @@ std::vector<FormField> designFields(QWidget* parent, const QString& mark) {
     fields.push_back(loadField(parent));
     fields.push_back(parameterField(network::kSourceParameter, parent, mark));
     fields.push_back(capacitanceField(parent));
+    fields.push_back(balancedField(parent, mark));
+    fields.push_back(commonModeField(parent, mark));
     fields.push_back(toleranceField(parent, mark));
     fields.push_back(trialsField(parent));
     return fields;
