@@ -34,11 +34,12 @@ long double resistanceArgument(std::string_view what, std::string_view text) {
 }
 
 // A list of taps within the limits: as many entries as a design may have, each no deeper. The
-// series chain takes the 0 dB tap alone too, a chain of one resistor as STEPS 0 gives.
+// kind sized by a total (the series chain) takes the 0 dB tap alone too, a chain of one resistor
+// as STEPS 0 gives.
 void checkTapLimits(std::string_view option, const std::vector<long double>& tapDb,
                     const network::Kind& kind) {
     design::CountRange count = kDesignLimits.taps;
-    if (&kind == &network::seriesChainKind()) {
+    if (kind.uses(network::Field::Total)) {
         count.lowest = 1;
     }
     if (!design::inRange(static_cast<std::int64_t>(tapDb.size()), count)) {

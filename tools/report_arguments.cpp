@@ -3,10 +3,10 @@
 
 #include "calc/chain_law.h"
 #include "calc/design/bill_of_materials.h"
+#include "calc/design/design_kinds.h"
 #include "calc/design/design_limits.h"
 #include "calc/design/extended_text.h"
 #include "calc/float_faults.h"
-#include "calc/network/relay.h"
 #include "calc/network/shared_parameters.h"
 #include "calc/resistance_text.h"
 #include "calc/text/control_characters.h"
@@ -615,24 +615,22 @@ void checkStepLimits(const Options& options) {
     checkEqualSteps({"STEPS", options.steps, "DB_TEXT", options.dbText}, options.decimalMark);
 }
 
-// The relay's last code, (2^sections - 1) x step, within the deepest level.
-void checkRelayDepth(const Options& options) {
-    const network::Parameter& sections = network::kRelaySectionsParameter;
-    const network::Parameter& step = network::kRelayStepParameter;
-    if (!options.parameters.holds(sections.key) || !options.parameters.holds(step.key)) {
+// The last position, where the kind's own parameters place it (the relay's last code), within
+// the deepest level.
+void checkLastPosition(const Options& options) {
+    const std::optional<network::LastPosition> last =
+        options.kind->lastPosition(options.parameters);
+    if (!last || design::inRange(last->db, kDesignLimits.deepestDb)) {
         return;
     }
-    const std::int64_t count = options.parameters.wholeNumber(sections);
-    const long double stepDb = options.parameters.decimal(step);
-    const long double lastCode = std::ldexp(1.0L, static_cast<int>(count)) - 1;
-    const long double deepest = lastCode * stepDb;
-    if (!design::inRange(deepest, kDesignLimits.deepestDb)) {
-        throw UsageError{std::string(step.option) + ": " + design::shortestText(stepDb) +
-                         " dB with " + std::to_string(count) + " sections reaches " +
-                         design::shortestText(deepest) + " dB at code " +
-                         design::shortestText(lastCode) + "; the deepest code must be " +
-                         design::rangeText(kDesignLimits.deepestDb) + " dB"};
-    }
+    const network::Parameter& setBy = *last->setBy;
+    const std::string positionName(design::designKindOf(*options.kind).positionName);
+    throw UsageError{std::string(setBy.option) + ": " +
+                     design::shortestText(options.parameters.decimal(setBy)) + " " +
+                     std::string(setBy.unit) + " with " + last->with + " reaches " +
+                     design::shortestText(last->db) + " dB at " + positionName + " " +
+                     design::shortestText(last->number) + "; the deepest " + positionName +
+                     " must be " + design::rangeText(kDesignLimits.deepestDb) + " dB"};
 }
 
 } // namespace
@@ -709,7 +707,7 @@ Options parseArguments(const std::vector<std::string_view>& args) {
     }
     checkKindOptions(options);
     checkBalancedOptions(options);
-    checkRelayDepth(options);
+    checkLastPosition(options);
     if (options.taps) {
         checkTapLimits("--taps", *options.taps, *options.kind);
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/design/design_check.h"
 
+#include "calc/design/design_kinds.h"
 #include "calc/design/design_pipeline.h"
 #include "calc/design/extended_text.h"
 #include "calc/design/quoted_text.h"
@@ -8,7 +9,6 @@
 #include "calc/network/balanced_parameters.h"
 #include "calc/network/cascade.h"
 #include "calc/network/kind.h"
-#include "calc/network/relay.h"
 #include "calc/network/shared_parameters.h"
 #include "calc/series_table.h"
 
@@ -145,11 +145,7 @@ std::optional<DesignProblem> checkKindParameters(const network::Kind& kind,
             return p;
         }
     }
-    if (kind.takes(network::kRelaySectionsParameter)) {
-        return checkRelayDepth(values.wholeNumber(network::kRelaySectionsParameter),
-                               values.decimal(network::kRelayStepParameter), name);
-    }
-    return std::nullopt;
+    return checkLastPosition(kind, values, name);
 }
 
 // The balanced form among the kind's, and a common-mode impedance the load allows.
@@ -377,19 +373,17 @@ std::optional<DesignProblem> checkParameter(const network::Parameter& parameter,
     return std::nullopt;
 }
 
-std::optional<DesignProblem> checkRelayDepth(std::int64_t sections, long double stepDb,
-                                             const FieldNamer& name) {
-    if (!inRange(sections, countRange(network::kRelaySectionsParameter))) {
-        return std::nullopt; // the count's own check speaks of it
-    }
-    const long double lastCode = std::ldexp(1.0L, static_cast<int>(sections)) - 1;
-    const long double deepest = lastCode * stepDb;
-    if (inRange(deepest, kDesignLimits.deepestDb)) {
+std::optional<DesignProblem> checkLastPosition(const network::Kind& kind,
+                                               const network::ParameterValues& values,
+                                               const FieldNamer& name) {
+    const std::optional<network::LastPosition> last = kind.lastPosition(values);
+    if (!last || inRange(last->db, kDesignLimits.deepestDb)) {
         return std::nullopt;
     }
-    return problem({network::kRelayStepParameter.key, std::nullopt}, name,
-                   "is " + shortestText(stepDb) + "; with " + std::to_string(sections) +
-                       " sections the last code is " + shortestText(deepest) +
+    const std::string_view positionName = designKindOf(kind).positionName;
+    return problem({last->setBy->key, std::nullopt}, name,
+                   "is " + shortestText(values.decimal(*last->setBy)) + "; with " + last->with +
+                       " the last " + std::string(positionName) + " is " + shortestText(last->db) +
                        " dB deep, and it must be " + rangeText(kDesignLimits.deepestDb) + " dB");
 }
 

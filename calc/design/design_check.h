@@ -3,6 +3,7 @@
 
 #include "calc/design/design.h"
 #include "calc/design/design_limits.h"
+#include "calc/network/kind.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -58,10 +59,11 @@ std::optional<DesignProblem> checkSource(long double ohms, const FieldNamer& nam
 std::optional<DesignProblem> checkParameter(const network::Parameter& parameter,
                                             const network::ParameterValue& value,
                                             const FieldNamer& name = fileFieldName);
-// The relay's last code, (2^sections - 1) x step, no deeper than kDesignLimits.deepestDb; the
-// problem is the step's.
-std::optional<DesignProblem> checkRelayDepth(std::int64_t sections, long double stepDb,
-                                             const FieldNamer& name = fileFieldName);
+// The last position where the kind's own parameters place it (Kind::lastPosition: the relay's
+// last code), no deeper than kDesignLimits.deepestDb; the problem is the parameter's it names.
+std::optional<DesignProblem> checkLastPosition(const network::Kind& kind,
+                                               const network::ParameterValues& values,
+                                               const FieldNamer& name = fileFieldName);
 std::optional<DesignProblem> checkSeries(std::string_view series,
                                          const FieldNamer& name = fileFieldName);
 

@@ -68,6 +68,14 @@ std::string shortestText(long double value) {
     return std::string(buffer, written.ptr);
 }
 
+std::string decimalText(long double value, std::string_view mark) {
+    std::string text = shortestText(value);
+    if (const std::size_t point = text.find('.'); point != std::string::npos) {
+        text.replace(point, 1, mark);
+    }
+    return text;
+}
+
 std::optional<long double> parseJsonNumber(std::string_view text) {
     if (!hasJsonNumberSyntax(text)) {
         return std::nullopt;

@@ -12,6 +12,8 @@ namespace stepatt::design {
 // far outside them ("1e-09"). "-0" keeps the sign of zero; infinities and NaN read "inf",
 // "-inf" and "nan".
 std::string shortestText(long double value);
+// A value as a field shows it: the shortest text that reads back as `value`, in `mark`.
+std::string decimalText(long double value, std::string_view mark);
 
 // The extended value nearest to a number in JSON's syntax ("-12.5e3"), read exactly from its
 // digits whatever the C locale; a tiny one may round to a subnormal value or to zero. Nothing

@@ -67,12 +67,4 @@ std::string decimalListText(const std::vector<long double>& values, std::string_
     return text;
 }
 
-std::string decimalText(long double value, std::string_view mark) {
-    std::string text = shortestText(value);
-    if (const std::size_t point = text.find('.'); point != std::string::npos) {
-        text.replace(point, 1, mark);
-    }
-    return text;
-}
-
 } // namespace stepatt::design

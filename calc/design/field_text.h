@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "calc/design/extended_text.h" // decimalText, as a field shows a value
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -40,8 +42,5 @@ std::variant<std::vector<long double>, ListProblem> readDecimalList(std::string_
 
 // The list as the taps field shows it, with the list separator that readDecimalList takes.
 std::string decimalListText(const std::vector<long double>& values, std::string_view mark);
-
-// A value as a field shows it: the shortest text that reads back as `value`, in `mark`.
-std::string decimalText(long double value, std::string_view mark);
 
 } // namespace stepatt::design

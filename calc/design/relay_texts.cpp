@@ -2,6 +2,7 @@
 #include "calc/design/relay_texts.h"
 
 #include "calc/design/export_numbers.h"
+#include "calc/design/extended_text.h"
 #include "calc/design/network_texts.h"
 #include "calc/design/optional_columns.h"
 #include "calc/design/relay_codes.h"
@@ -281,6 +282,17 @@ public:
             document["error"] = *error;
         }
         return jsonText(document);
+    }
+    std::vector<std::string> inputPhrases(const network::ParameterValues& values,
+                                          std::string_view mark) const override {
+        std::vector<std::string> phrases{
+            std::to_string(values.wholeNumber(network::kRelaySectionsParameter)) + " sections of " +
+            decimalText(values.decimal(network::kRelayStepParameter), mark) + " dB"};
+        if (const long double contact = values.decimal(network::kRelayContactParameter);
+            contact != 0) {
+            phrases.push_back("contacts " + decimalText(contact, mark) + " Ω");
+        }
+        return phrases;
     }
     std::optional<std::string> firmware(const WorkedDesign& design, Firmware form) const override {
         const Relay relay = relayOf(design);

@@ -7,7 +7,9 @@
 #include "calc/network/parameter.h"
 
 #include <memory>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -38,6 +40,16 @@ private:
     std::string_view m_field;
 };
 
+// Where a kind's own parameters alone place its last position, as the relay's sections and step
+// place its last code: how deep it lies, its number, the parameter a position too deep is the
+// fault of, and what else places it ("6 sections").
+struct LastPosition {
+    long double db = 0;
+    long double number = 0;
+    const Parameter* setBy = nullptr;
+    std::string with;
+};
+
 // One kind of attenuator: its name, the inputs it takes (the common ones among fields(), its own
 // as the table of its parameters) and how it designs a network from them. What it designs says
 // the rest (network.h); its texts live beside it.
@@ -60,6 +72,14 @@ public:
     // output to ground alone, so that a balanced H form splits each series arm between the
     // legs and puts each shunt across them; such a kind reads NetworkInputs::halvedSeries.
     virtual bool splitsSeriesArms() const { return false; }
+
+    // Where `values` place the last position, for a kind whose parameters alone place it; nothing
+    // for a kind whose law does, or for values outside their rows' limits (their own checks
+    // speak of them).
+    virtual std::optional<LastPosition> lastPosition(const ParameterValues& values) const {
+        (void)values;
+        return std::nullopt;
+    }
 
     bool uses(Field field) const;
     // The row of the parameter keyed `key`, or nullptr when the kind does not take it.

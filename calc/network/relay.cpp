@@ -670,6 +670,19 @@ public:
         return "One relay per section with one changeover contact per channel (DPDT for a "
                "stereo pair).";
     }
+    // The last code, 2^N - 1, at (2^N - 1) x step.
+    std::optional<LastPosition> lastPosition(const ParameterValues& values) const override {
+        const std::int64_t sections = values.wholeNumber(kRelaySectionsParameter);
+        const ParameterRange& range = kRelaySectionsParameter.range;
+        if (sections < range.lowest || sections > range.highest) {
+            return std::nullopt;
+        }
+        const long double lastCode = std::ldexp(1.0L, static_cast<int>(sections)) - 1;
+        return LastPosition{.db = lastCode * values.decimal(kRelayStepParameter),
+                            .number = lastCode,
+                            .setBy = &kRelayStepParameter,
+                            .with = std::to_string(sections) + " sections"};
+    }
     std::unique_ptr<Network> design(const NetworkInputs& inputs, RecalcReceiver*) const override {
         return std::make_unique<RelayNetwork>(inputs);
     }

@@ -14,6 +14,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace stepatt::design {
 namespace {
@@ -118,6 +119,35 @@ TEST(DesignKinds, AnAnalysisOfAKindNotInTheListIsARefusal) {
     EXPECT_TRUE(analysis.figures.empty());
     EXPECT_TRUE(analysis.rows.empty());
     EXPECT_EQ(analysis.failure(), "the kind \"bogus\" is not one of series, shunt, ladder, relay.");
+}
+
+// The kind's own phrases of the designer's line of inputs: the relay's sections and step, and
+// its contacts where they are not ideal, each number with the mark; none for the other kinds,
+// whose inputs the common phrases say.
+TEST(DesignKinds, SayTheirOwnInputs) {
+    network::ParameterValues relay = network::defaultParameterValues();
+    relay.set(network::kRelaySectionsParameter, 5);
+    relay.set(network::kRelayStepParameter, 0.25L);
+    network::ParameterValues worn = relay;
+    worn.set(network::kRelayContactParameter, 0.5L);
+    struct PhraseCase {
+        const char* kind;
+        const network::ParameterValues& values;
+        const char* mark;
+        std::vector<std::string> phrases;
+    };
+    const std::array cases{
+        PhraseCase{"series", worn, ".", {}},
+        PhraseCase{"shunt", worn, ".", {}},
+        PhraseCase{"ladder", worn, ".", {}},
+        PhraseCase{"relay", relay, ",", {"5 sections of 0,25 dB"}},
+        PhraseCase{"relay", worn, ".", {"5 sections of 0.25 dB", "contacts 0.5 Ω"}},
+        PhraseCase{"relay", network::defaultParameterValues(), ".", {"6 sections of 1 dB"}},
+    };
+    for (const PhraseCase& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + c.mark);
+        EXPECT_EQ(designKindNamed(c.kind).texts.inputPhrases(c.values, c.mark), c.phrases);
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/design/design.h"
 #include "calc/design/design_check.h"
+#include "calc/design/design_kinds.h"
 #include "calc/network/relay.h"
 #include "tests/support/offscreen_main.h"
 #include "ui/designer/form/design_form.h"
@@ -91,6 +92,7 @@ private slots:
     void cleanup();
 
     void startsWithTheDefaultDesign();
+    void aKindNotInTheListIsAnError();
     void eachFieldChangesItsPartOfTheDesign_data();
     void eachFieldChangesItsPartOfTheDesign();
     void invalidValueIsMarkedWithItsReason_data();
@@ -125,6 +127,14 @@ void DesignFormTest::init() {
 
 void DesignFormTest::cleanup() {
     m_form.reset();
+}
+
+// A design holds one of the kinds (the file's reader and the form's choice refuse any other):
+// the form given another says so rather than showing it as the series chain.
+void DesignFormTest::aKindNotInTheListIsAnError() {
+    Design design;
+    design.kind = "bogus";
+    QVERIFY_THROWS_EXCEPTION(design::UnknownKind, m_form->setDesign(design));
 }
 
 void DesignFormTest::startsWithTheDefaultDesign() {

@@ -10,6 +10,7 @@
 #include "ui/designer/form/design_form.h"
 #include "ui/designer/results/bill_of_materials_model.h"
 #include "ui/designer/results/design_table_model.h"
+#include "ui/designer/results/design_texts.h"
 #include "ui/designer/results/section_table_model.h"
 
 #include <QApplication>
@@ -90,6 +91,8 @@ private slots:
     void thePositionAxisTicksOnlyWholePositions();
     void theSummaryFollowsTheKind_data();
     void theSummaryFollowsTheKind();
+    void theInputsLineFollowsTheKind_data();
+    void theInputsLineFollowsTheKind();
     void theBillNamesTheSwitch_data();
     void theBillNamesTheSwitch();
     void theMonteCarloOfEachKindsNetworkComesIn_data();
@@ -380,6 +383,46 @@ void DesignerKindsTest::theSummaryFollowsTheKind() {
     for (const QString& part : saysNot) {
         QVERIFY2(!summary.contains(part), qPrintable(part + " in: " + summary));
     }
+}
+
+// The line of a design's inputs, as the printouts head their pages with it: the kind's title
+// unless it is sized by a total, the kind's own phrases before the series; a kind not in the
+// list is named as such, never taken for another.
+void DesignerKindsTest::theInputsLineFollowsTheKind_data() {
+    QTest::addColumn<Design>("design");
+    QTest::addColumn<QString>("line");
+    Design relay = kindDesign("relay");
+    Design worn = relay;
+    worn.parameters.set(network::kRelayContactParameter, 0.5L);
+    worn.parameters.setChoice(network::kRoundingParameter, "search");
+    Design shunt = kindDesign("shunt");
+    shunt.parameters.set(network::kMuteParameter, 1);
+    QTest::newRow("series chain")
+        << kindDesign("series")
+        << QStringLiteral("100 kΩ, 24 positions, 2 dB per step, E96, load 47 kΩ, no tolerance");
+    QTest::newRow("shunt with mute")
+        << shunt
+        << QStringLiteral("Shunt, 10 kΩ, 24 positions, 2 dB per step, mute, "
+                          "E96, load 47 kΩ, no tolerance");
+    QTest::newRow("ladder") << kindDesign("ladder")
+                            << QStringLiteral("Ladder, 10 kΩ, 24 positions, 2 dB per step, E96, "
+                                              "load 47 kΩ, no tolerance");
+    QTest::newRow("relay")
+        << relay
+        << QStringLiteral("Relay, 10 kΩ, 4 sections of 1 dB, E96, load 47 kΩ, no tolerance");
+    QTest::newRow("relay with contacts")
+        << worn
+        << QStringLiteral("Relay, 10 kΩ, 4 sections of 1 dB, contacts 0.5 Ω, E96, rounding search, "
+                          "load 47 kΩ, no tolerance");
+    QTest::newRow("unknown") << kindDesign("bogus")
+                             << QStringLiteral("the kind \"bogus\" is not one of series, shunt, "
+                                               "ladder, relay");
+}
+
+void DesignerKindsTest::theInputsLineFollowsTheKind() {
+    QFETCH(Design, design);
+    QFETCH(QString, line);
+    QCOMPARE(inputsText(design, QLocale::c()), line);
 }
 
 void DesignerKindsTest::theBillNamesTheSwitch_data() {

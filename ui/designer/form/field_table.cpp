@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/designer/form/field_table.h"
 
+#include "calc/design/design_kinds.h"
 #include "calc/design/design_limits.h"
 #include "calc/design/design_pipeline.h"
 #include "calc/design/field_text.h"
@@ -69,9 +70,10 @@ QString viewOf(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// The design's kind. A design holds one of the kinds, read from a file or from the form's
+// choice of kinds; one that does not is UnknownKind.
 const network::Kind& kindOf(const Design& design) {
-    const network::Kind* kind = network::findKind(design.kind);
-    return kind ? *kind : network::seriesChainKind();
+    return design::designKindNamed(design.kind).networkKind;
 }
 
 // Whether the design's kind takes `field`.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/designer/form/parameter_field.h"
 
+#include "calc/design/design_kinds.h"
 #include "calc/design/design_limits.h"
 #include "calc/design/field_text.h"
 #include "calc/design/quoted_text.h"
@@ -57,8 +58,7 @@ FormField baseField(const network::Parameter& row, QWidget* input) {
                     .unit = QString::fromUtf8(row.formUnit.data(),
                                               static_cast<qsizetype>(row.formUnit.size()))};
     field.usedBy = [&row](const Design& design) {
-        const network::Kind* kind = network::findKind(design.kind);
-        return kind && kind->takes(row);
+        return design::designKindNamed(design.kind).networkKind.takes(row);
     };
     return field;
 }

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/designer/results/design_texts.h"
 
+#include "calc/design/design_kinds.h"
 #include "calc/design/field_text.h"
 #include "calc/design/value_text.h"
 #include "calc/network/kind.h"
-#include "calc/network/relay.h"
 #include "calc/network/shared_parameters.h"
 
 #include <QCoreApplication>
@@ -101,44 +101,42 @@ QString matchText(const design::DesignAnalysis& analysis, const QString& matchin
 } // namespace
 
 QString inputsText(const design::Design& design, const QLocale& locale) {
-    const network::Kind* kind = network::findKind(design.kind);
-    if (kind == nullptr) {
-        kind = &network::seriesChainKind();
+    const design::DesignKind* designKind = nullptr;
+    try {
+        designKind = &design::designKindNamed(design.kind);
+    } catch (const design::UnknownKind& error) {
+        return QString::fromUtf8(error.what());
     }
+    const network::Kind& kind = designKind->networkKind;
     const auto builder = [&locale](long double ohms) {
         return QString::fromStdString(design::builderText(ohms, markOf(locale)));
     };
     QStringList parts;
-    if (kind != &network::seriesChainKind()) {
-        parts << QString::fromUtf8(kind->title().data(), qsizetype(kind->title().size()));
+    // The series chain, sized by its total, is the kind a design is unless it says otherwise.
+    if (!kind.uses(network::Field::Total)) {
+        parts << QString::fromUtf8(kind.title().data(), qsizetype(kind.title().size()));
     }
-    if (kind->uses(network::Field::Total)) {
+    if (kind.uses(network::Field::Total)) {
         parts << decimal(design.totalKohm, locale) + QStringLiteral(" kΩ");
     }
     const network::ParameterValues& values = design.parameters;
     const std::optional<long double> impedance =
         values.optionalDecimal(network::kImpedanceParameter);
-    if (kind->takes(network::kImpedanceParameter) && impedance) {
+    if (kind.takes(network::kImpedanceParameter) && impedance) {
         parts << builder(*impedance);
     }
-    if (kind->uses(network::Field::Law)) {
+    if (kind.uses(network::Field::Law)) {
         parts << lawText(design, locale);
     }
-    if (kind->takes(network::kMuteParameter) && values.flag(network::kMuteParameter)) {
+    if (kind.takes(network::kMuteParameter) && values.flag(network::kMuteParameter)) {
         parts << tr("mute");
     }
-    if (kind->takes(network::kRelaySectionsParameter)) {
-        parts << tr("%1 sections of %2 dB")
-                     .arg(values.wholeNumber(network::kRelaySectionsParameter))
-                     .arg(decimal(values.decimal(network::kRelayStepParameter), locale));
-    }
-    const long double contact = values.decimal(network::kRelayContactParameter);
-    if (kind->takes(network::kRelayContactParameter) && contact != 0) {
-        parts << tr("contacts %1 Ω").arg(decimal(contact, locale));
+    for (const std::string& phrase : designKind->texts.inputPhrases(values, markOf(locale))) {
+        parts << QString::fromStdString(phrase);
     }
     parts << QString::fromStdString(design.series);
     const std::string rounding = values.choice(network::kRoundingParameter);
-    if (kind->takes(network::kRoundingParameter) && rounding != "nearest") {
+    if (kind.takes(network::kRoundingParameter) && rounding != "nearest") {
         parts << tr("rounding %1").arg(QString::fromStdString(rounding));
     }
     parts << (design.loadOhm ? tr("load %1").arg(builder(*design.loadOhm)) : tr("no load"));
