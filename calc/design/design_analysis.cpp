@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/design/design_analysis.h"
 
-#include "calc/design/cascade_texts.h"
+#include "calc/design/balanced_texts.h"
 #include "calc/design/relay_codes.h"
 #include "calc/float_faults.h"
 #include "calc/input_error.h"
@@ -205,6 +205,24 @@ void showCodes(DesignAnalysis& analysis, const network::SwitchedSections& sectio
     summary.steps = std::move(range);
 }
 
+// A balanced design's figures of each row: its common-mode gain and the Monte Carlo's CMRR.
+void showBalanced(const WorkedDesign& worked, std::vector<PositionRow>& rows) {
+    if (!worked.balanced) {
+        return;
+    }
+    const std::vector<network::BalancedLevel> levels = balancedFigures(worked);
+    const std::vector<TapTolerance>& taps = worked.analysis.tolerance;
+    for (PositionRow& row : rows) {
+        const auto index = static_cast<std::size_t>(row.step);
+        if (index < levels.size()) {
+            row.commonModeDb = levels[index].commonModeDb;
+        }
+        if (index < taps.size()) {
+            row.cmrrP95Db = taps[index].cmrrP95Db;
+        }
+    }
+}
+
 // The rows and the summary from the pipeline's network and analysis.
 void showWorked(DesignAnalysis& analysis) {
     const WorkedDesign& worked = analysis.worked;
@@ -221,6 +239,7 @@ void showWorked(DesignAnalysis& analysis) {
     analysis.rows = worked.kind->table == PositionTable::Resistors
                         ? resistorRows(network, *run, positions, faults)
                         : networkRows(network, positions, faults);
+    showBalanced(worked, analysis.rows);
     const network::NetworkSummary& summary = worked.analysis.summary;
     analysis.summary = {};
     if (run) {
@@ -294,6 +313,12 @@ std::vector<Figure> positionFigures(const DesignKind& kind, const Design& design
     if (design.tolerancePercent) {
         figures.insert(figures.end(),
                        {Figure::WorstLow, Figure::WorstHigh, Figure::Spread, Figure::Match});
+    }
+    if (balancedInputs(design)) {
+        figures.push_back(Figure::CmGain);
+        if (design.tolerancePercent) {
+            figures.push_back(Figure::Cmrr);
+        }
     }
     return figures;
 }

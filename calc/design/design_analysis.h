@@ -45,6 +45,10 @@ struct PositionRow {
     std::optional<long double> worstLowDb;
     std::optional<long double> worstHighDb;
     std::optional<MatchFigures> matching;
+    // Of a balanced design: the common-mode gain to the outputs, and the Monte Carlo's CMRR
+    // that 95 % of builds exceed (infinite where none turns common mode into signal).
+    std::optional<long double> commonModeDb;
+    std::optional<long double> cmrrP95Db;
     // Of a relay's code: the mask, the step from the code before (none for code 0) and whether
     // the level fell there as it should.
     std::string mask;

@@ -31,6 +31,8 @@ enum class Figure {
     WorstHigh, // and highest
     Spread,    // the Monte Carlo's spread of a channel
     Match,     // and match of a pair
+    CmGain,    // a balanced design's: the common-mode gain to the outputs
+    Cmrr,      // and, with a tolerance, the CMRR 95 % of builds exceed
 };
 
 // How a kind's positions are tabled: by the resistor below each tap (from the network's

@@ -525,6 +525,18 @@ void DesignerKindsTest::theBalancedChoiceFollowsTheKind() {
     const design::DesignInputs inputs(design);
     const design::WorkedDesign worked = design::workDesign(design::designRequest(design, inputs));
     QCOMPARE(worked.balanced != nullptr, form != "no");
+    // A balanced table gains the common-mode gain and, with a tolerance, the CMRR, each cell
+    // filled once the Monte Carlo is in.
+    const DesignTableModel& table = *m_window->tableModel();
+    const QStringList columns = headers(table);
+    QCOMPARE(columns.contains("CM gain dB"), form != "no");
+    QCOMPARE(columns.contains("CMRR dB (95 %)"), form != "no" && design.tolerancePercent);
+    for (const QString& header : {QStringLiteral("CM gain dB"), QStringLiteral("CMRR dB (95 %)")}) {
+        const int column = static_cast<int>(columns.indexOf(header));
+        for (int row = 0; column >= 0 && row < table.rowCount(); ++row) {
+            QVERIFY2(!table.index(row, column).data().toString().isEmpty(), qPrintable(header));
+        }
+    }
     if (worked.balanced) {
         QCOMPARE(network::balancedFormName(worked.balanced->form()), form.toStdString());
     }

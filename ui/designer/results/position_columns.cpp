@@ -76,8 +76,8 @@ QString fixedHeader(const char* text) {
 }
 
 // The table, in the order of design::Figure.
-const std::array<PositionColumn, 20>& columns() {
-    static const std::array<PositionColumn, 20> table{{
+const std::array<PositionColumn, 22>& columns() {
+    static const std::array<PositionColumn, 22> table{{
         {Figure::Position,
          [](const QString& name) {
              return name.isEmpty() ? QString() : name.left(1).toUpper() + name.mid(1);
@@ -196,6 +196,20 @@ const std::array<PositionColumn, 20>& columns() {
                         : std::nullopt;
          },
          nullptr, true},
+        {Figure::CmGain, [](const QString&) { return fixedHeader("CM gain\ndB"); },
+         [](const PositionCell& c) {
+             return c.row.commonModeDb ? c.text.decibels(*c.row.commonModeDb) : QString();
+         },
+         [](const PositionRow& r) { return optionalNumber(r.commonModeDb); }},
+        {Figure::Cmrr, [](const QString&) { return fixedHeader("CMRR\ndB (95 %)"); },
+         [](const PositionCell& c) {
+             if (!c.row.cmrrP95Db) {
+                 return QString();
+             }
+             return std::isinf(*c.row.cmrrP95Db) ? QStringLiteral("∞")
+                                                 : c.text.decibels(*c.row.cmrrP95Db);
+         },
+         [](const PositionRow& r) { return optionalNumber(r.cmrrP95Db); }, nullptr, nullptr, true},
     }};
     return table;
 }
