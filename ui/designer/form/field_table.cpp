@@ -539,16 +539,15 @@ FormField capacitanceField(QWidget* parent) {
 
 // Whether the design's kind has the balanced form named `choice`: every kind the legs.
 bool kindHasForm(const Design& design, std::string_view choice) {
-    const network::Kind* kind = network::findKind(design.kind);
-    return kind && (choice != network::balancedFormName(network::BalancedForm::H) ||
-                    kind->splitsSeriesArms());
+    return choice != network::balancedFormName(network::BalancedForm::H) ||
+           kindOf(design).splitsSeriesArms();
 }
 
 // The balanced form, every kind's; the H form offered only where the kind splits its series arms.
 FormField balancedField(QWidget* parent, const QString& mark) {
     auto* input = new QComboBox(parent);
     FormField field = parameterField(network::kBalancedParameter, parent, mark, input);
-    field.usedBy = [](const Design& design) { return network::findKind(design.kind) != nullptr; };
+    field.usedBy = nullptr; // by every kind, though none holds it in its table
     field.write = [input, write = field.write](const Design& design, const FieldContext& context) {
         auto* model = static_cast<QStandardItemModel*>(input->model());
         for (int i = 0; i < model->rowCount(); ++i) {
