@@ -489,6 +489,13 @@ int reportDesign(Options options) {
         return kExitFailure;
     }
     const auto& [design, saved] = std::get<stepatt::matching::MatchedDesign>(read);
+    if (design.coarse) {
+        std::fprintf(stderr,
+                     "%s: a cascade, with a coarse stage; stepatt-report works a cascade out "
+                     "from --coarse and its options.\n",
+                     stepatt::design::escapedText(*options.designFile).c_str());
+        return kExitFailure;
+    }
     options.series = stepatt::findSeries(design.series);
     const stepatt::design::DesignInputs inputs(design);
     stepatt::ExportInputs exported = stepatt::design::designInputsExport(design);

@@ -32,6 +32,18 @@ struct TapList {
 
 using Law = std::variant<EqualSteps, TapList>;
 
+// A coarse stage at the input, in cascade with the design's own kind (the fine stage, which
+// drives the load): a rotary kind with its own law, and the total (a series chain's) or the
+// impedance (a shunt's series resistor, a ladder's) that its kind uses.
+struct CoarseStage {
+    std::string kind = "series"; // as network::Kind::name() spells it
+    Law law = EqualSteps{6, 6};
+    long double totalKohm = 10;
+    long double impedanceOhm = 10000;
+
+    friend bool operator==(const CoarseStage&, const CoarseStage&) = default;
+};
+
 // Everything a design holds, as the designer's inputs and the design file carry it. Every
 // decimal is the extended value nearest to the decimal text it was typed or stored as. The
 // limits of each field are in design_limits.h; checkDesign() tells whether a design keeps them.
@@ -51,6 +63,8 @@ struct Design {
     std::optional<long double> capacitancePf;
     // Two-part values where a single one errs by more than this (every kind); none: single.
     std::optional<long double> twoPartAbovePercent;
+    // A cascade: the coarse stage in front of the kind chosen above; none: a single switch.
+    std::optional<CoarseStage> coarse;
 
     friend bool operator==(const Design&, const Design&) = default;
 };
@@ -72,6 +86,11 @@ inline constexpr std::string_view kSeed = "seed";
 inline constexpr std::string_view kKind = "kind";
 inline constexpr std::string_view kCapacitancePf = "capacitance_pf";
 inline constexpr std::string_view kTwoPartAbovePercent = "two_part_above_percent";
+inline constexpr std::string_view kCoarse = "coarse";
+inline constexpr std::string_view kCoarseKind = "coarse.kind";
+inline constexpr std::string_view kCoarseLaw = "coarse.law";
+inline constexpr std::string_view kCoarseTotalKohm = "coarse.total_kohm";
+inline constexpr std::string_view kCoarseImpedanceOhm = "coarse.impedance_ohm";
 } // namespace field
 
 } // namespace stepatt::design

@@ -5,6 +5,7 @@
 #include "calc/design/relay_codes.h"
 #include "calc/float_faults.h"
 #include "calc/input_error.h"
+#include "calc/network/shared_parameters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -270,6 +271,38 @@ void showWorked(DesignAnalysis& analysis) {
     }
 }
 
+// The coarse stage as a design of its own kind, for its inputs: the series and the two-part
+// values the design's.
+Design coarseStageDesign(const Design& design) {
+    const CoarseStage& coarse = *design.coarse;
+    Design stage = design;
+    stage.coarse.reset();
+    stage.kind = coarse.kind;
+    stage.law = coarse.law;
+    stage.totalKohm = coarse.totalKohm;
+    stage.parameters.set(network::kImpedanceParameter, coarse.impedanceOhm);
+    return stage;
+}
+
+// The cascade of the coarse stage in front of the design's kind, through the pipeline the
+// report tool's --coarse runs.
+void analyseCascade(DesignAnalysis& analysis, const DesignInputs& fine) {
+    const Design& design = analysis.design;
+    const DesignInputs coarse(coarseStageDesign(design));
+    const CascadeRequest request{
+        {{&designKindNamed(design.coarse->kind).networkKind, coarse.inputs()},
+         {&analysis.kind->networkKind, fine.inputs()},
+         {design.loadOhm, network::sourceOhmOf(fine.inputs())}},
+        toleranceSettings(design),
+        design.capacitancePf};
+    try {
+        analysis.cascade = workCascade(request);
+    } catch (const network::StageError& error) {
+        analysis.refusal = "The " + std::string(network::stageName(error.stage())) +
+                           " stage: " + withFullStop(error.what());
+    }
+}
+
 } // namespace
 
 std::vector<Figure> positionFigures(const DesignKind& kind, const Design& design) {
@@ -309,6 +342,9 @@ DesignAnalysis analyseDesign(const Design& design) {
         return analysis;
     }
     showWorked(analysis);
+    if (design.coarse && analysis.complete()) {
+        analyseCascade(analysis, inputs);
+    }
     return analysis;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "calc/design/cascade_design.h"
 #include "calc/design/chain_export.h"
 #include "calc/design/design.h"
 #include "calc/design/design_pipeline.h"
@@ -125,6 +126,9 @@ struct DesignAnalysis {
     std::optional<SectionPart> termination;
     DesignSummary summary;
     std::string refusal; // why the kind could not design from the inputs, with its full stop
+    // Of a design with a coarse stage: the cascade worked out, its combined positions and
+    // summary (the rows above are the fine stage's own).
+    std::optional<WorkedCascade> cascade;
 
     // False when the network could not be designed to its end (failure() says why).
     bool complete() const { return refusal.empty() && worked.complete(); }

@@ -7,6 +7,7 @@
 #include "calc/design/quoted_text.h"
 #include "calc/input_error.h"
 #include "calc/network/balanced_parameters.h"
+#include "calc/network/cascade.h"
 #include "calc/network/kind.h"
 #include "calc/network/shared_parameters.h"
 #include "calc/series_table.h"
@@ -223,6 +224,92 @@ std::optional<DesignProblem> checkKind(const Design& design, const FieldNamer& n
     return std::nullopt;
 }
 
+std::size_t lawPositions(const Law& law) {
+    if (const auto* uniform = std::get_if<EqualSteps>(&law)) {
+        return static_cast<std::size_t>(std::max(uniform->positions, 0));
+    }
+    return std::get<TapList>(law).tapDb.size();
+}
+
+long double deepestDbOf(const Law& law) {
+    if (const auto* uniform = std::get_if<EqualSteps>(&law)) {
+        return uniform->dbPerStep * (uniform->positions - 1);
+    }
+    const std::vector<long double>& taps = std::get<TapList>(law).tapDb;
+    return taps.empty() ? 0 : taps.back();
+}
+
+std::string stageKindNames() {
+    std::string names;
+    for (const network::Kind* kind : network::kinds()) {
+        if (kind->uses(network::Field::Law)) {
+            names += names.empty() ? "" : ", ";
+            names += kind->name();
+        }
+    }
+    return names;
+}
+
+bool isStageKind(std::string_view name) {
+    const network::Kind* kind = network::findKind(name);
+    return kind != nullptr && kind->name() == name && kind->uses(network::Field::Law);
+}
+
+// The coarse stage's fields, then the two stages together: each a rotary kind, the combined
+// positions within the cascade's limit and the deepest within the design's.
+std::optional<DesignProblem> checkCoarse(const Design& design, const FieldNamer& name) {
+    const CoarseStage& coarse = *design.coarse;
+    if (!isStageKind(coarse.kind)) {
+        return problem({field::kCoarseKind, std::nullopt}, name,
+                       "is " + quotedText(coarse.kind) + "; a stage of a cascade is one of " +
+                           stageKindNames());
+    }
+    const FieldNamer stageName = [&name](const FieldRef& about, bool opening) {
+        const std::string full = std::string(field::kCoarse) + "." + std::string(about.field);
+        return name({full, about.entry}, opening);
+    };
+    if (auto p = checkLaw(coarse.law, stageName)) {
+        return p;
+    }
+    if (auto p =
+            checkNumber(field::kCoarseTotalKohm, coarse.totalKohm, kDesignLimits.totalKohm, name)) {
+        return p;
+    }
+    if (auto p = checkNumber(field::kCoarseImpedanceOhm, coarse.impedanceOhm,
+                             numberRange(network::kImpedanceParameter), name)) {
+        return p;
+    }
+    if (!isStageKind(design.kind)) {
+        return problem({field::kKind, std::nullopt}, name,
+                       "is " + quotedText(design.kind) +
+                           ", which cannot be the fine stage of a cascade; a stage is one of " +
+                           stageKindNames());
+    }
+    if (design.parameters.choice(network::kBalancedParameter) != network::kBalancedNames[0]) {
+        return problem({field::kCoarse, std::nullopt}, name,
+                       "is a coarse stage; a cascade is unbalanced, and this design is balanced");
+    }
+    const std::size_t combined = lawPositions(coarse.law) * lawPositions(design.law);
+    if (combined > network::kMaxCascadePositions) {
+        return problem(
+            {field::kCoarseLaw, std::nullopt}, name,
+            "has " + std::to_string(lawPositions(coarse.law)) + " positions and the fine stage " +
+                std::to_string(lawPositions(design.law)) + ", which make " +
+                std::to_string(combined) + " combined positions; a cascade has at most " +
+                std::to_string(network::kMaxCascadePositions));
+    }
+    const long double deepest = deepestDbOf(coarse.law) + deepestDbOf(design.law);
+    if (!inRange(deepest, kDesignLimits.deepestDb)) {
+        return problem({field::kCoarseLaw, std::nullopt}, name,
+                       "reaches " + shortestText(deepestDbOf(coarse.law)) +
+                           " dB and the fine stage " + shortestText(deepestDbOf(design.law)) +
+                           " dB, " + shortestText(deepest) +
+                           " dB together; the deepest combined position must be " +
+                           rangeText(kDesignLimits.deepestDb) + " dB");
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::string fileFieldName(const FieldRef& field, bool /*opening*/) {
@@ -339,7 +426,13 @@ std::optional<DesignProblem> checkDesign(const Design& design, const FieldNamer&
                                limits.twoPartAbovePercent, name)) {
         return p;
     }
-    return checkKind(design, name);
+    if (auto p = checkKind(design, name)) {
+        return p;
+    }
+    if (design.coarse) {
+        return checkCoarse(design, name);
+    }
+    return std::nullopt;
 }
 
 } // namespace stepatt::design

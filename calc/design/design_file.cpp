@@ -33,6 +33,7 @@ constexpr std::string_view kTapsKind = "taps";
 constexpr int kKindsVersion = 2;    // the first with the kind and its fields
 constexpr int kMatchingVersion = 3; // the first with the matching
 constexpr int kTwoPartVersion = 4;  // the first with two-part values, the matching optional
+constexpr int kCascadeVersion = 6;  // the first with a coarse stage, optional
 
 constexpr std::string_view kMatching = "matching";
 constexpr std::string_view kChannels = "matching.channels";
@@ -254,30 +255,32 @@ int formatAndVersion(const ExtendedJson& document) {
     return static_cast<int>(version.get<std::int64_t>());
 }
 
-Law lawOf(const ExtendedJson& law) {
-    const std::string& kind = stringField(law, field::kLawKind);
+// The law of `law`, its fields named under `prefix` ("coarse.").
+Law lawOf(const ExtendedJson& law, const std::string& prefix = {}) {
+    const auto named = [&prefix](std::string_view field) { return prefix + std::string(field); };
+    const std::string& kind = stringField(law, named(field::kLawKind));
     if (kind == kUniformKind) {
         EqualSteps uniform;
         uniform.positions =
-            static_cast<int>(countField(law, field::kPositions, kDesignLimits.positions));
-        uniform.dbPerStep = numberField(law, field::kDbPerStep);
+            static_cast<int>(countField(law, named(field::kPositions), kDesignLimits.positions));
+        uniform.dbPerStep = numberField(law, named(field::kDbPerStep));
         return uniform;
     }
     if (kind == kTapsKind) {
-        const ExtendedJson& list = memberOf(law, field::kTapsDb);
+        const ExtendedJson& list = memberOf(law, named(field::kTapsDb));
         if (!list.is_array()) {
-            wrongType(field::kTapsDb, "an array of numbers", list);
+            wrongType(named(field::kTapsDb), "an array of numbers", list);
         }
         TapList taps;
         taps.tapDb.reserve(list.size());
         for (const ExtendedJson& entry : list) {
             const std::string entryField =
-                std::string(field::kTapsDb) + "[" + std::to_string(taps.tapDb.size()) + "]";
+                named(field::kTapsDb) + "[" + std::to_string(taps.tapDb.size()) + "]";
             taps.tapDb.push_back(numberOf(entry, entryField));
         }
         return taps;
     }
-    refuse(std::string(field::kLawKind) + " is " + quotedText(kind) + "; it must be " +
+    refuse(named(field::kLawKind) + " is " + quotedText(kind) + "; it must be " +
            quotedText(kUniformKind) + " or " + quotedText(kTapsKind));
 }
 
@@ -480,6 +483,18 @@ SavedMatching matchingOf(const ExtendedJson& document) {
     return saved;
 }
 
+CoarseStage coarseOf(const ExtendedJson& coarse) {
+    if (!coarse.is_object()) {
+        wrongType(field::kCoarse, "an object", coarse);
+    }
+    CoarseStage stage;
+    stage.kind = stringField(coarse, field::kCoarseKind);
+    stage.law = lawOf(objectField(coarse, field::kCoarseLaw), std::string(field::kCoarse) + ".");
+    stage.totalKohm = numberField(coarse, field::kCoarseTotalKohm);
+    stage.impedanceOhm = numberField(coarse, field::kCoarseImpedanceOhm);
+    return stage;
+}
+
 Design designOf(const ExtendedJson& document, int version) {
     Design design;
     design.totalKohm = numberField(document, field::kTotalKohm);
@@ -496,6 +511,9 @@ Design designOf(const ExtendedJson& document, int version) {
         design.twoPartAbovePercent = numberOrNullField(document, field::kTwoPartAbovePercent);
     }
     readLaterParameters(document, version, design);
+    if (version >= kCascadeVersion && document.contains(field::kCoarse)) {
+        design.coarse = coarseOf(document.at(std::string(field::kCoarse)));
+    }
     if (auto p = checkDesign(design)) {
         refuse(p->message);
     }
@@ -549,6 +567,13 @@ std::string lawJson(const Law& law) {
         taps += numberJson(tap);
     }
     return "{\"kind\": " + stringJson(kTapsKind) + ", \"taps_db\": [" + taps + "]}";
+}
+
+// The coarse stage as a member of the top level.
+std::string coarseJson(const CoarseStage& coarse) {
+    return "{\"kind\": " + stringJson(coarse.kind) + ", \"law\": " + lawJson(coarse.law) +
+           ", \"total_kohm\": " + numberJson(coarse.totalKohm) +
+           ", \"impedance_ohm\": " + numberJson(coarse.impedanceOhm) + "}";
 }
 
 std::string partJson(const SavedPart& part) {
@@ -714,7 +739,10 @@ std::string designFileText(const DesignFile& file) {
     for (const network::Parameter* row : later) {
         laterVersion = std::max(laterVersion, row->fileVersion);
     }
-    const bool first = !file.matching && !twoPart && later.empty() && holdsVersion1Only(design);
+    if (design.coarse) {
+        laterVersion = std::max(laterVersion, kCascadeVersion);
+    }
+    const bool first = !file.matching && !twoPart && laterVersion == 0 && holdsVersion1Only(design);
     const int version = twoPart || laterVersion >= kTwoPartVersion
                             ? std::max(kTwoPartVersion, laterVersion)
                         : file.matching ? kMatchingVersion
@@ -750,6 +778,9 @@ std::string designFileText(const DesignFile& file) {
     }
     for (const network::Parameter* row : later) {
         members.emplace_back(row->key, parameterJson(design.parameters.value(*row)));
+    }
+    if (design.coarse) {
+        members.emplace_back(field::kCoarse, coarseJson(*design.coarse));
     }
     if (file.matching) {
         members.emplace_back(kMatching, matchingJson(*file.matching));

@@ -88,9 +88,19 @@ namespace stepatt::design {
 //
 // the form, "legs" or "h" (absent: "no"), and the common-mode impedance per leg (absent or null:
 // half the load). Only a balanced design is written as version 5; every other as before.
+//
+// Version 6 is version 5 with a coarse stage in front of the kind, for a cascade of two
+// switches (no member "coarse" for a single switch):
+//
+//     "coarse": {"kind": "series", "law": {"kind": "uniform", "positions": 6, "db_per_step": 6},
+//                "total_kohm": 10, "impedance_ohm": 10000}
+//
+// kind a rotary kind (series, shunt, ladder), its law as the top level's, total_kohm and
+// impedance_ohm each within the limits of the top level's, whichever the kind uses. Only a
+// cascade is written as version 6; every other design as before.
 inline constexpr std::string_view kDesignFormatName = "stepatt-design";
 inline constexpr int kFirstDesignFormatVersion = 1;
-inline constexpr int kDesignFormatVersion = 5; // the newest this stepatt reads and writes
+inline constexpr int kDesignFormatVersion = 6; // the newest this stepatt reads and writes
 // The most measured parts a file keeps, as many as a measured list may hold.
 inline constexpr std::size_t kMaxSavedParts = 100'000;
 // The largest design file read: the largest design with the most parts, each with the longest

@@ -167,15 +167,15 @@ INSTANTIATE_TEST_SUITE_P(
                    "not a stepatt design: format is \"kicad-sch\", not \"stepatt-design\""},
         BrokenFile{"format not a string", replaced(file(), "\"stepatt-design\"", "1"),
                    "not a stepatt design: format is 1, not \"stepatt-design\""},
-        BrokenFile{"a future version", replaced(file(), "\"version\": 1", "\"version\": 6"),
-                   "written by a newer stepatt: version 6, this one reads 1, 2, 3, 4 and 5"},
+        BrokenFile{"a future version", replaced(file(), "\"version\": 1", "\"version\": 9"),
+                   "written by a newer stepatt: version 9, this one reads 1, 2, 3, 4, 5 and 6"},
         BrokenFile{"a far future version",
                    replaced(file(), "\"version\": 1", "\"version\": 18446744073709551615"),
                    "written by a newer stepatt: version 18446744073709551615, this one reads 1, "
-                   "2, 3, 4 and 5"},
+                   "2, 3, 4, 5 and 6"},
         BrokenFile{"version 0", replaced(file(), "\"version\": 1", "\"version\": 0"),
-                   "version 0 is not a version of the design file; this stepatt reads 1, 2, 3, 4 "
-                   "and 5"},
+                   "version 0 is not a version of the design file; this stepatt reads 1, 2, 3, 4, "
+                   "5 and 6"},
         BrokenFile{"version as text", replaced(file(), "\"version\": 1", "\"version\": \"1\""),
                    "version must be a whole number, not \"1\""},
         BrokenFile{"version decimal", replaced(file(), "\"version\": 1", "\"version\": 1.5"),
@@ -832,9 +832,9 @@ TEST_F(DesignFileOnDisk, ErrorsStartWithThePath) {
               folder + "/plain/a.stepatt: Not a directory");
     EXPECT_EQ(errorOf(readDesignFile(notFolder)), folder + "/plain: the file is empty");
     EXPECT_EQ(errorOf(readDesignFile(
-                  write("future.stepatt", replaced(file(), "\"version\": 1", "\"version\": 6")))),
-              folder + "/future.stepatt: written by a newer stepatt: version 6, this one reads 1, "
-                       "2, 3, 4 and 5");
+                  write("future.stepatt", replaced(file(), "\"version\": 1", "\"version\": 9")))),
+              folder + "/future.stepatt: written by a newer stepatt: version 9, this one reads 1, "
+                       "2, 3, 4, 5 and 6");
 }
 
 TEST_F(DesignFileOnDisk, RefusesALargeFileByItsSize) {

@@ -326,7 +326,7 @@ void DesignerWindowTest::brokenFilesAreRefusedAndTheDesignStays_data() {
         << QByteArray(valid).replace("stepatt-design", "kicad-schematic")
         << "format is \"kicad-schematic\"";
     QTest::newRow("a future version")
-        << QByteArray(valid).replace("\"version\": 1", "\"version\": 6") << "version 6";
+        << QByteArray(valid).replace("\"version\": 1", "\"version\": 9") << "version 9";
     const QByteArray ladder =
         QByteArray::fromStdString(design::designToText(exportedDesign("ladder")));
     QTest::newRow("a kind unknown")
@@ -606,7 +606,7 @@ void DesignerWindowTest::aSessionThatCannotBeRestoredSaysWhy() {
     QVERIFY(m_window->close());
     m_window.reset();
     const QString later = QString::fromStdString(design::designToText(Design{}))
-                              .replace("\"version\": 1", "\"version\": 6");
+                              .replace("\"version\": 1", "\"version\": 9");
     QSettings(QSettings::NativeFormat, QSettings::UserScope, "stepatt", "designer")
         .setValue("session/design", later);
 
@@ -617,8 +617,8 @@ void DesignerWindowTest::aSessionThatCannotBeRestoredSaysWhy() {
     QCOMPARE(next.filePath(), QString());
     QCOMPARE(*next.form()->design(), Design{});
     QCOMPARE(next.statusBar()->currentMessage(),
-             "The last session could not be restored: written by a newer stepatt: version 6, "
-             "this one reads 1, 2, 3, 4 and 5");
+             "The last session could not be restored: written by a newer stepatt: version 9, "
+             "this one reads 1, 2, 3, 4, 5 and 6");
 }
 
 // The session and the recent files keep such a name as its bytes: the settings file's text

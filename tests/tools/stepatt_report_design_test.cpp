@@ -285,8 +285,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"NotJson", "total_kohm = 100\n", "not valid JSON at line 1"},
         BadFile{"AnotherFormat", replaced(validText(), "stepatt-design", "kicad-schematic"),
                 "format is \"kicad-schematic\""},
-        BadFile{"AFutureVersion", replaced(validText(), "\"version\": 1", "\"version\": 6"),
-                "written by a newer stepatt: version 6"},
+        BadFile{"AFutureVersion", replaced(validText(), "\"version\": 1", "\"version\": 9"),
+                "written by a newer stepatt: version 9"},
         BadFile{"AMissingField", replaced(validText(), "\"series\"", "\"serie\""),
                 "missing field series"},
         BadFile{"OutOfRange", replaced(validText(), "\"total_kohm\": 100", "\"total_kohm\": 0"),
@@ -302,6 +302,20 @@ TEST(StepattReportBadDesignFile, ANamedPipeIsNotADesignFile) {
     const ToolResult r = runTool({"--design", pipe.string()});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, pipe.string() + ": a named pipe (FIFO), not a design file.\n");
+}
+
+// A cascade saved by the designer is not run as its fine stage alone.
+TEST(StepattReportBadDesignFile, ACascadeIsNotTakenForItsFineStage) {
+    const test::ScratchFolder folder("stepatt-report-test-");
+    design::Design cascade;
+    cascade.coarse = design::CoarseStage{};
+    const std::string path =
+        folder.write("cascade.stepatt", design::designToText(cascade)).string();
+    const ToolResult r = runTool({"--csv", "--design", path});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, path + ": a cascade, with a coarse stage; stepatt-report works a cascade out "
+                            "from --coarse and its options.\n");
 }
 
 TEST(StepattReportBadDesignFile, AFolderIsNotADesignFile) {
