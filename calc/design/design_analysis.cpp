@@ -344,6 +344,11 @@ DesignAnalysis analyseDesign(const Design& design) {
     showWorked(analysis);
     if (design.coarse && analysis.complete()) {
         analyseCascade(analysis, inputs);
+        // The tables show one switch's positions: a cascade's combined ones have no table here
+        // yet, and the fine stage's alone would read as the whole design's.
+        if (analysis.cascade) {
+            analysis.refusal = std::string(kCascadeNotTabled);
+        }
     }
     return analysis;
 }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace stepatt::design {
@@ -114,6 +115,13 @@ struct DesignSummary {
 
 // A design worked out: the pipeline's network and analysis, and the rows and the summary the
 // designer shows, position 1 first.
+// What a design with a coarse stage shows in place of the tables, which hold one switch's
+// positions: the cascade is worked out (DesignAnalysis::cascade), its combined positions are
+// tabled by the report tool.
+inline constexpr std::string_view kCascadeNotTabled =
+    "This design has a coarse stage in front: its combined positions are not tabled here; "
+    "stepatt-report works the cascade out with --coarse and its options.";
+
 struct DesignAnalysis {
     Design design;
     const DesignKind* kind = nullptr; // none for a kind not in the list of kinds

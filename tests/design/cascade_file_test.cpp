@@ -133,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
 // it cannot design.
 TEST(CascadeAnalysis, WorksTheCombinedPositionsOutAndNamesAStageItCannotDesign) {
     const DesignAnalysis analysis = analyseDesign(cascadeDesign());
-    ASSERT_EQ(analysis.refusal, "");
+    // Worked out, but refused in place of tables that would show the fine stage alone.
+    EXPECT_EQ(analysis.refusal, kCascadeNotTabled);
     ASSERT_TRUE(analysis.cascade);
     EXPECT_EQ(analysis.cascade->cascade->positionCount(), 24U);
     const std::string line = combinedSummaryLine(*analysis.cascade, ".");
