@@ -22,29 +22,17 @@ constexpr std::array<std::string_view, 6> kCoarseOptions{"--coarse",       "--co
                                                          "--coarse-db",    "--coarse-impedance",
                                                          "--coarse-total", "--coarse-taps"};
 
-// The kinds a stage may be: those of a rotary switch, which switch a law's positions.
-std::string stageKindNames() {
-    std::string names;
-    for (const network::Kind* kind : network::kinds()) {
-        if (kind->uses(network::Field::Law)) {
-            names += names.empty() ? "" : ", ";
-            names += kind->name();
-        }
-    }
-    return names;
-}
-
 const network::Kind& coarseKind(std::string_view name) {
     const network::Kind* kind = network::findKind(name);
     if (kind == nullptr) {
         throw UsageError{"--coarse: unknown kind '" + std::string(name) + "', not one of " +
-                         stageKindNames()};
+                         network::stageKindNames()};
     }
     if (!kind->uses(network::Field::Law)) {
         throw UsageError{"--coarse: a " + std::string(kind->name()) +
                          " cannot be a stage of a cascade, being a cascade of its own; a stage "
                          "is one of " +
-                         stageKindNames()};
+                         network::stageKindNames()};
     }
     return *kind;
 }
@@ -232,7 +220,7 @@ void checkCascadeOptions(const Options& options) {
         throw UsageError{"--kind: a " + std::string(options.kind->name()) +
                          " cannot be a stage of a cascade, being a cascade of its own; a stage "
                          "is one of " +
-                         stageKindNames()};
+                         network::stageKindNames()};
     }
     checkCascadeOutputs(options);
     checkCoarseFields(coarse);

@@ -115,22 +115,6 @@ std::size_t spicePosition(const Options& options, const design::WorkedCascade& w
     return position;
 }
 
-// The option of an output that writes doubles, for a refusal of a figure beyond them.
-std::optional<std::string_view> doubleOutputOption(Output output) {
-    switch (output) {
-    case Output::Csv:
-        return "--csv";
-    case Output::Json:
-        return "--json";
-    case Output::Parts:
-        return "--parts";
-    case Output::Bill:
-        return "--bill";
-    default:
-        return std::nullopt;
-    }
-}
-
 // The measured list matched to every part of both stages, for the smallest worst mismatch over
 // every combined position: the sheet in the output the options ask for, after the report for
 // the report. Nothing but the message when the list cannot be read or matched.

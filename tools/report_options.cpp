@@ -22,4 +22,21 @@ std::optional<TwoPartRule> Options::twoPartRule() const {
                                         : defaults.minimumShare};
 }
 
+std::optional<std::string_view> doubleOutputOption(Output output) {
+    switch (output) {
+    case Output::Csv:
+        return "--csv";
+    case Output::Json:
+        return "--json";
+    case Output::Parts:
+        return "--parts";
+    case Output::Bill:
+        return "--bill";
+    case Output::CheckSheet:
+        return "--check-sheet";
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace stepatt::report

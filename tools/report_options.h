@@ -74,4 +74,8 @@ struct Options {
     std::optional<TwoPartRule> twoPartRule() const;
 };
 
+// The option of an output that writes doubles (--csv, --json, --parts, --bill, --check-sheet),
+// for its refusal of a figure beyond their range; nothing for the others.
+std::optional<std::string_view> doubleOutputOption(Output output);
+
 } // namespace stepatt::report

@@ -298,30 +298,11 @@ int finish(const Options& options, const std::string& text,
     return withOutputWritten(status);
 }
 
-// The option of an output that writes doubles (CSV and JSON); none for the others, whose
-// figures are text of the extended values.
-std::optional<std::string_view> doubleOutputOption(const Options& options) {
-    switch (options.output) {
-    case Output::Csv:
-        return "--csv";
-    case Output::Json:
-        return "--json";
-    case Output::Parts:
-        return "--parts";
-    case Output::Bill:
-        return "--bill";
-    case Output::CheckSheet:
-        return "--check-sheet";
-    default:
-        return std::nullopt;
-    }
-}
-
 // Why an output that writes doubles cannot write this design: a figure beyond the double's
 // range, which only the series chain's window-rule operands reach.
 std::optional<std::string> doubleRefusal(const Options& options,
                                          const stepatt::design::WorkedDesign& design) {
-    const std::optional<std::string_view> option = doubleOutputOption(options);
+    const std::optional<std::string_view> option = doubleOutputOption(options.output);
     if (!option || !design.complete()) {
         return std::nullopt;
     }

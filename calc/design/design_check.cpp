@@ -239,17 +239,6 @@ long double deepestDbOf(const Law& law) {
     return taps.empty() ? 0 : taps.back();
 }
 
-std::string stageKindNames() {
-    std::string names;
-    for (const network::Kind* kind : network::kinds()) {
-        if (kind->uses(network::Field::Law)) {
-            names += names.empty() ? "" : ", ";
-            names += kind->name();
-        }
-    }
-    return names;
-}
-
 bool isStageKind(std::string_view name) {
     const network::Kind* kind = network::findKind(name);
     return kind != nullptr && kind->name() == name && kind->uses(network::Field::Law);
@@ -262,7 +251,7 @@ std::optional<DesignProblem> checkCoarse(const Design& design, const FieldNamer&
     if (!isStageKind(coarse.kind)) {
         return problem({field::kCoarseKind, std::nullopt}, name,
                        "is " + quotedText(coarse.kind) + "; a stage of a cascade is one of " +
-                           stageKindNames());
+                           network::stageKindNames());
     }
     const FieldNamer stageName = [&name](const FieldRef& about, bool opening) {
         const std::string full = std::string(field::kCoarse) + "." + std::string(about.field);
@@ -283,7 +272,7 @@ std::optional<DesignProblem> checkCoarse(const Design& design, const FieldNamer&
         return problem({field::kKind, std::nullopt}, name,
                        "is " + quotedText(design.kind) +
                            ", which cannot be the fine stage of a cascade; a stage is one of " +
-                           stageKindNames());
+                           network::stageKindNames());
     }
     if (design.parameters.choice(network::kBalancedParameter) != network::kBalancedNames[0]) {
         return problem({field::kCoarse, std::nullopt}, name,

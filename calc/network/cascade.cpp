@@ -457,4 +457,15 @@ PartsComparison compareParts(const CascadeInputs& inputs, const Cascade& cascade
     return comparison;
 }
 
+std::string stageKindNames() {
+    std::string names;
+    for (const Kind* kind : kinds()) {
+        if (kind->uses(Field::Law)) {
+            names += names.empty() ? "" : ", ";
+            names += kind->name();
+        }
+    }
+    return names;
+}
+
 } // namespace stepatt::network

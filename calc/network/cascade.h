@@ -20,6 +20,9 @@ enum class Stage { Coarse, Fine };
 
 // "coarse", "fine": as the tool's columns and the messages spell them.
 std::string_view stageName(Stage stage);
+// The kinds a stage may be, as a message lists them: those of a rotary switch, which switch a
+// law's positions ("series, shunt, ladder").
+std::string stageKindNames();
 
 // The most combined positions a cascade may have: two switches of about 31 positions.
 inline constexpr std::size_t kMaxCascadePositions = 1000;
